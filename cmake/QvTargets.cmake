@@ -1,0 +1,49 @@
+# Helpers that every module uses to declare its deliverable and its tests.
+#
+#   qv_library(NAME SOURCES a.cpp b.cpp LINKS X Y [PUBLIC_INCLUDE dir])
+#       a shared library named after the deliverable, written into the root.
+#   qv_program(NAME SOURCES ... LINKS ...)
+#       a program written into the root.
+#   qv_test(NAME LABEL deliverable SOURCES ... LINKS ... [ENV K=V ...])
+#       a GoogleTest executable registered with CTest under the deliverable's label.
+
+function(qv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS;INCLUDE" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDE})
+  if(A_LINKS)
+    target_link_libraries(${name} PUBLIC ${A_LINKS})
+  endif()
+endfunction()
+
+function(qv_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  if(A_LINKS)
+    target_link_libraries(${name} PRIVATE ${A_LINKS})
+  endif()
+endfunction()
+
+function(qv_test name)
+  cmake_parse_arguments(A "" "LABEL" "SOURCES;LINKS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Tests live outside the root; they find the root's libraries through this RPATH.
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "${QV_ROOT}")
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "QV_INSTANCE=t_${name}" "QV_ROOT=${QV_ROOT}/" "QT_QPA_PLATFORM=offscreen")
+  if(A_ENV)
+    list(APPEND env ${A_ENV})
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()
+
+# Adds the module directories of a layer that exist (modules arrive one by one).
+function(qv_add_modules)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
