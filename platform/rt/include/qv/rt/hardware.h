@@ -1,0 +1,59 @@
+// Where physical memory, port I/O, interrupts and PCI configuration reads go.
+//
+// This machine has no cards: a process installs a bus (the simulated hardware of platform/sim) at start;
+// until then every access reaches the empty hardware, which behaves as a bus with nothing on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace qv::rt {
+
+class HardwareBus {
+public:
+    virtual ~HardwareBus() = default;
+    virtual void* mapPhysical(std::uint64_t address, std::size_t length) = 0; // nullptr: nothing there
+    virtual void unmapPhysical(void* p, std::size_t length) = 0;
+    virtual std::uint8_t readPort8(std::uint16_t port) = 0;   // absent device reads as 0xFF
+    virtual std::uint16_t readPort16(std::uint16_t port) = 0; // absent device reads as 0xFFFF
+    virtual void writePort8(std::uint16_t port, std::uint8_t v) = 0;
+    virtual void writePort16(std::uint16_t port, std::uint16_t v) = 0;
+    // Reads length bytes of the configuration space of the device at (bus, slot) from offset into buf;
+    // the number of bytes read, 0 for an empty slot.
+    virtual std::size_t readPciConfig(int bus, int slot, void* buf, std::size_t offset,
+                                      std::size_t length) = 0;
+    // Attaches routine to irq, to run above every thread; false when there is nothing to attach to.
+    virtual bool attachInterrupt(int irq, std::function<void()> routine, int priority) = 0;
+    virtual void releaseInterrupt(int irq) = 0;
+};
+
+// A bus with nothing on it: no memory, ports read all ones, empty PCI slots, no interrupts.
+class EmptyHardware : public HardwareBus {
+public:
+    void* mapPhysical(std::uint64_t address, std::size_t length) override;
+    void unmapPhysical(void* p, std::size_t length) override;
+    std::uint8_t readPort8(std::uint16_t port) override;
+    std::uint16_t readPort16(std::uint16_t port) override;
+    void writePort8(std::uint16_t port, std::uint8_t v) override;
+    void writePort16(std::uint16_t port, std::uint16_t v) override;
+    std::size_t readPciConfig(int bus, int slot, void* buf, std::size_t offset, std::size_t length) override;
+    bool attachInterrupt(int irq, std::function<void()> routine, int priority) override;
+    void releaseInterrupt(int irq) override;
+};
+
+HardwareBus& hardware();            // the process's bus; default = empty hardware
+void setHardware(HardwareBus* bus); // installed by the simulation at process start; nullptr: empty again
+
+// Free helpers forwarding to hardware().
+void* mapPhysical(std::uint64_t address, std::size_t length);
+void unmapPhysical(void* p, std::size_t length);
+std::uint8_t readPort8(std::uint16_t port);
+std::uint16_t readPort16(std::uint16_t port);
+void writePort8(std::uint16_t port, std::uint8_t v);
+void writePort16(std::uint16_t port, std::uint16_t v);
+std::size_t readPciConfig(int bus, int slot, void* buf, std::size_t offset, std::size_t length);
+bool attachInterrupt(int irq, std::function<void()> routine, int priority);
+void releaseInterrupt(int irq);
+
+} // namespace qv::rt

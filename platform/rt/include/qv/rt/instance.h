@@ -1,0 +1,22 @@
+// Instance naming of the named objects (shared blocks, semaphores).
+//
+// Every named object of a machine carries the instance name as a prefix, so that several simulated machines
+// and every test run side by side on one host without seeing each other's blocks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qv::rt {
+
+// $QV_INSTANCE, or "qv" when it is unset or empty.
+std::string instanceName();
+
+// The POSIX object name of a named object: "/" + instance + "." + name.
+std::string objectName(std::string_view name);
+
+// True when name can be used for a named object: not empty, no '/', no NUL, and short enough that the
+// object name fits the host's limit.
+bool validObjectName(std::string_view name);
+
+} // namespace qv::rt

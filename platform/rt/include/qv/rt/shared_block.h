@@ -1,0 +1,46 @@
+// Named shared memory block (shm_open + mmap).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace qv::rt {
+
+// A mapping of a named shared block. RAII: the mapping ends with the object; the name stays until remove().
+// Movable, not copyable.
+class SharedBlock {
+public:
+    SharedBlock() = default;
+    ~SharedBlock();
+    SharedBlock(SharedBlock&& other) noexcept;
+    SharedBlock& operator=(SharedBlock&& other) noexcept;
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+
+    // Creates the block, or takes the existing one of that name, sizes it to exactly size bytes and sets it
+    // to zero. std::nullopt for an invalid name, a size of 0 or when the host refuses.
+    static std::optional<SharedBlock> create(std::string_view name, std::size_t size);
+    // Opens an existing block with its current size; std::nullopt when it does not exist (or cannot be
+    // mapped, e.g. a block whose creator has not yet sized it).
+    static std::optional<SharedBlock> open(std::string_view name);
+    static bool exists(std::string_view name);
+    // Unlinks the name; mappings stay valid until they are unmapped. False when there was no such block.
+    static bool remove(std::string_view name);
+
+    void* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool mapped() const { return data_ != nullptr; }
+    template <class T> T* as() const { return static_cast<T*>(data()); }
+
+    // Ends the mapping (also done by the destructor); data() is nullptr and size() 0 afterwards.
+    void unmap();
+
+private:
+    SharedBlock(void* data, std::size_t size) : data_(data), size_(size) {}
+
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+} // namespace qv::rt

@@ -1,0 +1,99 @@
+#include "qv/rt/shared_block.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qv/rt/instance.h"
+
+namespace qv::rt {
+
+namespace {
+
+void* mapFd(int fd, std::size_t size) {
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+} // namespace
+
+SharedBlock::~SharedBlock() {
+    unmap();
+}
+
+SharedBlock::SharedBlock(SharedBlock&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+SharedBlock& SharedBlock::operator=(SharedBlock&& other) noexcept {
+    if (this != &other) {
+        unmap();
+        data_ = other.data_;
+        size_ = other.size_;
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+std::optional<SharedBlock> SharedBlock::create(std::string_view name, std::size_t size) {
+    if (!validObjectName(name) || size == 0) return std::nullopt;
+    const std::string object = objectName(name);
+    const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT, 0660);
+    if (fd < 0) return std::nullopt;
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    void* p = mapFd(fd, size);
+    close(fd);
+    if (p == nullptr) return std::nullopt;
+    // A block taken over from an earlier run keeps its old bytes in the object: clear them.
+    std::memset(p, 0, size);
+    return SharedBlock(p, size);
+}
+
+std::optional<SharedBlock> SharedBlock::open(std::string_view name) {
+    if (!validObjectName(name)) return std::nullopt;
+    const std::string object = objectName(name);
+    const int fd = shm_open(object.c_str(), O_RDWR, 0);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_size <= 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* p = mapFd(fd, size);
+    close(fd);
+    if (p == nullptr) return std::nullopt;
+    return SharedBlock(p, size);
+}
+
+bool SharedBlock::exists(std::string_view name) {
+    if (!validObjectName(name)) return false;
+    const std::string object = objectName(name);
+    const int fd = shm_open(object.c_str(), O_RDONLY, 0);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+bool SharedBlock::remove(std::string_view name) {
+    if (!validObjectName(name)) return false;
+    return shm_unlink(objectName(name).c_str()) == 0;
+}
+
+void SharedBlock::unmap() {
+    if (data_ != nullptr) munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
+} // namespace qv::rt

@@ -1,0 +1,127 @@
+#include "qv/rt/thread.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include <sched.h>
+
+#include "qv/rt/console.h"
+
+namespace qv::rt {
+
+namespace {
+
+std::atomic<bool> refused{false};
+std::atomic<bool> refusalReported{false};
+
+bool forbiddenByEnvironment() {
+    const char* env = std::getenv("QV_REALTIME");
+    return env != nullptr && std::strcmp(env, "0") == 0;
+}
+
+void reportRefusal() {
+    refused.store(true);
+    if (!refusalReported.exchange(true))
+        consolePrintf("real-time scheduling is not permitted on this host; threads run at normal priority");
+}
+
+struct StartData {
+    std::function<void()> body;
+    int priority;
+    char name[16];
+};
+
+void* threadMain(void* arg) {
+    StartData* data = static_cast<StartData*>(arg);
+    if (data->name[0] != '\0') pthread_setname_np(pthread_self(), data->name);
+    setCurrentThreadPriority(data->priority);
+    try {
+        data->body();
+    } catch (const std::exception& e) {
+        consolePrintf("thread %s ended by an exception: %s", data->name, e.what());
+        std::abort();
+    } catch (...) {
+        consolePrintf("thread %s ended by an exception", data->name);
+        std::abort();
+    }
+    delete data;
+    return nullptr;
+}
+
+} // namespace
+
+int fifoPriority(int priority) {
+    if (priority < 0) priority = 0;
+    if (priority > kMaxPriority) priority = kMaxPriority;
+    const int lo = sched_get_priority_min(SCHED_FIFO);
+    const int hi = sched_get_priority_max(SCHED_FIFO);
+    return lo + (priority * (hi - lo) + kMaxPriority / 2) / kMaxPriority;
+}
+
+bool realTimePermitted() {
+    return !refused.load() && !forbiddenByEnvironment();
+}
+
+bool setCurrentThreadPriority(int priority) {
+    if (priority < 0 || priority > kMaxPriority) return false;
+    if (!realTimePermitted()) {
+        reportRefusal();
+        return true;
+    }
+    sched_param param{};
+    param.sched_priority = fifoPriority(priority);
+    const int r = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    if (r == EPERM) reportRefusal();
+    return r == 0 || r == EPERM;
+}
+
+Thread::Thread() = default;
+
+Thread::~Thread() {
+    join();
+}
+
+Thread::Thread(Thread&& other) noexcept : handle_(other.handle_), started_(other.started_) {
+    other.started_ = false;
+}
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+    if (this != &other) {
+        join();
+        handle_ = other.handle_;
+        started_ = other.started_;
+        other.started_ = false;
+    }
+    return *this;
+}
+
+std::optional<Thread> Thread::start(std::function<void()> body, int priority, std::string_view name) {
+    if (priority < 0 || priority > kMaxPriority || !body) return std::nullopt;
+    auto* data = new StartData{std::move(body), priority, {}};
+    const std::size_t n = name.size() < sizeof(data->name) - 1 ? name.size() : sizeof(data->name) - 1;
+    if (n > 0) std::memcpy(data->name, name.data(), n);
+    data->name[n] = '\0';
+    Thread thread;
+    if (pthread_create(&thread.handle_, nullptr, threadMain, data) != 0) {
+        delete data;
+        return std::nullopt;
+    }
+    thread.started_ = true;
+    return thread;
+}
+
+void Thread::join() {
+    if (!started_) return;
+    started_ = false;
+    if (pthread_equal(handle_, pthread_self())) {
+        pthread_detach(handle_); // a thread cannot wait for itself; it ends on its own
+        return;
+    }
+    pthread_join(handle_, nullptr);
+}
+
+} // namespace qv::rt

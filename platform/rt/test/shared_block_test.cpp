@@ -1,0 +1,139 @@
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/mman.h>
+
+#include "child_process.h"
+#include "qv/rt/instance.h"
+#include "qv/rt/shared_block.h"
+
+using qv::rt::SharedBlock;
+using qvtest::runChild;
+
+namespace {
+
+class SharedBlockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* n : {"share", "from_child", "again", "gone", "sep"})
+            SharedBlock::remove(n);
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(SharedBlockTest, TwoProcessesSeeTheSameBytes) {
+    auto block = SharedBlock::create("share", 256);
+    ASSERT_TRUE(block);
+    std::strcpy(block->as<char>(), "written by the parent");
+
+    auto read = runChild({QVRT_HELPER, "read-block", "share"});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(read.out, "written by the parent\n");
+
+    // A write by another process shows in this process's mapping, without opening anew.
+    auto poke = runChild({QVRT_HELPER, "poke-block", "share", "changed by the child"});
+    EXPECT_EQ(poke.exitCode, 0);
+    EXPECT_STREQ(block->as<char>(), "changed by the child");
+
+    auto made = runChild({QVRT_HELPER, "write-block", "from_child", "made by the child"});
+    EXPECT_EQ(made.exitCode, 0);
+    auto opened = SharedBlock::open("from_child");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->size(), 256u);
+    EXPECT_STREQ(opened->as<char>(), "made by the child");
+}
+
+TEST_F(SharedBlockTest, CreateOfAnExistingBlockResizesAndZeroesIt) {
+    auto first = SharedBlock::create("again", 64);
+    ASSERT_TRUE(first);
+    std::memset(first->data(), 0x5A, first->size());
+
+    auto second = SharedBlock::create("again", 128);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->size(), 128u);
+    for (std::size_t i = 0; i < second->size(); ++i)
+        ASSERT_EQ(second->as<unsigned char>()[i], 0) << i;
+    // The earlier mapping is the same memory: it sees the zeros too.
+    for (std::size_t i = 0; i < first->size(); ++i)
+        ASSERT_EQ(first->as<unsigned char>()[i], 0) << i;
+    EXPECT_EQ(SharedBlock::open("again")->size(), 128u);
+}
+
+TEST_F(SharedBlockTest, MissingBlockAndBadArgumentsFailCleanly) {
+    EXPECT_FALSE(SharedBlock::open("never_made"));
+    EXPECT_FALSE(SharedBlock::exists("never_made"));
+    EXPECT_FALSE(SharedBlock::remove("never_made"));
+
+    struct Case {
+        const char* name;
+        std::size_t size;
+    } cases[] = {{"", 16}, {"a/b", 16}, {"zero", 0}, {"/leading", 16}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(SharedBlock::create(c.name, c.size)) << '"' << c.name << "\" " << c.size;
+        EXPECT_FALSE(SharedBlock::exists(c.name)) << c.name;
+    }
+    EXPECT_FALSE(SharedBlock::create(std::string(300, 'x'), 16));
+
+    auto r = runChild({QVRT_HELPER, "read-block", "never_made"});
+    EXPECT_EQ(r.exitCode, 3);
+}
+
+TEST_F(SharedBlockTest, RemoveUnlinksTheNameButKeepsMappings) {
+    auto block = SharedBlock::create("gone", 32);
+    ASSERT_TRUE(block);
+    block->as<char>()[0] = 'k';
+    EXPECT_TRUE(SharedBlock::exists("gone"));
+    EXPECT_TRUE(SharedBlock::remove("gone"));
+    EXPECT_FALSE(SharedBlock::exists("gone"));
+    EXPECT_FALSE(SharedBlock::open("gone"));
+    EXPECT_EQ(block->as<char>()[0], 'k');
+}
+
+TEST_F(SharedBlockTest, MoveHandsOverTheMappingAndUnmapEndsIt) {
+    auto block = SharedBlock::create("share", 16);
+    ASSERT_TRUE(block);
+    void* p = block->data();
+    SharedBlock moved = std::move(*block);
+    EXPECT_EQ(block->data(), nullptr);
+    EXPECT_EQ(moved.data(), p);
+    moved.unmap();
+    EXPECT_EQ(moved.data(), nullptr);
+    EXPECT_EQ(moved.size(), 0u);
+    moved.unmap(); // twice is harmless
+}
+
+TEST(InstanceName, ComesFromTheEnvironmentWithQvAsDefault) {
+    const std::string saved = qv::rt::instanceName();
+    unsetenv("QV_INSTANCE");
+    EXPECT_EQ(qv::rt::instanceName(), "qv");
+    setenv("QV_INSTANCE", "", 1);
+    EXPECT_EQ(qv::rt::instanceName(), "qv");
+    setenv("QV_INSTANCE", "mill2", 1);
+    EXPECT_EQ(qv::rt::objectName("IPO_SHM"), "/mill2.IPO_SHM");
+    setenv("QV_INSTANCE", saved.c_str(), 1);
+}
+
+TEST_F(SharedBlockTest, InstanceNameSeparatesMachines) {
+    const std::string instance = qv::rt::instanceName();
+    const std::string otherInstance = std::string("QV_INSTANCE=").append(instance).append("_other");
+    EXPECT_EQ(qv::rt::objectName("IPO"), std::string("/").append(instance).append(".IPO"));
+    auto block = SharedBlock::create("sep", 64);
+    ASSERT_TRUE(block);
+    std::strcpy(block->as<char>(), "mine");
+
+    auto other = runChild({QVRT_HELPER, "read-block", "sep"}, {otherInstance});
+    EXPECT_EQ(other.exitCode, 3) << "another instance must not see this block";
+    auto same = runChild({QVRT_HELPER, "read-block", "sep"});
+    EXPECT_EQ(same.exitCode, 0);
+    EXPECT_EQ(same.out, "mine\n");
+
+    // The other instance's block of the same name is its own.
+    auto made = runChild({QVRT_HELPER, "write-block", "sep", "theirs"}, {otherInstance});
+    EXPECT_EQ(made.exitCode, 0);
+    EXPECT_STREQ(block->as<char>(), "mine");
+    auto theirs = runChild({QVRT_HELPER, "read-block", "sep"}, {otherInstance});
+    EXPECT_EQ(theirs.out, "theirs\n");
+    shm_unlink(std::string("/").append(instance).append("_other.sep").c_str());
+}
+
+} // namespace

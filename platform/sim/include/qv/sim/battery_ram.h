@@ -1,0 +1,40 @@
+// Battery-backed RAM of the simulated machine: a file mapped MAP_SHARED, so that its content survives a
+// restart of the processes (as the battery keeps it over a power cycle) and every process that maps the
+// same file sees the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qv::sim {
+
+class BatteryRam {
+public:
+    BatteryRam() = default;
+    ~BatteryRam();
+    BatteryRam(BatteryRam&& other) noexcept;
+    BatteryRam& operator=(BatteryRam&& other) noexcept;
+    BatteryRam(const BatteryRam&) = delete;
+    BatteryRam& operator=(const BatteryRam&) = delete;
+
+    // Maps the first size bytes of the file at path. On first use the file is created and sized (filled with
+    // zeros); a file shorter than size is grown with zeros, a longer one keeps its length. std::nullopt (and
+    // error set, when given) when the file cannot be created, sized or mapped, or size is 0.
+    static std::optional<BatteryRam> map(const std::string& path, std::size_t size,
+                                         std::string* error = nullptr);
+
+    std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    // Pushes the content to the file now (the kernel does it on its own as well).
+    bool flush();
+    // Ends the mapping (also done by the destructor); the content stays in the file.
+    void unmap();
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+} // namespace qv::sim

@@ -1,0 +1,90 @@
+#include "qv/sim/battery_ram.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv::sim {
+
+namespace {
+
+void setError(std::string* error, const std::string& path, const char* what, int err) {
+    if (error != nullptr) *error = "battery RAM " + path + ": " + what + ": " + std::strerror(err);
+}
+
+} // namespace
+
+BatteryRam::~BatteryRam() {
+    unmap();
+}
+
+BatteryRam::BatteryRam(BatteryRam&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+BatteryRam& BatteryRam::operator=(BatteryRam&& other) noexcept {
+    if (this != &other) {
+        unmap();
+        data_ = other.data_;
+        size_ = other.size_;
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+std::optional<BatteryRam> BatteryRam::map(const std::string& path, std::size_t size, std::string* error) {
+    if (size == 0) {
+        if (error != nullptr) *error = "battery RAM " + path + ": size 0";
+        return std::nullopt;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setError(error, path, "cannot open", errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        setError(error, path, "cannot read its size", errno);
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Grown with zeros on first use (or when the configured size grew); never cut, so no content is lost
+    // when a description names a smaller size by mistake.
+    if (static_cast<std::size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        setError(error, path, "cannot size", errno);
+        ::close(fd);
+        return std::nullopt;
+    }
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const int mapError = errno;
+    ::close(fd);
+    if (p == MAP_FAILED) {
+        setError(error, path, "cannot map", mapError);
+        return std::nullopt;
+    }
+    BatteryRam ram;
+    ram.data_ = static_cast<std::uint8_t*>(p);
+    ram.size_ = size;
+    return ram;
+}
+
+bool BatteryRam::flush() {
+    return data_ == nullptr || msync(data_, size_, MS_SYNC) == 0;
+}
+
+void BatteryRam::unmap() {
+    if (data_ != nullptr) {
+        msync(data_, size_, MS_ASYNC);
+        munmap(data_, size_);
+    }
+    data_ = nullptr;
+    size_ = 0;
+}
+
+} // namespace qv::sim
