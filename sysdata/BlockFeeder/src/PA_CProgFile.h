@@ -1,0 +1,46 @@
+// An open program file and the reading of chunks from it.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+
+#include "PA_LineClean.h"
+
+struct PA_TPData;
+
+// How a chunk ended.
+enum class PA_TChunkEnd {
+    Blocks,    // records delivered, block count written (reply 0)
+    End,       // end of text before the first record (reply 1)
+    Exited,    // the exit flag ended the chunk (the feeder is going away)
+    ReadError, // the file could not be read (feeder error 1)
+    TooLong,   // a line of 302 characters or more (feeder error 4)
+};
+
+class PA_CProgFile {
+public:
+    PA_CProgFile() = default;
+    ~PA_CProgFile() { PA_vClose(); }
+    PA_CProgFile(const PA_CProgFile&) = delete;
+    PA_CProgFile& operator=(const PA_CProgFile&) = delete;
+
+    // Opens the file for reading ("rb"), closing any open one first.
+    bool PA_bOpen(const char* path);
+    void PA_vClose();
+    bool PA_bIsOpen() const { return m_pFile != nullptr; }
+    // Seeks to a byte offset from the start; false for a negative offset or when the host refuses.
+    bool PA_bSeek(long position);
+
+    // Reads up to 50 records from the current position into the buffer, numbered from the request line:
+    // every line read counts, only lines with text after cleaning become records. Each record carries the
+    // byte offset at which its line starts; the record after the last delivered one holds where the next
+    // chunk starts.
+    PA_TChunkEnd PA_nReadChunk(PA_TPData& data, PA_TClean clean, const std::atomic<bool>& exit);
+
+private:
+    // Reads one line of at most 302 bytes, up to and including its LF, into the record text. Returns the
+    // number of bytes taken; -1 on a read error. atEnd is set when the file ended before a line end.
+    int PA_nReadLine(char* text, bool& atEnd);
+
+    std::FILE* m_pFile = nullptr;
+};

@@ -1,0 +1,25 @@
+// Where the file of a requested program is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct MAP_TData;
+
+// A NUL-terminated string of the map region at byte `byte` with capacity `cap`; false when the region
+// holds no terminator (a damaged string is not read past its region).
+bool PA_bMapString(const MAP_TData& map, std::size_t byte, std::size_t cap, std::string_view& out);
+
+// True for a program name the feeder may join into a path: not empty, shorter than the name field, no
+// '/', '\\' or "..", no control characters.
+bool PA_bIsSafeProgName(const char* name, std::size_t capacity);
+
+// A name that converts to a number from 9000 to 9029 is a macro program ("9010" is, "O9010" is not).
+bool PA_bIsMacroName(const char* name);
+
+// The file of a program of the path: a macro program under "<system root>NC/Macro/", any other under the
+// path's NC program folder, each as "<name>.nc" and found case-insensitively when its exact spelling is
+// missing. False when the name is refused, the folder is empty or damaged, or the path would be too long;
+// `file` then holds nothing. A file that does not exist is not refused here: opening it fails.
+bool PA_bProgFilePath(const MAP_TData& map, unsigned char path, const char* name, std::string& file);
