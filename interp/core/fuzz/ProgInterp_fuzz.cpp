@@ -1,0 +1,44 @@
+// libFuzzer target: one NC block through the lexer, the grammar matcher, the parser's variable pass and
+// the calculator, on zeroed maps of the fixture dialect (and the dialect with the G79 rewrite).
+#include "ERR_CIPR.h"
+#include "MAP_TBData.h"
+#include "MAP_TData.h"
+#include "MCR_CMcrMnger.h"
+#include "PG_AFQueLayout.h"
+#include "TST_FixtureDialect.h"
+#include "TST_World.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Motion has ended and the shell serves every save request at once, so no wait of the manager stalls.
+struct TWorld {
+    TWorld() {
+        w.sys(71134) = 1.0;
+        w.onPoll = [](TST_World& x) { x.sys(79878) = 0.0; };
+    }
+    TST_World w;
+    TST_CParser parser{&w.mcr, &w.err, 3};
+    TST_CParser parser7{&w.mcr, &w.err, LEX_kDialectNUM};
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static TWorld world;
+    char text[LEX_CLex::kBlockTextCapacity];
+    const std::size_t n = size < sizeof text - 1 ? size : sizeof text - 1;
+    std::memcpy(text, data, n);
+    text[n] = 0;
+    char copy[sizeof text];
+    std::memcpy(copy, text, sizeof text);
+    world.parser.PAR_vResetBuffer();
+    world.parser.PAR_bParsing(text, "FUZZ", 1, 0, 0, 0, 0, 1, 1);
+    world.parser7.PAR_vResetBuffer();
+    world.parser7.PAR_bParsing(copy, "FUZZ", 1, 0, 0, 0, 0, 1, 1);
+    return 0;
+}

@@ -1,0 +1,93 @@
+// Block lexer: splits the text of one NC block into tokens, driven by a dialect's character table and
+// keyword tries (filled by the dialect's lexer subclass, which owns and frees them).
+//
+// Tokens form a main chain from the head token's next link; every expression hangs as a side chain on
+// the alternate link of its expression start token (kind 39).
+#pragma once
+
+#include "LEX_TLexToken.h"
+#include "LEX_TTables.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ERR_CIPR;
+
+class LEX_CLex {
+public:
+    // Size of the text field of a block record; the default room the in-place G79 rewrite may use.
+    static constexpr std::size_t kBlockTextCapacity = 304;
+    static constexpr std::size_t kErrorTextCapacity = 202;
+
+    LEX_CLex(unsigned char dialect, ERR_CIPR* err);
+    virtual ~LEX_CLex() = default;
+    LEX_CLex(const LEX_CLex&) = delete;
+    LEX_CLex& operator=(const LEX_CLex&) = delete;
+
+    // The array for the next block; a capacity above 256 counts as 256.
+    void LEX_vSetTokenMem(LEX_TLexToken* tokens, unsigned short capacity);
+
+    // Lexes one block; 1 ok, 0 error (reported with errorText and line). The token array must be set.
+    // text must be writable and lie in a buffer of textCapacity bytes: dialect 7 rewrites the text after
+    // a G79 in place (two characters longer); a rewrite that would not fit is refused with error 5.
+    unsigned char LEX_bLexProcess(char* text, const char* errorText, unsigned long line, long position,
+                                  std::size_t textCapacity = kBlockTextCapacity);
+
+    unsigned char LEX_ucGetTokenCnt() const { return m_ucTokenCnt; }
+    unsigned char LEX_ucGetDialect() const { return m_ucDialect; }
+
+protected:
+    // Attaches the dialect's tables (they stay owned by the subclass). The node counts bound every
+    // child index the tries hold: an index outside them reads as "no such keyword".
+    void LEX_vSetTables(const LEX_TCharEntry* charTable, const LEX_TKeyNode4* trie4, unsigned short trie4Cnt,
+                        const LEX_TKeyNode30* trie30 = nullptr, unsigned short trie30Cnt = 0);
+
+    const LEX_TCharEntry* m_tpCharTable = nullptr;
+    const LEX_TKeyNode4* m_tpTrie4 = nullptr;
+    const LEX_TKeyNode30* m_tpTrie30 = nullptr;
+
+private:
+    // Result of a keyword walk.
+    struct TKeyResult {
+        enum Kind { Token, IgnoreRest, NoKeyword } eKind;
+        unsigned char ucKind; // token kind for Token
+        char cValue;          // character the token carries
+        std::size_t uEnd;     // index of the first character not consumed
+    };
+
+    unsigned char LEX_bError(unsigned char number);
+    unsigned char LEX_bAddToken(unsigned char kind, const LEX_TVal& value, std::size_t offset,
+                                char msgKind = 0);
+    unsigned char LEX_bAddChar(unsigned char kind, char c, std::size_t offset);
+    void LEX_vMarkExprStart();
+    TKeyResult LEX_tWalkKeyword(const char* text, std::size_t start, unsigned char cls,
+                                unsigned char root) const;
+    // Class of the byte at text[i]; 255 for bytes from 0x80 (outside the 7-bit table).
+    unsigned char LEX_ucClassOf(unsigned char c) const;
+    unsigned char LEX_ucRemapNum(unsigned char kind, char c) const;
+    // Kind the text at i would give, without storing it; 0 (and error reported) when invalid.
+    unsigned char LEX_bPeekKind(const char* text, std::size_t i, unsigned char& kind);
+    unsigned char LEX_bCheckAssignEnd(const char* text, std::size_t i);
+    unsigned char LEX_bRewriteG79(char* text, std::size_t i, std::size_t capacity);
+    unsigned char LEX_bNumber(const char* text, std::size_t& i);
+    unsigned char LEX_bText(const char* text, std::size_t& i, unsigned char kind);
+
+    unsigned char m_ucDialect;
+    ERR_CIPR* m_pErr;
+    LEX_TLexToken* m_tpTokens = nullptr;
+    unsigned short m_usCapacity = 0;
+    char m_szErrorText[kErrorTextCapacity] = {};
+    std::uint32_t m_ulLine = 0;
+    long m_lPos = 0;
+    std::int16_t m_sBracketDepth = 0;
+    unsigned char m_ucTokenCnt = 0;
+    unsigned char m_ucExprStart = 0;
+    unsigned char m_bLinkToAlt = 0;
+    unsigned char m_bLinkFromExprStart = 0;
+    unsigned char m_bInBracketExpr = 0;
+    unsigned char m_bInAssign = 0;
+    unsigned char m_ucPeekKind = 0;
+    unsigned char m_bInComment = 0;
+    unsigned short m_usTrie4Cnt = 0;
+    unsigned short m_usTrie30Cnt = 0;
+};

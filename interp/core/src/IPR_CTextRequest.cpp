@@ -1,0 +1,129 @@
+#include "IPR_CTextRequest.h"
+
+#include <cstring>
+
+#include "ERR_CIPR.h"
+#include "MapAtomic.h"
+#include "MapLayout.h"
+
+namespace {
+
+// Copies a name into the request's name field, cut at a UTF-8 character boundary when it is too long.
+void IPR_vCopyName(char* field, const char* name) {
+    std::size_t length = strnlen(name, PA_kProgNameSize);
+    if (length == PA_kProgNameSize) {
+        length = PA_kProgNameSize - 1;
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy(field, name, length);
+    field[length] = '\0';
+}
+
+} // namespace
+
+IPR_CTextRequest::IPR_CTextRequest(MAP_TData* map, PA_TPData* data, ERR_CIPR* error,
+                                   IPR_ITextRequestHost* host, char channel, unsigned char path,
+                                   std::chrono::milliseconds answerTimeout)
+    : m_pMap(map), m_pData(data), m_pError(error), m_pHost(host), m_nPath(path),
+      m_AnswerTimeout(answerTimeout) {
+    PA_vFormatSemNames(path, static_cast<unsigned char>(channel), m_szConsName, m_szProdName);
+    IPR_bOpenSemaphores();
+}
+
+bool IPR_CTextRequest::IPR_bOpenSemaphores() {
+    // The feeder creates the pair; one that is not there yet may have been created since.
+    if (!m_ConsSem.valid())
+        if (auto sem = qv::rt::Semaphore::open(m_szConsName)) m_ConsSem = std::move(*sem);
+    if (!m_ProdSem.valid())
+        if (auto sem = qv::rt::Semaphore::open(m_szProdName)) m_ProdSem = std::move(*sem);
+    return m_ConsSem.valid() && m_ProdSem.valid();
+}
+
+void IPR_CTextRequest::IPR_vCloseSemaphores() {
+    m_ConsSem = qv::rt::Semaphore();
+    m_ProdSem = qv::rt::Semaphore();
+}
+
+bool IPR_CTextRequest::IPR_bIsDncMode() const {
+    using namespace MAP_Layout;
+    if (!m_pMap || m_nPath >= kPaths) return false;
+    const std::uint32_t mode = MAP_Atomic::ulLoad(rulSysWord(*m_pMap, nModeStatusWord(m_nPath)));
+    return (mode & MAP_Atomic::ulBit(kModeStatusBit0 + kDnc)) != 0;
+}
+
+void IPR_CTextRequest::IPR_vNoAnswer() {
+    m_bNoAnswer = true;
+    if (m_pError) m_pError->ERR_vSetError(kErrNoAnswer);
+    if (m_pHost) m_pHost->IPR_vSetRequestState(IPR_ALARM);
+}
+
+void IPR_CTextRequest::IPR_vSetPAccess(unsigned char code, const char* name, unsigned long line,
+                                       long position) {
+    m_bNoAnswer = false;
+    // Without both semaphores no answer can come: the reply byte would be an earlier request's.
+    if (!IPR_bOpenSemaphores()) {
+        IPR_vNoAnswer();
+        return;
+    }
+    // A count still in Prod_Sem is not the answer to this request: an earlier one was given up after its
+    // time-out and answered late, or the feeder released once more as it stopped.
+    while (m_ProdSem.tryWait()) {
+    }
+
+    m_pData->bRequest = code;
+    if (name) IPR_vCopyName(m_pData->szProgName, name);
+    m_pData->lReqPosition = static_cast<std::int32_t>(position);
+    m_pData->lReqLine = static_cast<std::int32_t>(line);
+
+    m_ConsSem.release();
+    const qv::rt::WaitResult answer = IPR_bIsDncMode() ? m_ProdSem.wait() : m_ProdSem.wait(m_AnswerTimeout);
+    if (answer != qv::rt::WaitResult::Acquired) IPR_vNoAnswer();
+}
+
+int IPR_CTextRequest::IPR_bReqPAccess(unsigned char code, const char* name, unsigned long line,
+                                      long position) {
+    if (name && m_pHost) m_pHost->IPR_vSetLevelProgName(name);
+    IPR_vSetPAccess(code, name, line, position);
+    if (m_bNoAnswer) return 0;
+    m_Cursor.ucBlocksParsed = 0;
+    m_Cursor.ucBlocksDone = 0;
+    m_Cursor.ulChunkStart = 1;
+
+    switch (m_pData->bReply) {
+    case PA_REP_BLOCKS:
+        if (m_pHost) m_pHost->IPR_vSetRequestState(IPR_RUN);
+        // The first record may stand after lines that held no block: its own line number counts.
+        if (code <= PA_REQ_OPEN) m_Cursor.nCurLine = m_pData->atBlock[0].lLine;
+        return 1;
+    case PA_REP_END:
+        if (m_pHost) m_pHost->IPR_vSetRequestState(IPR_END);
+        return 2;
+    case PA_REP_RESET:
+        if (m_pHost) {
+            m_pHost->IPR_vRequestReset();
+            m_pHost->IPR_vSetRequestState(IPR_IDLE);
+        }
+        return 3;
+    default:
+        // Reply 2, or a reply byte no feeder writes: the feeder's failure.
+        if (m_pHost) m_pHost->IPR_vSetRequestState(IPR_ALARM);
+        if (m_pError) m_pError->ERR_vSetStatus(ERR_CIPR::kStatusBlockFeeder);
+        return 0;
+    }
+}
+
+int IPR_CTextRequest::IPR_nRefill() {
+    const int count = PA_nBlockCount(*m_pData);
+    if (count == PA_kBlockCount && m_Cursor.ucBlocksDone == kRefillAt) {
+        const PA_TPBlock& from = m_pData->atBlock[kRefillAt];
+        const unsigned long line = static_cast<unsigned long>(from.lLine);
+        const int result = IPR_bIsDncMode() ? IPR_bReqPAccess(PA_REQ_NEXT, nullptr, line, 0)
+                                            : IPR_bReqPAccess(PA_REQ_SEEK, nullptr, line, from.lPosition);
+        if (result == 1 && m_pHost) m_pHost->IPR_vClearLookAhead();
+        return result;
+    }
+    if (count < PA_kBlockCount && m_Cursor.ucBlocksDone == count)
+        return IPR_bReqPAccess(PA_REQ_NEXT, nullptr, static_cast<unsigned long>(m_Cursor.nCurLine), 0);
+    return 1;
+}

@@ -1,0 +1,407 @@
+#include "LEX_CLex.h"
+
+#include "ERR_CIPR.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char kNoClass = 255;
+
+bool isEndKind(unsigned char k) {
+    return k <= 10 || (k >= 40 && k <= 44) || k == 47 || k == 48 || (k >= 54 && k <= 68) ||
+           (k >= 71 && k <= 78);
+}
+
+} // namespace
+
+LEX_CLex::LEX_CLex(unsigned char dialect, ERR_CIPR* err) : m_ucDialect(dialect), m_pErr(err) {}
+
+void LEX_CLex::LEX_vSetTables(const LEX_TCharEntry* charTable, const LEX_TKeyNode4* trie4,
+                              unsigned short trie4Cnt, const LEX_TKeyNode30* trie30,
+                              unsigned short trie30Cnt) {
+    m_tpCharTable = charTable;
+    m_tpTrie4 = trie4;
+    m_usTrie4Cnt = trie4 ? trie4Cnt : 0;
+    m_tpTrie30 = trie30;
+    m_usTrie30Cnt = trie30 ? trie30Cnt : 0;
+}
+
+void LEX_CLex::LEX_vSetTokenMem(LEX_TLexToken* tokens, unsigned short capacity) {
+    m_tpTokens = tokens;
+    m_usCapacity = capacity > LEX_kMaxTokens ? LEX_kMaxTokens : capacity;
+}
+
+unsigned char LEX_CLex::LEX_bError(unsigned char number) {
+    if (m_pErr) m_pErr->ERR_vSetError(number, m_szErrorText, m_ulLine);
+    return 0;
+}
+
+// The table has 128 entries: a byte from 0x80 on (UTF-8 text, e.g. Korean in a comment) has no entry
+// and must never index it.
+unsigned char LEX_CLex::LEX_ucClassOf(unsigned char c) const {
+    if (c >= LEX_kCharTableSize || !m_tpCharTable) return kNoClass;
+    return m_tpCharTable[c].ucClass;
+}
+
+unsigned char LEX_CLex::LEX_ucRemapNum(unsigned char kind, char c) const {
+    if (m_ucDialect != LEX_kDialectNUM || !(m_bInBracketExpr || m_bInAssign)) return kind;
+    switch (kind) {
+    case LEX_ADDRESS:
+        if (c == 'A') return LEX_ATAN;
+        if (c == 'C') return LEX_COS;
+        if (c == 'R') return LEX_SQRT;
+        return kind;
+    case LEX_S:
+        return LEX_SIN;
+    case LEX_T:
+        return LEX_FIX;
+    case LEX_ASSIGN:
+        return LEX_EQ;
+    default:
+        return kind;
+    }
+}
+
+unsigned char LEX_CLex::LEX_bAddToken(unsigned char kind, const LEX_TVal& value, std::size_t offset,
+                                      char msgKind) {
+    if (m_ucTokenCnt + 1 >= m_usCapacity) return LEX_bError(3);
+    const unsigned char idx = static_cast<unsigned char>(m_ucTokenCnt + 1);
+    LEX_TLexToken& from = m_tpTokens[m_bLinkFromExprStart ? m_ucExprStart : m_ucTokenCnt];
+    m_bLinkFromExprStart = 0;
+    if (m_bLinkToAlt) {
+        from.ucAltNext = idx;
+        m_bLinkToAlt = 0;
+    } else {
+        from.ucNext = idx;
+    }
+    LEX_TLexToken& t = m_tpTokens[idx];
+    std::memset(&t, 0, sizeof t);
+    t.ucKind = kind;
+    t.tVal = value;
+    t.cMsgKind = msgKind;
+    t.lPos = static_cast<std::int32_t>(m_lPos + static_cast<long>(offset));
+    t.nMul = 1;
+    t.nVarNo = -1;
+    m_ucTokenCnt = idx;
+    return 1;
+}
+
+unsigned char LEX_CLex::LEX_bAddChar(unsigned char kind, char c, std::size_t offset) {
+    LEX_TVal v{};
+    v.szText[0] = c;
+    return LEX_bAddToken(kind, v, offset);
+}
+
+void LEX_CLex::LEX_vMarkExprStart() {
+    m_tpTokens[0].ucKind = 1;
+    m_ucExprStart = m_ucTokenCnt;
+    m_bLinkToAlt = 1;
+}
+
+LEX_CLex::TKeyResult LEX_CLex::LEX_tWalkKeyword(const char* text, std::size_t start, unsigned char cls,
+                                                unsigned char root) const {
+    const bool wide = cls == LEX_CC_KEYWORD30;
+    const unsigned short nodeCnt = wide ? m_usTrie30Cnt : m_usTrie4Cnt;
+    const int slots = wide ? 30 : 4;
+    TKeyResult r{TKeyResult::NoKeyword, 0, text[start], start + 1};
+    if ((wide ? static_cast<const void*>(m_tpTrie30) : static_cast<const void*>(m_tpTrie4)) == nullptr ||
+        root >= nodeCnt)
+        return r;
+    auto chars = [&](unsigned n) { return wide ? m_tpTrie30[n].ucChar : m_tpTrie4[n].ucChar; };
+    auto childs = [&](unsigned n) { return wide ? m_tpTrie30[n].ucChild : m_tpTrie4[n].ucChild; };
+    auto kinds = [&](unsigned n) { return wide ? m_tpTrie30[n].ucKind : m_tpTrie4[n].ucKind; };
+    auto dflt = [&](unsigned n) { return wide ? m_tpTrie30[n].ucDefault : m_tpTrie4[n].ucDefault; };
+
+    unsigned node = root;
+    std::size_t j = start + 1;
+    // Every step consumes one character, so a trie whose children point back cannot loop.
+    for (;;) {
+        const unsigned char c = static_cast<unsigned char>(text[j]);
+        int slot = -1;
+        if (c != 0 && c != LEX_kNoChar) {
+            const std::uint8_t* ch = chars(node);
+            for (int s = 0; s < slots; ++s)
+                if (ch[s] == c) {
+                    slot = s;
+                    break;
+                }
+        }
+        if (slot >= 0) {
+            const unsigned child = childs(node)[slot];
+            if (child == 0) return {TKeyResult::Token, kinds(node)[slot], static_cast<char>(c), j + 1};
+            if (child >= nodeCnt) return r;
+            node = child;
+            ++j;
+            continue;
+        }
+        unsigned char d = dflt(node);
+        if (d == LEX_kFallBack) {
+            d = dflt(root);
+            if (d == LEX_kFallBack) return r; // a root that falls back to itself names no keyword
+            j = start + 1;
+        }
+        if (d == LEX_kNoKeyword) return r;
+        if (d == LEX_kIgnoreRest) return {TKeyResult::IgnoreRest, 0, text[start], j};
+        return {TKeyResult::Token, d, text[start], j};
+    }
+}
+
+unsigned char LEX_CLex::LEX_bPeekKind(const char* text, std::size_t i, unsigned char& kind) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0) {
+        kind = LEX_IGNORE;
+        return 1;
+    }
+    const unsigned char cls = LEX_ucClassOf(c);
+    switch (cls) {
+    case LEX_CC_COMMENT_START:
+    case LEX_CC_END:
+        kind = LEX_IGNORE;
+        break;
+    case LEX_CC_COMMENT_END:
+    case LEX_CC_BLANK:
+        kind = 255;
+        break; // gives no token
+    case LEX_CC_SINGLE:
+        kind = LEX_ucRemapNum(m_tpCharTable[c].ucByte, static_cast<char>(c));
+        break;
+    case LEX_CC_NUMBER:
+        kind = LEX_INT;
+        break;
+    case LEX_CC_KEYWORD4:
+    case LEX_CC_KEYWORD30: {
+        const TKeyResult r = LEX_tWalkKeyword(text, i, cls, m_tpCharTable[c].ucByte);
+        if (r.eKind == TKeyResult::NoKeyword) return LEX_bError(1);
+        kind = r.eKind == TKeyResult::IgnoreRest ? static_cast<unsigned char>(LEX_IGNORE) : r.ucKind;
+        break;
+    }
+    case LEX_CC_QUOTE:
+        kind = LEX_QUOTED;
+        break;
+    case LEX_CC_MESSAGE:
+        kind = LEX_MESSAGE;
+        break;
+    default:
+        return LEX_bError(1);
+    }
+    m_ucPeekKind = kind;
+    return 1;
+}
+
+unsigned char LEX_CLex::LEX_bCheckAssignEnd(const char* text, std::size_t i) {
+    unsigned char kind = 0;
+    if (!LEX_bPeekKind(text, i, kind)) return 0;
+    bool end = isEndKind(kind);
+    if (!end && (kind == LEX_SHARP || kind == LEX_NUM_OWN_LBRACKET)) {
+        const unsigned char last = m_tpTokens[m_ucTokenCnt].ucKind;
+        end = last == LEX_RBRACKET || last == LEX_ASSIGN || last == LEX_INT || last == LEX_REAL ||
+              (last >= 40 && last <= 48) || last < 13 || last > 51;
+    }
+    if (end) {
+        m_bInAssign = 0;
+        m_bLinkFromExprStart = 1;
+        m_bLinkToAlt = 0; // an empty expression keeps an empty side chain
+    }
+    return 1;
+}
+
+// Dialect 7 wraps the words after G79 up to the first N as "{...}". The text grows by two characters
+// and the buffer is the block record's: refuse what would not fit instead of writing past it.
+unsigned char LEX_CLex::LEX_bRewriteG79(char* text, std::size_t i, std::size_t capacity) {
+    const std::size_t total = strnlen(text, capacity);
+    if (total >= capacity || total + 3 > capacity) return LEX_bError(5);
+    char* rest = text + i;
+    const std::size_t len = total - i;
+    std::size_t k = 0;
+    while (k < len && rest[k] != 'N')
+        ++k;
+    std::memmove(rest + k + 2, rest + k, len - k + 1);
+    std::memmove(rest + 1, rest, k);
+    rest[0] = '{';
+    rest[k + 1] = '}';
+    return 1;
+}
+
+unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
+    const std::size_t start = i;
+    char buf[16] = {};
+    std::size_t len = 0;
+    bool point = false;
+    while (text[i] != 0 && LEX_ucClassOf(static_cast<unsigned char>(text[i])) == LEX_CC_NUMBER) {
+        if (text[i] == '.') {
+            if (point) return LEX_bError(4);
+            point = true;
+        }
+        if (len == 12) return LEX_bError(2);
+        buf[len++] = text[i++];
+    }
+    LEX_TVal v{};
+    if (point) {
+        v.dVal = std::strtod(buf, nullptr);
+        return LEX_bAddToken(LEX_REAL, v, start);
+    }
+    const long long n = std::strtoll(buf, nullptr, 10);
+    if (n > INT32_MAX) {
+        // Twelve digits do not fit the 32-bit integer of a token: keep the exact value as a real.
+        v.dVal = static_cast<double>(n);
+        return LEX_bAddToken(LEX_REAL, v, start);
+    }
+    v.nVal = static_cast<std::int32_t>(n);
+    return LEX_bAddToken(LEX_INT, v, start);
+}
+
+// Quoted text (kind 52) or message text (kind 53). Any byte may stand in them, UTF-8 included.
+unsigned char LEX_CLex::LEX_bText(const char* text, std::size_t& i, unsigned char kind) {
+    const std::size_t start = i;
+    LEX_TVal v{};
+    char msgKind = 0;
+    std::size_t from = i + 1;
+    std::size_t to;
+    if (kind == LEX_QUOTED) {
+        const char q = text[i];
+        to = from;
+        while (text[to] != 0 && text[to] != q)
+            ++to;
+        if (text[to] == 0) return LEX_bError(57);
+        i = to + 1;
+    } else {
+        const char c = text[from];
+        if ((c >= '0' && c <= '9') || c == ' ') {
+            msgKind = c;
+            ++from;
+        } else {
+            msgKind = ' ';
+        }
+        to = from + std::strlen(text + from);
+        i = to;
+    }
+    if (to - from > LEX_kMaxTextLen) return LEX_bError(56);
+    std::memcpy(v.szText, text + from, to - from);
+    return LEX_bAddToken(kind, v, start, msgKind);
+}
+
+unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsigned long line, long position,
+                                        std::size_t textCapacity) {
+    // Block start.
+    std::memset(m_szErrorText, 0, sizeof m_szErrorText);
+    if (errorText) std::strncpy(m_szErrorText, errorText, sizeof m_szErrorText - 1);
+    m_ulLine = static_cast<std::uint32_t>(line);
+    m_lPos = position;
+    m_sBracketDepth = 0;
+    m_ucTokenCnt = 0;
+    m_ucExprStart = 0;
+    m_bLinkToAlt = m_bLinkFromExprStart = m_bInBracketExpr = m_bInAssign = 0;
+    m_ucPeekKind = 0;
+    m_bInComment = 0;
+    if (!m_tpTokens || m_usCapacity == 0) return LEX_bError(3);
+    std::memset(&m_tpTokens[0], 0, sizeof(LEX_TLexToken));
+    m_tpTokens[0].nMul = 1;
+    m_tpTokens[0].nVarNo = -1;
+    if (!text) return 1;
+
+    std::size_t i = 0;
+    while (text[i] != 0) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (m_ucDialect == LEX_kDialectNUM && !m_bInComment && m_ucTokenCnt > 0 &&
+            m_tpTokens[m_ucTokenCnt].ucKind == LEX_NUM_G79 && (c == 'L' || c == 'E')) {
+            if (!LEX_bRewriteG79(text, i, textCapacity)) return 0;
+            c = static_cast<unsigned char>(text[i]);
+        }
+        const unsigned char cls = LEX_ucClassOf(c);
+        if (m_bInComment) {
+            // Inside a comment everything is text, bytes from 0x80 included.
+            if (cls == LEX_CC_COMMENT_START) {
+                if (!LEX_bAddChar(LEX_IGNORE, static_cast<char>(c), i)) return 0;
+            } else if (cls == LEX_CC_COMMENT_END) {
+                m_bInComment = 0;
+            }
+            ++i;
+            continue;
+        }
+        switch (cls) {
+        case LEX_CC_COMMENT_START:
+            if (!LEX_bAddChar(LEX_IGNORE, static_cast<char>(c), i)) return 0;
+            m_bInComment = 1;
+            ++i;
+            break;
+        case LEX_CC_COMMENT_END:
+            ++i;
+            break;
+        case LEX_CC_BLANK:
+            ++i;
+            break;
+        case LEX_CC_END:
+            if (m_lPos + static_cast<long>(i) == 0 && !LEX_bAddChar(LEX_IGNORE, static_cast<char>(c), i))
+                return 0;
+            return 1;
+        case LEX_CC_SINGLE: {
+            const unsigned char kind = LEX_ucRemapNum(m_tpCharTable[c].ucByte, static_cast<char>(c));
+            if (kind == LEX_LBRACKET) {
+                ++m_sBracketDepth;
+                if (!m_bInBracketExpr && !m_bInAssign) {
+                    if (!LEX_bAddChar(LEX_EXPR, static_cast<char>(c), i)) return 0;
+                    m_bInBracketExpr = 1;
+                    LEX_vMarkExprStart();
+                } else if (!LEX_bAddChar(LEX_LBRACKET, static_cast<char>(c), i)) {
+                    return 0;
+                }
+            } else if (kind == LEX_RBRACKET) {
+                if (m_sBracketDepth == 0) return LEX_bError(5);
+                --m_sBracketDepth;
+                if (m_sBracketDepth == 0 && m_bInBracketExpr) {
+                    m_bInBracketExpr = 0;
+                    m_bLinkFromExprStart = 1;
+                    m_bLinkToAlt = 0;
+                } else if (!LEX_bAddChar(LEX_RBRACKET, static_cast<char>(c), i)) {
+                    return 0;
+                }
+            } else if (kind == LEX_ASSIGN) {
+                // A second '=' inside an assignment has no meaning: an assignment without its end.
+                if (m_bInAssign) return LEX_bError(1);
+                if (!LEX_bAddChar(LEX_ASSIGN, static_cast<char>(c), i)) return 0;
+                if (!m_bInBracketExpr) {
+                    m_bInAssign = 1;
+                    if (!LEX_bAddChar(LEX_EXPR, static_cast<char>(c), i)) return 0;
+                    LEX_vMarkExprStart();
+                }
+            } else if (kind == LEX_DIV && !m_bInBracketExpr && !m_bInAssign) {
+                if (!LEX_bAddChar(LEX_BLOCKSKIP, static_cast<char>(c), i)) return 0;
+            } else if (!LEX_bAddChar(kind, static_cast<char>(c), i)) {
+                return 0;
+            }
+            ++i;
+            break;
+        }
+        case LEX_CC_NUMBER:
+            if (!LEX_bNumber(text, i)) return 0;
+            break;
+        case LEX_CC_KEYWORD4:
+        case LEX_CC_KEYWORD30: {
+            const TKeyResult r = LEX_tWalkKeyword(text, i, cls, m_tpCharTable[c].ucByte);
+            if (r.eKind == TKeyResult::NoKeyword) return LEX_bError(1);
+            if (r.eKind == TKeyResult::IgnoreRest) return 1;
+            if (!LEX_bAddChar(r.ucKind, r.cValue, i)) return 0;
+            i = r.uEnd;
+            break;
+        }
+        case LEX_CC_QUOTE:
+            if (!LEX_bText(text, i, LEX_QUOTED)) return 0;
+            break;
+        case LEX_CC_MESSAGE:
+            if (!LEX_bText(text, i, LEX_MESSAGE)) return 0;
+            break;
+        default:
+            // Class 4, a class the table does not know, or a byte from 0x80 outside comments and texts.
+            return LEX_bError(1);
+        }
+        if (m_bInAssign && text[i] != 0 &&
+            LEX_ucClassOf(static_cast<unsigned char>(text[i])) != LEX_CC_BLANK &&
+            !LEX_bCheckAssignEnd(text, i))
+            return 0;
+    }
+    if (m_sBracketDepth != 0) return LEX_bError(5);
+    return 1;
+}
