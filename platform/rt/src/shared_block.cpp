@@ -13,35 +13,6 @@
 
 namespace qv::rt {
 
-namespace {
-
-void* mapFd(int fd, std::size_t size) {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    return p == MAP_FAILED ? nullptr : p;
-}
-
-} // namespace
-
-SharedBlock::~SharedBlock() {
-    unmap();
-}
-
-SharedBlock::SharedBlock(SharedBlock&& other) noexcept : data_(other.data_), size_(other.size_) {
-    other.data_ = nullptr;
-    other.size_ = 0;
-}
-
-SharedBlock& SharedBlock::operator=(SharedBlock&& other) noexcept {
-    if (this != &other) {
-        unmap();
-        data_ = other.data_;
-        size_ = other.size_;
-        other.data_ = nullptr;
-        other.size_ = 0;
-    }
-    return *this;
-}
-
 std::optional<SharedBlock> SharedBlock::create(std::string_view name, std::size_t size) {
     if (!validObjectName(name) || size == 0) return std::nullopt;
     const std::string object = objectName(name);
@@ -51,12 +22,12 @@ std::optional<SharedBlock> SharedBlock::create(std::string_view name, std::size_
         close(fd);
         return std::nullopt;
     }
-    void* p = mapFd(fd, size);
+    auto region = MappedRegion::map(fd, size);
     close(fd);
-    if (p == nullptr) return std::nullopt;
+    if (!region) return std::nullopt;
     // A block taken over from an earlier run keeps its old bytes in the object: clear them.
-    std::memset(p, 0, size);
-    return SharedBlock(p, size);
+    std::memset(region->data(), 0, size);
+    return SharedBlock(std::move(*region));
 }
 
 std::optional<SharedBlock> SharedBlock::open(std::string_view name) {
@@ -70,10 +41,10 @@ std::optional<SharedBlock> SharedBlock::open(std::string_view name) {
         return std::nullopt;
     }
     const auto size = static_cast<std::size_t>(st.st_size);
-    void* p = mapFd(fd, size);
+    auto region = MappedRegion::map(fd, size);
     close(fd);
-    if (p == nullptr) return std::nullopt;
-    return SharedBlock(p, size);
+    if (!region) return std::nullopt;
+    return SharedBlock(std::move(*region));
 }
 
 bool SharedBlock::exists(std::string_view name) {
@@ -88,12 +59,6 @@ bool SharedBlock::exists(std::string_view name) {
 bool SharedBlock::remove(std::string_view name) {
     if (!validObjectName(name)) return false;
     return shm_unlink(objectName(name).c_str()) == 0;
-}
-
-void SharedBlock::unmap() {
-    if (data_ != nullptr) munmap(data_, size_);
-    data_ = nullptr;
-    size_ = 0;
 }
 
 } // namespace qv::rt

@@ -18,26 +18,6 @@ void setError(std::string* error, const std::string& path, const char* what, int
 
 } // namespace
 
-BatteryRam::~BatteryRam() {
-    unmap();
-}
-
-BatteryRam::BatteryRam(BatteryRam&& other) noexcept : data_(other.data_), size_(other.size_) {
-    other.data_ = nullptr;
-    other.size_ = 0;
-}
-
-BatteryRam& BatteryRam::operator=(BatteryRam&& other) noexcept {
-    if (this != &other) {
-        unmap();
-        data_ = other.data_;
-        size_ = other.size_;
-        other.data_ = nullptr;
-        other.size_ = 0;
-    }
-    return *this;
-}
-
 std::optional<BatteryRam> BatteryRam::map(const std::string& path, std::size_t size, std::string* error) {
     if (size == 0) {
         if (error != nullptr) *error = "battery RAM " + path + ": size 0";
@@ -61,30 +41,22 @@ std::optional<BatteryRam> BatteryRam::map(const std::string& path, std::size_t s
         ::close(fd);
         return std::nullopt;
     }
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    auto region = qv::rt::MappedRegion::map(fd, size);
     const int mapError = errno;
     ::close(fd);
-    if (p == MAP_FAILED) {
+    if (!region) {
         setError(error, path, "cannot map", mapError);
         return std::nullopt;
     }
     BatteryRam ram;
-    ram.data_ = static_cast<std::uint8_t*>(p);
-    ram.size_ = size;
+    ram.region_ = std::move(*region);
     return ram;
 }
 
-bool BatteryRam::flush() {
-    return data_ == nullptr || msync(data_, size_, MS_SYNC) == 0;
-}
-
 void BatteryRam::unmap() {
-    if (data_ != nullptr) {
-        msync(data_, size_, MS_ASYNC);
-        munmap(data_, size_);
-    }
-    data_ = nullptr;
-    size_ = 0;
+    // Start the write-back before the mapping goes; the kernel finishes it.
+    region_.sync(false);
+    region_.unmap();
 }
 
 } // namespace qv::sim

@@ -1,9 +1,12 @@
 // Named shared memory block (shm_open + mmap).
 #pragma once
 
+#include "qv/rt/mapped_region.h"
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace qv::rt {
 
@@ -12,11 +15,6 @@ namespace qv::rt {
 class SharedBlock {
 public:
     SharedBlock() = default;
-    ~SharedBlock();
-    SharedBlock(SharedBlock&& other) noexcept;
-    SharedBlock& operator=(SharedBlock&& other) noexcept;
-    SharedBlock(const SharedBlock&) = delete;
-    SharedBlock& operator=(const SharedBlock&) = delete;
 
     // Creates the block, or takes the existing one of that name, sizes it to exactly size bytes and sets it
     // to zero. std::nullopt for an invalid name, a size of 0 or when the host refuses.
@@ -28,19 +26,18 @@ public:
     // Unlinks the name; mappings stay valid until they are unmapped. False when there was no such block.
     static bool remove(std::string_view name);
 
-    void* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    bool mapped() const { return data_ != nullptr; }
+    void* data() const { return region_.data(); }
+    std::size_t size() const { return region_.size(); }
+    bool mapped() const { return data() != nullptr; }
     template <class T> T* as() const { return static_cast<T*>(data()); }
 
     // Ends the mapping (also done by the destructor); data() is nullptr and size() 0 afterwards.
-    void unmap();
+    void unmap() { region_.unmap(); }
 
 private:
-    SharedBlock(void* data, std::size_t size) : data_(data), size_(size) {}
+    explicit SharedBlock(MappedRegion region) : region_(std::move(region)) {}
 
-    void* data_ = nullptr;
-    std::size_t size_ = 0;
+    MappedRegion region_;
 };
 
 } // namespace qv::rt

@@ -3,21 +3,26 @@
 // same file sees the same bytes.
 #pragma once
 
+#include "qv/rt/mapped_region.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qv::sim {
 
 class BatteryRam {
 public:
     BatteryRam() = default;
-    ~BatteryRam();
-    BatteryRam(BatteryRam&& other) noexcept;
-    BatteryRam& operator=(BatteryRam&& other) noexcept;
-    BatteryRam(const BatteryRam&) = delete;
-    BatteryRam& operator=(const BatteryRam&) = delete;
+    ~BatteryRam() { unmap(); }
+    BatteryRam(BatteryRam&&) noexcept = default;
+    BatteryRam& operator=(BatteryRam&& other) noexcept {
+        unmap();
+        region_ = std::move(other.region_);
+        return *this;
+    }
 
     // Maps the first size bytes of the file at path. On first use the file is created and sized (filled with
     // zeros); a file shorter than size is grown with zeros, a longer one keeps its length. std::nullopt (and
@@ -25,16 +30,15 @@ public:
     static std::optional<BatteryRam> map(const std::string& path, std::size_t size,
                                          std::string* error = nullptr);
 
-    std::uint8_t* data() const { return data_; }
-    std::size_t size() const { return size_; }
+    std::uint8_t* data() const { return static_cast<std::uint8_t*>(region_.data()); }
+    std::size_t size() const { return region_.size(); }
     // Pushes the content to the file now (the kernel does it on its own as well).
-    bool flush();
+    bool flush() { return region_.sync(true); }
     // Ends the mapping (also done by the destructor); the content stays in the file.
     void unmap();
 
 private:
-    std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
+    qv::rt::MappedRegion region_;
 };
 
 } // namespace qv::sim
