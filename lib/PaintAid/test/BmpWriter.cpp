@@ -17,11 +17,11 @@ void le32(std::vector<uint8_t>& b, uint32_t v) {
 
 } // namespace
 
-std::vector<uint8_t> makeBmp(const BmpSpec& spec) {
-    const int height = std::abs(spec.height);
-    const uint32_t rowSize = (static_cast<uint32_t>(spec.width) * spec.bits + 31) / 32 * 4;
+std::vector<uint8_t> makeBmp(const BmpShape& shape) {
+    const int height = std::abs(shape.height);
+    const uint32_t rowSize = (static_cast<uint32_t>(shape.width) * shape.bits + 31) / 32 * 4;
     const uint32_t pixelBytes = rowSize * static_cast<uint32_t>(height);
-    const uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(spec.palette.size());
+    const uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(shape.palette.size());
 
     std::vector<uint8_t> b;
     b.push_back('B');
@@ -32,26 +32,26 @@ std::vector<uint8_t> makeBmp(const BmpSpec& spec) {
     le32(b, offBits);
 
     le32(b, 40);
-    le32(b, static_cast<uint32_t>(spec.width));
-    le32(b, static_cast<uint32_t>(spec.height));
+    le32(b, static_cast<uint32_t>(shape.width));
+    le32(b, static_cast<uint32_t>(shape.height));
     le16(b, 1);
-    le16(b, spec.bits);
-    le32(b, spec.compression);
+    le16(b, shape.bits);
+    le32(b, shape.compression);
     le32(b, pixelBytes);
     le32(b, 2835);
     le32(b, 2835);
-    le32(b, spec.clrUsed);
+    le32(b, shape.clrUsed);
     le32(b, 0);
 
-    for (uint32_t rgb : spec.palette)
+    for (uint32_t rgb : shape.palette)
         le32(b, rgb & 0xFFFFFF); // blue, green, red, 0 in memory order
 
     for (int r = 0; r < height; ++r) {
-        const int y = spec.height > 0 ? height - 1 - r : r;
+        const int y = shape.height > 0 ? height - 1 - r : r;
         std::vector<uint8_t> row(rowSize, 0);
-        for (int x = 0; x < spec.width; ++x) {
-            const uint32_t v = spec.pixel(x, y);
-            switch (spec.bits) {
+        for (int x = 0; x < shape.width; ++x) {
+            const uint32_t v = shape.pixel(x, y);
+            switch (shape.bits) {
             case 1:
                 row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8));
                 break;
@@ -67,7 +67,7 @@ std::vector<uint8_t> makeBmp(const BmpSpec& spec) {
                 break;
             case 24:
             case 32: {
-                const int n = spec.bits / 8;
+                const int n = shape.bits / 8;
                 row[n * x] = static_cast<uint8_t>(v);
                 row[n * x + 1] = static_cast<uint8_t>(v >> 8);
                 row[n * x + 2] = static_cast<uint8_t>(v >> 16);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct BmpSpec {
+struct BmpShape {
     int32_t width = 1;
     int32_t height = 1; // negative: top row first
     uint16_t bits = 24;
@@ -20,7 +20,7 @@ struct BmpSpec {
 };
 
 // The bytes of the file; the header fields that depend on the rest are filled in consistently.
-std::vector<uint8_t> makeBmp(const BmpSpec& spec);
+std::vector<uint8_t> makeBmp(const BmpShape& shape);
 
 // Little-endian field patching and writing to disk.
 void putLe16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);

@@ -28,15 +28,15 @@ protected:
         return GUI_bCreateBitmap(p.c_str(), &bmp);
     }
 
-    // Loads and checks that every pixel came out as the spec's colour function says.
-    void expectPixels(const BmpSpec& spec, const std::function<QRgb(int, int)>& colour) {
-        ASSERT_EQ(load(makeBmp(spec)), 1);
+    // Loads and checks that every pixel came out as the shape's colour function says.
+    void expectPixels(const BmpShape& shape, const std::function<QRgb(int, int)>& colour) {
+        ASSERT_EQ(load(makeBmp(shape)), 1);
         ASSERT_NE(bmp, nullptr);
-        const int height = std::abs(spec.height);
-        ASSERT_EQ(bmp->oImage.width(), spec.width);
+        const int height = std::abs(shape.height);
+        ASSERT_EQ(bmp->oImage.width(), shape.width);
         ASSERT_EQ(bmp->oImage.height(), height);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < spec.width; ++x)
+            for (int x = 0; x < shape.width; ++x)
                 ASSERT_EQ(bmp->oImage.pixel(x, y), colour(x, y)) << "x " << x << " y " << y;
     }
 
@@ -52,22 +52,22 @@ TEST_F(BitmapTest, TrueColourLoadsWithoutColourTable) {
     // Width 3 at 24 bits gives 9 bytes a row, padded to 12: the padding must not shift later rows.
     for (uint16_t bits : {uint16_t(24), uint16_t(32)}) {
         SCOPED_TRACE(bits);
-        BmpSpec spec;
-        spec.width = 3;
-        spec.height = 2;
-        spec.bits = bits;
+        BmpShape shape;
+        shape.width = 3;
+        shape.height = 2;
+        shape.bits = bits;
         const uint32_t colours[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0x123456, 0xFFFFFF, 0x000000}};
-        spec.pixel = [&](int x, int y) { return colours[y][x]; };
-        expectPixels(spec, [&](int x, int y) { return opaque(colours[y][x]); });
+        shape.pixel = [&](int x, int y) { return colours[y][x]; };
+        expectPixels(shape, [&](int x, int y) { return opaque(colours[y][x]); });
     }
 }
 
 TEST_F(BitmapTest, TopDownRows) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = -3;
-    spec.pixel = [](int x, int y) { return uint32_t(0x100000 * y + x); };
-    expectPixels(spec, [](int x, int y) { return opaque(0x100000 * y + x); });
+    BmpShape shape;
+    shape.width = 2;
+    shape.height = -3;
+    shape.pixel = [](int x, int y) { return uint32_t(0x100000 * y + x); };
+    expectPixels(shape, [](int x, int y) { return opaque(0x100000 * y + x); });
 }
 
 TEST_F(BitmapTest, PaletteFormats) {
@@ -78,48 +78,48 @@ TEST_F(BitmapTest, PaletteFormats) {
     // Widths that end inside a byte and inside a padded row.
     for (const Case c : {Case{1, 11}, Case{4, 5}, Case{8, 5}, Case{8, 4}}) {
         SCOPED_TRACE(c.bits);
-        BmpSpec spec;
-        spec.width = c.width;
-        spec.height = 3;
-        spec.bits = c.bits;
+        BmpShape shape;
+        shape.width = c.width;
+        shape.height = 3;
+        shape.bits = c.bits;
         const int entries = 1 << c.bits;
         for (int i = 0; i < entries; ++i)
-            spec.palette.push_back(static_cast<uint32_t>(0x010203 * i + 0x400000 * (i & 1)) & 0xFFFFFF);
-        spec.pixel = [&](int x, int y) { return uint32_t((x + 2 * y) % entries); };
-        expectPixels(spec, [&](int x, int y) { return opaque(spec.palette[(x + 2 * y) % entries]); });
+            shape.palette.push_back(static_cast<uint32_t>(0x010203 * i + 0x400000 * (i & 1)) & 0xFFFFFF);
+        shape.pixel = [&](int x, int y) { return uint32_t((x + 2 * y) % entries); };
+        expectPixels(shape, [&](int x, int y) { return opaque(shape.palette[(x + 2 * y) % entries]); });
     }
 }
 
 TEST_F(BitmapTest, ShortColourTableWithClrUsed) {
-    BmpSpec spec;
-    spec.width = 4;
-    spec.height = 1;
-    spec.bits = 8;
-    spec.palette = {0x112233, 0x445566};
-    spec.clrUsed = 2;
-    spec.pixel = [](int x, int) { return uint32_t(x); }; // indexes 2 and 3 lie beyond the table
-    expectPixels(spec, [&](int x, int) { return x < 2 ? opaque(spec.palette[x]) : opaque(0); });
+    BmpShape shape;
+    shape.width = 4;
+    shape.height = 1;
+    shape.bits = 8;
+    shape.palette = {0x112233, 0x445566};
+    shape.clrUsed = 2;
+    shape.pixel = [](int x, int) { return uint32_t(x); }; // indexes 2 and 3 lie beyond the table
+    expectPixels(shape, [&](int x, int) { return x < 2 ? opaque(shape.palette[x]) : opaque(0); });
 }
 
 TEST_F(BitmapTest, SixteenBitsFiveFiveFive) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.bits = 16;
-    spec.pixel = [](int x, int) { return x == 0 ? 0x7C00u : 0x03FFu; }; // pure red; green + blue
-    expectPixels(spec, [](int x, int) { return x == 0 ? opaque(0xFF0000) : opaque(0x00FFFF); });
+    BmpShape shape;
+    shape.width = 2;
+    shape.height = 1;
+    shape.bits = 16;
+    shape.pixel = [](int x, int) { return x == 0 ? 0x7C00u : 0x03FFu; }; // pure red; green + blue
+    expectPixels(shape, [](int x, int) { return x == 0 ? opaque(0xFF0000) : opaque(0x00FFFF); });
 }
 
 // The size fields of the file header and the image size are not trusted: only the dimensions decide
 // how much is read, and only what lies inside the file.
 TEST_F(BitmapTest, SizeFieldsDoNotDecideTheCopy) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.pixel = [](int x, int y) { return uint32_t(0x010101 * (x + 2 * y + 1)); };
+    BmpShape shape;
+    shape.width = 2;
+    shape.height = 2;
+    shape.pixel = [](int x, int y) { return uint32_t(0x010101 * (x + 2 * y + 1)); };
     for (uint32_t claimed : {0u, 1u, 0x7FFFFFFFu}) {
         SCOPED_TRACE(claimed);
-        std::vector<uint8_t> bytes = makeBmp(spec);
+        std::vector<uint8_t> bytes = makeBmp(shape);
         putLe32(bytes, kFileSize, claimed);
         putLe32(bytes, kSizeImage, claimed);
         bytes.resize(bytes.size() + 100, 0xEE); // trailing bytes beyond the pixel data are ignored
@@ -129,12 +129,12 @@ TEST_F(BitmapTest, SizeFieldsDoNotDecideTheCopy) {
 }
 
 TEST_F(BitmapTest, CorruptFilesGiveNothing) {
-    BmpSpec spec;
-    spec.width = 4;
-    spec.height = 4;
-    spec.bits = 8;
-    spec.palette.assign(256, 0x808080);
-    const std::vector<uint8_t> good = makeBmp(spec);
+    BmpShape shape;
+    shape.width = 4;
+    shape.height = 4;
+    shape.bits = 8;
+    shape.palette.assign(256, 0x808080);
+    const std::vector<uint8_t> good = makeBmp(shape);
     ASSERT_EQ(load(good), 1);
 
     struct Case {
@@ -191,9 +191,9 @@ TEST_F(BitmapTest, MissingFileAndArguments) {
 }
 
 TEST_F(BitmapTest, FileFoundRegardlessOfCase) {
-    BmpSpec spec;
-    spec.pixel = [](int, int) { return 0x00FF00u; };
-    writeFile(path("Logo.BMP"), makeBmp(spec));
+    BmpShape shape;
+    shape.pixel = [](int, int) { return 0x00FF00u; };
+    writeFile(path("Logo.BMP"), makeBmp(shape));
     ASSERT_EQ(GUI_bCreateBitmap(path("logo.bmp").c_str(), &bmp), 1);
     EXPECT_EQ(bmp->oImage.pixel(0, 0), opaque(0x00FF00));
 }
@@ -202,11 +202,11 @@ TEST_F(BitmapTest, FileFoundRegardlessOfCase) {
 class DrawTest : public BitmapTest {
 protected:
     void SetUp() override {
-        BmpSpec spec;
-        spec.width = 2;
-        spec.height = 2;
-        spec.pixel = [](int x, int y) { return kColours[y][x]; };
-        ASSERT_EQ(load(makeBmp(spec)), 1);
+        BmpShape shape;
+        shape.width = 2;
+        shape.height = 2;
+        shape.pixel = [](int x, int y) { return kColours[y][x]; };
+        ASSERT_EQ(load(makeBmp(shape)), 1);
         canvas.fill(kGrey);
     }
 

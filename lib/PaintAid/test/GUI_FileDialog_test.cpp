@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,18 +17,24 @@
 
 namespace {
 
+// Each test is a generation of watchers: a watcher left over from an earlier test (its window never
+// showed up, or showed up and went) must not act on a later test's dialog.
+int g_nWatchGeneration = 0;
+
 // Runs the action on the first visible window of type T once it shows up, polling from the event loop
 // that the dialog under test runs. When it never shows up, the test fails and whatever modal window is
 // open is closed, so that the dialog call returns.
 template <class T> void whenShown(std::function<void(T*)> action, int triesLeft = 500) {
-    QTimer::singleShot(10, [action, triesLeft] {
+    const int generation = g_nWatchGeneration;
+    QTimer::singleShot(10, [action, triesLeft, generation] {
+        if (generation != g_nWatchGeneration) return;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible()) {
                 action(t);
                 return;
             }
         if (triesLeft > 0) {
-            whenShown<T>(action, triesLeft - 1);
+            whenShown<T>(action, triesLeft - 1); // same generation: the test has not ended
         } else {
             ADD_FAILURE() << "the expected window did not show up";
             if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
@@ -41,15 +48,19 @@ void click(QMessageBox* box, QMessageBox::StandardButton which) {
     button->click();
 }
 
-// Chooses the file by name and presses the dialog's accept.
+// Types the file name as an operator would and presses the dialog's accept. (selectFile() would also
+// select the entry in the list, which the folder's asynchronous loading may still change afterwards.)
 void chooseFile(QFileDialog* d, const QString& name) {
-    d->selectFile(name);
+    auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
     static_cast<QDialog*>(d)->accept(); // public in QDialog, dispatched to the file dialog
 }
 
 class FileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { ++g_nWatchGeneration; }
 
     QString file(const QString& name) const {
         QFile f(dir.filePath(name));

@@ -1,0 +1,108 @@
+// Blocks per second through an interpreter channel (program files, block feeder, lexer, parser,
+// executor, path generator, output ring, a reader in place of the interpolator), for two programs of
+// 100,000 blocks: G01 lines, and G02/G03 arcs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "NCR_CChannel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBlocks = 100000;
+
+// The programs are written once per process into a temporary folder.
+class Programs {
+public:
+    Programs() {
+        char pattern[] = "/tmp/bench_ncrec_XXXXXX";
+        m_Dir = mkdtemp(pattern);
+        std::ofstream lines(m_Dir / "LINES.nc");
+        lines << "G90 G17 G21 G94 F2000.\nG00 X0. Y0. Z0.\n";
+        for (int i = 0; i < kBlocks; ++i)
+            lines << "G01 X" << (i % 200) - 100 << ".5 Y" << (i % 150) - 75 << ".25\n";
+        lines << "M30\n";
+        std::ofstream arcs(m_Dir / "ARCS.nc");
+        arcs << "G90 G17 G21 G94 F2000.\nG00 X0. Y0. Z0.\n";
+        for (int i = 0; i < kBlocks; i += 2)
+            arcs << "G02 X10. Y0. I5. J0.\nG03 X0. Y0. I-5. J0.\n";
+        arcs << "M30\n";
+    }
+    ~Programs() {
+        std::error_code ec;
+        fs::remove_all(m_Dir, ec);
+    }
+    std::string path(const char* name) const { return (m_Dir / name).string(); }
+
+private:
+    fs::path m_Dir;
+};
+
+const Programs& programs() {
+    static Programs p;
+    return p;
+}
+
+void runProgram(benchmark::State& state, const char* file) {
+    setenv("QV_INSTANCE", ("bench" + std::to_string(getpid())).c_str(), 1);
+    setenv("QV_REALTIME", "0", 0);
+    NCR_TOptions options;
+    options.sRoot = QV_BENCH_ROOT;
+    options.sProgram = programs().path(file);
+    long blocks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto channel = std::make_unique<NCR_CChannel>();
+        std::string message;
+        if (!channel->NCR_bSetUp(options, message)) {
+            state.SkipWithError(message.c_str());
+            return;
+        }
+        state.ResumeTiming();
+        const NCR_TResult result = channel->NCR_tRun(nullptr);
+        state.PauseTiming();
+        if (result.eEnd != NCR_TResult::kNormal) {
+            char text[200];
+            if (result.eEnd == NCR_TResult::kAlarm && result.nStatus == 0 && result.ucError == 30)
+                std::snprintf(
+                    text, sizeof text,
+                    "%s: the program ends in error 30 after %ld records: this build's path generator "
+                    "does not perform the blocks (G02/G03 are unsupported), no throughput to report",
+                    file, result.lRecords);
+            else
+                std::snprintf(text, sizeof text,
+                              "%s: the run ended in %s (error %d, status %d) after %ld records", file,
+                              result.eEnd == NCR_TResult::kAlarm ? "an alarm" : "no end", result.ucError,
+                              result.nStatus, result.lRecords);
+            state.SkipWithError(text);
+            channel.reset();
+            return;
+        }
+        blocks += kBlocks;
+        channel.reset();
+        state.ResumeTiming();
+    }
+    state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
+}
+
+void BM_NcRecordsLinear(benchmark::State& state) {
+    runProgram(state, "LINES.nc");
+}
+void BM_NcRecordsArcs(benchmark::State& state) {
+    runProgram(state, "ARCS.nc");
+}
+
+} // namespace
+
+BENCHMARK(BM_NcRecordsLinear)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_NcRecordsArcs)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,572 @@
+// Path generator of one interpreter channel: the last stage of the pipeline.
+//
+// After the executor has settled a block's modal state and built its action list, the interpreter thread
+// calls PG_bPathGenProcess once per block. The path generator walks the list, calls one virtual handler
+// per action code, and makes sure that the block leaves at least one motion record in the output ring.
+// A dialect derives its own path generator and overrides single slots; the dispatcher always calls
+// through the object's own table.
+//
+// Handler results everywhere: 1 done, 0 error already reported through ERR_CIPR (block text and line),
+// 3 reset seen during a wait; any other result is passed up unchanged.
+//
+// Where the members live:
+//   interp/core/src/PG_CPathGen.cpp      construction, reset, cycle start, the action dispatcher
+//   interp/core/src/PG_RecordWriter.cpp  record start/commit, full-ring wait, end-of-motion wait, limits
+//   interp/core/src/PG_AddressData.cpp   block address data and unit conversion
+//   interp/core/src/PG_PositionBook.cpp  position bookkeeping and the position generators
+//   interp/core/src/PG_BaseSlots.cpp     base bodies of the slots whose handlers are not part of this
+//                                        build: they report the action as unsupported (error 30)
+//   interp/pathgen/src/...               positioning and linear blocks, coordinate systems, offsets and
+//                                        planes (section "motion blocks and coordinate systems" below)
+#pragma once
+
+#include "LA_CVec.h"
+#include "ll_CMother.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct MAP_TData;
+struct MAP_TBData;
+struct PG_TAFQue;
+struct PG_TAutoFIFO;
+struct EXE_TGCAction;
+struct EXE_TNextGCAction;
+struct EXE_TLetter;
+class EXE_CExecutor;
+class MCR_CMcrMnger;
+class ERR_CIPR;
+struct PG_TNurbsSpan; // a span of the NURBS interpolation (its handlers come with that feature)
+
+// Plane assignment: first, second and third axis letter, their axis slots, and the arc-centre letters
+// that belong to them. Letters are numbered 0 'A' .. 25 'Z'.
+struct PG_TPlane {
+    std::uint8_t ucAxis[3];
+    std::uint8_t ucSlot[3];
+    std::uint8_t ucCentre[3];
+};
+static_assert(sizeof(PG_TPlane) == 9);
+
+class PG_CPathGen {
+public:
+    // ---- sizes and fixed numbers ----
+    static constexpr int kAxes = 9;        // axis letters X Y Z A B C U V W, slots 0..8
+    static constexpr int kSlots = 10;      // per-axis arrays (and the records) hold ten slots
+    static constexpr int kOffsetComps = 6; // work, external shift, tool length, local, geometry, wear
+    static constexpr int kModalMacroLevels = 4;
+    static constexpr int kModalMacroArgs = 34; // #0..#33
+    static constexpr unsigned char kLetterNone = 255;
+
+    // The error every base body of a slot without its handler in this build reports: the block asks for
+    // a function this control does not perform (the G-code error).
+    static constexpr unsigned char kErrUnsupported = 30;
+
+    // Sleep used by every wait of the writer (1 ms polls); tests install their own.
+    using TSleepFn = void (*)(void* context, unsigned ms);
+
+    PG_CPathGen(MAP_TData* map, MAP_TBData* backupMap, MCR_CMcrMnger* mcr, EXE_CExecutor* executor,
+                unsigned char graphics, unsigned char dialect, PG_TAFQue* ring, int* resetFlag,
+                unsigned char path, ERR_CIPR* err);
+    PG_CPathGen(const PG_CPathGen&) = delete;
+    PG_CPathGen& operator=(const PG_CPathGen&) = delete;
+
+    // =====================================================================================================
+    // Virtual slots, in slot order. Slot 0 is the deleting destructor.
+    // =====================================================================================================
+    virtual ~PG_CPathGen();                     // 0
+    virtual void PG_vReset(unsigned char kind); // 1
+    virtual unsigned char PG_bGenWorkPosOnAxis(char kind, unsigned char slot, double target, char f1, char f2,
+                                               char f3, char f4, char f5); // 2 (motion)
+    virtual unsigned char PG_bGenWorkPosOnPlane(char kind, double a, double b, char f1, char f2, char f3,
+                                                char f4, char f5, char swap);            // 3 (motion)
+    virtual double PG_dGetOffset(unsigned char slot, char source);                       // 4 (coordinates)
+    virtual void PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next); // 5
+    virtual unsigned char PG_bSetMacroData();                                            // 6
+    virtual unsigned char PG_bSetModalMacroData();                                       // 7
+    virtual void PG_vSetModalMCode(int count, int* codes);                               // 8
+    virtual unsigned char PG_bDwell(unsigned char arg);                                  // 9
+    virtual unsigned char PG_bChangeTOffset(unsigned char arg);                          // 10
+    virtual unsigned char PG_bRetRef(unsigned char arg);                                 // 11
+    virtual unsigned char PG_bRetRefChk(unsigned char arg);                              // 12
+    virtual unsigned char PG_bFromRef(unsigned char arg);                                // 13
+    virtual unsigned char PG_bRet234(unsigned char arg);                                 // 14
+    virtual unsigned char PG_bWorkCoord(unsigned char arg);                              // 15 (coordinates)
+    virtual unsigned char PG_bLocalCoord(unsigned char arg);                             // 16 (coordinates)
+    virtual unsigned char PG_bMachCoord(unsigned char arg);                              // 17 (coordinates)
+    virtual unsigned char PG_bMacro(unsigned char arg);                                  // 18
+    virtual unsigned char PG_bMacroOn(unsigned char arg);                                // 19
+    virtual unsigned char PG_bGMacro(unsigned char arg, int index);                      // 20
+    virtual unsigned char PG_bMMacro(unsigned char arg, int index);                      // 21
+    virtual unsigned char PG_bFinishCycle(unsigned char arg);                            // 22
+    virtual unsigned char PG_bTurningCycle(unsigned char arg);                           // 23
+    virtual unsigned char PG_bFacingCycle(unsigned char arg);                            // 24
+    virtual unsigned char PG_bPatternCycle(unsigned char arg);                           // 25
+    virtual unsigned char PG_bEndDrillCycle(unsigned char arg);                          // 26
+    virtual unsigned char PG_bDiaDrillCycle(unsigned char arg);                          // 27
+    virtual unsigned char PG_bMultiThreadCycle(unsigned char arg);                       // 28
+    virtual unsigned char PG_bArc3P(unsigned char arg);                                  // 29
+    virtual unsigned char PG_bInpositionCheck(unsigned char arg);                        // 30 (motion)
+    virtual unsigned char PG_bSkip1(unsigned char arg);                                  // 31
+    virtual unsigned char PG_bSkip2(unsigned char arg);                                  // 32
+    virtual unsigned char PG_bSkip3(unsigned char arg);                                  // 33
+    virtual unsigned char PG_bSkip4(unsigned char arg);                                  // 34
+    virtual unsigned char PG_bAutoComp1(unsigned char arg);                              // 35
+    virtual unsigned char PG_bAutoComp2(unsigned char arg);                              // 36
+    virtual unsigned char PG_bAutoComp3(unsigned char arg);                              // 37
+    virtual unsigned char PG_bAutoComp4(unsigned char arg);                              // 38
+    virtual unsigned char PG_bAutoCompX(unsigned char arg);                              // 39
+    virtual unsigned char PG_bAutoCompZ(unsigned char arg);                              // 40
+    virtual unsigned char PG_bPositioning(unsigned char arg, char kind, char punch);     // 41 (motion)
+    virtual unsigned char PG_bLinear(unsigned char arg);                                 // 42 (motion)
+    virtual unsigned char PG_bArcCW(unsigned char arg);                                  // 43
+    virtual unsigned char PG_bArcCCW(unsigned char arg);                                 // 44
+    virtual unsigned char PG_bConThread(unsigned char arg);                              // 45
+    virtual unsigned char PG_bVarThread(unsigned char arg);                              // 46
+    virtual unsigned char PG_bNurbsIntInit();                                            // 47
+    virtual unsigned char PG_bNurbsInterpret(unsigned char arg);                         // 48
+    virtual unsigned char InterpolateOneNurbsBlock(PG_TNurbsSpan* span);                 // 49
+    virtual unsigned char GenerateMotionCmd(PG_TNurbsSpan* span, double curvatureRadius, int flush); // 50
+    virtual double CalStepLength(PG_TNurbsSpan* span, double step);                                  // 51
+    virtual unsigned char PG_bDiaCycle(unsigned char arg);                                           // 52
+    virtual unsigned char PG_bThreadCycle(unsigned char arg);                                        // 53
+    virtual unsigned char PG_bEndTurnCycle(unsigned char arg);                                       // 54
+    virtual void PG_vRPM(unsigned char arg);                            // 55 (coordinates)
+    virtual void PG_vMPM(unsigned char arg);                            // 56 (coordinates)
+    virtual void PG_vAbsolute(unsigned char arg);                       // 57 (coordinates)
+    virtual void PG_vIncremental(unsigned char arg);                    // 58 (coordinates)
+    virtual void PG_vMirrOn(unsigned char arg);                         // 59
+    virtual void PG_vMirrOff(unsigned char arg);                        // 60
+    virtual void PG_vMMPM(unsigned char arg);                           // 61 (coordinates)
+    virtual void PG_vMMPR(unsigned char arg);                           // 62 (coordinates)
+    virtual void PG_vInch(unsigned char arg);                           // 63 (coordinates)
+    virtual void PG_vMetric(unsigned char arg);                         // 64 (coordinates)
+    virtual void PG_vRCompLeft(unsigned char arg);                      // 65
+    virtual void PG_vRCompRight(unsigned char arg);                     // 66
+    virtual void PG_vRCompOff(unsigned char arg);                       // 67
+    virtual unsigned char PG_bStrokeOn(unsigned char arg);              // 68
+    virtual unsigned char PG_bStrokeOff();                              // 69
+    virtual void PG_vCycleOff(unsigned char arg);                       // 70
+    virtual unsigned char PG_bHSPeckDrCycle(unsigned char arg);         // 71
+    virtual unsigned char PG_bCntTapCycle(unsigned char arg);           // 72
+    virtual unsigned char PG_bFineBorCycle(unsigned char arg);          // 73
+    virtual unsigned char PG_bDrillCycle(unsigned char arg);            // 74
+    virtual unsigned char PG_bDrillDwlCycle(unsigned char arg);         // 75
+    virtual unsigned char PG_bPeckDrCycle(unsigned char arg);           // 76
+    virtual unsigned char PG_bTapCycle(unsigned char arg);              // 77
+    virtual unsigned char PG_bRgdTapCycle(unsigned char arg);           // 78
+    virtual unsigned char PG_bRgdCntTapCycle(unsigned char arg);        // 79
+    virtual unsigned char PG_bBorCycle(unsigned char arg);              // 80
+    virtual unsigned char PG_bBorStopCycle(unsigned char arg);          // 81
+    virtual unsigned char PG_bBackBorCycle(unsigned char arg);          // 82
+    virtual unsigned char PG_bMBorDwlCycle(unsigned char arg);          // 83
+    virtual unsigned char PG_bBorDwlCycle(unsigned char arg);           // 84
+    virtual unsigned char PG_bT1PeckDrCycle(unsigned char arg);         // 85
+    virtual unsigned char PG_bT2PeckDrCycle(unsigned char arg);         // 86
+    virtual unsigned char PG_bT1TapCycle(unsigned char arg);            // 87
+    virtual unsigned char PG_bT2TapCycle(unsigned char arg);            // 88
+    virtual unsigned char PG_bT1BorStopCycle(unsigned char arg);        // 89
+    virtual unsigned char PG_bT2BorStopCycle(unsigned char arg);        // 90
+    virtual void PG_vScaleOn(unsigned char arg);                        // 91
+    virtual void PG_vScaleOff(unsigned char arg);                       // 92
+    virtual unsigned char PG_bLCompPlus(unsigned char arg);             // 93
+    virtual unsigned char PG_bLCompMinus(unsigned char arg);            // 94
+    virtual unsigned char PG_bLCompOff(unsigned char arg);              // 95
+    virtual unsigned char PG_bWCoord1(unsigned char arg);               // 96 (coordinates)
+    virtual unsigned char PG_bWCoord2(unsigned char arg);               // 97 (coordinates)
+    virtual unsigned char PG_bWCoord3(unsigned char arg);               // 98 (coordinates)
+    virtual unsigned char PG_bWCoord4(unsigned char arg);               // 99 (coordinates)
+    virtual unsigned char PG_bWCoord5(unsigned char arg);               // 100 (coordinates)
+    virtual unsigned char PG_bWCoord6(unsigned char arg);               // 101 (coordinates)
+    virtual unsigned char PG_bWCoordOff(unsigned char arg);             // 102 (coordinates)
+    virtual void PG_vPlaneXY(unsigned char arg);                        // 103 (coordinates)
+    virtual void PG_vPlaneZX(unsigned char arg);                        // 104 (coordinates)
+    virtual void PG_vPlaneYZ(unsigned char arg);                        // 105 (coordinates)
+    virtual void PG_vPolarOn(unsigned char arg);                        // 106
+    virtual void PG_vPolarOff(unsigned char arg);                       // 107
+    virtual void PG_vRotateOn(unsigned char arg);                       // 108
+    virtual void PG_vRotateOff(unsigned char arg);                      // 109
+    virtual void PG_vRPolarOn(unsigned char arg);                       // 110
+    virtual unsigned char PG_bRPolarOff(unsigned char arg);             // 111
+    virtual unsigned char PG_bCyl(unsigned char arg);                   // 112
+    virtual void PG_vSpindle();                                         // 113
+    virtual unsigned char PG_bTool();                                   // 114
+    virtual void PG_vFeed();                                            // 115
+    virtual unsigned char PG_bRCompDataD(unsigned char arg);            // 116
+    virtual unsigned char PG_bLCompDataH(unsigned char arg);            // 117
+    virtual unsigned char PG_bNctMaterial(unsigned char arg);           // 118
+    virtual unsigned char PG_bNctZeroReturn(unsigned char arg);         // 119
+    virtual unsigned char PG_bNctIgnorePunch(unsigned char arg);        // 120
+    virtual unsigned char PG_bNctAutoReposition1(unsigned char arg);    // 121
+    virtual unsigned char PG_bNctAutoReposition2(unsigned char arg);    // 122
+    virtual unsigned char PG_bSetBasicPos(unsigned char arg);           // 123
+    virtual unsigned char PG_bNctSetCoordSystem(unsigned char arg);     // 124
+    virtual unsigned char PG_bNctBHC(unsigned char arg);                // 125
+    virtual unsigned char PG_bNctARC(unsigned char arg);                // 126
+    virtual unsigned char PG_bNctNBLA(unsigned char arg);               // 127
+    virtual unsigned char PG_bNctPNCA(unsigned char arg);               // 128
+    virtual unsigned char PG_bNctLAA(unsigned char arg);                // 129
+    virtual unsigned char PG_bNctNBLL(unsigned char arg);               // 130
+    virtual unsigned char PG_bNctPNCL(unsigned char arg);               // 131
+    virtual unsigned char PG_bNctSHP(unsigned char arg);                // 132
+    virtual unsigned char PG_bNctSQR(unsigned char arg);                // 133
+    virtual unsigned char PG_bNctGRDX(unsigned char arg);               // 134
+    virtual unsigned char PG_bNctGRDY(unsigned char arg);               // 135
+    virtual unsigned char PG_bNctSYM(unsigned char arg);                // 136
+    virtual unsigned char PG_bNctOFS1(unsigned char arg);               // 137
+    virtual unsigned char PG_bNctOFS2(unsigned char arg);               // 138
+    virtual unsigned char PG_bNctMULDefine(unsigned char arg);          // 139
+    virtual unsigned char PG_bNctMULX(unsigned char arg);               // 140
+    virtual unsigned char PG_bNctMULY(unsigned char arg);               // 141
+    virtual void PG_vSetNCTMultiSkip(int skip);                         // 142
+    virtual unsigned char PG_bWCoordNCT(unsigned char arg, int number); // 143
+    virtual void PG_vNctPreGenInit(char a, char b, char c);             // 144
+    virtual void PG_vSetLocalCoordByValue(unsigned char letter, unsigned char slot, double value); // 145
+    virtual int PG_nGetNctToolIndex(int number);                                                   // 146
+    virtual unsigned char PG_bNctTool(int move, int change);                                       // 147
+    virtual void PG_vSetNctToolOffset(unsigned char letter, unsigned char slot, double value);     // 148
+    virtual void PG_vSetNctReposOffset(unsigned char letter, unsigned char slot, double value);    // 149
+    virtual void PG_vSetNctMultiOffset(unsigned char letter, unsigned char slot, double value);    // 150
+    virtual unsigned char PG_bSetStitchMode(unsigned char arg, int on);                            // 151
+
+    // =====================================================================================================
+    // Object and block processing
+    // =====================================================================================================
+    // One block: 1 done, 0 error reported, 3 reset seen during a wait, other handler results unchanged.
+    unsigned char PG_bPathGenProcess();
+    // Before the first block: waits for end of motion (3 returns 3), then work/end positions from the
+    // machine positions; 1.
+    unsigned char PG_bInitCurPos();
+    char PG_cExistM02M30() const { return m_cM02M30; }
+    void PG_vCycleStart();
+
+    // ---- record writer and output ring ----
+    void PG_vGenInit(char kind);
+    unsigned char PG_bGenFrame(char a1, char a2, char a3, char a4, char a5);
+    // 1 a slot is free, 3 reset/abort/stop.
+    unsigned char PG_bEtcChkBuffFull();
+    // 1 done (also for a graphics channel, which has no interpolator to wait for), 3 reset, other
+    // results of the macro-variable manager's wait passed on.
+    unsigned char PG_bWaitEOM();
+    // 1 when an end position is outside the soft limits (error 80 + axis raised), else 0.
+    unsigned char PG_bSoftLimitCheck();
+    // Program axis 0..9 to its machine axis (returned in slot); 0 when the axis has none.
+    unsigned char PG_bEtcFindAxis(int axis, int& slot) const;
+    void PG_vEtcUpdateMachPos();
+    void PG_vEtcSaveOldPos();
+    void PG_vEtcSaveOldPos(unsigned char slot);
+    // The record at the write index (the one being built).
+    PG_TAutoFIFO* PG_tpGetCurRecord() const;
+    void PG_vSetSleep(TSleepFn fn, void* context);
+
+    // ---- block address data (selector next: 0 current block, nonzero look-ahead block) ----
+    void PG_vGetGData(unsigned char n, unsigned char& type, double& value, char next) const;
+    unsigned char PG_ucGetTypeGD(unsigned char n, char next) const;
+    double PG_dGetDataGD(unsigned char n, char next) const;
+    char PG_cGetAtrGD(unsigned char n, char next) const;
+    unsigned short PG_usGetPosGD(unsigned char n, char next) const;
+    char PG_cGetCommaGD(unsigned char n, char next) const;
+    int PG_nGetSignGD(unsigned char n, char next) const;
+    void PG_vGetGEData(unsigned char n, unsigned char& type, double& value, char next) const;
+    unsigned char PG_ucGetTypeGED(unsigned char n, char next) const;
+    double PG_dGetDataGED(unsigned char n, char next) const;
+    char PG_cGetAtrGED(unsigned char n, char next) const;
+    unsigned short PG_usGetPosGED(unsigned char n, char next) const;
+    char PG_cGetCommaGED(unsigned char n, char next) const;
+    int PG_nGetSignGED(unsigned char n, char next) const;
+    void PG_vGetIncAbs(unsigned char n, char& mode, char next) const;
+    int PG_nGetAxisCnt() const;
+    unsigned char PG_ucGetAxis(unsigned char n) const;
+    char PG_cGetDwlMode() const;
+
+    // ---- unit conversion (in place) ----
+    void PG_vCvtDeciPoint(double& v, unsigned char type) const;
+    void PG_vCvtInchMetric(double& v) const;
+    void PG_vCvtLengthDim(double& v, unsigned char type) const;
+    void PG_vCvtDiaToRad(unsigned char n, double& v) const;
+    void PG_vCvtMSRadius(unsigned char slotA, unsigned char slotB, double& v) const;
+    void PG_vCvtMSPos(unsigned char slot, double& v) const;
+    void PG_vGetWorkPos(unsigned char n, unsigned char slot, double v, char mode, double& pos, char next);
+    // 2 nothing done (letter absent, or a polar end point on a plane axis), 1 converted.
+    unsigned char PG_bGetWorkPos(unsigned char n, unsigned char slot, double v, char mode, double& pos,
+                                 char next);
+    unsigned char PG_bGetIncDist(double x, double y, double& curX, double& curY, double& dx, double& dy,
+                                 char& sx, char& sy) const;
+
+    // ---- position bookkeeping ----
+    void PG_vSetFullCommandPos(char next);
+    void PG_vSetWorkPos(unsigned char letter, unsigned char slot, char next);
+    void PG_vSetFullWorkPos(char next);
+    void PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char next);
+    void PG_vSetFullMSEndPos(char next);
+    // The block's end point; 1 done, 0 error reported. Polar command, rotation and radius compensation
+    // are not part of this build: a block under one of them is refused as unsupported.
+    unsigned char PG_bSetFullEndPos(char next);
+    void PG_vSetInterMachPos();
+    void PG_vGenPosAtr(unsigned char slot, double amount, char attribute);
+    void PG_vGenMachPos(unsigned char slot, double machine);
+    void PG_vGenIncMachPos(unsigned char letter, unsigned char slot, double delta);
+    void PG_vGenWorkPos(unsigned char slot, double target);
+    unsigned char PG_bEtcChkMachPos();
+    void PG_vSetStrokeRange(unsigned char slot, unsigned char typeA, unsigned char typeB, double a, double b);
+    // Position generators over the record being built.
+    void PG_vGenFullGoWorkPos();                // every present axis to its end position (work coordinates)
+    unsigned char PG_bGenFullSngDirGoWorkPos(); // single-direction approach record; 1 or the commit's result
+    void PG_vGenInterMachPos();                 // axes 0..8 to the intermediate machine positions
+    void PG_vGenGoMachPos(unsigned char letter, unsigned char slot); // present letter as machine position
+    void PG_vGenFullGoMachPos();                                     // the same for the nine axes
+
+    // ---- checks other handlers share ----
+    // 1 when neither polar interpolation (error 61) nor cylindrical interpolation (error 64) is modal.
+    unsigned char PG_bEtcChkRPolarAlarm();
+    // Writes the queued corner moves of the radius compensation: 1 when none are queued.
+    unsigned char PG_bGenAttComp(char last);
+    // Rough-shape collection of the turning cycles: 1 not collecting (generate normally), 2 element
+    // recorded, 0 failed. Profile collection is not part of this build: collecting is refused.
+    unsigned char PG_bSetRoughCycShape(char kind);
+    unsigned char PG_bSetRoughCycShapeIJKCR(unsigned char i, unsigned char j, unsigned char k,
+                                            unsigned char c, unsigned char r);
+    // Reports the current action as unsupported (error 30 with the block's text and line) and returns 0.
+    // Also marks the block so that the dispatcher ends it even after a slot without a result.
+    unsigned char PG_bUnsupported();
+    // Error with the current block's text and line; returns 0. Skipped when there is no reporter.
+    unsigned char PG_bError(unsigned char number);
+    // Error with the look-ahead block's text and line; returns 0.
+    unsigned char PG_bNextError(unsigned char number);
+
+    // ---- identity and state read by the interpreter, the tools and the tests ----
+    unsigned char PG_ucGetDialect() const { return m_ucDialect; }
+    unsigned char PG_ucGetPath() const { return m_ucPath; }
+    unsigned char PG_ucGetGraphics() const { return m_ucGraphics; }
+    unsigned char PG_ucGetParamPath() const { return m_ucParamPath; }
+    bool PG_bIsTurning() const { return PG_bIsTurningSet(m_ucDialect); }
+    static bool PG_bIsTurningSet(unsigned char dialect);
+    unsigned short PG_usGetCurCode() const { return m_usCurCode; }
+    double PG_dGetFeed() const { return m_dFeed; }
+    int PG_nGetSpindle() const { return m_nSpindle; }
+    int PG_nGetSpindleM() const { return m_nSpindleM; }
+    double PG_dGetMachPos(unsigned char slot) const { return slot < kSlots ? m_daMachPos[slot] : 0.0; }
+    double PG_dGetWorkPos(unsigned char slot) const { return slot < kSlots ? m_daWorkPos[slot] : 0.0; }
+    double PG_dGetEndPos(unsigned char slot) const { return slot < kSlots ? m_daEndPos[slot] : 0.0; }
+    const PG_TPlane& PG_tGetPlane() const { return m_tPlane; }
+    const PG_TPlane& PG_tGetNextPlane() const { return m_tNextPlane; }
+    // Machine type: 0 ordinary, 1 and 2 (punch press) clear the single-block stop byte, 3 forces it.
+    void PG_vSetMachType(unsigned char type) { m_ucMachType = type; }
+
+    // =====================================================================================================
+    // motion blocks and coordinate systems
+    // Members defined in interp/pathgen/src (positioning and linear blocks; coordinate systems, offsets
+    // and planes). Declarations needed there are added in this section.
+    // =====================================================================================================
+    // Chamfer/corner check of a straight block: 2 no chamfer/corner data, 1 present, 0 error reported.
+    unsigned char PG_bEtcChkIJKCR(unsigned char i, unsigned char j, unsigned char k, unsigned char c,
+                                  unsigned char r);
+    // True when the block commands an axis that is not one of the two plane axes.
+    char PG_cEtcChkAxisOnNoPlane();
+    // Offset components (slot, value[, add]).
+    void PG_vSetCoordOff(unsigned char slot, double value, char add); // component 0
+    void PG_vSetTLenOff(unsigned char slot, double value);            // component 2
+    void PG_vSetLocalCoord(unsigned char letter, unsigned char slot); // component 3 from the block
+    void PG_vSetGeoOff(unsigned char slot, double value, char add);   // component 4
+    void PG_vSetWearOff(unsigned char slot, double value);            // component 5
+    void PG_vSetFullShtOff();                                         // component 1 of all slots
+    void PG_vSetFullCoordOff(int tableIndex);                         // component 0 from a work system
+    void PG_vSetWorkCoord(unsigned char letter, unsigned char slot);  // component 0 from the block
+    void PG_vSetFullWorkCoord();
+    void PG_vSetFullLocalCoord();
+    void PG_vSetFullCoordOffCancel(char keepPositions);
+    void PG_vInitCoordOff();
+    void PG_vSetRotPlane(unsigned char a1, unsigned char a2, unsigned char a3, unsigned char s1,
+                         unsigned char s2, unsigned char s3, unsigned char c1, unsigned char c2,
+                         unsigned char c3);
+    void PG_vSetNextRotPlane(unsigned char a1, unsigned char a2, unsigned char a3, unsigned char s1,
+                             unsigned char s2, unsigned char s3, unsigned char c1, unsigned char c2,
+                             unsigned char c3);
+    // Slots 2 and 3 take the record flags in the order (w5, w2, w3, w4, w1): f1 is the writer's fifth
+    // argument and f5 its first, so the ordinary tuple (-1, 1, 1, 1, 1) is passed as (1, 1, 1, 1, -1).
+    //
+    // One offset component of one slot changes: store (or add), mirror into the backup map, publish the
+    // slot's total offset, re-derive the slot's work positions from its machine position.
+    void PG_vSetOffsetComp(int component, unsigned char slot, double value, char add);
+    // Backup-map copy of one component of one slot (machine channels only: a tool-path channel shares
+    // the maps of the machine and keeps its offsets to itself).
+    void PG_vPutBakOffset(int component, unsigned char slot);
+    // Total offset of the slot into the system map at its machine axis (machine channels only).
+    void PG_vPutTotalOffset(unsigned char slot);
+    // Work, mirrored end, plain end and end position of the slot := machine position - total offset.
+    void PG_vDeriveWorkPos(unsigned char slot);
+    // G54..G59 (n = 1..6).
+    unsigned char PG_bWCoordN(int n);
+    // G17 (0), G18 (1), G19 (2): the current plane, with the rotary axis of cylindrical interpolation.
+    void PG_vSelectPlane(int plane);
+    // The radius compensation is being cancelled: mode 2 (G40) while it is still active.
+    bool PG_bCompInCancel() const { return m_ucCompMode == 2 && m_ucCompActive != 0; }
+    // The first straight block after the stock-removal cycle's block decides its profile type.
+    void PG_vTakeTypeIIRequest();
+
+protected:
+    // State of features outside the straight-block handlers that those handlers read; the features'
+    // own handlers set them.
+    unsigned char m_ucCompActive = 0; // radius compensation in force (or still being cancelled)
+    int m_nTypeIIReq = 0;             // stock-removal cycle: the next straight block sets the type-II flag
+    int m_nTypeII = 0;                // stock-removal cycle: 1 type II profile (Z or W in that block)
+    int m_nPunchState = 0;            // punch press: 3 before the end of a nibbling sequence
+
+public:
+protected:
+    // ---- map access ----
+    double PG_dSys(int index) const;                    // system map double
+    double& PG_rSys(int index) const;                   // system map double, writable
+    double PG_dParam(int base) const;                   // per-path parameter: base + 500 x parameter path
+    bool PG_bParamOn(int base) const;                   // that parameter equals 1.0 (tolerance comparison)
+    double& PG_rBak(int base) const;                    // backup map double: base + 1000 x own path
+    std::uint32_t PG_ulSysWord(std::size_t byte) const; // system map 32-bit word at a byte offset
+    // A map double that means an integer: + 1e-7 (or the given rounding) and truncation; NaN and values
+    // outside the int range give `fallback`, so a damaged value never becomes an index.
+    static int PG_nTrunc(double value, double round = 1e-7, int fallback = 0);
+    const EXE_TLetter& PG_tLetter(unsigned char n, char next) const;
+    const EXE_TLetter& PG_tCommaLetter(unsigned char n, char next) const;
+    std::uint16_t PG_usModal(int group) const;     // current block's modal action
+    std::uint16_t PG_usNextModal(int group) const; // look-ahead block's modal action
+    bool PG_bHasAction(unsigned short code) const; // the current block's list holds the code
+    void PG_vBuildPlane(PG_TPlane& plane, std::uint16_t planeCode) const;
+    unsigned char PG_bDispatch(const void* entry); // one action entry (EXE_TAction)
+    void PG_vClearSingleCycleData(int keep46, int keep47, int keep48);
+    bool PG_bSleepPoll(); // one 1 ms poll; false when the wait must give up
+
+    // ---- links, fixed at construction ----
+    MCR_CMcrMnger* m_pMcr;
+    MAP_TData* m_pMap;
+    MAP_TBData* m_pBMap;
+    PG_TAFQue* m_pRing;
+    EXE_CExecutor* m_pExe;
+    ERR_CIPR* m_pErr;
+    int* m_pnReset;
+    EXE_TGCAction* m_pAct;
+    EXE_TNextGCAction* m_pNext;
+
+    // ---- identity ----
+    unsigned char m_ucGraphics;
+    unsigned char m_ucPath;
+    unsigned char m_ucDialect;
+    unsigned char m_ucParamPath; // 0 on the graphics channels, else the own path
+    unsigned char m_ucMachType = 0;
+
+    unsigned short m_usCurCode = 0;
+
+    // ---- planes and letters ----
+    PG_TPlane m_tPlane{};
+    PG_TPlane m_tNextPlane{};
+    std::uint16_t m_usSavedPlane = 0;     // plane code saved by the polar set-up (0: none)
+    std::uint16_t m_usSavedNextPlane = 0; // look-ahead plane code saved by the polar set-up (0: none)
+    unsigned char m_ucRadiusLetter = 17;
+    unsigned char m_ucaCentreLetter[3] = {8, 9, 10};
+    unsigned char m_ucaAxisLetter[kAxes] = {23, 24, 25, 0, 1, 2, 20, 21, 22}; // X Y Z A B C U V W
+    unsigned char m_ucaAxisSlot[kAxes] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+    // ---- per-axis arrays ----
+    double m_daCmdValue[kSlots] = {};
+    unsigned char m_ucaCmdAttr[kSlots] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}; // absolute until programmed
+    unsigned char m_ucaCmdType[kSlots] = {};
+    double m_daWorkPos[kSlots] = {};
+    double m_daMSEndPos[kSlots] = {};
+    double m_daPlainEndPos[kSlots] = {};
+    double m_daEndPos[kSlots] = {};
+    double m_daMachPos[kSlots] = {};
+    double m_daInterMachPos[kSlots] = {};
+    double m_daOldWorkPos[kSlots] = {};
+    double m_daOldMSEndPos[kSlots] = {};
+    double m_daOldPlainEndPos[kSlots] = {};
+    double m_daOldEndPos[kSlots] = {};
+    double m_daOldMachPos[kSlots] = {};
+    unsigned char m_ucaMirror[kSlots] = {};
+    double m_daMirrorCentre[kSlots] = {};
+    unsigned char m_ucaScale[kSlots] = {};
+    double m_daScaleCentre[kSlots] = {};
+    double m_daScaleFactor[kSlots] = {};
+    double m_daRotCentre[kSlots] = {}; // coordinate rotation
+    double m_dRotAngle = 0.0;
+    double m_dPolarRadius = 0.0; // last polar radius and angle of the polar coordinate command
+    double m_dPolarAngle = 0.0;
+    double m_daStrokeLow[3] = {}; // stored stroke limits of slots 0..2
+    double m_daStrokeHigh[3] = {};
+
+    // ---- offsets (coordinate systems) ----
+    double m_daOffset[kOffsetComps][kSlots] = {}; // components 0..5 per slot
+    double m_daDispOffset[kSlots] = {};           // display offset of a graphics channel
+
+    // ---- modal macro call ----
+    struct TModalMacro {
+        int nProg;
+        int nCount;
+        double daArg[kModalMacroArgs];
+    };
+    int m_nMcrNest = -1;
+    TModalMacro m_taModalMcr[kModalMacroLevels] = {};
+
+    // ---- feed, spindle ----
+    double m_dFeed = 0.0;
+    int m_nSpindle = 0;
+    int m_nSpindleM = 5;
+    unsigned char m_ucSpindleState = 5; // 3, 4 or 5 (last spindle M code)
+    int m_nCornerOvr = 0;               // feed from the corner-override parameters for the next record
+    int m_nFeedScale = 0;               // the feed of the next records is scaled by m_dFeedScale
+    double m_dFeedScale = 1.0;
+
+    // ---- punch press, polar and cylindrical interpolation ----
+    int m_nStitch = 0;
+    unsigned char m_ucaCylLetter[2] = {kLetterNone, kLetterNone}; // rotary letter: current, look-ahead
+    double m_daCylRadius[2] = {};
+    int m_nPolarSetup = 0;
+    int m_nPolarFirst = 0; // the next polar record is the first of its mode (record byte 1075)
+    std::int32_t m_naCylState[2] = {};
+    unsigned char m_ucCylByte = 0;
+    char m_cCompSwapped = 0; // this block exchanged arc directions and sides (cylinder, rotary in plane)
+
+    // ---- radius compensation state copied into the records ----
+    std::int32_t m_nDNo = 0;
+    std::int32_t m_nDNext = 0;
+    double m_dCompRadius = 0.0;
+    unsigned char m_ucCompMode = 2; // 0 G41, 1 G42, 2 G40
+    char m_cTCmpDir = 2;            // direction byte shared with the executor
+    ll_CMother m_CornerList;        // corner moves of the radius compensation
+    ll_CMother m_CornerList2;
+    LA_CVec m_vaWork[5];
+
+    // ---- record writer ----
+    unsigned char m_ucRecStarted = 0;  // a handler started the record itself: PG_vGenInit only sets the kind
+    unsigned char m_ucBlockClass = 0;  // kind of the record last started
+    unsigned char m_ucPrevRecFlag = 0; // the previous record's single-block stop byte is cleared
+    std::int32_t m_nPrevRecIdx = -1;   // index of the record written last
+    unsigned char m_ucBlockMotion = 0;
+    int m_nExactStop = 0;
+    std::int32_t m_nCoordChange = 0;
+    std::int32_t m_naBlockWord[2] = {};
+    unsigned char m_uc782 = 0;
+    unsigned char m_uc782Force = 0;
+    unsigned char m_uc880 = 0;
+    unsigned char m_ucOneShot = 0;
+    double m_dOneShot = 0.0;
+    unsigned char m_ucThreadChain = 0;
+    unsigned char m_ucPosSynced = 0;
+    TSleepFn m_pSleep = nullptr;
+    void* m_pSleepCtx = nullptr;
+
+    // ---- per-block flags ----
+    unsigned char m_ucRecWritten = 0;
+    unsigned char m_ucAccumulate = 0;
+    unsigned char m_ucWaitFlag = 0; // actions 241/242
+    unsigned char m_ucSelector = 0; // actions 310/311/312
+    unsigned char m_ucThreadNurbs = 0;
+    unsigned char m_ucSingleDir = 0; // action 29
+    char m_cM02M30 = 0;
+    int m_nToolChange = 0;
+    int m_nSBStopWord = 0;
+    int m_naBlockMisc[3] = {};
+    double m_dBlockFactor = 1.0;
+    unsigned char m_ucUnsupported = 0;     // an unsupported action was reported in this block
+    std::int32_t m_naCycleData[3][2] = {}; // stored data of the single cycles 46, 47, 48
+
+    // ---- reset data ----
+    double m_dMinUnit = 0.001;           // from parameter 10945
+    unsigned char m_ucSpecialSlot = 255; // axis slot of the machine axis of parameter 19735 (255: none)
+};

@@ -1,0 +1,436 @@
+// Base bodies of the path generator's slots.
+//
+// Most slots belong to functions this build does not perform (macro calls, reference returns, arcs,
+// threads, turning and canned cycles, radius and length compensation, mirror/scaling/rotation on, polar
+// and cylindrical interpolation, skip, measurement, NURBS, the punch press). Their base body reports the
+// action as unsupported (error 30, the G-code error, with the block's text and line) and fails the block;
+// nothing pretends to have done the work. A dialect or a later feature replaces them by overriding the
+// slot. The few bodies here that do work are complete as they stand: the S and F words, the modal M-code
+// hook, and the "off" functions whose whole effect is clearing state that only their (refused) "on"
+// counterparts could have set.
+#include "PG_CPathGen.h"
+
+#include "EXE_CExecutor.h"
+#include "MapAtomic.h"
+#include "MapLayout.h"
+#include "PG_MapIndex.h"
+
+#include <cmath>
+
+namespace A = MAP_Atomic;
+namespace M = PG_Map;
+
+// ---------------------------------------------------------------------------------------------------------
+// Working bodies
+
+void PG_CPathGen::PG_vSetModalMCode(int, int*) {
+    // Nothing in the base class: the punch-press family uses it for its stitch M codes.
+}
+
+void PG_CPathGen::PG_vSpindle() {
+    // The S word: spindle speed := the block's S value truncated (a damaged value gives 0).
+    const double s = PG_dGetDataGD('S' - 'A', 0);
+    m_nSpindle = PG_nTrunc(s, 0.0);
+}
+
+void PG_CPathGen::PG_vFeed() {
+    // The F word: the modal feed, in millimetres under inch input as well.
+    double f = PG_dGetDataGD('F' - 'A', 0);
+    PG_vCvtInchMetric(f);
+    m_dFeed = f;
+}
+
+void PG_CPathGen::PG_vMirrOff(unsigned char arg) {
+    if (PG_bIsTurning()) {
+        m_ucaMirror[0] = 0;
+        return;
+    }
+    if (!arg) return;
+    for (int i = 0; i < kAxes; ++i)
+        if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) != 0) m_ucaMirror[m_ucaAxisSlot[i]] = 0;
+}
+
+void PG_CPathGen::PG_vScaleOff(unsigned char) {
+    for (int s = 0; s < kSlots; ++s) {
+        m_ucaScale[s] = 0;
+        m_ucaMirror[s] = 0;
+    }
+    if (m_pAct && m_pAct->usaModal[4] == EXE_MC_MIRROR_ON) m_pAct->usaModal[4] = EXE_MC_MIRROR_OFF;
+}
+
+void PG_CPathGen::PG_vRotateOff(unsigned char) {
+    for (double& c : m_daRotCentre)
+        c = 0.0;
+    m_dRotAngle = 0.0;
+}
+
+void PG_CPathGen::PG_vPolarOff(unsigned char) {
+    m_dPolarRadius = 0.0;
+    m_dPolarAngle = 0.0;
+}
+
+void PG_CPathGen::PG_vRCompOff(unsigned char) {
+    m_ucCompMode = 2;
+    if (m_pExe) m_pExe->EXE_vResetReturnComp();
+}
+
+void PG_CPathGen::PG_vCycleOff(unsigned char) {
+    // The canned cycles keep no data in this build but the single-cycle memory.
+    PG_vClearSingleCycleData(0, 0, 0);
+}
+
+unsigned char PG_CPathGen::PG_bLCompOff(unsigned char) {
+    const unsigned char r = PG_bWaitEOM();
+    if (r != 1) return r;
+    PG_vSetTLenOff(m_tPlane.ucSlot[2], 0.0);
+    m_nCoordChange = 1;
+    return 1;
+}
+
+unsigned char PG_CPathGen::PG_bStrokeOff() {
+    const unsigned char r = PG_bWaitEOM();
+    if (r != 1) return r;
+    if (m_pMap) A::vStore(PG_rSys(M::kdStrokeOff + M::kKind2Stride * m_ucPath), 1.0);
+    return 1;
+}
+
+unsigned char PG_CPathGen::PG_bNctMaterial(unsigned char) {
+    // G06 (material): nothing for the path generator to do.
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Slots of functions outside this build
+
+unsigned char PG_CPathGen::PG_bSetMacroData() {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bSetModalMacroData() {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bGMacro(unsigned char, int) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bMMacro(unsigned char, int) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNurbsIntInit() {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::InterpolateOneNurbsBlock(PG_TNurbsSpan*) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::GenerateMotionCmd(PG_TNurbsSpan*, double, int) {
+    return PG_bUnsupported();
+}
+double PG_CPathGen::CalStepLength(PG_TNurbsSpan*, double) {
+    PG_bUnsupported();
+    return 0.0;
+}
+unsigned char PG_CPathGen::PG_bTool() {
+    return PG_bUnsupported();
+}
+void PG_CPathGen::PG_vSetNCTMultiSkip(int) {
+    PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bWCoordNCT(unsigned char, int) {
+    return PG_bUnsupported();
+}
+void PG_CPathGen::PG_vNctPreGenInit(char, char, char) {
+    PG_bUnsupported();
+}
+void PG_CPathGen::PG_vSetLocalCoordByValue(unsigned char, unsigned char, double) {
+    PG_bUnsupported();
+}
+int PG_CPathGen::PG_nGetNctToolIndex(int) {
+    PG_bUnsupported();
+    return -1;
+}
+unsigned char PG_CPathGen::PG_bNctTool(int, int) {
+    return PG_bUnsupported();
+}
+void PG_CPathGen::PG_vSetNctToolOffset(unsigned char, unsigned char, double) {
+    PG_bUnsupported();
+}
+void PG_CPathGen::PG_vSetNctReposOffset(unsigned char, unsigned char, double) {
+    PG_bUnsupported();
+}
+void PG_CPathGen::PG_vSetNctMultiOffset(unsigned char, unsigned char, double) {
+    PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bSetStitchMode(unsigned char, int) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bDwell(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bChangeTOffset(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bRetRef(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bRetRefChk(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bFromRef(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bRet234(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bMacro(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bMacroOn(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bFinishCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bTurningCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bFacingCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bPatternCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bEndDrillCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bDiaDrillCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bMultiThreadCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bArc3P(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bSkip1(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bSkip2(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bSkip3(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bSkip4(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bAutoComp1(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bAutoComp2(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bAutoComp3(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bAutoComp4(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bAutoCompX(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bAutoCompZ(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bArcCW(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bArcCCW(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bConThread(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bVarThread(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNurbsInterpret(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bDiaCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bThreadCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bEndTurnCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bStrokeOn(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bHSPeckDrCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bCntTapCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bFineBorCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bDrillCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bDrillDwlCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bPeckDrCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bTapCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bRgdTapCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bRgdCntTapCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bBorCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bBorStopCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bBackBorCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bMBorDwlCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bBorDwlCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bT1PeckDrCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bT2PeckDrCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bT1TapCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bT2TapCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bT1BorStopCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bT2BorStopCycle(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bLCompPlus(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bLCompMinus(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bRPolarOff(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bCyl(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bRCompDataD(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bLCompDataH(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctZeroReturn(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctIgnorePunch(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctAutoReposition1(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctAutoReposition2(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bSetBasicPos(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctSetCoordSystem(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctBHC(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctARC(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctNBLA(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctPNCA(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctLAA(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctNBLL(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctPNCL(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctSHP(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctSQR(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctGRDX(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctGRDY(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctSYM(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctOFS1(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctOFS2(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctMULDefine(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctMULX(unsigned char) {
+    return PG_bUnsupported();
+}
+unsigned char PG_CPathGen::PG_bNctMULY(unsigned char) {
+    return PG_bUnsupported();
+}
+void PG_CPathGen::PG_vMirrOn(unsigned char) {
+    PG_bUnsupported();
+}
+void PG_CPathGen::PG_vRCompLeft(unsigned char) {
+    PG_bUnsupported();
+}
+void PG_CPathGen::PG_vRCompRight(unsigned char) {
+    PG_bUnsupported();
+}
+void PG_CPathGen::PG_vScaleOn(unsigned char) {
+    PG_bUnsupported();
+}
+void PG_CPathGen::PG_vPolarOn(unsigned char) {
+    PG_bUnsupported();
+}
+void PG_CPathGen::PG_vRotateOn(unsigned char) {
+    PG_bUnsupported();
+}
+void PG_CPathGen::PG_vRPolarOn(unsigned char) {
+    PG_bUnsupported();
+}

@@ -1,0 +1,285 @@
+#include "NCR_CChannel.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "CAL_CCalc.h"
+#include "ERR_CIPR.h"
+#include "QM10_Dialect.h"
+#include "QT10_Dialect.h"
+#include "MAP_CMapMnger.h"
+#include "MapLayout.h"
+#include "PA_CPAccess.h"
+#include "PA_TPData.h"
+#include "PG_TAutoFIFO.h"
+#include "qv/rt/clock.h"
+#include "qv/rt/semaphore.h"
+
+namespace fs = std::filesystem;
+using namespace MAP_Layout;
+
+namespace {
+
+constexpr unsigned char kPath = 0;
+constexpr char kChannel = IPR_CH_AUTO;
+constexpr const char* kDefaultMap = "System/QVMill.q2p";
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+double load(const double& d) {
+    return std::atomic_ref<double>(const_cast<double&>(d)).load(std::memory_order_acquire);
+}
+void store(double& d, double v) {
+    std::atomic_ref<double>(d).store(v, std::memory_order_release);
+}
+
+// Restores an environment variable as it was.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const std::string& value) : m_sName(name) {
+        if (const char* old = std::getenv(name)) {
+            m_bHad = true;
+            m_sOld = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvGuard() {
+        if (m_bHad)
+            setenv(m_sName.c_str(), m_sOld.c_str(), 1);
+        else
+            unsetenv(m_sName.c_str());
+    }
+
+private:
+    std::string m_sName;
+    std::string m_sOld;
+    bool m_bHad = false;
+};
+
+} // namespace
+
+std::string NCR_sInstallRoot() {
+    std::string root;
+    if (const char* env = std::getenv("QV_ROOT"); env && *env) {
+        root = env;
+    } else {
+        std::error_code ec;
+        const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+        if (!ec) root = self.parent_path().parent_path().string();
+    }
+    if (!root.empty() && root.back() != '/') root += '/';
+    return root;
+}
+
+NCR_CChannel::NCR_CChannel() = default;
+
+NCR_CChannel::~NCR_CChannel() {
+    // The interpreter stops its thread before its parts go; the feeder then releases nothing more.
+    m_pInterp.reset();
+    m_pFeeder.reset();
+    m_pMaps.reset();
+    NCR_vRemoveNames();
+    if (!m_sTempRoot.empty()) {
+        std::error_code ec;
+        fs::remove_all(m_sTempRoot, ec);
+    }
+}
+
+void NCR_CChannel::NCR_vRemoveNames() {
+    char cons[PA_kSemNameSize], prod[PA_kSemNameSize];
+    PA_vFormatSemNames(kPath, static_cast<unsigned char>(kChannel), cons, prod);
+    qv::rt::Semaphore::remove(cons);
+    qv::rt::Semaphore::remove(prod);
+    for (int p = 0; p < kPaths; ++p) {
+        qv::rt::Semaphore::remove("AUTO_ATOM" + std::to_string(p));
+        qv::rt::Semaphore::remove("MDI_ATOM" + std::to_string(p));
+    }
+    qv::rt::Semaphore::remove(CAL_CCalc::kLockNameRt);
+}
+
+bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message) {
+    const std::string dialect = lower(options.sDialect);
+    if (dialect != "qm10" && dialect != "qt10") {
+        message = "unknown dialect '" + options.sDialect + "' (QM10 or QT10)";
+        return false;
+    }
+    std::string root = options.sRoot.empty() ? NCR_sInstallRoot() : options.sRoot;
+    if (!root.empty() && root.back() != '/') root += '/';
+    const std::string mapFile = options.sMapFile.empty() ? root + kDefaultMap : options.sMapFile;
+    std::error_code ec;
+    if (!fs::is_regular_file(mapFile, ec)) {
+        message = "machine data not found: " + mapFile;
+        return false;
+    }
+    const fs::path program = fs::absolute(options.sProgram, ec);
+    if (ec || !fs::is_regular_file(program, ec)) {
+        message = "program not found: " + options.sProgram;
+        return false;
+    }
+    if (lower(program.extension().string()) != ".nc") {
+        message = "the program file must end in .nc: " + options.sProgram;
+        return false;
+    }
+    const std::string name = program.stem().string();
+    const std::string folder = program.parent_path().string() + "/";
+    bool usable = !name.empty() && name.size() < static_cast<std::size_t>(PA_kProgNameSize) &&
+                  name.find("..") == std::string::npos && folder.size() < kNCPathCap;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\') usable = false;
+    if (!usable) {
+        message = "program name not usable: " + options.sProgram;
+        return false;
+    }
+
+    m_pMap = std::make_unique<MAP_TData>();
+    m_pBMap = std::make_unique<MAP_TBData>();
+    m_pData = std::make_unique<PA_TPData>();
+    m_pRing = std::make_unique<PG_TAFQue>();
+    std::memset(static_cast<void*>(m_pMap.get()), 0, sizeof(MAP_TData));
+    std::memset(static_cast<void*>(m_pBMap.get()), 0, sizeof(MAP_TBData));
+    std::memset(static_cast<void*>(m_pData.get()), 0, sizeof(PA_TPData));
+    std::memset(static_cast<void*>(m_pRing.get()), 0, sizeof(PG_TAFQue));
+    m_pMaps = std::make_unique<MAP_CMapMnger>(m_pMap.get(), m_pBMap.get());
+
+    // The map manager reads the parameter file of a root's System folder (and would write a fresh one
+    // where there is none): it reads a copy in a private root, so nothing of the installation changes.
+    char pattern[] = "/tmp/ncrec_XXXXXX";
+    if (!mkdtemp(pattern)) {
+        message = "no temporary folder";
+        return false;
+    }
+    m_sTempRoot = pattern;
+    fs::create_directories(m_sTempRoot + "/System", ec);
+    fs::copy_file(mapFile, m_sTempRoot + "/System/" + fs::path(mapFile).filename().string(), ec);
+    if (ec) {
+        message = "machine data cannot be read: " + mapFile;
+        return false;
+    }
+    {
+        EnvGuard rootGuard("QV_ROOT", m_sTempRoot + "/");
+        if (!m_pMaps->MAP_bReadSMapFile()) {
+            message = "machine data cannot be read: " + mapFile;
+            return false;
+        }
+    }
+    // Macro programs are found under the installation's own root.
+    std::memset(m_pMap->szSysRoot, 0, kSysRootCap);
+    std::memcpy(m_pMap->szSysRoot, root.c_str(), root.size() < kSysRootCap ? root.size() : kSysRootCap - 1);
+
+    // The program's folder is the path's NC folder; the program is the main and current program.
+    m_pMaps->MAP_vSetNCPath(kPath, folder.c_str());
+    m_pMaps->MAP_vSetMainProg(kPath, name.c_str());
+    m_pMaps->MAP_vSetSubProg(kPath, name.c_str());
+    rulSysWord(*m_pMap, nModeStatusWord(kPath)) = 1u << (kModeStatusBit0 + kAuto);
+
+    // What the interpolator keeps current: the axis slot table of the path, and the motion-end status
+    // (nothing queued yet).
+    m_vAxisOfSlot.assign(kPathSlots, -1);
+    const int axes = m_pMaps->MAP_nGetAxisCount(kPath);
+    for (int k = 0; k < axes && k < kPathSlots; ++k) {
+        const int axis = m_pMaps->MAP_nGetPathAxis(kPath, k);
+        if (axis < 0 || axis >= kAxes) continue;
+        m_vAxisOfSlot[k] = axis;
+        rdSys(*m_pMap, nAxisSlot(kPath, k)) = 1.0 + axis;
+    }
+    rdSys(*m_pMap, nMotionEnd(kPath)) = 1.0;
+
+    m_pFeeder = std::make_unique<PA_CPAccess>(m_pMaps.get(), m_pData.get(), nullptr, kChannel, kPath, 1,
+                                              m_pRing.get());
+    if (!m_pFeeder->PA_bIsRunning()) {
+        message = "the block feeder cannot start";
+        return false;
+    }
+    if (dialect == "qm10")
+        m_pInterp = std::make_unique<QM10_CInterpreter>(m_pMap.get(), m_pBMap.get(), m_pData.get(),
+                                                        m_pRing.get(), kChannel, kPath);
+    else
+        m_pInterp = std::make_unique<QT10_CInterpreter>(m_pMap.get(), m_pBMap.get(), m_pData.get(),
+                                                        m_pRing.get(), kChannel, kPath);
+    return true;
+}
+
+void NCR_CChannel::NCR_vTakeRecord(const PG_TAutoFIFO& rec) {
+    // As the interpolator executes a record: the machine positions, the modal state, feed and spindle
+    // are mirrored into the backup map, where the interpreter reads them after an end-of-motion wait.
+    MAP_TBData& b = *m_pBMap;
+    for (int s = 0; s < kPathSlots; ++s)
+        if (m_vAxisOfSlot[s] >= 0) store(rdBak(b, nMachPos(kPath, m_vAxisOfSlot[s])), rec.daEnd[s]);
+    for (int g = 0; g < PG_TAutoFIFO::kModalGroups; ++g)
+        store(rdBak(b, nModalG(kPath, g)), rec.daModalG[g]);
+    store(rdBak(b, nModalFeed(kPath)), rec.dFeed);
+    if (rec.ucSpindle) store(rdBak(b, nSpindleSpeed(kPath)), rec.nSpindle);
+    for (int i = 0; i < rec.ucMCnt && i < PG_TAutoFIFO::kMCodes; ++i)
+        if (rec.naMCode[i] >= 3 && rec.naMCode[i] <= 5) store(rdBak(b, nSpindleM(kPath)), rec.naMCode[i]);
+}
+
+NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)>& sink,
+                                   std::chrono::seconds limit) {
+    NCR_TResult result;
+    IPR_CInterpreter& ipr = *m_pInterp;
+    PG_TAFQue& ring = *m_pRing;
+    double& motionEnd = rdSys(*m_pMap, nMotionEnd(kPath));
+    double& writeElement = rdSys(*m_pMap, kdWriteReqElement);
+    const int startsBefore = ipr.IPR_nGetStartCount();
+    ipr.IPR_vSetCycStart();
+
+    const auto start = std::chrono::steady_clock::now();
+    bool finishing = false;
+    int emptyPolls = 0;
+    for (;;) {
+        const std::int32_t read = PG_RingIndex::nValid(PG_RingIndex::nLoad(ring.nReadIdx));
+        if (read != PG_RingIndex::nLoad(ring.nWriteIdx)) {
+            const PG_TAutoFIFO& rec = ring.taRec[read];
+            store(motionEnd, 0.0);
+            NCR_vTakeRecord(rec);
+            if (sink) sink(rec);
+            ++result.lRecords;
+            const std::int32_t next = PG_RingIndex::nNext(read);
+            PG_RingIndex::vStore(ring.nReadIdx, next);
+            PG_RingIndex::vStore(ring.nCopiedReadIdx, next);
+            emptyPolls = 0;
+            continue;
+        }
+        // The ring is empty and its last record done.
+        if (load(motionEnd) != 1.0) store(motionEnd, 1.0);
+        // As the operator shell does, a map-file save request of the macro variables is taken; the
+        // private maps are saved nowhere.
+        if (load(writeElement) != 0.0) {
+            store(rdSys(*m_pMap, kdWriteReqKind), 0.0);
+            store(writeElement, 0.0);
+        }
+
+        const int state = ipr.IPR_nGetState();
+        if (ipr.IPR_nGetStartCount() != startsBefore && (state == IPR_IDLE || state == IPR_ALARM)) {
+            // One more look at the ring: records committed just before the state changed.
+            if (finishing) {
+                if (state == IPR_ALARM) result.eEnd = NCR_TResult::kAlarm;
+                break;
+            }
+            finishing = true;
+            continue;
+        }
+        if (std::chrono::steady_clock::now() - start > limit) {
+            result.eEnd = NCR_TResult::kTimeOut;
+            break;
+        }
+        // Yield while records come quickly; poll every millisecond, as the interpolator's cycle does,
+        // once the writer has gone quiet.
+        qv::rt::sleepMs(++emptyPolls < 100 ? 0 : 1);
+    }
+    char text[ERR_CIPR::kTextCapacity] = {};
+    unsigned long line = 0;
+    ipr.IPR_vGetError(result.nStatus, result.ucError, text, line);
+    if (result.nStatus == ERR_CIPR::kStatusBlockFeeder)
+        result.nFeederError = m_pFeeder->PA_rGetError().PA_nGetLastError();
+    return result;
+}

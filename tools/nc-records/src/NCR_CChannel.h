@@ -1,0 +1,71 @@
+// One interpreter channel of its own, for reading the motion records a program gives: private maps (the
+// machine data read from a parameter file), a private block buffer and output ring, the block feeder on
+// the instance's own semaphores, the AUTO channel of path 0 of the chosen dialect family, and a reader
+// that drains the ring and answers the end-of-motion handshake as the interpolator does.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct MAP_TData;
+struct MAP_TBData;
+struct PA_TPData;
+struct PG_TAFQue;
+struct PG_TAutoFIFO;
+class MAP_CMapMnger;
+class PA_CPAccess;
+class IPR_CInterpreter;
+
+struct NCR_TOptions {
+    std::string sDialect = "QM10"; // QM10 or QT10
+    std::string sMapFile;          // parameter map file (.q2p); empty: <root>System/QVMill.q2p
+    std::string sProgram;          // the program file (.nc)
+    std::string sRoot;             // installation root (ends with '/')
+};
+
+// How a run ended.
+struct NCR_TResult {
+    enum EEnd { kNormal, kAlarm, kTimeOut } eEnd = kNormal;
+    int nStatus = -1;          // 0 interpreter error, 1 reported by the block feeder
+    unsigned char ucError = 0; // interpreter error number
+    int nFeederError = -1;     // the feeder's error number (status 1)
+    long lRecords = 0;         // records read
+};
+
+class NCR_CChannel {
+public:
+    NCR_CChannel();
+    ~NCR_CChannel();
+    NCR_CChannel(const NCR_CChannel&) = delete;
+    NCR_CChannel& operator=(const NCR_CChannel&) = delete;
+
+    // Builds the channel. False with a message for a bad option, a missing file or a failed set-up.
+    bool NCR_bSetUp(const NCR_TOptions& options, std::string& message);
+    // Starts the cycle and reads every record until the channel is idle again or in alarm; each record
+    // is handed to sink on the calling thread. limit bounds a run that neither ends nor moves on.
+    NCR_TResult NCR_tRun(const std::function<void(const PG_TAutoFIFO&)>& sink,
+                         std::chrono::seconds limit = std::chrono::seconds(600));
+    IPR_CInterpreter* NCR_pGetInterpreter() const { return m_pInterp.get(); }
+    MAP_TData* NCR_pGetMap() const { return m_pMap.get(); }
+
+private:
+    void NCR_vTakeRecord(const PG_TAutoFIFO& rec);
+    void NCR_vRemoveNames();
+
+    std::unique_ptr<MAP_TData> m_pMap;
+    std::unique_ptr<MAP_TBData> m_pBMap;
+    std::unique_ptr<PA_TPData> m_pData;
+    std::unique_ptr<PG_TAFQue> m_pRing;
+    std::unique_ptr<MAP_CMapMnger> m_pMaps;
+    std::unique_ptr<PA_CPAccess> m_pFeeder;
+    std::unique_ptr<IPR_CInterpreter> m_pInterp;
+    std::vector<int> m_vAxisOfSlot; // machine axis of each axis slot of path 0, -1 none
+    std::string m_sTempRoot;
+};
+
+// The root of the installation a tool in <root>tools/ belongs to: $QV_ROOT, else the tool's folder's
+// parent. Ends with '/'.
+std::string NCR_sInstallRoot();

@@ -1,0 +1,12 @@
+// One motion record as one line of text:
+//   kind=<k> line=<n> X=<end> Y=<end> ... [I=<centre X> J=<centre Y> K=<centre Z> dir=<1|-1>] F=<feed>
+//   M=<m,..>
+// with 4 decimals, only the axes the record moves (slots X Y Z A B C U V W), the centre part only for
+// circular records (kinds 3, 6 and 7 with a circular requested kind).
+#pragma once
+
+#include <string>
+
+struct PG_TAutoFIFO;
+
+std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec);

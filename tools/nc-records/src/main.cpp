@@ -1,0 +1,89 @@
+// nc-records: runs an NC program through an interpreter channel of its own and prints every motion
+// record it gives, one line each, then "alarm=<error number>" when the run ended in an alarm.
+//
+//   nc-records [--dialect QM10|QT10] [--map FILE.q2p] PROGRAM.nc
+//
+// Exit code: 0 normal end, 1 alarm, 2 usage or set-up error.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "NCR_CChannel.h"
+#include "NCR_Format.h"
+#include "PG_TAutoFIFO.h"
+
+namespace {
+
+int usage(const char* message) {
+    if (message) std::fprintf(stderr, "nc-records: %s\n", message);
+    std::fprintf(stderr, "usage: nc-records [--dialect QM10|QT10] [--map FILE.q2p] PROGRAM.nc\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    NCR_TOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--dialect" || arg == "--map") {
+            if (i + 1 >= argc) return usage(("missing value of " + arg).c_str());
+            (arg == "--dialect" ? options.sDialect : options.sMapFile) = argv[++i];
+        } else if (arg == "-h" || arg == "--help") {
+            return usage(nullptr);
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage(("unknown option " + arg).c_str());
+        } else if (options.sProgram.empty()) {
+            options.sProgram = arg;
+        } else {
+            return usage("only one program");
+        }
+    }
+    if (options.sProgram.empty()) return usage("no program given");
+
+    // The records are the output: the control's console lines (the real-time layer and the interpreter
+    // write them on standard output) go to standard error instead.
+    const int recordsFd = dup(STDOUT_FILENO);
+    FILE* out = recordsFd >= 0 ? fdopen(recordsFd, "w") : nullptr;
+    if (!out || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return usage("standard output not usable");
+
+    // A run of its own: its named objects never meet those of a control or of another run, and a tool
+    // does not take real-time priority from the machine it runs beside.
+    setenv("QV_INSTANCE", ("ncrec" + std::to_string(getpid())).c_str(), 1);
+    setenv("QV_REALTIME", "0", 0);
+
+    int code = 0;
+    {
+        NCR_CChannel channel;
+        std::string message;
+        if (!channel.NCR_bSetUp(options, message)) {
+            std::fclose(out);
+            return usage(message.c_str());
+        }
+        const NCR_TResult result = channel.NCR_tRun([&](const PG_TAutoFIFO& rec) {
+            const std::string line = NCR_sFormatRecord(rec);
+            std::fprintf(out, "%s\n", line.c_str());
+        });
+        switch (result.eEnd) {
+        case NCR_TResult::kNormal:
+            code = 0;
+            break;
+        case NCR_TResult::kAlarm:
+            if (result.nStatus == 1)
+                std::fprintf(out, "alarm=feeder:%d\n", result.nFeederError);
+            else
+                std::fprintf(out, "alarm=%d\n", result.ucError);
+            code = 1;
+            break;
+        case NCR_TResult::kTimeOut:
+            std::fprintf(stderr, "nc-records: the run did not end\n");
+            code = 2;
+            break;
+        }
+    }
+    std::fclose(out);
+    return code;
+}

@@ -1,0 +1,8 @@
+# Runs nc-records on PROGRAM and compares its standard output and exit code with GOLDEN. The golden's
+# first line is "exit=<code>", the record lines follow.
+execute_process(COMMAND ${TOOL} --dialect ${DIALECT} ${PROGRAM} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
+set(actual "exit=${code}\n${out}")
+file(READ ${GOLDEN} expected)
+if(NOT actual STREQUAL expected)
+  message(FATAL_ERROR "records of ${PROGRAM} differ from ${GOLDEN}\n--- expected\n${expected}--- actual\n${actual}--- stderr\n${err}")
+endif()
