@@ -17,12 +17,12 @@
 #include <thread>
 
 #include "ERR_CIPR.h"
-#include "QM10_Dialect.h"
-#include "QT10_Dialect.h"
 #include "MAP_CMapMnger.h"
 #include "MapLayout.h"
 #include "PA_CPAccess.h"
 #include "PG_TAutoFIFO.h"
+#include "QM10_Dialect.h"
+#include "QT10_Dialect.h"
 #include "qv/rt/semaphore.h"
 
 namespace fs = std::filesystem;

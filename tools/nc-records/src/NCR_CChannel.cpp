@@ -10,13 +10,13 @@
 
 #include "CAL_CCalc.h"
 #include "ERR_CIPR.h"
-#include "QM10_Dialect.h"
-#include "QT10_Dialect.h"
 #include "MAP_CMapMnger.h"
 #include "MapLayout.h"
 #include "PA_CPAccess.h"
 #include "PA_TPData.h"
 #include "PG_TAutoFIFO.h"
+#include "QM10_Dialect.h"
+#include "QT10_Dialect.h"
 #include "qv/rt/clock.h"
 #include "qv/rt/semaphore.h"
 
