@@ -22,6 +22,7 @@
 
 #include "ChainList.h"
 #include "IPR_CTextRequest.h"
+#include "IPR_TDialectNo.h"
 #include "PA_TPData.h"
 #include "PG_CAlarm.h"
 #include "qv/rt/thread.h"
@@ -43,25 +44,6 @@ enum IPR_TChannel : char {
     IPR_CH_MDI = 1,      // real-time interpreter process
     IPR_CH_TESTRUN = 2,  // test-run tool-path screen
     IPR_CH_LIVEPATH = 3, // live tool-path screen (stored as 2)
-};
-
-// Dialect numbers (the third constructor byte).
-enum IPR_TDialectNo : unsigned char {
-    IPR_DIA_FTA = 0,
-    IPR_DIA_FTB = 1,
-    IPR_DIA_FTC = 2,
-    IPR_DIA_FM = 3,
-    IPR_DIA_SIE = 4,
-    IPR_DIA_QM10 = 5,
-    IPR_DIA_QT10 = 6,
-    IPR_DIA_NUM = 7,
-    IPR_DIA_FTA15 = 8,
-    IPR_DIA_FM15 = 11,
-    IPR_DIA_KWA = 12,
-    IPR_DIA_VRT = 13,
-    IPR_DIA_DORM = 14,
-    IPR_DIA_VRTM = 15,
-    IPR_DIA_NCT = 16,
 };
 
 class IPR_CInterpreter : public IPR_ITextRequestHost {

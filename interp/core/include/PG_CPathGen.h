@@ -20,6 +20,7 @@
 //                                        planes (section "motion blocks and coordinate systems" below)
 #pragma once
 
+#include "IPR_TDialectNo.h"
 #include "LA_CVec.h"
 #include "ll_CMother.h"
 
@@ -339,7 +340,7 @@ public:
     unsigned char PG_ucGetGraphics() const { return m_ucGraphics; }
     unsigned char PG_ucGetParamPath() const { return m_ucParamPath; }
     bool PG_bIsTurning() const { return PG_bIsTurningSet(m_ucDialect); }
-    static bool PG_bIsTurningSet(unsigned char dialect);
+    static bool PG_bIsTurningSet(unsigned char dialect) { return IPR_bIsTurningSet(dialect); }
     unsigned short PG_usGetCurCode() const { return m_usCurCode; }
     double PG_dGetFeed() const { return m_dFeed; }
     int PG_nGetSpindle() const { return m_nSpindle; }

@@ -64,23 +64,6 @@ void EXE_CExecutor::EXE_vSetTables(const EXE_TGCodeTables& t) {
     m_tpGroup = m_vGroup.data();
 }
 
-bool EXE_CExecutor::EXE_bIsTurningSet(unsigned char d) {
-    switch (d) {
-    case 0:
-    case 1:
-    case 2:
-    case 6:
-    case 8:
-    case 9:
-    case 10:
-    case 12:
-    case 13:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Map access
 

@@ -70,23 +70,6 @@ bool restoresCompensation(unsigned code) {
 
 } // namespace
 
-bool PG_CPathGen::PG_bIsTurningSet(unsigned char dialect) {
-    switch (dialect) {
-    case 0:
-    case 1:
-    case 2:
-    case 6:
-    case 8:
-    case 9:
-    case 10:
-    case 12:
-    case 13:
-        return true;
-    default:
-        return false;
-    }
-}
-
 PG_CPathGen::PG_CPathGen(MAP_TData* map, MAP_TBData* backupMap, MCR_CMcrMnger* mcr, EXE_CExecutor* executor,
                          unsigned char graphics, unsigned char dialect, PG_TAFQue* ring, int* resetFlag,
                          unsigned char path, ERR_CIPR* err)

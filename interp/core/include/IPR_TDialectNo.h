@@ -1,0 +1,40 @@
+// Dialect numbers of the interpreter families and the turning set, shared by every part of a channel.
+#pragma once
+
+// Dialect numbers (the third constructor byte of the interpreter).
+enum IPR_TDialectNo : unsigned char {
+    IPR_DIA_FTA = 0,
+    IPR_DIA_FTB = 1,
+    IPR_DIA_FTC = 2,
+    IPR_DIA_FM = 3,
+    IPR_DIA_SIE = 4,
+    IPR_DIA_QM10 = 5,
+    IPR_DIA_QT10 = 6,
+    IPR_DIA_NUM = 7,
+    IPR_DIA_FTA15 = 8,
+    IPR_DIA_FM15 = 11,
+    IPR_DIA_KWA = 12,
+    IPR_DIA_VRT = 13,
+    IPR_DIA_DORM = 14,
+    IPR_DIA_VRTM = 15,
+    IPR_DIA_NCT = 16,
+};
+
+// The turning set: these dialects keep the output ring at most 4 records ahead of the reader, use
+// tool-nose radius compensation and default to the ZX plane.
+constexpr bool IPR_bIsTurningSet(unsigned char dialect) {
+    switch (dialect) {
+    case 0:
+    case 1:
+    case 2:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 12:
+    case 13:
+        return true;
+    default:
+        return false;
+    }
+}
