@@ -31,9 +31,11 @@ public:
             lines << "G01 X" << (i % 200) - 100 << ".5 Y" << (i % 150) - 75 << ".25\n";
         lines << "M30\n";
         std::ofstream arcs(m_Dir / "ARCS.nc");
-        arcs << "G90 G17 G21 G94 F2000.\nG00 X0. Y0. Z0.\n";
-        for (int i = 0; i < kBlocks; i += 2)
-            arcs << "G02 X10. Y0. I5. J0.\nG03 X0. Y0. I-5. J0.\n";
+        // Four quarter arcs a cycle, alternating G02/G03, centre by I/J and by R, back at the start; the
+        // whole path stays within X 0..20, Y -10..10 at Z -5 (inside the default machine's travel).
+        arcs << "G90 G17 G21 G94 F2000.\nG00 X0. Y0. Z-5.\n";
+        for (int i = 0; i < kBlocks; i += 4)
+            arcs << "G02 X10. Y10. I10. J0.\nG03 X20. Y0. R10.\nG02 X10. Y-10. R10.\nG03 X0. Y0. I-10. J0.\n";
         arcs << "M30\n";
     }
     ~Programs() {
@@ -71,17 +73,10 @@ void runProgram(benchmark::State& state, const char* file) {
         state.PauseTiming();
         if (result.eEnd != NCR_TResult::kNormal) {
             char text[200];
-            if (result.eEnd == NCR_TResult::kAlarm && result.nStatus == 0 && result.ucError == 30)
-                std::snprintf(
-                    text, sizeof text,
-                    "%s: the program ends in error 30 after %ld records: this build's path generator "
-                    "does not perform the blocks (G02/G03 are unsupported), no throughput to report",
-                    file, result.lRecords);
-            else
-                std::snprintf(text, sizeof text,
-                              "%s: the run ended in %s (error %d, status %d) after %ld records", file,
-                              result.eEnd == NCR_TResult::kAlarm ? "an alarm" : "no end", result.ucError,
-                              result.nStatus, result.lRecords);
+            std::snprintf(text, sizeof text,
+                          "%s: the run ended in %s (error %d, status %d) after %ld records", file,
+                          result.eEnd == NCR_TResult::kAlarm ? "an alarm" : "no end", result.ucError,
+                          result.nStatus, result.lRecords);
             state.SkipWithError(text);
             channel.reset();
             return;

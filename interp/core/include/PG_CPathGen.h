@@ -16,8 +16,9 @@
 //   interp/core/src/PG_PositionBook.cpp  position bookkeeping and the position generators
 //   interp/core/src/PG_BaseSlots.cpp     base bodies of the slots whose handlers are not part of this
 //                                        build: they report the action as unsupported (error 30)
-//   interp/pathgen/src/...               positioning and linear blocks, coordinate systems, offsets and
-//                                        planes (section "motion blocks and coordinate systems" below)
+//   interp/pathgen/src/...               positioning and linear blocks, circular blocks, coordinate
+//                                        systems, offsets and planes (section "motion blocks and
+//                                        coordinate systems" below)
 #pragma once
 
 #include "IPR_TDialectNo.h"
@@ -404,6 +405,55 @@ public:
     // The first straight block after the stock-removal cycle's block decides its profile type.
     void PG_vTakeTypeIIRequest();
 
+    // ---- circular blocks (G02/G03, the three-point arc, the arc mover) ----
+    // The look-ahead byte `next` makes an operation work on the look-ahead block: its letters, its plane
+    // and its end point, starting at the current block's end; errors then name the look-ahead block.
+    // Direction: 1 clockwise (G02), -1 counter-clockwise (G03).
+    //
+    // Shared body of G02 and G03.
+    unsigned char PG_bArcBlock(unsigned char arg, char dir);
+    // Centre, plane, full-circle flag and direction of the started circular record; 0 error reported.
+    unsigned char PG_bGenArc(char dir);
+    // Centre of an R arc on the two slots, stored as the arc centre (and, for the current block, as the
+    // record centre); 0 error reported.
+    unsigned char PG_bGenCenter(unsigned char slot1, unsigned char slot2, unsigned char rLetter, char dir,
+                                char next);
+    // Centre of the arc of the given radius from start to end (a negative radius takes the longer arc);
+    // 1 done, 0 error 32 reported.
+    unsigned char PG_bEtcCalcArcCen(char dir, double start1, double start2, double end1, double end2,
+                                    double radius, unsigned char slot1, unsigned char slot2, double& centre1,
+                                    double& centre2, char next);
+    // Arc centre of one slot from its centre letter (I, J or K).
+    void PG_vSetCenEndPos(unsigned char letter, unsigned char slot, char next);
+    // Record centre of one slot: the arc centre relative to the record's start, machine coordinates.
+    void PG_vGenCenter(unsigned char slot);
+    // 1 start and end radius agree (write the arc), 2 a spiral of straight records was written instead,
+    // 0 the radii cannot be joined or the writer failed, other results of the writer unchanged.
+    unsigned char PG_bGenArcSpiral(char dir);
+    // Three-point arc of the current block: centre, plane and direction of the started record.
+    unsigned char PG_bGenArc3P();
+    unsigned char PG_bGenArc3PCenterDir(char& dir, char next);
+    // Centre check: 1 start and end radius agree (or the centre was corrected), 0 error reported.
+    unsigned char PG_bEtcChkArcCenter(char dir, char next);
+    // The arc mover: a circular record of the two plane slots to (end1, end2) about (centre1, centre2),
+    // work coordinates; the record is written with the single-block byte w5. 1 or the writer's result.
+    unsigned char PG_bGenArcWorkPosOnPlane(double end1, double end2, double centre1, double centre2, char dir,
+                                           char w5);
+    // Rough-shape collection of an arc block: 1 not collecting, 2 element recorded, 0 failed.
+    unsigned char PG_bSetRoughCycArcShape(char dir);
+    // Arc radius tolerance (never below 0.01).
+    double PG_dArcTolerance() const;
+    // End of the look-ahead block on a plane slot (its word resolved from the current end).
+    double PG_dNextEndPos(unsigned char letter, unsigned char slot) const;
+    // Amount the G45-G48 tool-position offset adds to R, I, J and K (0 while it is not in force).
+    double PG_dToolPosAdjust() const {
+        return m_nToolPosSign != 0 ? m_nToolPosSign * m_dToolPosFactor * m_dCompRadius : 0.0;
+    }
+    // Plane code, full-circle flag and direction byte of the record being built.
+    void PG_vPutArcFields(char dir, bool fullCircleCheck);
+    // Positions back to the block's start after an arc block failed before writing a record.
+    void PG_vArcRestoreStart();
+
 protected:
     // State of features outside the straight-block handlers that those handlers read; the features'
     // own handlers set them.
@@ -411,6 +461,13 @@ protected:
     int m_nTypeIIReq = 0;             // stock-removal cycle: the next straight block sets the type-II flag
     int m_nTypeII = 0;                // stock-removal cycle: 1 type II profile (Z or W in that block)
     int m_nPunchState = 0;            // punch press: 3 before the end of a nibbling sequence
+    int m_nToolPosSign = 0;           // G45-G48 tool-position offset: +1/-1 while in force, else 0
+    double m_dToolPosFactor = 1.0;    // its factor (1 or 2 times the tool radius)
+    // Circular blocks: per slot the arc's start (work coordinates), the machine position at the start of
+    // the record, and the arc centre (work coordinates).
+    double m_daArcStart[kSlots] = {};
+    double m_daStartMachPos[kSlots] = {};
+    double m_daArcCentre[kSlots] = {};
 
 public:
 protected:

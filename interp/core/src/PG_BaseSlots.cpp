@@ -1,6 +1,6 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (macro calls, reference returns, arcs,
+// Most slots belong to functions this build does not perform (macro calls, reference returns,
 // threads, turning and canned cycles, radius and length compensation, mirror/scaling/rotation on, polar
 // and cylindrical interpolation, skip, measurement, NURBS, the punch press). Their base body reports the
 // action as unsupported (error 30, the G-code error, with the block's text and line) and fails the block;
@@ -206,9 +206,6 @@ unsigned char PG_CPathGen::PG_bDiaDrillCycle(unsigned char) {
 unsigned char PG_CPathGen::PG_bMultiThreadCycle(unsigned char) {
     return PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bArc3P(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bSkip1(unsigned char) {
     return PG_bUnsupported();
 }
@@ -237,12 +234,6 @@ unsigned char PG_CPathGen::PG_bAutoCompX(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bAutoCompZ(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bArcCW(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bArcCCW(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bConThread(unsigned char) {

@@ -115,7 +115,7 @@ TEST_P(PG_DispatchUnsupported, RaisesTheUnsupportedErrorAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
-                         ::testing::Values(TUnsupported{"G02 (result slot)", 42},
+                         ::testing::Values(TUnsupported{"G33 (result slot)", 44},
                                            TUnsupported{"G41 (slot without result)", 71},
                                            TUnsupported{"G51 (slot without result)", 201},
                                            TUnsupported{"G28", 4}, TUnsupported{"G65", 12},

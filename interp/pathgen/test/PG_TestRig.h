@@ -20,6 +20,7 @@
 // interpolation) would set.
 class PG_TTestPathGen : public PG_CPathGen {
 public:
+    using PG_CPathGen::m_daArcCentre;
     using PG_CPathGen::m_daDispOffset;
     using PG_CPathGen::m_daOffset;
     using PG_CPathGen::m_nCoordChange;
