@@ -8,6 +8,9 @@
 #include "PAR_TBlock.h"
 #include "TST_World.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -121,5 +124,24 @@ inline unsigned char ucParse(PAR_CParser& p, const char* text, std::string& out,
 
 // #n of path 0, level 0 (local variables) in the system map of the test world.
 constexpr int kdLocalVar = 76268;
+
+// Parses every case through a fresh parser of the dialect (with #2 = 1) and checks its statements or its
+// error number.
+template <class TParser, std::size_t N> void vExpectBlocks(const TBlockCase (&cases)[N]) {
+    for (const TBlockCase& c : cases) {
+        TST_World w;
+        w.sys(kdLocalVar + 2) = 1.0;
+        TParser p(&w.mcr, &w.err);
+        std::string got;
+        const unsigned char r = ucParse(p, c.szBlock, got);
+        if (c.nError == 0) {
+            EXPECT_EQ(r, 1) << c.szBlock << " error " << int(w.err.ERR_nGetLastError());
+            EXPECT_EQ(got, c.szExpected) << c.szBlock;
+        } else {
+            EXPECT_EQ(r, 0) << c.szBlock << " gave " << got;
+            EXPECT_EQ(w.err.ERR_nGetLastError(), c.nError) << c.szBlock;
+        }
+    }
+}
 
 } // namespace DIA_Test

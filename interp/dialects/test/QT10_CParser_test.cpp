@@ -43,20 +43,7 @@ const TBlockCase kaQT10Blocks[] = {
 };
 
 TEST(QT10_CParser, ParsesLatheBlocks) {
-    for (const auto& c : kaQT10Blocks) {
-        TST_World w;
-        w.sys(DIA_Test::kdLocalVar + 2) = 1.0;
-        QT10_CParser p(&w.mcr, &w.err);
-        std::string got;
-        const unsigned char r = DIA_Test::ucParse(p, c.szBlock, got);
-        if (c.nError == 0) {
-            EXPECT_EQ(r, 1) << c.szBlock << " error " << int(w.err.ERR_nGetLastError());
-            EXPECT_EQ(got, c.szExpected) << c.szBlock;
-        } else {
-            EXPECT_EQ(r, 0) << c.szBlock << " gave " << got;
-            EXPECT_EQ(w.err.ERR_nGetLastError(), c.nError) << c.szBlock;
-        }
-    }
+    DIA_Test::vExpectBlocks<QT10_CParser>(kaQT10Blocks);
 }
 
 TEST(QT10_CParser, OwnsItsLexerAndGrammar) {
