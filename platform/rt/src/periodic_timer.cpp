@@ -87,6 +87,12 @@ PeriodicTimer::PeriodicTimer(PeriodicTimer&& other) noexcept = default;
 
 PeriodicTimer& PeriodicTimer::operator=(PeriodicTimer&& other) noexcept {
     if (this != &other) {
+        if (state_ && currentTimer == state_.get()) {
+            // Replaced from its own routine: as in the destructor, the thread frees the state it runs on.
+            state_->stop.store(true);
+            state_->orphaned = true;
+            state_.release();
+        }
         cancel();
         state_ = std::move(other.state_);
     }

@@ -18,14 +18,31 @@ std::optional<SharedBlock> SharedBlock::create(std::string_view name, std::size_
     const std::string object = objectName(name);
     const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT, 0660);
     if (fd < 0) return std::nullopt;
-    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    // An existing object is grown but never cut down: a peer that still maps it at its old size would take
+    // a bus error at its next access past the new end.
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
         close(fd);
         return std::nullopt;
+    }
+    const std::size_t existing = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (existing < size && ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    // A block taken over from an earlier run keeps its old bytes in the object: clear all of them, also
+    // those past the size asked for, which an open() still sees.
+    if (existing > size) {
+        auto whole = MappedRegion::map(fd, existing);
+        if (!whole) {
+            close(fd);
+            return std::nullopt;
+        }
+        std::memset(whole->data(), 0, existing);
     }
     auto region = MappedRegion::map(fd, size);
     close(fd);
     if (!region) return std::nullopt;
-    // A block taken over from an earlier run keeps its old bytes in the object: clear them.
     std::memset(region->data(), 0, size);
     return SharedBlock(std::move(*region));
 }

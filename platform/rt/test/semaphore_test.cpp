@@ -1,7 +1,12 @@
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "child_process.h"
 #include "qv/rt/semaphore.h"
@@ -21,7 +26,8 @@ constexpr auto kLongWait = 30s;
 class SemaphoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* n : {"max", "wake", "lock", "busy", "signal", "killed", "keep", "same"})
+        for (const char* n :
+             {"max", "wake", "lock", "busy", "signal", "killed", "keep", "same", "edge", "race"})
             Semaphore::remove(n);
         qv::rt::SharedBlock::remove("same");
     }
@@ -183,6 +189,53 @@ TEST_F(SemaphoreTest, CreatingAnExistingSemaphoreOpensIt) {
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->tryWait());
     EXPECT_EQ(first->count(), 1);
+}
+
+TEST_F(SemaphoreTest, ReleaseRacingATimedWaitIsNeitherLostNorTakenTwice) {
+    // The release lands around the waiter's time-out: whatever the waiter answers must agree with the
+    // count left behind.
+    auto sem = Semaphore::create("edge", 0, 1);
+    ASSERT_TRUE(sem);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        auto waiter = std::async(std::launch::async, [&] { return sem->wait(1ms); });
+        std::this_thread::sleep_for(std::chrono::microseconds(round % 3 == 0 ? 900 : 1000 + round % 200));
+        ASSERT_TRUE(sem->release());
+        const WaitResult result = waiter.get();
+        ASSERT_NE(result, WaitResult::Failed);
+        ASSERT_EQ(sem->count(), result == WaitResult::Acquired ? 0 : 1);
+        sem->tryWait();
+    }
+}
+
+TEST_F(SemaphoreTest, ProcessesCreatingOneSemaphoreAtOnceShareOneObject) {
+    constexpr int kChildren = 8;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kChildren; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(gate[1]);
+            char c;
+            (void)!read(gate[0], &c, 1); // all start together when the gate closes
+            auto sem = Semaphore::create("race", 0, kChildren);
+            _exit(sem && sem->release() ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto sem = Semaphore::open("race");
+    ASSERT_TRUE(sem);
+    EXPECT_EQ(sem->maximum(), kChildren);
+    EXPECT_EQ(sem->count(), kChildren); // every release reached the one object
 }
 
 TEST_F(SemaphoreTest, MissingSemaphoreAndBadArgumentsFailCleanly) {

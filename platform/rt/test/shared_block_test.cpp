@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "child_process.h"
 #include "qv/rt/instance.h"
@@ -57,6 +59,37 @@ TEST_F(SharedBlockTest, CreateOfAnExistingBlockResizesAndZeroesIt) {
     for (std::size_t i = 0; i < first->size(); ++i)
         ASSERT_EQ(first->as<unsigned char>()[i], 0) << i;
     EXPECT_EQ(SharedBlock::open("again")->size(), 128u);
+}
+
+TEST_F(SharedBlockTest, CreateWithASmallerSizeKeepsThePeersMappingWhole) {
+    // A peer still maps the block at its old, larger size; cutting the object down under it would make
+    // its next access past the new end a bus error.
+    auto first = SharedBlock::create("again", 3 * 4096);
+    ASSERT_TRUE(first);
+    std::memset(first->data(), 0x5A, first->size());
+
+    auto second = SharedBlock::create("again", 64);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->size(), 64u);
+    for (std::size_t i = 0; i < second->size(); ++i)
+        ASSERT_EQ(second->as<unsigned char>()[i], 0) << i;
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        volatile unsigned char* end = first->as<unsigned char>() + first->size() - 1;
+        *end = 1;
+        _exit(*end == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the peer's mapping faulted";
+    // The whole block was cleared, not only the part the new creator asked for (the child has since set
+    // its last byte).
+    auto opened = SharedBlock::open("again");
+    ASSERT_TRUE(opened);
+    for (std::size_t i = 0; i + 1 < opened->size(); ++i)
+        ASSERT_EQ(opened->as<unsigned char>()[i], 0) << i;
 }
 
 TEST_F(SharedBlockTest, MissingBlockAndBadArgumentsFailCleanly) {

@@ -166,6 +166,30 @@ TEST(PeriodicTimer, RoutineMayCancelItsOwnTimer) {
     EXPECT_EQ(calls, 3);
 }
 
+TEST(PeriodicTimer, RoutineMayReplaceItsOwnTimerByAssignment) {
+    // Assigning an empty timer over the running one from its own routine stops it like the destructor
+    // does: the state the routine's thread still runs on must outlive the assignment.
+    std::atomic<int> calls{0};
+    std::atomic<bool> replaced{false};
+    std::atomic<PeriodicTimer*> self{nullptr};
+    auto timer = PeriodicTimer::start(
+        [&] {
+            if (++calls == 2) {
+                while (self.load() == nullptr)
+                    std::this_thread::yield();
+                *self.load() = PeriodicTimer();
+                replaced = true;
+            }
+        },
+        60, 1 * kMs, 1 * kMs);
+    ASSERT_TRUE(timer);
+    self = &*timer;
+    ASSERT_TRUE(eventually([&] { return replaced.load(); }));
+    EXPECT_FALSE(timer->running());
+    qv::rt::sleepMs(20);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(PeriodicTimer, BadArgumentsAreRefused) {
     EXPECT_FALSE(PeriodicTimer::start([] {}, 60, -1, kMs));
     EXPECT_FALSE(PeriodicTimer::start([] {}, 60, 0, -1));

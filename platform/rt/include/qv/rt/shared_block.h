@@ -16,8 +16,10 @@ class SharedBlock {
 public:
     SharedBlock() = default;
 
-    // Creates the block, or takes the existing one of that name, sizes it to exactly size bytes and sets it
-    // to zero. std::nullopt for an invalid name, a size of 0 or when the host refuses.
+    // Creates the block, or takes the existing one of that name, sizes it and sets it to zero. The mapping
+    // is size bytes; an existing block is grown to size but never cut down (another process may still map
+    // it whole), so open() may then see more than size bytes, all of them zero.
+    // std::nullopt for an invalid name, a size of 0 or when the host refuses.
     static std::optional<SharedBlock> create(std::string_view name, std::size_t size);
     // Opens an existing block with its current size; std::nullopt when it does not exist (or cannot be
     // mapped, e.g. a block whose creator has not yet sized it).
