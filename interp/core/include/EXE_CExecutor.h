@@ -423,6 +423,7 @@ public:
     unsigned char EXE_bFindExistEnd(int number, long& position, unsigned long& line) const;
     unsigned char EXE_bCheckLoop(unsigned int index) const;
     void EXE_vResetLoop();
+    void EXE_vResetLoop(unsigned char level); // one level: a program entering it by a call starts afresh
 
     // --- identity and state, for the interpreter and the path generator ---
     unsigned char EXE_ucGetDialect() const { return m_ucDialect; }

@@ -10,6 +10,11 @@ void EXE_CExecutor::EXE_vResetLoop() {
     std::memset(m_pLoops.get(), 0, sizeof(EXE_TLoop) * EXE_kLevels * EXE_kLoopEntries);
 }
 
+void EXE_CExecutor::EXE_vResetLoop(unsigned char level) {
+    EXE_TLoop* t = EXE_tpLoops(level);
+    if (t) std::memset(t, 0, sizeof(EXE_TLoop) * EXE_kLoopEntries);
+}
+
 unsigned char EXE_CExecutor::EXE_bFindFreeLoop(int number, int condition, long position,
                                                unsigned int& index) {
     EXE_TLoop* t = EXE_tpLoops(m_ucLevel);

@@ -186,6 +186,10 @@ int IPR_CInterpreter::IPR_nCallSub() {
     const unsigned char caller = m_ucLevel;
     m_ucLevel = static_cast<unsigned char>(caller + 1);
     m_cpExecutor->EXE_vResetLabel(m_ucLevel);
+    // Loops are numbered per program: those a program that ran at this level before left behind have
+    // positions in another text, and would refuse the new program's own DO n (error 18) or cross its
+    // loops (error 28).
+    m_cpExecutor->EXE_vResetLoop(m_ucLevel);
     EXE_TProg& e = m_tpProgSeq[m_ucLevel];
     e.nRetLine = 0;
     e.nRetPos = 0;

@@ -28,6 +28,7 @@ namespace {
 constexpr unsigned char kPath = 0;
 constexpr char kChannel = IPR_CH_AUTO;
 constexpr const char* kDefaultMap = "System/QVMill.q2p";
+constexpr int kBlockSkipWord = 6; // G word of the path's signal block with the block-skip switches
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -180,6 +181,8 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
     m_pMaps->MAP_vSetMainProg(kPath, name.c_str());
     m_pMaps->MAP_vSetSubProg(kPath, name.c_str());
     rulSysWord(*m_pMap, nModeStatusWord(kPath)) = 1u << (kModeStatusBit0 + kAuto);
+    // The block-skip switches are a PLC signal word of the path; the tool stands in for the PLC.
+    rulSysWord(*m_pMap, nGPathWord(kPath, kBlockSkipWord)) = options.ulBlockSkip;
 
     // What the interpolator keeps current: the axis slot table of the path, and the motion-end status
     // (nothing queued yet).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ struct NCR_TOptions {
     std::string sMapFile;          // parameter map file (.q2p); empty: <root>System/QVMill.q2p
     std::string sProgram;          // the program file (.nc)
     std::string sRoot;             // installation root (ends with '/')
+    std::uint32_t ulBlockSkip = 0; // block-skip switches the PLC would set: bit n skips the "/n" blocks
 };
 
 // How a run ended.

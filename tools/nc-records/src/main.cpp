@@ -1,9 +1,14 @@
 // nc-records: runs an NC program through an interpreter channel of its own and prints every motion
 // record it gives, one line each, then "alarm=<error number>" when the run ended in an alarm.
 //
-//   nc-records [--dialect QM10|QT10] [--map FILE.q2p] PROGRAM.nc
+//   nc-records [--dialect QM10|QT10] [--map FILE.q2p] [--skip SWITCHES] PROGRAM.nc
+//
+// SWITCHES is the block-skip switch word (decimal or 0x hex): bit n set skips the blocks marked "/n"
+// ("/" alone is switch 0).
 //
 // Exit code: 0 normal end, 1 alarm, 2 usage or set-up error.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +24,8 @@ namespace {
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "nc-records: %s\n", message);
-    std::fprintf(stderr, "usage: nc-records [--dialect QM10|QT10] [--map FILE.q2p] PROGRAM.nc\n");
+    std::fprintf(stderr,
+                 "usage: nc-records [--dialect QM10|QT10] [--map FILE.q2p] [--skip SWITCHES] PROGRAM.nc\n");
     return 2;
 }
 
@@ -32,6 +38,15 @@ int main(int argc, char** argv) {
         if (arg == "--dialect" || arg == "--map") {
             if (i + 1 >= argc) return usage(("missing value of " + arg).c_str());
             (arg == "--dialect" ? options.sDialect : options.sMapFile) = argv[++i];
+        } else if (arg == "--skip") {
+            if (i + 1 >= argc) return usage("missing value of --skip");
+            const char* text = argv[++i];
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long v = std::strtoull(text, &end, 0);
+            if (end == text || *end != '\0' || errno != 0 || text[0] == '-' || v > 0xFFFFFFFFull)
+                return usage("--skip takes a 32-bit switch word");
+            options.ulBlockSkip = static_cast<std::uint32_t>(v);
         } else if (arg == "-h" || arg == "--help") {
             return usage(nullptr);
         } else if (!arg.empty() && arg[0] == '-') {

@@ -1,6 +1,6 @@
-# Runs nc-records on PROGRAM and compares its standard output and exit code with GOLDEN. The golden's
-# first line is "exit=<code>", the record lines follow.
-execute_process(COMMAND ${TOOL} --dialect ${DIALECT} ${PROGRAM} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
+# Runs nc-records on PROGRAM (dialect DIALECT, block-skip switch word SKIP) and compares its standard output
+# and exit code with GOLDEN. The golden's first line is "exit=<code>", the record lines follow.
+execute_process(COMMAND ${TOOL} --dialect ${DIALECT} --skip ${SKIP} ${PROGRAM} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
 set(actual "exit=${code}\n${out}")
 file(READ ${GOLDEN} expected)
 if(NOT actual STREQUAL expected)
