@@ -2,6 +2,8 @@
 // calculator, the parser and the executor.
 #pragma once
 
+#include "IPR_TDialectNo.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -80,7 +82,7 @@ enum LEX_TTokenKind : unsigned char {
 };
 
 // The dialect whose tables carry the kinds 54..73 above and whose lexer has its own rules.
-constexpr unsigned char LEX_kDialectNUM = 7;
+constexpr unsigned char LEX_kDialectNUM = IPR_DIA_NUM;
 
 struct LEX_TLexToken {
     std::uint8_t ucKind; // LEX_TTokenKind or a dialect kind

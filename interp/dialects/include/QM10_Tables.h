@@ -4,8 +4,9 @@
 
 #include "DIA_TTableViews.h"
 #include "EXE_TGCodeTables.h"
+#include "IPR_TDialectNo.h"
 
-constexpr unsigned char QM10_kDialectNo = 5;
+constexpr unsigned char QM10_kDialectNo = IPR_DIA_QM10;
 
 const DIA_TLexTables& QM10_tGetLexTables();
 const DIA_TYaccTables& QM10_tGetYaccTables();

@@ -4,8 +4,9 @@
 
 #include "DIA_TTableViews.h"
 #include "EXE_TGCodeTables.h"
+#include "IPR_TDialectNo.h"
 
-constexpr unsigned char QT10_kDialectNo = 6;
+constexpr unsigned char QT10_kDialectNo = IPR_DIA_QT10;
 
 const DIA_TLexTables& QT10_tGetLexTables();
 const DIA_TYaccTables& QT10_tGetYaccTables();
