@@ -1,18 +1,34 @@
 # Helpers that every module uses to declare its deliverable and its tests.
 #
-#   qv_library(NAME SOURCES a.cpp b.cpp LINKS X Y [PUBLIC_INCLUDE dir])
+#   qv_library(NAME SOURCES a.cpp b.cpp [PUBLIC_LINKS X] [PRIVATE_LINKS Y] [INCLUDE dir])
 #       a shared library named after the deliverable, written into the root.
 #   qv_program(NAME SOURCES ... LINKS ...)
 #       a program written into the root.
 #   qv_test(NAME LABEL deliverable SOURCES ... LINKS ... [ENV K=V ...])
 #       a GoogleTest executable registered with CTest under the deliverable's label.
 
+# Named objects of tests carry a prefix of their own build tree, so that two build trees (a developer's
+# and CI's, or two work trees) can run their tests side by side, and the clean-up of one tree's leftovers
+# never touches another's. scripts/test reads the prefix from the build tree.
+string(MD5 _qv_tree_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${_qv_tree_hash}" 0 6 _qv_tree_hash)
+set(QV_TEST_INSTANCE_PREFIX "t${_qv_tree_hash}_" CACHE INTERNAL "")
+file(WRITE ${CMAKE_BINARY_DIR}/test-instance-prefix "${QV_TEST_INSTANCE_PREFIX}\n")
+
 function(qv_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;LINKS;INCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS;INCLUDE" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qv_library(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
   add_library(${name} SHARED ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDE})
-  if(A_LINKS)
-    target_link_libraries(${name} PUBLIC ${A_LINKS})
+  # PUBLIC_LINKS: what the library's own headers need (its users get it too);
+  # PRIVATE_LINKS: what only its sources use.
+  if(A_PUBLIC_LINKS)
+    target_link_libraries(${name} PUBLIC ${A_PUBLIC_LINKS})
+  endif()
+  if(A_PRIVATE_LINKS)
+    target_link_libraries(${name} PRIVATE ${A_PRIVATE_LINKS})
   endif()
 endfunction()
 
@@ -32,7 +48,7 @@ function(qv_test name)
   # Tests live outside the root; they find the root's libraries through this RPATH.
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "${QV_ROOT}")
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QV_INSTANCE=t_${name}" "QV_ROOT=${QV_ROOT}/" "QT_QPA_PLATFORM=offscreen")
+  set(env "QV_INSTANCE=${QV_TEST_INSTANCE_PREFIX}${name}" "QV_ROOT=${QV_ROOT}/" "QT_QPA_PLATFORM=offscreen")
   if(A_ENV)
     list(APPEND env ${A_ENV})
   endif()
