@@ -10,13 +10,13 @@
 
 #include "CAL_CCalc.h"
 #include "ERR_CIPR.h"
+#include "IPR_CInterpreter.h"
 #include "MAP_CMapMnger.h"
 #include "MapLayout.h"
+#include "NCR_Families.h"
 #include "PA_CPAccess.h"
 #include "PA_TPData.h"
 #include "PG_TAutoFIFO.h"
-#include "QM10_Dialect.h"
-#include "QT10_Dialect.h"
 #include "qv/rt/clock.h"
 #include "qv/rt/semaphore.h"
 
@@ -109,8 +109,14 @@ void NCR_CChannel::NCR_vRemoveNames() {
 
 bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message) {
     const std::string dialect = lower(options.sDialect);
-    if (dialect != "qm10" && dialect != "qt10") {
-        message = "unknown dialect '" + options.sDialect + "' (QM10 or QT10)";
+    const NCR_TFamily* family = nullptr;
+    std::string names;
+    for (const NCR_TFamily& f : NCR_tGetFamilies()) {
+        if (lower(f.pszName) == dialect) family = &f;
+        names += (names.empty() ? "" : " or ") + std::string(f.pszName);
+    }
+    if (!family) {
+        message = "unknown dialect '" + options.sDialect + "' (" + names + ")";
         return false;
     }
     std::string root = options.sRoot.empty() ? NCR_sInstallRoot() : options.sRoot;
@@ -202,12 +208,7 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
         message = "the block feeder cannot start";
         return false;
     }
-    if (dialect == "qm10")
-        m_pInterp = std::make_unique<QM10_CInterpreter>(m_pMap.get(), m_pBMap.get(), m_pData.get(),
-                                                        m_pRing.get(), kChannel, kPath);
-    else
-        m_pInterp = std::make_unique<QT10_CInterpreter>(m_pMap.get(), m_pBMap.get(), m_pData.get(),
-                                                        m_pRing.get(), kChannel, kPath);
+    m_pInterp = family->pMake(m_pMap.get(), m_pBMap.get(), m_pData.get(), m_pRing.get(), kChannel, kPath);
     return true;
 }
 
