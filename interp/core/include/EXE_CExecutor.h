@@ -13,7 +13,7 @@
 #pragma once
 
 #include "EXE_TGCodeTables.h"
-#include "IPR_TDialectNo.h"
+#include "IPR_TDialectTraits.h"
 #include "YCC_TYaccToken.h"
 
 #include <cstddef>
@@ -440,7 +440,7 @@ public:
     const EXE_TLabel* EXE_tpGetLabels(unsigned char level) const;
     const EXE_TLoop* EXE_tpGetLoops(unsigned char level) const;
     // True for the dialects of the turning set {0, 1, 2, 6, 8, 9, 10, 12, 13}.
-    static bool EXE_bIsTurningSet(unsigned char dialect) { return IPR_bIsTurningSet(dialect); }
+    const IPR_TDialectTraits& EXE_tTraits() const { return IPR_tDialectTraits(m_ucDialect); }
 
 protected:
     // Installs the dialect's G-code tables (copied; the executor owns the copies). An integer table

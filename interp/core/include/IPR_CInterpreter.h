@@ -22,7 +22,7 @@
 
 #include "ChainList.h"
 #include "IPR_CTextRequest.h"
-#include "IPR_TDialectNo.h"
+#include "IPR_TDialectTraits.h"
 #include "PA_TPData.h"
 #include "PG_CAlarm.h"
 #include "qv/rt/thread.h"
@@ -119,6 +119,7 @@ public:
     unsigned char IPR_ucGetChannel() const { return m_ucChannel; } // 3 is stored as 2
     unsigned char IPR_ucGetPath() const { return m_ucPath; }
     unsigned char IPR_ucGetDialect() const { return m_ucDialect; }
+    const IPR_TDialectTraits& IPR_tTraits() const { return IPR_tDialectTraits(m_ucDialect); }
     unsigned char IPR_ucGetLevel() const { return m_ucLevel; }
     int IPR_nGetHeartbeat() const { return m_nHeartbeat.load(std::memory_order_relaxed); }
     // Cycle starts the idle state has taken, counted once the program was opened (or the start was given

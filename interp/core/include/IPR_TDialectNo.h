@@ -1,4 +1,5 @@
-// Dialect numbers of the interpreter families and the turning set, shared by every part of a channel.
+// Dialect numbers of the interpreter families, shared by every part of a channel. What each number
+// means to the parts is its traits record (IPR_TDialectTraits.h).
 #pragma once
 
 // Dialect numbers (the third constructor byte of the interpreter).
@@ -19,22 +20,3 @@ enum IPR_TDialectNo : unsigned char {
     IPR_DIA_VRTM = 15,
     IPR_DIA_NCT = 16,
 };
-
-// The turning set: these dialects keep the output ring at most 4 records ahead of the reader, use
-// tool-nose radius compensation and default to the ZX plane.
-constexpr bool IPR_bIsTurningSet(unsigned char dialect) {
-    switch (dialect) {
-    case 0:
-    case 1:
-    case 2:
-    case 6:
-    case 8:
-    case 9:
-    case 10:
-    case 12:
-    case 13:
-        return true;
-    default:
-        return false;
-    }
-}

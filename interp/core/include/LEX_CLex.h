@@ -35,6 +35,7 @@ public:
 
     unsigned char LEX_ucGetTokenCnt() const { return m_ucTokenCnt; }
     unsigned char LEX_ucGetDialect() const { return m_ucDialect; }
+    const IPR_TDialectTraits& LEX_tTraits() const { return IPR_tDialectTraits(m_ucDialect); }
 
 protected:
     // Attaches the dialect's tables (they stay owned by the subclass). The node counts bound every

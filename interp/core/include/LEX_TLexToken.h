@@ -2,7 +2,7 @@
 // calculator, the parser and the executor.
 #pragma once
 
-#include "IPR_TDialectNo.h"
+#include "IPR_TDialectTraits.h"
 
 #include <cstddef>
 #include <cstdint>

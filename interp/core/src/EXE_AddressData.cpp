@@ -18,10 +18,6 @@ constexpr int kToolOffsetTable = 5879; // + n + 2000 x parameter path
 constexpr int kMMacroParam = 10863;    // ten M codes that call a macro
 constexpr int kSkipWordG = 6;          // G word of the path's signal block holding the block-skip switches
 
-bool turningLetters(unsigned char dialect) {
-    return dialect == 0 || dialect == 6 || dialect == 8 || dialect == 12 || dialect == 13;
-}
-
 } // namespace
 
 bool EXE_CExecutor::EXE_bStmtValue(const YCC_TYaccToken& s, double& value, bool& isInt,
@@ -96,7 +92,7 @@ void EXE_CExecutor::EXE_vExecuteGD(unsigned short statement, int comma, char loo
                     m_pAct->daWordValue[target] = value;
                 }
             }
-            if (!comma && turningLetters(m_ucDialect)) {
+            if (!comma && EXE_tTraits().bTurningLetters) {
                 switch (lt.tVal.szText[0]) {
                 case 'C':
                 case 'X':
@@ -234,7 +230,7 @@ void EXE_CExecutor::EXE_vExecuteTC(unsigned short statement) {
     double tool = v;
     int offset = 0;
     int iv = 0;
-    if (EXE_bIsTurningSet(m_ucDialect) && EXE_bToInt(v, iv)) {
+    if (EXE_tTraits().bTurning && EXE_bToInt(v, iv)) {
         if (EXE_bParamOn(10848)) {
             offset = EXE_bParamOn(10849) ? 0 : iv;
         } else {

@@ -147,7 +147,7 @@ void EXE_CExecutor::EXE_vSetDefaultGroup(unsigned char group) {
         // A value that is no integer (NaN, out of range) is "any other value": the group stays as it was.
         if (!EXE_bMapInt(EXE_dParam(kParamFirstPlane), plane)) return;
         if (plane == 0)
-            slot = EXE_dFindGCode(EXE_bIsTurningSet(m_ucDialect) ? EXE_MC_PLANE_ZX : EXE_MC_PLANE_XY);
+            slot = EXE_dFindGCode(EXE_tTraits().bTurning ? EXE_MC_PLANE_ZX : EXE_MC_PLANE_XY);
         else if (plane == 1)
             slot = EXE_dFindGCode(EXE_MC_PLANE_ZX);
         else if (plane == 2)
@@ -172,7 +172,7 @@ void EXE_CExecutor::EXE_vInitMapModal() {
         double v = EXE_rBak(kBakModal + g);
         // The plane group always names a plane: a value below G17 (the -1.0 of a dialect without plane
         // codes, or anything unreadable) loads as the family's plane.
-        if (g == 16 && !(v >= 17.0)) v = EXE_bIsTurningSet(m_ucDialect) ? 19.0 : 17.0;
+        if (g == 16 && !(v >= 17.0)) v = EXE_tTraits().bTurning ? 19.0 : 17.0;
         m_pAct->daModalG[g] = v;
         m_pAct->usaModal[g] = EXE_usFindGMMot(v);
     }
@@ -355,8 +355,9 @@ unsigned char EXE_CExecutor::EXE_bExecutorProcess(unsigned char level) {
         }
     }
 
-    // NUM ends a called program at its last line without M99.
-    if (m_ucDialect == 7 && m_ucLevel > 0 && !m_ucHadM99 && block->ucLastLine) EXE_vExecuteSubM99(0, 0);
+    // A called program of such a dialect ends at its last line without M99.
+    if (EXE_tTraits().bSubEndAtLastLine && m_ucLevel > 0 && !m_ucHadM99 && block->ucLastLine)
+        EXE_vExecuteSubM99(0, 0);
 
     if (!EXE_bPreparator()) return 0;
 
@@ -550,7 +551,7 @@ unsigned char EXE_CExecutor::EXE_bPrepareList(char lookahead) {
 unsigned char EXE_CExecutor::EXE_bPreparator() {
     EXE_TGCAction& a = *m_pAct;
     if (m_Flow.nQLine > 0 && a.nLine == m_Flow.nQLine && !m_ucAddrStmt) return EXE_bError(49);
-    const bool turning = EXE_bIsTurningSet(m_ucDialect);
+    const bool turning = EXE_tTraits().bTurning;
     const bool hasT = a.taLetter['T' - 'A'].ucType != 0;
     bool tDone = false;
     if (hasT && (!turning || !(m_usGCnt > 0 && a.nToolOffset == 0))) {

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool turningLetters(unsigned char dialect) {
-    return dialect == 0 || dialect == 6 || dialect == 8 || dialect == 12 || dialect == 13;
-}
-
 bool inList(unsigned short a, std::initializer_list<std::pair<unsigned short, unsigned short>> ranges) {
     for (const auto& [lo, hi] : ranges)
         if (a >= lo && a <= hi) return true;
@@ -178,7 +174,7 @@ unsigned char EXE_CExecutor::EXE_bRegisterNextBlk() {
         if (a.usaModal[7] == EXE_MC_RCOMP_OFF && !m_ucChamferReq && a.usaModal[15] != EXE_MC_AUTO_CORNER)
             return 1;
     }
-    const bool byAttr = turningLetters(m_ucDialect);
+    const bool byAttr = EXE_tTraits().bTurningLetters;
     for (int l = 0; l < EXE_kLetters; ++l) {
         const EXE_TLetter& e = a.taLetter[l];
         if (e.ucType == 0) continue;

@@ -398,7 +398,7 @@ void IPR_CInterpreter::IPR_vEndState() {
         if (!accepted) return;
         IPR_vReset(2);
         IPR_vSetState(IPR_IDLE);
-    } else if (m30 || m_ucDialect == IPR_DIA_NUM) {
+    } else if (m30 || IPR_tTraits().bEndWithoutM30) {
         IPR_vReset(2);
         IPR_vSetState(IPR_IDLE);
         if (!m_ucGraphics) {

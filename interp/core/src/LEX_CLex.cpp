@@ -47,7 +47,7 @@ unsigned char LEX_CLex::LEX_ucClassOf(unsigned char c) const {
 }
 
 unsigned char LEX_CLex::LEX_ucRemapNum(unsigned char kind, char c) const {
-    if (m_ucDialect != LEX_kDialectNUM || !(m_bInBracketExpr || m_bInAssign)) return kind;
+    if (!LEX_tTraits().bExprFunctionLetters || !(m_bInBracketExpr || m_bInAssign)) return kind;
     switch (kind) {
     case LEX_ADDRESS:
         if (c == 'A') return LEX_ATAN;
@@ -305,7 +305,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
     std::size_t i = 0;
     while (text[i] != 0) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (m_ucDialect == LEX_kDialectNUM && !m_bInComment && m_ucTokenCnt > 0 &&
+        if (LEX_tTraits().bG79ConditionBraces && !m_bInComment && m_ucTokenCnt > 0 &&
             m_tpTokens[m_ucTokenCnt].ucKind == LEX_NUM_G79 && (c == 'L' || c == 'E')) {
             if (!LEX_bRewriteG79(text, i, textCapacity)) return 0;
             c = static_cast<unsigned char>(text[i]);

@@ -49,7 +49,7 @@ public:
         key('D', LEX_D, {{"DO", LEX_DO}});
         key('E', LEX_ADDRESS, {{"END", LEX_END}, {"EQ", LEX_EQ}});
         key('F', LEX_F, {{"FIX", LEX_FIX}, {"FUP", LEX_FUP}});
-        if (dialect == LEX_kDialectNUM)
+        if (IPR_tDialectTraits(dialect).bG79ConditionBraces)
             key('G', LEX_G, {{"GOTO", LEX_GOTO}, {"GE", LEX_GE}, {"GT", LEX_GT}, {"G79", LEX_NUM_G79}});
         else
             key('G', LEX_G, {{"GOTO", LEX_GOTO}, {"GE", LEX_GE}, {"GT", LEX_GT}});
@@ -70,7 +70,7 @@ public:
         std::memset(k.ucChar, LEX_kNoChar, sizeof k.ucChar);
         k.ucDefault = LEX_ADDRESS;
         m_vTrie30.push_back(k);
-        if (dialect == LEX_kDialectNUM) {
+        if (IPR_tDialectTraits(dialect).bG79ConditionBraces) {
             single('{', LEX_NUM_OWN_LBRACKET);
             single('}', LEX_NUM_OWN_LBRACKET + 1);
         }

@@ -21,7 +21,7 @@
 //                                        coordinate systems" below)
 #pragma once
 
-#include "IPR_TDialectNo.h"
+#include "IPR_TDialectTraits.h"
 #include "LA_CVec.h"
 #include "ll_CMother.h"
 
@@ -340,8 +340,9 @@ public:
     unsigned char PG_ucGetPath() const { return m_ucPath; }
     unsigned char PG_ucGetGraphics() const { return m_ucGraphics; }
     unsigned char PG_ucGetParamPath() const { return m_ucParamPath; }
-    bool PG_bIsTurning() const { return PG_bIsTurningSet(m_ucDialect); }
-    static bool PG_bIsTurningSet(unsigned char dialect) { return IPR_bIsTurningSet(dialect); }
+    const IPR_TDialectTraits& PG_tTraits() const { return IPR_tDialectTraits(m_ucDialect); }
+    bool PG_bIsTurning() const { return PG_tTraits().bTurning; }
+    static bool PG_bIsTurningSet(unsigned char dialect) { return IPR_tDialectTraits(dialect).bTurning; }
     unsigned short PG_usGetCurCode() const { return m_usCurCode; }
     double PG_dGetFeed() const { return m_dFeed; }
     int PG_nGetSpindle() const { return m_nSpindle; }

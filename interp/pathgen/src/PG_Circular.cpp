@@ -40,9 +40,6 @@ static_assert(kbCentre3 == 984 && kbCentre67 == 992);
 static_assert(kbDir3 > PG_TAutoFIFO::kbArcCentre + 8 * 9 && kbPlane3 < PG_TAutoFIFO::kbExactStopArc);
 static_assert(kbFullCircle3 >= PG_TAutoFIFO::kbArcWord + 4);
 
-// The dialect whose I, J, K are absolute centre coordinates unless marked incremental.
-constexpr unsigned char kDialectAbsCentre = 7;
-
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kTiny = 1e-6; // record distances and centres below this count as zero
@@ -144,8 +141,8 @@ void PG_CPathGen::PG_vSetCenEndPos(unsigned char letter, unsigned char slot, cha
         double v = PG_dGetDataGD(letter, next);
         PG_vCvtLengthDim(v, type);
         v += PG_dToolPosAdjust();
-        const bool absolute = m_ucDialect == kDialectAbsCentre &&
-                              PG_cGetAtrGD(letter, next) != static_cast<char>(kAttrIncremental);
+        const bool absolute =
+            PG_tTraits().bAbsArcCentre && PG_cGetAtrGD(letter, next) != static_cast<char>(kAttrIncremental);
         centre = absolute ? v : start + v;
     }
     PG_vCvtMSPos(slot, centre);
@@ -545,7 +542,7 @@ unsigned char PG_CPathGen::PG_bEtcChkArcCenter(char dir, char next) {
             if (n >= EXE_kLetters) continue;
             letters[n].ucType = kTypeDecimalPoint;
             letters[n].dValue = rel[i] / unit;
-            if (m_ucDialect == kDialectAbsCentre) letters[n].ucAttr = kAttrIncremental;
+            if (PG_tTraits().bAbsArcCentre) letters[n].ucAttr = kAttrIncremental;
         }
     }
     return 1;

@@ -28,11 +28,6 @@ void defaultSleep(void*, unsigned ms) {
     qv::rt::sleepMs(ms);
 }
 
-// How far ahead of the reader the writer may run: a turning machine keeps at most 4 records queued so that
-// a feed hold or a thread start reacts at once; the others keep the interpolator's look-ahead fed.
-constexpr std::int32_t kTurningAhead = 4;
-constexpr std::int32_t kMillingAhead = 100;
-
 bool isStopMCode(std::int32_t m) {
     return m == 0 || m == 1 || m == 2 || m == 30;
 }
@@ -274,7 +269,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     int kept = 0;
     for (int i = 0; i < mcnt; ++i) {
         const std::int32_t m = m_pAct->naMCode[i];
-        if (m_ucDialect == 16) {
+        if (PG_tTraits().bPunchStitchMCodes) {
             // The punch press's stitch M codes are handled by the path generator, not output.
             const int m1 = PG_nTrunc(PG_dSys(M::kdPunchMCode1 + M::kKind2Stride * m_ucParamPath));
             const int m2 = PG_nTrunc(PG_dSys(M::kdPunchMCode2 + M::kKind2Stride * m_ucParamPath));
@@ -282,7 +277,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         }
         codes[kept++] = m;
     }
-    if (m_ucDialect == 16 && mcnt > 0 && kept == 0 && rec->ucKind == 0) return 1;
+    if (PG_tTraits().bPunchStitchMCodes && mcnt > 0 && kept == 0 && rec->ucKind == 0) return 1;
     rec->ucMCnt = static_cast<std::uint8_t>(kept);
     for (int i = 0; i < PG_TAutoFIFO::kMCodes; ++i)
         rec->naMCode[i] = i < kept ? codes[i] : 0;
@@ -337,7 +332,8 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
 
 unsigned char PG_CPathGen::PG_bEtcChkBuffFull() {
     if (!m_pRing) return 3;
-    const bool turning = PG_bIsTurning();
+    // How far ahead of the reader the writer may run, and from which of its indexes (dialect traits).
+    const IPR_TDialectTraits& traits = PG_tTraits();
     for (;;) {
         if (m_pMap) A::vStore(PG_rSys(M::kdAlive + M::kRunStride * m_ucPath), 2.0);
         if (R::ucLoad(m_pRing->ucWriterAbort) != 0) return 3;
@@ -346,11 +342,11 @@ unsigned char PG_CPathGen::PG_bEtcChkBuffFull() {
             A::ucLoad(reinterpret_cast<const std::uint8_t*>(m_pMap)[L::kbStop + L::kProcInterp]) == 1)
             return 3;
         const std::int32_t wr = R::nValid(R::nLoad(m_pRing->nWriteIdx));
-        const std::int32_t from =
-            turning ? R::nValid(R::nLoad(m_pRing->nReadIdx)) : R::nValid(R::nLoad(m_pRing->nCopiedReadIdx));
+        const std::int32_t from = traits.bLeadFromReader ? R::nValid(R::nLoad(m_pRing->nReadIdx))
+                                                         : R::nValid(R::nLoad(m_pRing->nCopiedReadIdx));
         const std::int32_t fill = R::nFill(wr, from);
         if (m_pMap) A::vStore(PG_rSys(M::kdRingFill + M::kRunStride * m_ucPath), static_cast<double>(fill));
-        if (fill < (turning ? kTurningAhead : kMillingAhead)) return 1;
+        if (fill < traits.nRingLead) return 1;
         PG_bSleepPoll();
     }
 }

@@ -267,7 +267,7 @@ TEST(PG_CoordSystem, WorkSystemClearsToolOffsetsOnlyInMilling) {
         rig.pg.PG_vSetWearOff(2, 0.25);
         EXPECT_DOUBLE_EQ(rig.total(2), 3.25);
         ASSERT_EQ(rig.block({EXE_MC_WCOORD_1}), 1);
-        const bool milling = dialect == kQM10;
+        const bool milling = !IPR_tDialectTraits(dialect).bTurning;
         EXPECT_DOUBLE_EQ(rig.pg.m_daOffset[OL::kToolGeo][2], milling ? 0.0 : 3.0);
         EXPECT_DOUBLE_EQ(rig.pg.m_daOffset[OL::kToolWear][2], milling ? 0.0 : 0.25);
         EXPECT_DOUBLE_EQ(rig.bakOffset(OL::kToolGeo, 2), 3.0);

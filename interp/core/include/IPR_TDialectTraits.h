@@ -1,0 +1,106 @@
+// What the parts of a channel ask of a dialect, one record per dialect number. The lexer, executor, path
+// generator and interpreter read these traits and never compare a dialect number, so that a family
+// brings its rules by its row here.
+#pragma once
+
+#include <cstdint>
+
+#include "IPR_TDialectNo.h"
+
+struct IPR_TDialectTraits {
+    // The turning set: X is programmed as a diameter, the default plane is ZX (G18, modal value 19 of the
+    // plane group), the T word carries the tool-offset number, tool-nose radius compensation.
+    bool bTurning = false;
+    // Turning address letters: C/X/Z (and the incremental U/W) of a block are read by their attribute,
+    // not by their letter alone.
+    bool bTurningLetters = false;
+    // I, J, K are absolute centre coordinates unless the letter carries the incremental mark.
+    bool bAbsArcCentre = false;
+    // A called program ends at its last line as if it ended with M99.
+    bool bSubEndAtLastLine = false;
+    // A program end without M02/M30 is a normal end (and counts a part).
+    bool bEndWithoutM30 = false;
+    // Inside bracket expressions and assignments the letters A, C, R, S, T and "=" stand for ATAN, COS,
+    // SQRT, SIN, FIX and EQ.
+    bool bExprFunctionLetters = false;
+    // After G79 a condition that begins with L or E is wrapped in braces up to the next N.
+    bool bG79ConditionBraces = false;
+    // The punch press's stitch M codes are handled by the path generator and never output.
+    bool bPunchStitchMCodes = false;
+    // Tool-radius compensation closes every corner with an arc, whatever the angle.
+    bool bCompCornerArcAlways = false;
+    // Mirroring turns about 0 rather than about the word's value.
+    bool bMirrorAboutZero = false;
+    // How many records the writer may run ahead of the reader: a turning machine keeps few queued so that
+    // a feed hold or a thread start reacts at once, the others keep the interpolator's look-ahead fed.
+    std::int32_t nRingLead = 100;
+    // The lead is counted from the reader's own index (true) or from the index the reader has copied
+    // out (false).
+    bool bLeadFromReader = false;
+};
+
+namespace ipr_traits {
+
+constexpr IPR_TDialectTraits milling() {
+    return {};
+}
+
+constexpr IPR_TDialectTraits turning(bool letters) {
+    IPR_TDialectTraits t;
+    t.bTurning = true;
+    t.bTurningLetters = letters;
+    t.nRingLead = 4;
+    t.bLeadFromReader = true;
+    return t;
+}
+
+constexpr IPR_TDialectTraits num() {
+    IPR_TDialectTraits t;
+    t.bAbsArcCentre = true;
+    t.bSubEndAtLastLine = true;
+    t.bEndWithoutM30 = true;
+    t.bExprFunctionLetters = true;
+    t.bG79ConditionBraces = true;
+    t.bCompCornerArcAlways = true;
+    t.bMirrorAboutZero = true;
+    return t;
+}
+
+constexpr IPR_TDialectTraits punchPress() {
+    IPR_TDialectTraits t;
+    t.bPunchStitchMCodes = true;
+    return t;
+}
+
+// Indexed by dialect number. 9 and 10 are turning numbers without dialect classes of their own.
+inline constexpr IPR_TDialectTraits kaTable[] = {
+    turning(true),  // 0 FTA
+    turning(false), // 1 FTB
+    turning(false), // 2 FTC
+    milling(),      // 3 FM
+    milling(),      // 4 SIE
+    milling(),      // 5 QM10
+    turning(true),  // 6 QT10
+    num(),          // 7 NUM
+    turning(true),  // 8 FTA15
+    turning(false), // 9
+    turning(false), // 10
+    milling(),      // 11 FM15
+    turning(true),  // 12 KWA
+    turning(true),  // 13 VRT
+    milling(),      // 14 DORM
+    milling(),      // 15 VRTM
+    punchPress(),   // 16 NCT
+};
+
+inline constexpr IPR_TDialectTraits kUnknown = milling();
+
+} // namespace ipr_traits
+
+static_assert(sizeof(ipr_traits::kaTable) / sizeof(ipr_traits::kaTable[0]) == IPR_DIA_NCT + 1);
+
+// The traits of a dialect number; a number without a row behaves as a milling dialect without rules of
+// its own.
+constexpr const IPR_TDialectTraits& IPR_tDialectTraits(unsigned char dialect) {
+    return dialect <= IPR_DIA_NCT ? ipr_traits::kaTable[dialect] : ipr_traits::kUnknown;
+}

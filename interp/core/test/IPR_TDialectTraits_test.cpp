@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "IPR_TDialectTraits.h"
+
+// The sets of dialect numbers the parts of a channel relied on before the traits existed: a row moved
+// into the wrong set would change a family's plane, ring lead or block reading unnoticed.
+TEST(IPR_TDialectTraits, EachRuleHoldsForItsSetOfNumbersOnly) {
+    const std::set<int> turning{0, 1, 2, 6, 8, 9, 10, 12, 13};
+    const std::set<int> turningLetters{0, 6, 8, 12, 13};
+    const std::set<int> num{IPR_DIA_NUM};
+    const std::set<int> punch{IPR_DIA_NCT};
+    for (int d = 0; d <= 255; ++d) {
+        SCOPED_TRACE(d);
+        const IPR_TDialectTraits& t = IPR_tDialectTraits(static_cast<unsigned char>(d));
+        EXPECT_EQ(t.bTurning, turning.count(d) == 1);
+        EXPECT_EQ(t.bTurningLetters, turningLetters.count(d) == 1);
+        EXPECT_EQ(t.nRingLead, turning.count(d) ? 4 : 100);
+        EXPECT_EQ(t.bLeadFromReader, turning.count(d) == 1);
+        for (bool rule : {t.bAbsArcCentre, t.bSubEndAtLastLine, t.bEndWithoutM30, t.bExprFunctionLetters,
+                          t.bG79ConditionBraces, t.bCompCornerArcAlways, t.bMirrorAboutZero})
+            EXPECT_EQ(rule, num.count(d) == 1);
+        EXPECT_EQ(t.bPunchStitchMCodes, punch.count(d) == 1);
+    }
+}
