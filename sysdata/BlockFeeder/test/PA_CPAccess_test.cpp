@@ -119,7 +119,8 @@ public:
     const fs::path& dir() const { return m_Dir; }
 
 private:
-    char m_nChannel;
+    // The rig's channel, for cases that will need to tell channels apart (graphics channels 2 and 3).
+    [[maybe_unused]] char m_nChannel;
     unsigned char m_nPath;
     fs::path m_Dir;
     std::unique_ptr<MAP_TData> m_pMap;
