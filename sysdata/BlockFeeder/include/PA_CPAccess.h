@@ -68,10 +68,12 @@ private:
     std::unique_ptr<PA_CError> m_pError;
     MAP_TData* m_pMap;
     PA_TPData* m_pData;
-    PA_TPDNCBuff* m_pDNCBuff;
-    PG_TAFQue* m_pRing;
-    unsigned char m_nPath;
-    char m_nRtx;
+    // Kept for the serial DNC source, which takes its text from the DNC buffer, writes into the ring and
+    // names its own semaphores by path and kind; until that source is built nothing reads them.
+    [[maybe_unused]] PA_TPDNCBuff* m_pDNCBuff;
+    [[maybe_unused]] PG_TAFQue* m_pRing;
+    [[maybe_unused]] unsigned char m_nPath;
+    [[maybe_unused]] char m_nRtx;
     std::atomic<bool> m_bStop{false};
     qv::rt::Semaphore m_ConsSem;
     qv::rt::Semaphore m_ProdSem;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MAP_CMapMnger.h"
+#include "MapAtomic.h"
 #include "MapLayout.h"
 #include "qv/rt/clock.h"
 
@@ -92,7 +93,7 @@ public:
         return out;
     }
     const PA_TPBlock& record(int k) const { return m_pData->atBlock[k]; }
-    int reply() const { return m_pData->bReply; }
+    int reply() const { return MAP_Atomic::ucLoad(m_pData->bReply); } // the feeder's stop writes it unasked
     int count() const { return m_pData->bBlockCount; }
 
     bool alarmBit(std::size_t byte, int bit) const {
@@ -119,7 +120,8 @@ public:
     const fs::path& dir() const { return m_Dir; }
 
 private:
-    char m_nChannel;
+    // The rig's channel, for cases that will need to tell channels apart (graphics channels 2 and 3).
+    [[maybe_unused]] char m_nChannel;
     unsigned char m_nPath;
     fs::path m_Dir;
     std::unique_ptr<MAP_TData> m_pMap;
