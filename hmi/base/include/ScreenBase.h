@@ -61,6 +61,7 @@ struct OD_TVarData {
     char szLastText[60];
     int nChanged;
     int nLastTime[3]; // clock kind: the date or time drawn last
+    int nFmtOk;       // the format takes this kind's arguments (else the item draws nothing)
 };
 
 typedef COLORREF OD_TColorTable[50];

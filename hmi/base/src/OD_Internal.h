@@ -100,7 +100,11 @@ void vReleaseItems();
 void vLoadInit();
 void vLoadAlmLog();
 void vReleaseAlmLog();
+void vAddAlmLog(int source, int group, int number, int logFlag, const char* text);
+void vClearAlmLogEntry(int group, int number, int logFlag);
+void vSetAlmChanged();
 void vLoadAlarms();
+void vDrawAlmOpCurrent(OD_CDC* dc, int screen); // the entries shown now, without stepping on
 void vReleaseAlarms();
 void vLoadStext();
 void vFreeStext();

@@ -295,47 +295,47 @@ void OD_vCreateOperData(QWidget* mainWnd, MAP_TData* map, MAP_TBData* bmap, int 
     if (!s.sDataPath.empty() && s.sDataPath.back() != '/') s.sDataPath += '/';
     s.nLayout = L::nTrunc(L::rdSys(*map, L::kdScreenLayout)) != 0 ? 1 : 0;
     s.bCreated = true;
-    // TODO vCreateFonts();
+    vCreateFonts();
 
     vProgress(bootDc, firstLine, 0);
-    // TODO vLoadBmp();
-    // TODO vLoadBox();
-    // TODO vLoadInit();
+    vLoadBmp();
+    vLoadBox();
+    vLoadInit();
     vProgress(bootDc, firstLine, 1);
-    // TODO vLoadAlmLog();
-    // TODO vLoadAlarms();
+    vLoadAlmLog();
+    vLoadAlarms();
     vProgress(bootDc, firstLine, 2); // the operator-message files are read with the alarm files
     vProgress(bootDc, firstLine, 3);
-    // TODO vLoadStext();
+    vLoadStext();
     vProgress(bootDc, firstLine, 4);
-    // TODO vLoadFtext();
-    // TODO vLoadKbox();
+    vLoadFtext();
+    vLoadKbox();
     vProgress(bootDc, firstLine, 5);
     vLoadAsf();
-    // TODO vLoadWtrans();
+    vLoadWtrans();
     vProgress(bootDc, firstLine, 6);
-    // TODO vLoadVdata();
-    // TODO vLoadAxis();
-    // TODO vInitMDIKey();
+    vLoadVdata();
+    vLoadAxis();
+    vInitMDIKey();
     // The built-in module table comes with the built-in screens; until then it is empty.
-    // TODO vCreateHelp();
+    vCreateHelp();
 }
 
 void OD_vReleaseOperData() {
     TState& s = st();
     if (!s.bCreated) return;
-    // TODO vDestroyHelp();
-    // TODO vDeleteFonts();
-    // TODO vReleaseItems();
-    // TODO vReleaseAlarms();
-    // TODO vReleaseAlmLog();
-    // TODO vFreeStext();
-    // TODO vReleaseFtext();
-    // TODO vReleaseKbox();
+    vDestroyHelp();
+    vDeleteFonts();
+    vReleaseItems();
+    vReleaseAlarms();
+    vReleaseAlmLog();
+    vFreeStext();
+    vReleaseFtext();
+    vReleaseKbox();
     vReleaseAsf();
-    // TODO vFreeWtrans();
-    // TODO vReleaseVData();
-    // TODO vEndMDIKey();
+    vFreeWtrans();
+    vReleaseVData();
+    vEndMDIKey();
     s.bRootSet = false;
     s.bCreated = false;
     s.opMainWnd = nullptr;
