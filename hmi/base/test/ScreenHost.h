@@ -8,12 +8,14 @@
 #include "AsfTestLog.h"
 #include "MAP_CMapMnger.h"
 #include "MapLayout.h"
+#include "MapText.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>

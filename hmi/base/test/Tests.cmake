@@ -21,7 +21,8 @@ set(SB_TEST_SOURCES
     test/ScreenBase_main.cpp
     test/ScreenHost.cpp
     test/Reader_test.cpp
-    test/Asf_test.cpp)
+    test/Asf_test.cpp
+    test/Draw_test.cpp)
 
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
