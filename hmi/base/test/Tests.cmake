@@ -22,7 +22,8 @@ set(SB_TEST_SOURCES
     test/ScreenHost.cpp
     test/Reader_test.cpp
     test/Asf_test.cpp
-    test/Draw_test.cpp)
+    test/Draw_test.cpp
+    test/Keys_test.cpp)
 
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
