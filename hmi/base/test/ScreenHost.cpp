@@ -2,6 +2,8 @@
 
 #include "MapText.h"
 
+#include "qv/rt/semaphore.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
@@ -57,6 +59,13 @@ void ScreenHost::SetUp() {
 
 void ScreenHost::TearDown() {
     stop();
+    mm.reset();
+    // The running control's map manager keeps its block-data locks for the interpolator; a test removes its
+    // own.
+    if (!MAP_bPlainBuild)
+        for (const char* name :
+             {"AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"})
+            qv::rt::Semaphore::remove(name);
     OD_vSetMessageHook(nullptr);
     ::unsetenv("QV_ROOT");
     fs::remove_all(dir);

@@ -23,7 +23,8 @@ set(SB_TEST_SOURCES
     test/Reader_test.cpp
     test/Asf_test.cpp
     test/Draw_test.cpp
-    test/Keys_test.cpp)
+    test/Keys_test.cpp
+    test/Vdata_test.cpp)
 
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
