@@ -63,3 +63,35 @@ function(qv_add_modules)
     endif()
   endforeach()
 endfunction()
+
+# qv_plugin(NAME SOURCES ... [LINKS ...] [OUTPUT_DIR dir] [DEFINES ...] [HOST_UNLINKED])
+#   a screen plug-in: a module loaded with dlopen as <root><NAME>.so (no "lib" prefix), written into the
+#   root unless OUTPUT_DIR says otherwise. Built with hidden visibility, so that only the entry points marked
+#   ASF_EXPORT leave it; after every link the module is checked to export the eight entry points the loader
+#   binds (ASF_vKeyData may be missing). HOST_UNLINKED: the HMI base's functions are taken from the process
+#   that loads the module (test plug-ins loaded by either build of the base).
+function(qv_plugin name)
+  cmake_parse_arguments(A "HOST_UNLINKED" "OUTPUT_DIR" "SOURCES;LINKS;DEFINES" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qv_plugin(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
+  add_library(${name} MODULE ${A_SOURCES})
+  if(A_HOST_UNLINKED)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/hmi/base/include)
+    target_link_libraries(${name} PRIVATE Qt6::Gui Qt6::Widgets ${A_LINKS})
+  else()
+    target_link_libraries(${name} PRIVATE ScreenBaseRTX ${A_LINKS})
+  endif()
+  if(A_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+  endif()
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" C_VISIBILITY_PRESET hidden
+                                           CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(A_OUTPUT_DIR)
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR} INSTALL_RPATH "${QV_ROOT}")
+  endif()
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM}
+            -P ${PROJECT_SOURCE_DIR}/cmake/QvCheckPlugin.cmake
+    VERBATIM)
+endfunction()

@@ -1,0 +1,417 @@
+// Alarm and operator messages: the map's message bits into texts, active lists, the alarm log and the
+// rotating message boxes of the screens.
+//
+// The words as last seen are kept per channel: the check compares the current channel's words with that
+// channel's own copy, so a change of channel is no transition of its own. On a change of channel the active
+// lists are rebuilt from the new channel's copy (without logging); the check then finds only what really
+// changed since that channel was last seen.
+#include "OD_Internal.h"
+
+#include "MapAtomic.h"
+#include "MapLayout.h"
+#include "MapText.h"
+#include "la_Compare.h"
+#include "ll_CMother.h"
+#include "ll_CSun.h"
+
+#include <cstring>
+#include <vector>
+
+namespace L = MAP_Layout;
+namespace A = MAP_Atomic;
+
+namespace OD {
+
+namespace {
+
+constexpr int kTables = 4;
+enum ETable : int { kSysAlarm = 0, kSysWarning = 1, kPlcAlarm = 2, kPlcWarning = 3 };
+
+// The message words of each table: first word of channel 0, words, first group.
+struct TTableDef {
+    int nWord;
+    int nWords;
+    int nFirstGroup;
+    int nSource; // 0 NC, 1 PLC
+    bool bAlarm;
+};
+constexpr TTableDef kTable[kTables] = {
+    {L::nFPathWord(0, 800), 110, 800, 0, true},
+    {L::nFPathWord(0, 910), 90, 910, 0, false},
+    {L::nGPathWord(0, 900), 50, 900, 1, true},
+    {L::nGPathWord(0, 950), 50, 950, 1, false},
+};
+constexpr int kMaxWords = 110;
+
+constexpr int kwSummary = L::nFPathWord(0, 799); // + 1000 ch
+constexpr int kwAutoOp = L::nFPathWord(0, 8);    // F word 8: bit 2 automatic operation
+constexpr int kAutoOpBit = 2;
+constexpr int kwSysErr841 = L::nFPathWord(0, 841);
+constexpr int kGroupSysErr = 841;
+constexpr std::uint32_t kSysErrStopBits =
+    (1u << 14) | (1u << 16) | (1u << 17) | (1u << 18) | (1u << 20) | (1u << 21) | (1u << 25);
+constexpr int kdLine = 71135; // + 2000 ch: the channel's current program line
+constexpr int kWarningLineChannel = 2;
+constexpr int kTextCap = 152;
+constexpr int kAlmFormatMax = 31, kOpFormatMax = 149;
+constexpr const char* kBoxArgs = "cddds"; // letter, code, position, count, text
+constexpr const char* kNoTextKorean = "해당 메시지가 없습니다.";
+constexpr const char* kNoTableEnglish = "None connected message.";
+
+struct TMsgText {
+    int nGroup = 0, nNumber = 0, nLog = 0;
+    char szText[kTextCap] = {};
+};
+
+struct TMsgBox {
+    bool bDefined = false;
+    int nX = 0, nY = 0, nAttr = 0, nErase = 0, nWidth = 0;
+    std::string sFormat;
+    bool bFormatOk = false;
+};
+
+class CActiveMsg : public ll_CSun {
+public:
+    int nCode = 0, nGroup = 0, nSource = 0;
+    char szText[kTextCap] = {};
+};
+
+struct TList {
+    ll_CMother oList;
+    int nCount = 0;
+    int nPos = 0; // 0 not started, else 1-based
+    CActiveMsg* opShown = nullptr;
+};
+
+struct TAlarms {
+    bool abTable[kTables] = {};
+    std::vector<TMsgText> avText[kTables];
+    bool bAlmBox = false, bOpBox = false;
+    TMsgBox atAlmBox[kScreens], atOpBox[kScreens];
+    std::uint32_t aulPrev[L::kPaths][kTables][kMaxWords] = {};
+    int nListCh = 0;
+    TList tAlm, tOp;
+};
+
+TAlarms& al() {
+    static TAlarms t;
+    return t;
+}
+
+std::uint32_t& rWord(int table, int ch, int i) {
+    return L::rulSysWord(*st().tpMap, kTable[table].nWord + L::kSignalBlockWords * ch + i);
+}
+
+bool bReadTexts(FILE* f, int table, bool alarm) {
+    if (f == nullptr) return false;
+    int n = 0;
+    for (;;) {
+        const std::string count = sReadToken(f);
+        n = nNumber(count);
+        if (count.empty() || n == -1) {
+            std::fclose(f);
+            return false;
+        }
+        if (n != 0) break;
+    }
+    std::vector<TMsgText>& v = al().avText[table];
+    for (int i = 0; i < n && !std::feof(f); ++i) {
+        TMsgText t;
+        t.nGroup = nToken(f);
+        t.nNumber = nToken(f);
+        t.nLog = alarm ? nToken(f) : 0;
+        MAP_Text::vStore(t.szText, kTextCap, sReadLine(f).c_str());
+        v.push_back(t);
+    }
+    std::fclose(f);
+    return true;
+}
+
+void vReadBoxes(const char* file, TMsgBox* boxes, int formatMax, bool& loaded) {
+    FILE* f = fpOpenLayoutFile(file);
+    if (f == nullptr) return;
+    for (;;) {
+        const std::string number = sReadToken(f);
+        if (number.empty() || nNumber(number) == -1) break;
+        const int screen = nNumber(number);
+        TMsgBox b;
+        b.bDefined = true;
+        b.nX = nToken(f);
+        b.nY = nToken(f);
+        const int fg = nToken(f), bg = nToken(f);
+        b.nErase = nToken(f);
+        const int mode = nToken(f), attr = nToken(f);
+        b.nAttr = OD_nMakeAttr(fg, bg, mode, attr);
+        b.nWidth = nToken(f);
+        b.sFormat = sReadLine(f);
+        // The format takes the box's arguments in their order, or the box draws nothing.
+        b.bFormatOk =
+            static_cast<int>(b.sFormat.size()) <= formatMax && bFormatMatches(b.sFormat.c_str(), kBoxArgs);
+        if (bScreenOk(screen)) boxes[screen] = b;
+    }
+    std::fclose(f);
+    loaded = true;
+}
+
+void vListText(int table, int group, int number, int* logFlag, char* text) {
+    const TAlarms& t = al();
+    const bool korean = bKorean();
+    if (table < 0 || table >= kTables || !t.abTable[table]) {
+        MAP_Text::vStore(text, kTextCap, korean ? kNoTextKorean : kNoTableEnglish);
+        if (logFlag) *logFlag = 1;
+        return;
+    }
+    const TMsgText* found = nullptr;
+    for (const TMsgText& m : t.avText[table])
+        if (m.nGroup == group && m.nNumber == number) {
+            found = &m;
+            break;
+        }
+    if (found != nullptr && logFlag) *logFlag = found->nLog;
+    const char* base = found != nullptr ? found->szText : kNoTextKorean;
+    if (table == kPlcAlarm || table == kPlcWarning || st().tpMap == nullptr) {
+        MAP_Text::vStore(text, kTextCap, base);
+        return;
+    }
+    const int c = table == kSysAlarm ? st().nCh : kWarningLineChannel;
+    const double line = L::rdSys(*st().tpMap, kdLine + 2000 * c);
+    if (la_bIsGT(line, 0.0)) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%s [L%05d]", base, L::nTrunc(line));
+        MAP_Text::vStore(text, kTextCap, buf);
+    } else {
+        MAP_Text::vStore(text, kTextCap, base);
+    }
+}
+
+TList& tList(int table) {
+    return kTable[table].bAlarm ? al().tAlm : al().tOp;
+}
+
+void vAdd(int table, int group, int number, const char* text) {
+    TList& l = tList(table);
+    auto* m = new CActiveMsg;
+    m->nCode = group * 100 + number;
+    m->nGroup = group;
+    m->nSource = kTable[table].nSource;
+    std::memcpy(m->szText, text, kTextCap);
+    l.oList.ll_vLastAddList(m);
+    ++l.nCount;
+    l.nPos = 0;
+    l.opShown = nullptr;
+}
+
+void vRemove(int table, int code) {
+    TList& l = tList(table);
+    for (ll_CSun* n = l.oList.ll_opFirst; n != nullptr; n = n->ll_opNext) {
+        auto* m = static_cast<CActiveMsg*>(n);
+        if (m->nCode != code) continue;
+        l.oList.ll_vDelList(m);
+        --l.nCount;
+        l.nPos = 0;
+        l.opShown = nullptr;
+        return;
+    }
+}
+
+void vClearList(TList& l) {
+    l.oList.ll_vDelListAll();
+    l.nCount = 0;
+    l.nPos = 0;
+    l.opShown = nullptr;
+}
+
+void vDrawBox(OD_CDC* dc, int screen, bool alarm, int show, bool step) {
+    TAlarms& t = al();
+    TMsgBox* boxes = alarm ? t.atAlmBox : t.atOpBox;
+    TList& l = alarm ? t.tAlm : t.tOp;
+    if (!(alarm ? t.bAlmBox : t.bOpBox) || l.nCount == 0 || l.oList.ll_opFirst == nullptr) return;
+    const TMsgBox* box = bScreenOk(screen) && boxes[screen].bDefined ? &boxes[screen] : nullptr;
+    if (show == 0) {
+        if (box != nullptr) vEraseText(dc, box->nX, box->nY, box->nAttr, box->nWidth, box->nErase);
+        return;
+    }
+    if (step || l.opShown == nullptr) {
+        if (l.nPos == 0 || l.nPos >= l.nCount || l.opShown == nullptr || l.opShown->ll_opNext == nullptr) {
+            l.opShown = static_cast<CActiveMsg*>(l.oList.ll_opFirst);
+            l.nPos = 1;
+        } else {
+            l.opShown = static_cast<CActiveMsg*>(l.opShown->ll_opNext);
+            ++l.nPos;
+        }
+    }
+    const CActiveMsg* m = l.opShown;
+    if (alarm && st().tpMap != nullptr) {
+        std::uint32_t bit = 0;
+        if (m->nGroup >= 800 && m->nGroup <= 819)
+            bit = 4;
+        else if (m->nGroup >= 820 && m->nGroup <= 829)
+            bit = 1;
+        else if (m->nGroup >= 830 && m->nGroup <= 839)
+            bit = 8;
+        else if (m->nGroup >= 840 && m->nGroup <= 849)
+            bit = 2;
+        else if (m->nGroup >= 900 && m->nGroup <= 949)
+            bit = 8;
+        if (bit != 0) A::ulOrBits(L::rulSysWord(*st().tpMap, kwSummary + 1000 * st().nCh), bit);
+    }
+    if (box == nullptr || dc == nullptr) return;
+    vEraseText(dc, box->nX, box->nY, box->nAttr, box->nWidth, box->nErase);
+    if (!box->bFormatOk) return;
+    const char letter = m->nSource == 0 ? 'F' : m->nSource == 1 ? 'G' : ' ';
+    // The format was checked against these arguments when it was read.
+    char text[300];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, box->sFormat.c_str(), letter, m->nCode, l.nPos, l.nCount, m->szText);
+#pragma GCC diagnostic pop
+    vDrawPlain(dc, box->nX, box->nY, box->nWidth, box->nAttr, 0, text);
+}
+
+void vCheckMsgWord(std::uint32_t oldW, std::uint32_t newW, int table, int group, OD_CDC* dc, int screen) {
+    const int plc = kTable[table].nSource;
+    const int ch = st().nCh;
+    if (plc == 0 && group == kGroupSysErr)
+        A::ulClearBits(L::rulSysWord(*st().tpMap, kwAutoOp + 1000 * ch), A::ulBit(kAutoOpBit));
+    for (int bit = 0; bit < 32; ++bit) {
+        const bool now = (newW >> bit) & 1u, before = (oldW >> bit) & 1u;
+        if (now == before) continue;
+        // A bit without a text record is still an alarm: it is logged.
+        int logFlag = 1;
+        char text[kTextCap];
+        vListText(table, group, bit, &logFlag, text);
+        if (now) {
+            vAdd(table, group, bit, text);
+            if (kTable[table].bAlarm) {
+                vAddAlmLog(plc, group, bit, logFlag, text);
+                vSetAlmChanged();
+            }
+            OD_vDrawAlmOpData(dc, screen, 1);
+        } else {
+            OD_vDrawAlmOpData(dc, screen, 0);
+            vRemove(table, group * 100 + bit);
+            if (kTable[table].bAlarm) {
+                vClearAlmLogEntry(group, bit, logFlag);
+                vSetAlmChanged();
+            }
+        }
+    }
+}
+
+// The active lists of a channel, from that channel's words as last seen.
+void vRebuildLists(int ch) {
+    TAlarms& t = al();
+    vClearList(t.tAlm);
+    vClearList(t.tOp);
+    for (int table = 0; table < kTables; ++table)
+        for (int i = 0; i < kTable[table].nWords; ++i) {
+            const std::uint32_t w = t.aulPrev[ch][table][i];
+            const int group = kTable[table].nFirstGroup + i;
+            for (int bit = 0; bit < 32; ++bit)
+                if ((w >> bit) & 1u) {
+                    char text[kTextCap];
+                    vListText(table, group, bit, nullptr, text);
+                    vAdd(table, group, bit, text);
+                }
+        }
+    t.nListCh = ch;
+}
+
+} // namespace
+
+void vLoadAlarms() {
+    TAlarms& t = al();
+    vReadBoxes("Almbox.txt", t.atAlmBox, kAlmFormatMax, t.bAlmBox);
+    const std::string plc = st().sRoot;
+    t.abTable[kSysAlarm] = bReadTexts(fpOpenLayoutFile("Almdata.txt"), kSysAlarm, true);
+    if (t.abTable[kSysAlarm]) {
+        const std::string p = sFindFile(plc, "PLC/PLCAlmdt.txt");
+        t.abTable[kPlcAlarm] = !p.empty() && bReadTexts(std::fopen(p.c_str(), "rb"), kPlcAlarm, true);
+    }
+    vReadBoxes("Opbox.txt", t.atOpBox, kOpFormatMax, t.bOpBox);
+    t.abTable[kSysWarning] = bReadTexts(fpOpenLayoutFile("Opdata.txt"), kSysWarning, false);
+    if (t.abTable[kSysWarning]) {
+        const std::string p = sFindFile(plc, "PLC/PLCOpdt.txt");
+        t.abTable[kPlcWarning] = !p.empty() && bReadTexts(std::fopen(p.c_str(), "rb"), kPlcWarning, false);
+    }
+    t.nListCh = st().nCh;
+}
+
+void vReleaseAlarms() {
+    TAlarms& t = al();
+    for (int i = 0; i < kTables; ++i) {
+        t.abTable[i] = false;
+        t.avText[i].clear();
+    }
+    for (int s = 0; s < kScreens; ++s)
+        t.atAlmBox[s] = t.atOpBox[s] = TMsgBox{};
+    t.bAlmBox = t.bOpBox = false;
+}
+
+void vDrawAlmOpCurrent(OD_CDC* dc, int screen) {
+    vDrawBox(dc, screen, true, 1, false);
+    vDrawBox(dc, screen, false, 1, false);
+}
+
+} // namespace OD
+
+using namespace OD;
+
+extern "C" {
+
+void OD_vCheckAlmOpData(OD_CDC* dc, int screen) {
+    TState& s = st();
+    if (!s.bCreated || s.tpMap == nullptr) return;
+    TAlarms& t = al();
+    const int ch = s.nCh;
+    if (ch != t.nListCh) vRebuildLists(ch);
+    for (int table = 0; table < kTables; ++table)
+        for (int i = 0; i < kTable[table].nWords; ++i) {
+            const std::uint32_t now = A::ulLoad(rWord(table, ch, i));
+            std::uint32_t& prev = t.aulPrev[ch][table][i];
+            if (now == prev) continue;
+            const std::uint32_t old = prev;
+            prev = now;
+            vCheckMsgWord(old, now, table, kTable[table].nFirstGroup + i, dc, screen);
+            if (table == kSysAlarm &&
+                (A::ulLoad(L::rulSysWord(*s.tpMap, kwSysErr841)) & kSysErrStopBits) != 0)
+                A::ulClearBits(L::rulSysWord(*s.tpMap, kwAutoOp), A::ulBit(kAutoOpBit));
+        }
+}
+
+void OD_vDrawAlmOpData(OD_CDC* dc, int screen, int show) {
+    if (!st().bCreated) return;
+    vDrawBox(dc, screen, true, show, true);
+    vDrawBox(dc, screen, false, show, true);
+}
+
+void OD_vResetAlmData() {
+    TState& s = st();
+    if (!s.bCreated || s.tpMap == nullptr) return;
+    for (int i = 0; i < kTable[kSysAlarm].nWords; ++i) {
+        const int group = 800 + i;
+        if (group >= 840 && group <= 849) continue;
+        A::ulAndBits(rWord(kSysAlarm, s.nCh, i), 0);
+    }
+    for (int i = 0; i < kTable[kPlcAlarm].nWords; ++i)
+        A::ulAndBits(rWord(kPlcAlarm, s.nCh, i), 0);
+    A::vStore(L::rdSys(*s.tpMap, kdLine + 2000 * s.nCh), 0.0);
+}
+
+void OD_vResetOpData() {
+    TState& s = st();
+    if (!s.bCreated || s.tpMap == nullptr) return;
+    for (int i = 0; i < kTable[kSysWarning].nWords; ++i)
+        A::ulAndBits(rWord(kSysWarning, s.nCh, i), 0);
+    for (int i = 0; i < kTable[kPlcWarning].nWords; ++i)
+        A::ulAndBits(rWord(kPlcWarning, s.nCh, i), 0);
+    A::vStore(L::rdSys(*s.tpMap, kdLine + 2000 * kWarningLineChannel), 0.0);
+}
+
+void OD_vExtSearchData(int table, int group, int number, int* logFlag, char* text) {
+    char buf[kTextCap];
+    vListText(table, group, number, logFlag, buf);
+    if (text != nullptr) std::memcpy(text, buf, kTextCap);
+}
+
+} // extern "C"

@@ -1,0 +1,133 @@
+// The HMI base's process-wide state and the helpers its parts share (not exported).
+#pragma once
+
+#include "ScreenBase.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+struct MAP_TData;
+struct MAP_TBData;
+
+namespace OD {
+
+inline constexpr int kScreens = 200; // screen numbers 0-199 in every per-screen table
+inline constexpr int kAxes = 32;
+inline constexpr int kTokenMax = 99; // characters of a token or a line-reader text
+inline constexpr int kFontCount = 8;
+inline constexpr int kLangKorean = 1042;
+inline constexpr int kLangKoreanJohab = 2066;
+
+inline bool bScreenOk(int screen) {
+    return screen >= 0 && screen < kScreens;
+}
+
+struct TState {
+    bool bCreated = false;
+    QWidget* opMainWnd = nullptr;
+    MAP_TData* tpMap = nullptr;
+    MAP_TBData* tpBMap = nullptr;
+    MAP_CMapMnger* opMap = nullptr;
+    int nCh = 0;
+    int nSysPrio = 0;
+    std::string sRoot; // ends with '/'
+    bool bRootSet = false;
+    std::string sDataPath; // ends with '/'
+    int nLayout = 0;       // 1 large (HMIData_L, 800x600), 0 small (HMIData_S, 640x480)
+    int anAxisState[kAxes] = {};
+    int anAxisName[kAxes] = {};
+};
+TState& st();
+
+// The folder of the description files of the current layout, ending with '/'.
+std::string sLayoutDir();
+// A description file of the layout folder (found case-insensitively), opened "rb"; null when missing.
+FILE* fpOpenLayoutFile(const char* name);
+// A file under a folder, found case-insensitively; "" when missing.
+std::string sFindFile(const std::string& folder, const std::string& relative);
+
+bool bKorean();
+// The modal message box of the library: routed to the test hook when one is set.
+void vMessage(const char* text, const char* caption);
+// "The setting of the font size is not correct" for font numbers 8 and 9; true when the font is usable.
+bool bFontOk(int font);
+
+// ---- description-file readers ----------------------------------------------------------------------------
+// Token: the longest run of characters other than blank, tab, CR, LF; "#" comments to the line end; EOF or
+// 0xFF ends it. At most kTokenMax characters are kept (the rest of a longer token is read and dropped).
+std::string sReadToken(FILE* f);
+// Line reader: blanks and tabs skipped, then everything to CR/LF or EOF.
+std::string sReadLine(FILE* f);
+// Decimal integer of a token: optional sign, leading digits, 0 when none (as the toolkit's files need).
+int nToken(FILE* f);
+double dToken(FILE* f);
+int nNumber(const std::string& token);
+bool bIsCommon(const std::string& token);
+// Reads the first token: true when it announces a COMMON block; otherwise the file is rewound.
+bool bReadCommonHead(FILE* f);
+
+// ---- scaling ---------------------------------------------------------------------------------------------
+int nScale(int size);
+
+// ---- fonts and colours (OD_Font.cpp)
+// -----------------------------------------------------------------------
+extern const int kFontAdvance[kFontCount];
+extern const int kFontHeight[kFontCount];
+void vCreateFonts();
+void vDeleteFonts();
+const QFont& oBoldFont(int font);
+// Colours by attribute; returns the fill colour index.
+int nSetTextColors(OD_CDC* dc, int fg, int bg, int attribute);
+void vEraseText(OD_CDC* dc, int x, int y, int attr, int width, int colour);
+// Draws a finished text as OD_vDrawText does after formatting.
+void vDrawPlain(OD_CDC* dc, int x, int y, int width, int attr, UINT format, const std::string& text);
+// The bars rule of the text drawing.
+std::string sStripBars(const std::string& text);
+void vDrawEdge(OD_CDC* dc, const QRect& r, int border); // border 10..60 as in the mode
+
+// ---- formats read from files (OD_Format.cpp)
+// --------------------------------------------------------------- The conversions a format may hold, in
+// order: 'c' a char, 'd' an int, 'f' a double, 's' a string. A format read from a file is used only when its
+// conversions match the arguments of its item exactly.
+bool bFormatMatches(const char* fmt, const char* argKinds);
+
+// ---- loaders and their releases --------------------------------------------------------------------------
+void vLoadBmp();
+void vLoadBox();
+void vLoadAxis();
+void vReleaseItems();
+void vLoadInit();
+void vLoadAlmLog();
+void vReleaseAlmLog();
+void vAddAlmLog(int source, int group, int number, int logFlag, const char* text);
+void vClearAlmLogEntry(int group, int number, int logFlag);
+void vSetAlmChanged();
+void vLoadAlarms();
+void vDrawAlmOpCurrent(OD_CDC* dc, int screen); // the entries shown now, without stepping on
+void vReleaseAlarms();
+void vLoadStext();
+void vFreeStext();
+void vDrawStext(OD_CDC* dc, int screen);
+void vLoadFtext();
+void vReleaseFtext();
+void vDrawFtextScreen(OD_CDC* dc, int screen);
+void vLoadKbox();
+void vReleaseKbox();
+void vDrawKbox(OD_CDC* dc, int screen);
+void vLoadAsf();
+void vReleaseAsf();
+void vKBoxToAsf(int screen, const char* text);
+void vKBoxToCommAsf(const char* text);
+void vLoadWtrans();
+void vFreeWtrans();
+bool bScrAllowed(int screen);
+void vLoadVdata();
+void vReleaseVData();
+void vEnterVData(OD_CDC* dc, int screen, const char* text);
+void vCreateHelp();
+void vDestroyHelp();
+void vInitMDIKey();
+void vEndMDIKey();
+
+} // namespace OD

@@ -1,0 +1,84 @@
+// Static texts of the screens (Stext.txt).
+#include "OD_Internal.h"
+
+#include "MapLayout.h"
+
+#include <vector>
+
+namespace L = MAP_Layout;
+
+namespace OD {
+
+namespace {
+
+constexpr int kEndMark = -1;
+constexpr int kdInch = 4768; // PA 0 of channel 0: 1 inch units
+
+struct TStext {
+    int nX = 0, nY = 0, nPrio = 0, nAttr = 0;
+    std::string sText;
+};
+
+std::vector<TStext>* stexts() {
+    static std::vector<TStext> lists[kScreens];
+    return lists;
+}
+
+TStext tRead(FILE* f) {
+    TStext t;
+    t.nX = nToken(f);
+    t.nY = nToken(f);
+    t.nPrio = nToken(f);
+    const int fg = nToken(f), bg = nToken(f), mode = nToken(f), attr = nToken(f);
+    t.nAttr = OD_nMakeAttr(fg, bg, mode, attr);
+    t.sText = sReadLine(f);
+    return t;
+}
+
+} // namespace
+
+void vLoadStext() {
+    FILE* f = fpOpenLayoutFile("Stext.txt");
+    if (f == nullptr) return;
+    std::vector<TStext> common;
+    const bool hasCommon = bReadCommonHead(f);
+    if (hasCommon) {
+        const int n = nToken(f);
+        for (int i = 0; i < n && !std::feof(f); ++i)
+            common.push_back(tRead(f));
+    }
+    for (;;) {
+        const std::string number = sReadToken(f);
+        if (number.empty() || nNumber(number) == kEndMark) break;
+        const int screen = nNumber(number);
+        const int commonFlag = nToken(f);
+        const int count = nToken(f);
+        std::vector<TStext> list;
+        if (commonFlag != 0 && hasCommon) list = common;
+        for (int i = 0; i < count && !std::feof(f); ++i)
+            list.push_back(tRead(f));
+        if (bScreenOk(screen)) stexts()[screen] = std::move(list);
+    }
+    std::fclose(f);
+}
+
+void vFreeStext() {
+    for (int s = 0; s < kScreens; ++s)
+        stexts()[s].clear();
+}
+
+void vDrawStext(OD_CDC* dc, int screen) {
+    if (dc == nullptr || !bScreenOk(screen) || st().tpMap == nullptr) return;
+    const bool inch = L::rdSys(*st().tpMap, kdInch) != 0.0;
+    // Reserved texts stand for the machine's units.
+    static const char* const kUnits[3][2] = {{"mm", "in"}, {"mm/min", "in/min"}, {"mm/rev", "in/rev"}};
+    for (const TStext& t : stexts()[screen]) {
+        if (t.nPrio > st().nSysPrio) continue;
+        // The toolkit writes the text between bars; the reserved texts are recognised as drawn.
+        std::string text = sStripBars(t.sText);
+        if (text == "0" || text == "1" || text == "2") text = kUnits[text[0] - '0'][inch ? 1 : 0];
+        vDrawPlain(dc, t.nX, t.nY, 0, t.nAttr, 0, text);
+    }
+}
+
+} // namespace OD
