@@ -157,8 +157,8 @@ TEST_F(FrameProcessTest, EachProcessRunsTheCourseAndFailsCleanly) {
         {
             qvtest::Child child({RTFRAME_CHILD, index});
             ASSERT_TRUE(child.started());
-            // Wait (bounded by the test's time-out) until the child says it is ready.
-            while (load(map, b.ready) == 0)
+            // Wait (bounded: a child that never reports fails the test) until the child says it is ready.
+            for (int look = 0; look < 6000 && load(map, b.ready) == 0; ++look)
                 std::this_thread::sleep_for(milliseconds(5));
             EXPECT_EQ(load(map, b.ready), kReadyRunning);
             __atomic_store_n(map + b.stop, kStopAsked, __ATOMIC_RELEASE);
