@@ -130,6 +130,8 @@ private:
     bool bAxisSelected(int nAxis, bool bByType) const;
     void vSetAxisAlarm(int nAxis, int nBit, int nLevel);
     void vLoadFilterTime(int nAxis, int nMode);
+    double dServoParam(int nAxis, int nFromParam, bool bGearTable, double dValue, bool bUseValue, int nGear,
+                       int nGearParam, int nFixedParam) const;
 };
 
 // Port I/O of the boards (through the process's hardware bus).

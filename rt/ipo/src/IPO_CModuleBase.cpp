@@ -239,30 +239,26 @@ void IPO_CModuleBase::IPO_vSyncSetup(int nType, bool bApply, int nMaster, int nA
     w.naSyncMaster[nAxis] = nMaster;
 }
 
+// Servo parameters 1 and 2 differ only in their axis parameters: the per-gear one and the fixed one.
+double IPO_CModuleBase::dServoParam(int nAxis, int nFromParam, bool bGearTable, double dValue, bool bUseValue,
+                                    int nGear, int nGearParam, int nFixedParam) const {
+    if (!bUseValue) return dValue;
+    if (nFromParam == 1) return bGearTable ? m_pCtx->dAxisParam(nAxis, nGearParam + (nGear & 3)) : 0.0;
+    return m_pCtx->dAxisParam(nAxis, nFixedParam);
+}
+
 void IPO_CModuleBase::IPO_vServoParam1(int nAxis, int nFromParam, bool bGearTable, double dValue,
                                        bool bUseValue, int nGear) {
-    if (!bAxis(nAxis)) return;
-    double d = dValue;
-    if (bUseValue) {
-        if (nFromParam == 1)
-            d = bGearTable ? m_pCtx->dAxisParam(nAxis, kApServo1Gear + (nGear & 3)) : 0.0;
-        else
-            d = m_pCtx->dAxisParam(nAxis, kApServo1);
-    }
-    m_pCtx->pWork->tIpo.daServoParam1[nAxis] = d;
+    if (bAxis(nAxis))
+        m_pCtx->pWork->tIpo.daServoParam1[nAxis] =
+            dServoParam(nAxis, nFromParam, bGearTable, dValue, bUseValue, nGear, kApServo1Gear, kApServo1);
 }
 
 void IPO_CModuleBase::IPO_vServoParam2(int nAxis, int nFromParam, bool bGearTable, double dValue,
                                        bool bUseValue, int nGear) {
-    if (!bAxis(nAxis)) return;
-    double d = dValue;
-    if (bUseValue) {
-        if (nFromParam == 1)
-            d = bGearTable ? m_pCtx->dAxisParam(nAxis, kApServo2Gear + (nGear & 3)) : 0.0;
-        else
-            d = m_pCtx->dAxisParam(nAxis, kApServo2);
-    }
-    m_pCtx->pWork->tIpo.daServoParam2[nAxis] = d;
+    if (bAxis(nAxis))
+        m_pCtx->pWork->tIpo.daServoParam2[nAxis] =
+            dServoParam(nAxis, nFromParam, bGearTable, dValue, bUseValue, nGear, kApServo2Gear, kApServo2);
 }
 
 void IPO_CModuleBase::IPO_vServoParam3(int nAxis, bool bFromParam, double dValue) {
