@@ -285,3 +285,112 @@ TEST_F(Helpers, LockedDistanceIsKeptWhileMachineLockIsOnAndTakenBackAfter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Helpers, WaitsOverTheAxesSelectBySlotOrTypeAndLeaveSpindlesOut) {
+    feedAxis(0, 0);
+    c.tCfg.naAxisType[1] = IPO_Ctx::kFeedAxis; // in use, but no configured slot
+    c.tCfg.naSpindleKind[1] = -1;
+    feedAxis(2, 9);
+    c.tCfg.naSpindleKind[2] = 0; // a spindle: only while run as an axis
+    IPO_CModuleBase b(&c);
+    c.pWork->tPos.naAxisStatus[1] = 1;     // axis 1 not ready
+    EXPECT_EQ(b.IPO_nAxesReady(false), 1); // by slot: axis 1 is not selected
+    EXPECT_EQ(b.IPO_nAxesReady(true), 0);  // by type it is
+    c.pWork->tPos.naAxisStatus[1] = 0;
+    c.pWork->tPos.naAxisStatus[2] = 1;
+    EXPECT_EQ(b.IPO_nAxesReady(true), 1); // the spindle is left out
+    c.tCfg.naSpindleAsAxis[2] = 1;
+    EXPECT_EQ(b.IPO_nAxesReady(true), 0);
+    c.pWork->tPos.naAxisStatus[2] = 0;
+    c.pWork->tPos.daDeviation[0] = 5.0; // width 0: out of position
+    EXPECT_EQ(b.IPO_nInPosWaitAxes(false, IPO_Base::kCount), 0);
+    c.pWork->tPos.daDeviation[0] = 0.0;
+    EXPECT_EQ(b.IPO_nInPosWaitAxes(false, IPO_Base::kCount), 1);
+}
+
+TEST_F(Helpers, SpindleArrivalWait) {
+    IPO_CModuleBase b(&c);
+    EXPECT_EQ(b.IPO_nSpindleArrivalWait(), 1); // no spindle axis
+    c.tCfg.nSpindleAxis = 4;
+    // The timer starts at one period: the 625th look reaches 5000 ms, the 626th is beyond.
+    for (int i = 0; i < 625; ++i)
+        EXPECT_EQ(b.IPO_nSpindleArrivalWait(), 0);
+    EXPECT_EQ(c.tMot.nAlarmLevel, 0);
+    EXPECT_EQ(b.IPO_nSpindleArrivalWait(), 0);
+    EXPECT_EQ(c.tMot.nAlarmLevel, 1);
+    EXPECT_EQ(fBit(842 + 8, 8), 1);
+    c.tMot.nSpindleArrived = 1;
+    EXPECT_EQ(b.IPO_nSpindleArrivalWait(), 1);
+}
+
+TEST_F(Helpers, LatchesModeChangeWordsRecordKindAndPositionRecord) {
+    IPO_CModuleBase b(&c);
+    IPO_nSetFSignal(&c, IPO_Sig::kSigBit, 8, 2, 2, 1);
+    c.tMot.nManualMotion = 1;
+    b.IPO_vInterruptLatch(false);
+    EXPECT_EQ(c.tMot.nInterruptLatch, 0); // a manual mode runs
+    c.tMot.nManualMotion = 0;
+    b.IPO_vInterruptLatch(false);
+    EXPECT_EQ(c.tMot.nInterruptLatch, 1);
+    b.IPO_vInterruptLatch(true);
+    EXPECT_EQ(c.tMot.nInterruptLatch, 0);
+
+    c.tOp.nCycleStartReq = 1;
+    b.IPO_vModeChangeReset();
+    EXPECT_EQ(c.tMot.naModeChangeState[0], 1);
+    EXPECT_EQ(c.tMot.naModeChangeReq[1], -1);
+    EXPECT_EQ(c.tOp.nCycleStartReq, 0);
+    EXPECT_EQ(b.IPO_nModeChangeTest(false), 1);
+    EXPECT_EQ(b.IPO_nModeChangeTest(true), 0);
+    c.tMot.naModeChangeState[0] = c.tMot.naModeChangeState[1] = -1;
+    EXPECT_EQ(b.IPO_nModeChangeTest(true), 1);
+    c.tMot.naModeChangeState[1] = 0;
+    EXPECT_EQ(b.IPO_nModeChangeTest(false), 0);
+
+    auto* rec = reinterpret_cast<std::uint8_t*>(c.pCurRec);
+    for (int kind = 0; kind < 13; ++kind) {
+        rec[781] = static_cast<std::uint8_t>(kind);
+        EXPECT_EQ(b.IPO_nRecordKindTest(), kind <= 3 || kind == 8 || kind == 9 ? 1 : 0) << kind;
+    }
+
+    c.pWork->daPos1[5] = 5e-7; // tiny: recorded as 0
+    c.pWork->daPos2[5] = -12.5;
+    b.IPO_vPositionRecord(5, false);
+    EXPECT_EQ(MAP_Layout::rdBak(h.IPT_rBMap(), 3391 + 5), 0.0);
+    b.IPO_vPositionRecord(5, true);
+    EXPECT_EQ(MAP_Layout::rdBak(h.IPT_rBMap(), 3391 + 5), -12.5);
+
+    c.tOp.nActMode = 1; // MDI: the MDI variants of the block words
+    b.IPO_vSetBlockWord(7);
+    b.IPO_vSetBlockAxis(2, 1.5);
+    b.IPO_vAddBlockAxis(2, 1.0);
+    EXPECT_EQ(c.tMot.naBlockWord[1], 7);
+    EXPECT_EQ(c.tMot.naBlockWord[0], 0);
+    EXPECT_EQ(c.tMot.daaBlockAxis[1][2], 2.5);
+    c.tMot.nStep5Stop = 1;
+    b.IPO_vResetInhibit(1);
+    EXPECT_EQ(c.tMot.nResetInhibit, 0);
+    c.tMot.nStep5Stop = 0;
+    b.IPO_vResetInhibit(1);
+    EXPECT_EQ(c.tMot.nResetInhibit, 1);
+}
+
+TEST(IpoTickSource, EchoesThePositionLoopHalfAndWrapsTheAliveCounter) {
+    auto buf = std::make_unique<IPO_TIpBuf>();
+    buf->tPos.nAlive = 65536;
+    buf->tIpo.naServoOn[2] = 1;
+    buf->tIpo.daCmdPos[2] = -1234.9;
+    buf->tIpo.naResetWord[2] = 3;
+    IPT_CTickSource::IPT_vEcho(*buf);
+    EXPECT_EQ(buf->tPos.nAlive, 65537);
+    EXPECT_EQ(buf->tPos.dVersion, 3.4);
+    EXPECT_EQ(buf->tPos.naDriveReady[2], 1);
+    EXPECT_EQ(buf->tPos.naActualPos[2], -1234);
+    EXPECT_EQ(buf->tPos.naResetAck[2], 3);
+    IPT_CTickSource::IPT_vEcho(*buf);
+    EXPECT_EQ(buf->tPos.nAlive, 0);
+}
+
+} // namespace

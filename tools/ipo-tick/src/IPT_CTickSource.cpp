@@ -21,8 +21,9 @@ void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf) {
     const IPO_TIpoHalf& c = rIpBuf.tIpo;
     IPO_TPosHalf& p = rIpBuf.tPos;
     vStore(p.dVersion, IPO_IpBuf::kPosVersion);
-    std::int32_t nAlive = tLoad(p.nAlive) + 1;
-    if (nAlive > IPO_IpBuf::kAliveWrapAbove) nAlive = 0;
+    // Counts 0..65537: a value above 65536 starts again at 0.
+    const std::int32_t nLast = tLoad(p.nAlive);
+    const std::int32_t nAlive = nLast > IPO_IpBuf::kAliveWrapAbove ? 0 : nLast + 1;
     vStore(p.nAlive, nAlive);
     for (int a = 0; a < IPO_IpBuf::kAxes; ++a) {
         vStore(p.naResetAck[a], tLoad(c.naResetWord[a]));
