@@ -159,6 +159,12 @@ TEST(Q2pGen, DefaultMachineFileLoads) {
     EXPECT_EQ(rdSys(*map, nKeyboardType(0)), 1.0);
     EXPECT_EQ(rdSys(*map, kdIpoPeriod), 8.0);
     EXPECT_EQ(rdSys(*map, kdPosPeriod), 4.0);
+    // The interpolator's filter times, in-position widths and servo-ready time-outs of the three axes.
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(rdSys(*map, nKind2(0, 561 + axis)), 64.0) << axis;
+        EXPECT_EQ(rdSys(*map, nKind2(0, 2928 + axis)), 20.0) << axis;
+        EXPECT_EQ(rdSys(*map, nKind5(axis, 431)), 5000.0) << axis;
+    }
     EXPECT_EQ(mgr.MAP_nGetAxisCount(0), 3);
     EXPECT_EQ(mgr.MAP_nGetPathAxis(0, 2), 2);
     EXPECT_STREQ(map->szAxisName[0], "X");

@@ -1,0 +1,72 @@
+// The module container: builds the context and the nineteen modules, and makes one pass per
+// interpolation period with its three methods, called in this order by the interpolator thread:
+// IPO_vInputCopy, IPO_vCycle (the twenty module steps 2-21 in their fixed order), IPO_vOutputCopy.
+//
+// Before every step the step marker (eighth entry of the channel's real-time status area) is set to the
+// step's number, so a stopped or overrunning cycle shows where it stands: 1 during the input copy, 2-21 in
+// the steps, 22 after them, 0 once the output copy has ended the pass.
+//
+// Construction only allocates. Any allocation that fails throws std::bad_alloc out of the constructor,
+// after every part built so far has been freed again; the process frame reports it and stops (a cycle
+// needs every object, so there is no partial container).
+#pragma once
+
+#include "IPO_CIpBufAccess.h"
+#include "IPO_COperation.h"
+#include "IPO_PendingModules.h"
+#include "IPO_TContext.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace IPO_Cycle {
+inline constexpr int kFirstStep = 2;
+inline constexpr int kLastStep = 21;
+inline constexpr double kMarkInputCopy = 1.0;
+inline constexpr double kMarkAfterSteps = 22.0;
+inline constexpr double kMarkIdle = 0.0;
+inline constexpr int kStatusStepMarker = 8; // entry of the real-time status area
+} // namespace IPO_Cycle
+
+class IPO_CModule {
+public:
+    IPO_CModule(int nChannel, MAP_TData* pSMap, MAP_TBData* pBMap, PG_TAFQue* pAutoQue, PG_TAFQue* pMdiQue,
+                IPO_TIpBuf* pIpBuf, int nBoardAddr, const std::uintptr_t* puMpgAddr);
+    ~IPO_CModule();
+    IPO_CModule(const IPO_CModule&) = delete;
+    IPO_CModule& operator=(const IPO_CModule&) = delete;
+
+    void IPO_vInputCopy();
+    void IPO_vCycle();
+    void IPO_vOutputCopy();
+
+    IPO_TContext* IPO_pContext() const { return m_pCtx.get(); }
+    // The step marker's map double (system map index) of a channel.
+    static int IPO_nStepMarkerIndex(int nChannel);
+
+private:
+    void vMark(double dStep);
+
+    std::unique_ptr<IPO_TContext> m_pCtx;
+    std::unique_ptr<IPO_CIpBufAccess> m_pIpBuf;
+    std::unique_ptr<IPO_CStartUp> m_pStartUp;
+    std::unique_ptr<IPO_COperation> m_pOperation;
+    std::unique_ptr<IPO_CRefWatch> m_pRefWatch;
+    std::unique_ptr<IPO_CPathRequest> m_pPathRequest;
+    std::unique_ptr<IPO_CServoPower> m_pServoPower;
+    std::unique_ptr<IPO_CReset> m_pReset;
+    std::unique_ptr<IPO_CMotion> m_pMotion;
+    std::unique_ptr<IPO_CAxisStates> m_pAxisStates;
+    std::unique_ptr<IPO_CPlcIndexAxis> m_pPlcIndexAxis;
+    std::unique_ptr<IPO_CPlcPosAxis> m_pPlcPosAxis;
+    std::unique_ptr<IPO_CPlcSpeedAxis> m_pPlcSpeedAxis;
+    std::unique_ptr<IPO_CStrokeLimit> m_pStrokeLimit;
+    std::unique_ptr<IPO_CAxisOutput> m_pAxisOutput;
+    std::unique_ptr<IPO_CReturnPath> m_pReturnPath;
+    std::unique_ptr<IPO_CSensorTrack> m_pSensorTrack;
+    std::unique_ptr<IPO_CRequestHandshake> m_pRequestHandshake;
+    std::unique_ptr<IPO_COscillate> m_pOscillate;
+    std::unique_ptr<IPO_CScope> m_pScope;
+    std::unique_ptr<IPO_CAutoTune> m_pAutoTune;
+    double* m_pdStepMarker;
+};

@@ -1,0 +1,35 @@
+// The modules of the interpolator cycle whose work is still to come.
+//
+// Each is a module object of the usual pattern (module base first, constructor given the context, one
+// per-cycle method) whose cycle does nothing yet, so the container builds and runs the full set of steps
+// from the start. A module that gets its body replaces its alias here by a class of its own in its own
+// header; the container needs no change.
+#pragma once
+
+#include "IPO_CModuleBase.h"
+
+template <int Step> class IPO_CPendingModule : public IPO_CModuleBase {
+public:
+    explicit IPO_CPendingModule(IPO_TContext* pCtx) : IPO_CModuleBase(pCtx) {}
+    void IPO_vCycle() {}
+};
+
+// Named by the cycle step each runs in.
+using IPO_CStartUp = IPO_CPendingModule<2>;
+using IPO_CScope = IPO_CPendingModule<4>;
+using IPO_CServoPower = IPO_CPendingModule<5>;
+using IPO_CReset = IPO_CPendingModule<6>;
+using IPO_CPathRequest = IPO_CPendingModule<7>;
+using IPO_CRefWatch = IPO_CPendingModule<8>;
+using IPO_CMotion = IPO_CPendingModule<9>;
+using IPO_CAutoTune = IPO_CPendingModule<10>;
+using IPO_CReturnPath = IPO_CPendingModule<11>;
+using IPO_CAxisStates = IPO_CPendingModule<12>;
+using IPO_CPlcIndexAxis = IPO_CPendingModule<13>;
+using IPO_CPlcPosAxis = IPO_CPendingModule<14>;
+using IPO_CPlcSpeedAxis = IPO_CPendingModule<15>;
+using IPO_CSensorTrack = IPO_CPendingModule<16>;
+using IPO_CRequestHandshake = IPO_CPendingModule<17>;
+using IPO_COscillate = IPO_CPendingModule<18>;
+using IPO_CStrokeLimit = IPO_CPendingModule<19>;
+using IPO_CAxisOutput = IPO_CPendingModule<20>;

@@ -1,0 +1,185 @@
+// The interpolator's context: the one record that all its modules share.
+//
+// The modules never call each other; they meet only here, in the maps and in the blocks. The context is
+// private memory of the interpolator process (not a format), built once by the module container; its
+// constructor zeroes everything but the pointer block and owns the two record copies and the work area.
+// Per-axis arrays have 32 entries indexed by the machine axis 0-31; -1 means "none" in every axis-number
+// and slot table.
+#pragma once
+
+#include "IPO_TIpBuf.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct MAP_TData;
+struct MAP_TBData;
+struct PG_TAFQue;
+struct PG_TAutoFIFO;
+
+namespace IPO_Ctx {
+inline constexpr int kAxes = 32;
+inline constexpr int kSlots = 10;           // program slots of a path
+inline constexpr int kGears = 4;            // spindle gears per gear table
+inline constexpr int kGearTables = 5;       // spindle gear tables
+inline constexpr int kMpgs = 3;             // hand wheels
+inline constexpr int kNone = -1;            // no axis, no slot
+inline constexpr int kNotInUse = -1;        // axis type of an axis that is not configured
+inline constexpr int kFeedAxis = 0;         // axis type of a feed axis; 1 and more are spindles
+inline constexpr int kDefaultIpoPeriod = 8; // ms, when the parameter is below 1
+inline constexpr int kDefaultPosPeriod = 4; // ms, when the parameter is below 1
+} // namespace IPO_Ctx
+
+struct IPO_TContext {
+    IPO_TContext(int nChannel, MAP_TData* pSMap, MAP_TBData* pBMap, PG_TAFQue* pAutoQue, PG_TAFQue* pMdiQue,
+                 IPO_TIpBuf* pIpBuf, int nBoardAddr, const std::uintptr_t* puMpgAddr);
+    ~IPO_TContext();
+    IPO_TContext(const IPO_TContext&) = delete;
+    IPO_TContext& operator=(const IPO_TContext&) = delete;
+
+    // ---- 1. identity and timing
+    struct TIdentity {
+        int nChannel;   // path number of this interpolator (0)
+        int nIpoPeriod; // ms
+        int nPosPeriod; // ms
+        int nCardFlag;  // 1 when the shell found the motion card
+        int nBoardType; // motion board type
+        int nBoardAddr; // motion card base address
+        int nAxisCount; // 1 + highest axis number in use, 0 when none
+    } tId;
+
+    // ---- 2. axis configuration (the operation module's configuration loader fills it)
+    struct TConfig {
+        int naAxisType[32];    // -1 not in use, 0 feed axis, 1.. spindle
+        int naFeedKind[32];    // 0-3; 1 and 3 rotary
+        int naSpindleKind[32]; // 0-2 (spindles), -1 for a feed axis
+        int naCfgSlot[32];     // configured program slot; 9 spindle, 2 tapping axis
+        int naGroupCode[32];   // axis group code
+        int naDriveKind[32];   // 0 SERCOS drive
+        int naMasterAxis[32];  // axis whose motion this axis repeats
+        int naAttachEntry[32];
+        int nSpindleAxis;
+        int nTapAxis;
+        int nAttachedCount;
+        int naAttachFlag[32];
+        int naSlotAxis[10]; // physical axis of each program slot
+        int naAxisSlot[32]; // program slot of each axis
+        int naUnitMode[32];
+        int naRefKind[32]; // 1 absolute position detector
+        int naEncoderPulses[32];
+        int naGearCount[32];     // 0-3
+        int naGear[32];          // selected gear
+        double dFeedToDist;      // interpolation period / 60000
+        double daUnitFactor[32]; // drive counts per program unit
+        double daRevPerUnit[32];
+        double daGearRatio[32];
+        double daaGearTable[5][32][4];
+        double daLimit[4][32];
+        double daRotaryRange[32];
+        int nSpindleSelAxis;
+        int nSpindleSelSlot;
+        int naExchange[32];
+        int naSpindleAsAxis[32];
+        int naSyncState[32];
+        int nSpindleChanged;
+    } tCfg;
+
+    // ---- 3. operating-mode and operator words (operation module, from the PLC-to-NC words)
+    struct TOperator {
+        int nReqMode;
+        int nActMode; // written by the motion module; 1 = MDI selects the MDI block words
+        int nPrevMode;
+        int nCycleStartReq;
+        int nFeedHoldReq;
+        int nBlockStopReq;
+        int nResetReq;
+        int nServoOffReq;
+        int nDryRun;
+        int naMachineLock[32];
+        int naOvertravelPos[32];
+        int naOvertravelNeg[32];
+        int naDetachReq[32];
+        int naAxisServoOffReq[32];
+        int nAuxLock;
+        int naJogDir[32];
+        int naaMpgSel[3][32];
+        int naaMpgSel2[3][32];
+        int nManualRapid;
+        int nMultiplier;
+        int naG45Req[32];
+        int naaFeedSel[4][32];
+        double daFeedOverride[32];
+        double daRapidOverride[32];
+        double dOverrideATarget;
+        double dOverrideBTarget;
+        double dOverrideA;
+        double dOverrideC;
+        double dOverrideB;
+        double dChannelFeedOverride;
+    } tOp;
+
+    // ---- 4. motion state and hand-over words between the modules
+    struct TMotion {
+        double daCmdPos[32];  // running sum of the period increments, before the acceleration filter
+        double daCmdPos2[32]; // filtered position, which the output stage turns into the drive command
+        double daActMove[32]; // actual move of the period
+        double daShift[32];
+        double daRemain[32];
+        double daInc[32];
+        double daInc2[32];
+        double daInc3[32];
+        double daRefOffset[32];
+        double daLockedDist[32];
+        int naRefDone[32];
+        int naMoving[32]; // set by the output stage while the filter holds motion
+        double dOverrideD;
+        // filters (output stage, filter-mode routine)
+        int naFilterMode[32]; // 1-3: the acceleration-filter stage that takes the increments
+        int naFilterTime[32]; // ms
+        int nFilterOvrType;
+        int nFilterOvrTime;
+        int naFilterClearReq[32];
+        // alarms
+        int nAlarmLevel; // channel alarm level: 1 stops the channel, 2 also switches the drives off
+        int naAlarmLevel[32];
+        // waits
+        int naInPosOverride[32];
+        int naInPosOverride2[32];
+        int nSpindleArrived; // set by the module of step 12
+        // servo power, reset and interruption
+        int nStep5Stop;
+        int nResetInhibit;
+        int nInterruptLatch;
+        int nManualMotion; // set while a manual mode moves (no automatic mode runs)
+        int naMachineLockOn[32];
+        // hand-over words of the motion containers at a mode change
+        int naModeChangeState[2]; // the two motion containers' mode-change states
+        int naModeChangeReq[2];   // their request words
+        int naLookAheadReq[2];
+        int naHold[2];
+        // block words: AUTO and MDI variants, chosen by the active mode
+        int naBlockWord[2];
+        double daaBlockAxis[2][32];
+    } tMot;
+
+    // ---- 5. hand-wheel counters: a mapped address or a port number
+    std::uintptr_t uaMpgAddr[3];
+
+    // ---- 6. block-display semaphores AUTO_ATOM<channel>, MDI_ATOM<channel> (opened by the operation module)
+    void* pAutoAtom;
+    void* pMdiAtom;
+
+    // ---- 7. pointer block (set by the constructor, not zeroed)
+    MAP_TData* pSMap;
+    MAP_TBData* pBMap;
+    PG_TAFQue* pAutoQue;
+    PG_TAFQue* pMdiQue;
+    PG_TAutoFIFO* pCurRec;  // owned copy of the current record
+    PG_TAutoFIFO* pNextRec; // owned copy of the next record
+    IPO_TIpBuf* pIpBuf;
+    IPO_TWorkArea* pWork; // owned
+
+    // Kind-2 parameter n of this channel, axis parameter n of an axis (map doubles).
+    double dKind2(int n) const;
+    double dAxisParam(int axis, int n) const;
+};

@@ -1,0 +1,87 @@
+// MotionIpo as a real process beside the stand-in tick (ipo-tick), over named blocks of the test's
+// instance: it runs cycles on the tick, and ends in the shell's stop order, the tick first, so that no
+// further release of SemaIPO comes; a zero interpolation period ends it with its line.
+#include <gtest/gtest.h>
+
+#include "MapAtomic.h"
+#include "MapLayout.h"
+#include "child_process.h"
+#include "qv/rt/semaphore.h"
+#include "qv/rt/shared_block.h"
+#include "qv/rtframe/process_frame.h"
+#include "qv/rtframe/shared_blocks.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace MAP_Layout;
+namespace rtf = qv::rtframe;
+
+constexpr std::size_t kIpoStop = 660546, kIpoReady = 660550, kPosStop = 660545, kPosReady = 660549;
+
+struct MotionIpoProcess : ::testing::Test {
+    std::optional<qv::rt::SharedBlock> smap, bmap, others[3];
+    void SetUp() override {
+        vRemove();
+        smap = qv::rt::SharedBlock::create("SMAP", kSMapBytes);
+        bmap = qv::rt::SharedBlock::create("BMAP", kBMapBytes);
+        others[0] = qv::rt::SharedBlock::create("IP_BUF", rtf::kIpoBufferBlock.bytes);
+        others[1] = qv::rt::SharedBlock::create("AUTO_AFQUE", rtf::kAutoRingBlock.bytes);
+        others[2] = qv::rt::SharedBlock::create("MDI_AFQUE", rtf::kMdiRingBlock.bytes);
+        ASSERT_TRUE(smap && bmap && others[0] && others[1] && others[2]);
+        rdSys(*smap->as<MAP_TData>(), kdIpoPeriod) = 2;
+        rdSys(*smap->as<MAP_TData>(), kdPosPeriod) = 1;
+    }
+    void TearDown() override { vRemove(); }
+    static void vRemove() {
+        for (const char* n : {"SMAP", "IP_BUF", "AUTO_AFQUE", "MDI_AFQUE", "BMAP"})
+            qv::rt::SharedBlock::remove(n);
+        qv::rt::Semaphore::remove("SemaIPO");
+        qv::rt::Semaphore::remove("SemaPLC");
+    }
+    std::uint8_t& at(std::size_t b) { return smap->as<std::uint8_t>()[b]; }
+    std::uint8_t load(std::size_t b) { return MAP_Atomic::ucLoad(at(b)); }
+    double cycleTime() { return MAP_Atomic::dLoad(rdBak(*bmap->as<MAP_TBData>(), kdTiming + 1)); }
+};
+
+template <class F> bool bEventually(F f) {
+    for (int i = 0; i < 30000; ++i) {
+        if (f()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST_F(MotionIpoProcess, CyclesOnTheTickAndEndsAfterTheTickHasStopped) {
+    rdBak(*bmap->as<MAP_TBData>(), kdTiming + 1) = -1.0; // cleared to 0 at the start, then the cycle time
+    at(rtf::kStartGateByte) = 1;
+    qvtest::Child tick({QV_IPO_TICK});
+    ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+    qvtest::Child ipo({QV_MOTION_IPO});
+    ASSERT_TRUE(bEventually([&] { return load(kIpoReady) == 1; }));
+    ASSERT_TRUE(bEventually([&] { return cycleTime() > 0.0; })) << "no cycle ran";
+    // The shell's order: the position loop first, so the interpolator's last wait sees no tick.
+    MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+    qvtest::ChildResult t = tick.wait();
+    EXPECT_EQ(t.exitCode, 0);
+    MAP_Atomic::vStore(at(kIpoStop), std::uint8_t{1});
+    qvtest::ChildResult r = ipo.wait();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.find("[IPO]"), std::string::npos) << r.out; // no failure line (a host note may appear)
+    EXPECT_EQ(load(kIpoReady), 255);
+    EXPECT_EQ(load(kIpoStop), 0);
+    EXPECT_EQ(MAP_Atomic::dLoad(rdSys(*smap->as<MAP_TData>(), 70288)), 0.0); // the step marker: cycle ended
+}
+
+TEST_F(MotionIpoProcess, ZeroInterpolationPeriodEndsWithItsLine) {
+    rdSys(*smap->as<MAP_TData>(), kdIpoPeriod) = 0;
+    qvtest::ChildResult r = qvtest::runChild({QV_MOTION_IPO});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "Motion Parameter Error [IPO]\n");
+    EXPECT_EQ(load(kIpoReady), 255);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+// The interpolator's cycle in-process, over heap maps: a system map, a backup map, the two motion rings
+// and IP_BUF of its own, no named object. Each step is one pass of the interpolator thread (input copy,
+// the module steps, output copy), with the tick source's echo before it, so tests and benchmarks count
+// cycles instead of time.
+#pragma once
+
+#include "IPO_CModule.h"
+#include "IPT_CTickSource.h"
+
+#include <cstdint>
+#include <memory>
+
+class IPT_CHarness {
+public:
+    // Interpolation and position periods written into the heap system map before the container is built.
+    explicit IPT_CHarness(int nIpoPeriodMs = 8, int nPosPeriodMs = 4);
+    ~IPT_CHarness();
+    IPT_CHarness(const IPT_CHarness&) = delete;
+    IPT_CHarness& operator=(const IPT_CHarness&) = delete;
+
+    // nCycles passes of the interpolator thread.
+    void IPT_vStep(std::uint64_t nCycles = 1);
+    std::uint64_t IPT_nCycles() const { return m_nCycles; }
+
+    MAP_TData& IPT_rSMap() { return *m_pSMap; }
+    MAP_TBData& IPT_rBMap() { return *m_pBMap; }
+    IPO_TIpBuf& IPT_rIpBuf() { return *m_pIpBuf; }
+    IPO_CModule& IPT_rModule() { return *m_pModule; }
+    IPO_TContext& IPT_rContext() { return *m_pModule->IPO_pContext(); }
+    double IPT_dStepMarker() const;
+
+private:
+    std::unique_ptr<MAP_TData> m_pSMap;
+    std::unique_ptr<MAP_TBData> m_pBMap;
+    std::unique_ptr<PG_TAFQue> m_pAutoQue, m_pMdiQue;
+    std::unique_ptr<IPO_TIpBuf> m_pIpBuf;
+    std::unique_ptr<IPO_CModule> m_pModule;
+    std::uint64_t m_nCycles = 0;
+};
