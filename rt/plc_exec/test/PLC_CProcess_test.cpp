@@ -139,6 +139,38 @@ TEST_F(PlcProcess, CyclesOnTheTickAndStops) {
     bus.unmapPhysical(const_cast<std::uint8_t*>(window), 256);
 }
 
+// A level 2 longer than the step budget: the alive counter and the scan time move only when a scan ends,
+// every third cycle; the other timing values every cycle.
+TEST_F(PlcProcess, ScanValuesOfALongLevel2) {
+    Ladder l;
+    l.add(basic(kRead, kAreaX, 0, 0)).add(basic(kWrite, kAreaY, 0, 0)).end1();
+    for (int i = 0; i < 1500; ++i)
+        l.add(basic(kRead, kAreaR, 0, 0));
+    l.end2();
+    load(l);
+    auto* b = bmap_->as<MAP_TBData>();
+    auto* m = map_->as<MAP_TData>();
+    CPLCProcess plc([](std::chrono::milliseconds) {});
+    ASSERT_TRUE(plc.PLC_bOpenShm());
+    ASSERT_TRUE(plc.PLC_bCreateExec());
+    ASSERT_TRUE(plc.PLC_bCreateIO());
+    rdSys(*m, MAP_Layout::kdPLCAlive) = -1.0;
+    for (int cycle = 1; cycle <= 7; ++cycle) {
+        SCOPED_TRACE(cycle);
+        for (int t : {MAP_Layout::kdPLCScanTime, MAP_Layout::kdPLCLevel1Time, MAP_Layout::kdPLCCycleTime,
+                      MAP_Layout::kdPLCLevel2Time})
+            MAP_Layout::rdBak(*b, t) = -1.0;
+        plc.vCycle();
+        const bool scanEnd = cycle % 3 == 0;
+        EXPECT_EQ(MAP_Layout::rdBak(*b, MAP_Layout::kdPLCScanTime) >= 0.0, scanEnd);
+        EXPECT_EQ(rdSys(*m, MAP_Layout::kdPLCAlive), cycle < 3 ? -1.0 : cycle < 6 ? 0.0 : 1.0);
+        EXPECT_GE(MAP_Layout::rdBak(*b, MAP_Layout::kdPLCLevel1Time), 0.0);
+        EXPECT_GE(MAP_Layout::rdBak(*b, MAP_Layout::kdPLCLevel2Time), 0.0);
+        EXPECT_GE(MAP_Layout::rdBak(*b, MAP_Layout::kdPLCCycleTime),
+                  MAP_Layout::rdBak(*b, MAP_Layout::kdPLCLevel2Time));
+    }
+}
+
 // A board that cannot be mapped fails the set-up: "IO Initialize Failed", ready 255, and the thread never
 // ran.
 TEST_F(PlcProcess, UnmappableBoardFailsTheSetUp) {
