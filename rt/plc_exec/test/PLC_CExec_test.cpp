@@ -213,8 +213,22 @@ TEST(LadderFaults, DamagedProgramsEndTheirLevel) {
     auto cutOperands = Ladder(); // the operands of the last instruction are missing
     cutOperands.add(basic(kRead, kAreaR, 0, 0)).coil().end1(); // level 2 is only the cut instruction
     cutOperands.func(kAddBin, {k(1)});
+    auto counterRange = Ladder(); // counters have their values in the 512 C words
+    counterRange.add(basic(kRead, kAreaR, 0, 0))
+        .func(kCounterA, {n(512), k(3)})
+        .add(basic(kRead, kAreaR, 0, 0))
+        .coil();
+    counterRange.end1().end2();
+    auto indexRange = Ladder(); // an indexed write (bit 2) past the D registers
+    indexRange.add(basic(kRead, kAreaR, 0, 0))
+        .add(basic(kReadStack, kAreaR, 0, 1))
+        .add(basic(kReadStack, kAreaR, 0, 0));
+    indexRange.func(kXMovementBin, {k(10), k(4095), k(1), k(2)});
+    indexRange.add(basic(kRead, kAreaR, 0, 0)).coil().end1().end2();
     const Case cases[] = {
         {"a step of a bad kind", badKind, kPLCErrBadStep, 0},
+        {"a counter number beyond the C words", counterRange, kPLCErrRead, 1},
+        {"an indexed write past the D registers", indexRange, kPLCErrWrite, 3},
         {"a functional code without an instruction", noEntry, kPLCErrBadStep, 0},
         {"a basic code without an instruction", noBasic, kPLCErrBadStep, 0},
         {"a jump to a label never placed", unsetLabel, kPLCErrFlow, 1},
