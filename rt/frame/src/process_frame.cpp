@@ -1,10 +1,13 @@
 #include "qv/rtframe/process_frame.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "MapAtomic.h"
 #include "qv/rt/console.h"
 #include "qv/rtframe/shared_blocks.h"
+#include "qv/sim/sim_bus.h"
 
 namespace qv::rtframe {
 
@@ -98,6 +101,26 @@ bool ProcessFrame::startGatePassed() {
 void ProcessFrame::console(const char* line) const {
     if (!processTraits().consoleLines || line == nullptr) return;
     qv::rt::consoleLine(processTraits().tag, line);
+}
+
+std::string installRoot() {
+    std::string root;
+    if (const char* env = std::getenv("QV_ROOT"); env != nullptr && *env != '\0') {
+        root = env;
+    } else {
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) root = self.parent_path().string();
+    }
+    if (root.empty() || root.back() != '/') root += '/';
+    return root;
+}
+
+bool installSimulatedHardware(std::string* error) {
+    const std::string path = installRoot() + std::string(kSimHardwareFile);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    return qv::sim::installSimHardware(path, error);
 }
 
 std::optional<qv::rt::SharedBlock> openSystemMap() {

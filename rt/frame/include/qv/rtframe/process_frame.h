@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "MapLayout.h"
@@ -130,6 +131,17 @@ private:
     SleepFn sleep_;
     std::atomic<bool> gatePassed_{false};
 };
+
+// The installation root the process belongs to: $QV_ROOT, else the folder of the running program (the shell
+// starts each process from the root). Ends with '/'.
+std::string installRoot();
+
+// The simulated machine's hardware (battery RAM of the motion board, later the boards) is described by this
+// file in the root. Every process installs its own view of it at its start, before it maps physical memory.
+inline constexpr std::string_view kSimHardwareFile = "SimHardware.txt";
+// Installs the hardware that <root>SimHardware.txt describes; true also when there is no such file (the
+// machine then has no hardware at all). False (error set) when the file exists but cannot be used.
+bool installSimulatedHardware(std::string* error = nullptr);
 
 // The system map opened by name for a process of the frame: std::nullopt when the block does not exist or is
 // smaller than the map (a process must never reach past the block's end).

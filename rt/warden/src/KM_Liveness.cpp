@@ -1,0 +1,100 @@
+#include "KM_Liveness.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "qv/rt/instance.h"
+#include "qv/rtframe/shared_blocks.h"
+
+namespace {
+
+int openObject(std::string_view name) {
+    if (!qv::rt::validObjectName(name)) return -1;
+    return shm_open(qv::rt::objectName(name).c_str(), O_RDONLY | O_CLOEXEC, 0);
+}
+
+// The path under which the host lists a mapping of the named object in /proc/<pid>/maps.
+std::string mappedPath(std::string_view name) {
+    return "/dev/shm" + qv::rt::objectName(name);
+}
+
+// True when a line of a maps file names exactly this path (possibly marked " (deleted)").
+bool lineMaps(const std::string& line, const std::string& path) {
+    const auto at = line.find(path);
+    if (at == std::string::npos || (at > 0 && line[at - 1] != ' ')) return false;
+    const std::string rest = line.substr(at + path.size());
+    return rest.empty() || rest == " (deleted)";
+}
+
+} // namespace
+
+KM_COwnerMark::~KM_COwnerMark() {
+    KM_vRelease();
+}
+
+bool KM_COwnerMark::KM_bTake(std::string_view name) {
+    KM_vRelease();
+    const int fd = openObject(name);
+    if (fd < 0) return false;
+    // flock locks belong to the open file description: the kernel drops this one when the process ends,
+    // by any means, and another process's look (a description of its own) conflicts with it.
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        close(fd);
+        return false;
+    }
+    m_nFd = fd;
+    return true;
+}
+
+void KM_COwnerMark::KM_vRelease() {
+    if (m_nFd < 0) return;
+    close(m_nFd); // closing the description drops the lock
+    m_nFd = -1;
+}
+
+bool KM_bOwnerAlive(std::string_view name) {
+    const int fd = openObject(name);
+    if (fd < 0) return false;
+    int rc;
+    do {
+        rc = flock(fd, LOCK_SH | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    const bool held = rc != 0 && errno == EWOULDBLOCK;
+    close(fd); // also drops the shared lock the look may have taken
+    return held;
+}
+
+bool KM_bKernelManagerRuns() {
+    return KM_bOwnerAlive(qv::rtframe::kKernelControlBlock.name);
+}
+
+bool KM_bMappedElsewhere(std::string_view name) {
+    const std::string path = mappedPath(name);
+    const std::string self = std::to_string(getpid());
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    bool found = false;
+    while (!found) {
+        const dirent* entry = readdir(proc);
+        if (!entry) break;
+        const char* pid = entry->d_name;
+        if (*pid < '1' || *pid > '9' || self == pid) continue;
+        // Processes of other users are not readable and are taken as not mapping the block.
+        std::ifstream maps(std::string("/proc/") + pid + "/maps");
+        std::string line;
+        while (!found && std::getline(maps, line))
+            found = lineMaps(line, path);
+    }
+    closedir(proc);
+    return found;
+}
