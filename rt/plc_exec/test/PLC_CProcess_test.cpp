@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <future>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -201,6 +202,45 @@ TEST_F(PlcProcess, ProgramRunsAndEnds) {
     EXPECT_EQ(atomicByte(readyByte()), frame::kReadyFailed);
     EXPECT_EQ(atomicByte(stopByte()), frame::kStopNone);
     EXPECT_EQ(r.out, "");
+}
+
+// The program with a type-2 board described in its root's simulated hardware: the board's outputs follow
+// the ladder, and are 0 once the program has stopped.
+TEST_F(PlcProcess, ProgramDrivesTheBoard) {
+    const std::string root = "/tmp/plc_root_" + std::to_string(getpid()) + "/";
+    ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+    {
+        std::FILE* f = std::fopen((root + "SimHardware.txt").c_str(), "w");
+        std::fprintf(f, "battery_ram %llX 256 board.bin\n", static_cast<unsigned long long>(kBoardAddr));
+        std::fclose(f);
+    }
+    auto* m = map_->as<MAP_TData>();
+    rdSys(*m, MAP_Layout::kdPLCSlotType + 0) = 2;
+    rdSys(*m, MAP_Layout::kdPLCSlotFirst + 0) = 10;
+    rdSys(*m, MAP_Layout::kdPLCSlotCount + 0) = 4;
+    *reinterpret_cast<std::uint32_t*>(&sys(MAP_Layout::kbBoardMemAddr)) = kBoardAddr;
+    m->ulR[0] = 1;
+    auto boardByte = [&](int reg) {
+        std::FILE* f = std::fopen((root + "board.bin").c_str(), "rb");
+        std::fseek(f, reg, SEEK_SET);
+        const int v = std::fgetc(f);
+        std::fclose(f);
+        return v;
+    };
+
+    qvtest::Child child({LADDER_RUNNER}, {"QV_ROOT=" + root});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(eventually([&] { return atomicByte(readyByte()) == frame::kReadyRunning; }));
+    sem_->release();
+    EXPECT_TRUE(eventually([&] { return boardByte(0x17) == 0x20; })); // Y10.5
+    std::atomic_ref<std::uint8_t>(stopByte()).store(frame::kStopAsked);
+    const qvtest::ChildResult r = child.wait();
+    EXPECT_EQ(r.exitCode, frame::kExitClosed);
+    EXPECT_EQ(boardByte(0x17), 0);
+    EXPECT_EQ(boardByte(0x1F), 0x20); // initialised
+    std::remove((root + "board.bin").c_str());
+    std::remove((root + "SimHardware.txt").c_str());
+    ::rmdir(root.c_str());
 }
 
 TEST_F(PlcProcess, ProgramWithoutItsBlocks) {
