@@ -27,6 +27,12 @@ std::uint32_t ulSysInt(const MAP_TData& map, std::size_t byte) {
         *reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(&map) + byte));
 }
 
+// The loader and the kernel manager name the ladder blocks each in its own layer; they must agree.
+static_assert(std::string_view(kPLCLdrBlockName) == qv::rtframe::kPlcStepsBlockName);
+static_assert(std::string_view(kPLCRunBlockName) == qv::rtframe::kPlcRunDataBlock.name);
+static_assert(kPLCStepBytes == qv::rtframe::kPlcStepBytes &&
+              kPLCRunBytes == qv::rtframe::kPlcRunDataBlock.bytes);
+
 } // namespace
 
 CPLCProcess::CPLCProcess(qv::rtframe::SleepFn sleep) : m_fSleep(std::move(sleep)) {
