@@ -277,6 +277,27 @@ constexpr int nRBakWord(int n) {
     return kwRKeep + n;
 } // n 1024-2047, backup map
 
+// PLC executor fields. Status words (system map int32, read by the screens): the arithmetic error flag, the
+// index of the failing ladder step, the PLC error word; the I/O board fault word.
+inline constexpr std::size_t kbPLCArith = 14080;
+inline constexpr std::size_t kbPLCFailStep = 14084;
+inline constexpr std::size_t kbPLCError = 14088;
+inline constexpr std::size_t kbPLCBoardFault = 21248;
+inline constexpr std::uint32_t kPLCBoardFaultBit = 0x200;
+inline constexpr std::size_t kbBoardMemAddr = 660568; // int: physical address of the type-2 I/O board window
+inline constexpr int kdPLCSlotType = 43878;           // + slot 0-3
+inline constexpr int kdPLCSlotFirst = 43886;          // + slot 0-3
+inline constexpr int kdPLCSlotCount = 43894;          // + slot 0-3
+inline constexpr int kdPLCLevel2Budget = 43873;
+inline constexpr int kdPLCStarted = 70294; // := 0.5 by the PLC executor at its start
+inline constexpr int kdPLCAlive = 70291;
+inline constexpr std::size_t kbPLCTimerIncrement = 6128; // backup map int32, ms
+// Backup map timing doubles of the PLC executor, microseconds
+inline constexpr int kdPLCScanTime = 4065;
+inline constexpr int kdPLCLevel1Time = 4066;
+inline constexpr int kdPLCCycleTime = 4067;
+inline constexpr int kdPLCLevel2Time = 4068;
+
 // ---------------------------------------------------------------------------------------------------------
 // Signal words and bits the map manager and its users rely on (system map word indexes)
 constexpr int nModeRequestWord(int path) {
