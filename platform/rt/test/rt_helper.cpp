@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <grp.h>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -122,9 +124,19 @@ int printArgs(int argc, char** argv) {
     return 0;
 }
 
-} // namespace
+int run(int argc, char** argv);
 
-int main(int argc, char** argv) {
+// Runs the rest of the command line as another, ordinary user without a real-time allowance (the tests
+// start it as root to see what such a user gets).
+int asUser(int argc, char** argv) {
+    const auto id = static_cast<uid_t>(std::atoi(argv[2]));
+    const rlimit noRealTime{0, 0};
+    if (setrlimit(RLIMIT_RTPRIO, &noRealTime) != 0) return kUsage;
+    if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) return kUsage;
+    return run(argc - 2, argv + 2);
+}
+
+int run(int argc, char** argv) {
     if (argc < 2) return kUsage;
     const std::string cmd = argv[1];
     if (cmd == "write-block" && argc == 4) return writeBlock(argv[2], argv[3]);
@@ -137,5 +149,12 @@ int main(int argc, char** argv) {
     if (cmd == "console-flood" && argc == 4) return consoleFlood(std::atoi(argv[2]), std::atoi(argv[3]));
     if (cmd == "print-args") return printArgs(argc, argv);
     if (cmd == "exit-with" && argc == 3) return std::atoi(argv[2]);
+    if (cmd == "as-user" && argc >= 4) return asUser(argc, argv);
     return kUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return run(argc, argv);
 }
