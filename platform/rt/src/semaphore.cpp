@@ -1,5 +1,6 @@
 #include "qv/rt/semaphore.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -28,20 +30,30 @@ struct SemaphoreState {
     std::uint32_t wakeSeq;  // futex word: bumped by every release that added to the count
     std::int32_t count;     // current count, 0..maximum
     std::int32_t maximum;   // maximum count, >= 1
-    std::int32_t holderPid; // maximum 1: the process that took the count, 0 for none
+    std::int32_t holderPid; // lock: the process that took the count, 0 for none
+    std::uint32_t role;     // kRoleLock or kRoleCounter, fixed by the creator
+    std::uint32_t takeSeq;  // lock: bumped at every take, so that a recovery acts on the take it judged
     std::uint32_t reserved;
-    pthread_mutex_t mutex; // robust, process-shared; guards count and holderPid
+    std::uint64_t holderNsDev; // lock: the holder's PID namespace (device and inode of /proc/self/ns/pid)
+    std::uint64_t holderNsIno;
+    pthread_mutex_t mutex; // robust, process-shared; guards count and the holder fields
 };
 static_assert(offsetof(SemaphoreState, magic) == 0);
 static_assert(offsetof(SemaphoreState, wakeSeq) == 4);
 static_assert(offsetof(SemaphoreState, count) == 8);
 static_assert(offsetof(SemaphoreState, maximum) == 12);
 static_assert(offsetof(SemaphoreState, holderPid) == 16);
-static_assert(offsetof(SemaphoreState, mutex) == 24);
+static_assert(offsetof(SemaphoreState, role) == 20);
+static_assert(offsetof(SemaphoreState, takeSeq) == 24);
+static_assert(offsetof(SemaphoreState, holderNsDev) == 32);
+static_assert(offsetof(SemaphoreState, holderNsIno) == 40);
+static_assert(offsetof(SemaphoreState, mutex) == 48);
 
 namespace {
 
-constexpr std::uint32_t kMagic = 0x51565345; // "ESVQ"
+constexpr std::uint32_t kMagic = 0x32565345; // "ESV2": the layout with role and holder namespace
+constexpr std::uint32_t kRoleCounter = 0;    // counts and signals: no holder is recorded
+constexpr std::uint32_t kRoleLock = 1;       // maximum 1, created available: the holder is recorded
 constexpr long kHolderCheckNs = 100'000'000; // a blocked lock waiter looks at the holder this often
 constexpr int kInitPolls = 1000;             // waiting for a creator that is still initialising: ~1 s
 constexpr long long kForeverMs = 1'000'000'000'000LL; // longer time-outs (~30 years) wait without one
@@ -86,15 +98,86 @@ bool processZombie(std::int32_t pid) {
     return paren != nullptr && paren[1] == ' ' && (paren[2] == 'Z' || paren[2] == 'X');
 }
 
-bool processDead(std::int32_t pid) {
-    if (pid <= 0) return false;
+// Without pidfds (older kernels): kill(pid, 0), and /proc for a zombie.
+bool processDeadBySignal(std::int32_t pid) {
     if (kill(pid, 0) != 0) return errno == ESRCH;
     return processZombie(pid);
 }
 
-void take(SemaphoreState* s) {
+// True when the process has ended (reaped or a zombie). A pidfd turns readable as soon as the process ends,
+// reaped or not, and costs no file I/O; called outside the semaphore's mutex, since it is a few system
+// calls.
+bool processDead(std::int32_t pid) {
+    if (pid <= 0) return false;
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) {
+        if (errno == ESRCH) return true;
+        if (errno == ENOSYS || errno == EINVAL) return processDeadBySignal(pid);
+        return false; // e.g. out of descriptors: not known to be dead
+    }
+    pollfd p{fd, POLLIN, 0};
+    const int r = poll(&p, 1, 0);
+    ::close(fd);
+    return r > 0 && (p.revents & POLLIN) != 0;
+}
+
+std::atomic<HolderEndedProbe> holderEndedProbe{nullptr};
+
+bool holderEnded(std::int32_t pid) {
+    const HolderEndedProbe probe = holderEndedProbe.load(std::memory_order_acquire);
+    return probe != nullptr ? probe(pid) : processDead(pid);
+}
+
+// Who is taking: the pid and the PID namespace it means something in. The namespace is looked up once per
+// process (again after a fork, which may have entered a new namespace) and never under the mutex.
+struct Taker {
+    std::int32_t pid = 0;
+    std::uint64_t nsDev = 0;
+    std::uint64_t nsIno = 0; // 0: unknown (no /proc), never taken for "the same namespace"
+};
+
+std::atomic<std::int32_t> cachedPid{0};
+std::atomic<std::uint64_t> cachedNsDev{0};
+std::atomic<std::uint64_t> cachedNsIno{0};
+
+Taker self() {
+    Taker t;
+    t.pid = static_cast<std::int32_t>(getpid());
+    if (cachedPid.load(std::memory_order_acquire) != t.pid) {
+        struct stat st {};
+        const bool known = ::stat("/proc/self/ns/pid", &st) == 0;
+        cachedNsDev.store(known ? static_cast<std::uint64_t>(st.st_dev) : 0, std::memory_order_relaxed);
+        cachedNsIno.store(known ? static_cast<std::uint64_t>(st.st_ino) : 0, std::memory_order_relaxed);
+        cachedPid.store(t.pid, std::memory_order_release);
+    }
+    t.nsDev = cachedNsDev.load(std::memory_order_relaxed);
+    t.nsIno = cachedNsIno.load(std::memory_order_relaxed);
+    return t;
+}
+
+void take(SemaphoreState* s, const Taker& me) {
     --s->count;
-    if (s->maximum == 1) s->holderPid = static_cast<std::int32_t>(getpid());
+    if (s->role != kRoleLock) return;
+    s->holderPid = me.pid;
+    s->holderNsDev = me.nsDev;
+    s->holderNsIno = me.nsIno;
+    ++s->takeSeq;
+}
+
+// A holder whose death a waiter may judge: recorded, not the waiter's own process, and in the waiter's own
+// PID namespace (a pid from another namespace names a different process here, or none).
+struct Suspect {
+    std::int32_t pid = 0;
+    std::uint32_t takeSeq = 0;
+};
+
+bool judgeable(const SemaphoreState* s, const Taker& me, Suspect* out) {
+    if (s->role != kRoleLock || s->holderPid == 0) return false;
+    if (me.nsIno == 0 || s->holderNsIno != me.nsIno || s->holderNsDev != me.nsDev) return false;
+    if (s->holderPid == me.pid) return false; // another thread of this process: alive
+    out->pid = s->holderPid;
+    out->takeSeq = s->takeSeq;
+    return true;
 }
 
 timespec now() {
@@ -193,36 +276,50 @@ SemaphoreState* createNew(const std::string& object, int initial, int maximum, b
     s->count = initial;
     s->maximum = maximum;
     s->holderPid = 0;
+    // A semaphore of maximum 1 that starts available guards something (the control's locks are all
+    // created so); one that starts empty is a signal, whose count only a release ever gives.
+    s->role = maximum == 1 && initial == 1 ? kRoleLock : kRoleCounter;
+    s->takeSeq = 0;
+    s->holderNsDev = 0;
+    s->holderNsIno = 0;
     __atomic_store_n(&s->magic, kMagic, __ATOMIC_RELEASE);
     return s;
 }
 
+// Gives the count of a dead holder back and takes it, when the semaphore is still in the state that was
+// judged: no release and no other take since (another waiter may have recovered it first).
+bool recover(SemaphoreState* s, const Suspect& dead, const Taker& me) {
+    if (!lockState(s)) return false;
+    const bool unchanged = s->count == 0 && s->holderPid == dead.pid && s->takeSeq == dead.takeSeq;
+    if (unchanged) {
+        s->holderPid = 0;
+        ++s->count;
+        take(s, me);
+    }
+    unlockState(s);
+    return unchanged;
+}
+
 WaitResult waitUntil(SemaphoreState* s, const timespec* deadline) {
     if (s == nullptr) return WaitResult::Failed;
-    const auto self = static_cast<std::int32_t>(getpid());
+    const Taker me = self();
     for (;;) {
         if (!lockState(s)) return WaitResult::Failed;
         if (s->count > 0) {
-            take(s);
+            take(s, me);
             unlockState(s);
             return WaitResult::Acquired;
         }
-        bool watchHolder = false;
-        if (s->maximum == 1 && s->holderPid != 0) {
-            if (s->holderPid == self) {
-                s->holderPid = 0; // waiting on what it holds: it uses it as a signal, not as a lock
-            } else if (processDead(s->holderPid)) {
-                s->holderPid = 0; // the count the dead holder took comes back, and this waiter takes it
-                ++s->count;
-                take(s);
-                unlockState(s);
-                return WaitResult::Acquired;
-            } else {
-                watchHolder = true;
-            }
-        }
+        Suspect suspect;
+        const bool watchHolder = judgeable(s, me, &suspect);
         const std::uint32_t seq = __atomic_load_n(&s->wakeSeq, __ATOMIC_RELAXED);
         unlockState(s);
+
+        // Liveness is judged outside the mutex: the holder's own release never waits behind the look.
+        if (watchHolder && holderEnded(suspect.pid)) {
+            if (recover(s, suspect, me)) return WaitResult::Acquired;
+            continue; // the state moved on meanwhile: look again
+        }
 
         const timespec t = now();
         if (deadline != nullptr && !before(t, *deadline)) return WaitResult::TimedOut;
@@ -263,6 +360,7 @@ void Semaphore::close() {
 std::optional<Semaphore> Semaphore::create(std::string_view name, int initial, int maximum) {
     if (!validObjectName(name) || maximum < 1 || initial < 0 || initial > maximum) return std::nullopt;
     const std::string object = semaphoreObject(name);
+    self(); // the namespace look-up happens here, not in a real-time cycle's first wait
     // Create and open race with other processes doing the same (and with remove): a few rounds settle it.
     for (int attempt = 0; attempt < 5; ++attempt) {
         bool exists = false;
@@ -277,6 +375,7 @@ std::optional<Semaphore> Semaphore::create(std::string_view name, int initial, i
 
 std::optional<Semaphore> Semaphore::open(std::string_view name) {
     if (!validObjectName(name)) return std::nullopt;
+    self();
     bool absent = false;
     if (SemaphoreState* s = openExisting(semaphoreObject(name), &absent)) return Semaphore(s);
     return std::nullopt;
@@ -318,6 +417,10 @@ WaitResult Semaphore::wait(std::chrono::milliseconds timeout) {
 bool Semaphore::tryWait() {
     const timespec past{0, 0};
     return waitUntil(state_, &past) == WaitResult::Acquired;
+}
+
+void setHolderEndedProbeForTest(HolderEndedProbe probe) {
+    holderEndedProbe.store(probe, std::memory_order_release);
 }
 
 int Semaphore::count() const {

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -103,6 +104,98 @@ TEST_F(SemaphoreTest, HolderThatDiesDoesNotDeadlockTheOthers) {
         EXPECT_FALSE(sem->release()) << "the maximum still holds after a recovery";
         EXPECT_EQ(sem->count(), 1);
     }
+}
+
+// A lock's holder process, one of whose other threads waits on the lock too (as the calculators of one
+// interpreter process share "SEMAPHORE"), is killed: the others still recover the count.
+TEST_F(SemaphoreTest, HolderWithASecondWaiterOfItsOwnIsStillRecovered) {
+    auto sem = Semaphore::create("lock", 1, 1);
+    ASSERT_TRUE(sem);
+    Child holder({QVRT_HELPER, "hold-and-wait", "lock"});
+    std::string line;
+    ASSERT_TRUE(holder.readLine(&line));
+    ASSERT_EQ(line, "waiting"); // the first handle holds the count, the second thread has tried it
+    holder.kill(SIGKILL);
+    holder.wait();
+    EXPECT_EQ(sem->wait(kLongWait), WaitResult::Acquired);
+    EXPECT_FALSE(sem->tryWait());
+}
+
+// A semaphore of maximum 1 created empty is a signal: whoever took a count and then ended gives nothing
+// back, however it ended.
+TEST_F(SemaphoreTest, SignalTakerThatEndsLeavesNoCountBehind) {
+    struct Case {
+        const char* how;
+        bool reap;
+    } cases[] = {{"exit", true}, {"kill", true}, {"exit", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.reap ? " reaped" : " zombie"));
+        Semaphore::remove("signal");
+        auto sem = Semaphore::create("signal", 0, 1);
+        ASSERT_TRUE(sem);
+        ASSERT_TRUE(sem->release());
+        const bool kill = std::string(c.how) == "kill";
+        Child taker({QVRT_HELPER, "hold", "signal", kill ? "stay" : "exit"});
+        std::string line;
+        ASSERT_TRUE(taker.readLine(&line));
+        ASSERT_EQ(line, "held");
+        if (kill) taker.kill(SIGKILL);
+        if (c.reap) taker.wait();
+        EXPECT_FALSE(sem->tryWait()) << "nobody released a second count";
+        EXPECT_EQ(sem->count(), 0);
+        ASSERT_TRUE(sem->release());
+        EXPECT_TRUE(sem->tryWait());
+    }
+}
+
+// A holder alive on the host, seen from a process in a PID namespace of its own: its pid means nothing
+// there, so the lock stays taken.
+TEST_F(SemaphoreTest, HolderOfAnotherPidNamespaceIsNotTakenForDead) {
+    auto sem = Semaphore::create("lock", 1, 1);
+    ASSERT_TRUE(sem);
+    Child holder({QVRT_HELPER, "hold", "lock", "stay"});
+    std::string line;
+    ASSERT_TRUE(holder.readLine(&line));
+    ASSERT_EQ(line, "held");
+    auto r = runChild({QVRT_HELPER, "try-in-new-pid-namespace", "lock"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    if (r.out == "no-namespace\n") GTEST_SKIP() << "this host makes no PID namespace";
+    EXPECT_EQ(r.out, "busy\n");
+    EXPECT_EQ(sem->count(), 0);
+}
+
+// While a waiter looks whether the holder has ended, the semaphore's mutex is free: a release (here by
+// another thread, in the middle of the look) goes through at once.
+TEST_F(SemaphoreTest, LookAtTheHolderDoesNotHoldUpARelease) {
+    static Semaphore* releaser = nullptr;
+    static std::atomic<bool> releasedDuringLook{false};
+    auto sem = Semaphore::create("lock", 1, 1);
+    auto other = Semaphore::open("lock");
+    ASSERT_TRUE(sem && other);
+    Child holder({QVRT_HELPER, "hold", "lock", "stay"});
+    std::string line;
+    ASSERT_TRUE(holder.readLine(&line));
+    ASSERT_EQ(line, "held");
+    releaser = &*other;
+    releasedDuringLook = false;
+    qv::rt::setHolderEndedProbeForTest(+[](int) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            releaser->release();
+            done = true;
+        });
+        // Looks counted, not time measured: plenty for a release that is not blocked.
+        for (int i = 0; i < 5000 && !done; ++i)
+            std::this_thread::sleep_for(1ms);
+        releasedDuringLook = done.load();
+        t.join();
+        return false;
+    });
+    const bool took = sem->tryWait();
+    qv::rt::setHolderEndedProbeForTest(nullptr);
+    EXPECT_TRUE(releasedDuringLook);
+    EXPECT_FALSE(took) << "the look said alive; the release came after the first look";
+    EXPECT_TRUE(sem->tryWait()) << "and the released count is there";
 }
 
 TEST_F(SemaphoreTest, TryWaitRecoversFromADeadHolderToo) {
