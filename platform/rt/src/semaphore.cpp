@@ -26,14 +26,14 @@ namespace qv::rt {
 
 // The named object of a semaphore. Only processes of this build on this host share it.
 struct SemaphoreState {
-    std::uint32_t magic;    // kMagic once initialised (written last, with release order)
-    std::uint32_t wakeSeq;  // futex word: bumped by every release that added to the count
-    std::int32_t count;     // current count, 0..maximum
-    std::int32_t maximum;   // maximum count, >= 1
-    std::int32_t holderPid; // lock: the process that took the count, 0 for none
-    std::uint32_t role;     // kRoleLock or kRoleCounter, fixed by the creator
-    std::uint32_t takeSeq;  // lock: bumped at every take, so that a recovery acts on the take it judged
-    std::uint32_t reserved;
+    std::uint32_t magic;       // kMagic once initialised (written last, with release order)
+    std::uint32_t wakeSeq;     // futex word: bumped by every release that added to the count
+    std::int32_t count;        // current count, 0..maximum
+    std::int32_t maximum;      // maximum count, >= 1
+    std::int32_t holderPid;    // lock: the process that took the count, 0 for none
+    std::uint32_t role;        // kRoleLock or kRoleCounter, fixed by the creator
+    std::uint32_t takeSeq;     // lock: bumped at every take, so that a recovery acts on the take it judged
+    std::uint32_t sleepers;    // waiters (at most) asleep on wakeSeq; one killed asleep stays counted
     std::uint64_t holderNsDev; // lock: the holder's PID namespace (device and inode of /proc/self/ns/pid)
     std::uint64_t holderNsIno;
     pthread_mutex_t mutex; // robust, process-shared; guards count and the holder fields
@@ -45,6 +45,7 @@ static_assert(offsetof(SemaphoreState, maximum) == 12);
 static_assert(offsetof(SemaphoreState, holderPid) == 16);
 static_assert(offsetof(SemaphoreState, role) == 20);
 static_assert(offsetof(SemaphoreState, takeSeq) == 24);
+static_assert(offsetof(SemaphoreState, sleepers) == 28);
 static_assert(offsetof(SemaphoreState, holderNsDev) == 32);
 static_assert(offsetof(SemaphoreState, holderNsIno) == 40);
 static_assert(offsetof(SemaphoreState, mutex) == 48);
@@ -104,32 +105,87 @@ bool processDeadBySignal(std::int32_t pid) {
     return processZombie(pid);
 }
 
-// True when the process has ended (reaped or a zombie). A pidfd turns readable as soon as the process ends,
-// reaped or not, and costs no file I/O; called outside the semaphore's mutex, since it is a few system
-// calls.
+// A pidfd turns readable as soon as its process ends, reaped or not; it costs no file I/O.
+bool pidfdEnded(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+constexpr int kNoPidfd = -1;
+constexpr int kPidGone = -2; // no such process: it has ended and been reaped
+
+// A pidfd of the process, kPidGone, or kNoPidfd when the host has none (or no descriptor is left).
+int openPidfd(std::int32_t pid, bool* unsupported) {
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) return fd;
+    *unsupported = errno == ENOSYS || errno == EINVAL;
+    return errno == ESRCH ? kPidGone : kNoPidfd;
+}
+
+// True when the process has ended (reaped or a zombie).
 bool processDead(std::int32_t pid) {
     if (pid <= 0) return false;
-    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0) {
-        if (errno == ESRCH) return true;
-        if (errno == ENOSYS || errno == EINVAL) return processDeadBySignal(pid);
-        return false; // e.g. out of descriptors: not known to be dead
-    }
-    pollfd p{fd, POLLIN, 0};
-    const int r = poll(&p, 1, 0);
+    bool unsupported = false;
+    const int fd = openPidfd(pid, &unsupported);
+    if (fd == kPidGone) return true;
+    if (fd < 0) return unsupported && processDeadBySignal(pid); // else not known to be dead
+    const bool ended = pidfdEnded(fd);
     ::close(fd);
-    return r > 0 && (p.revents & POLLIN) != 0;
+    return ended;
 }
 
 std::atomic<HolderEndedProbe> holderEndedProbe{nullptr};
 
-bool holderEnded(std::int32_t pid) {
-    const HolderEndedProbe probe = holderEndedProbe.load(std::memory_order_acquire);
-    return probe != nullptr ? probe(pid) : processDead(pid);
+} // namespace
+
+// A handle's pidfd of the holder it last looked at, so that a waiter trying every cycle makes one system
+// call per try. A pid cannot be reused while its process lives, so "alive" by the kept pidfd is the
+// answer for the pid; "ended" is confirmed with a fresh look (the pid may belong to a new holder since).
+// One thread at a time uses it; another one meanwhile looks without it.
+struct HolderWatch {
+    std::atomic<bool> busy{false};
+    std::int32_t pid = 0;
+    int fd = kNoPidfd;
+    ~HolderWatch() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+namespace {
+
+bool watchedHolderEnded(HolderWatch* w, std::int32_t pid) {
+    bool idle = false;
+    if (w == nullptr || !w->busy.compare_exchange_strong(idle, true, std::memory_order_acquire))
+        return processDead(pid);
+    bool ended;
+    if (w->fd >= 0 && w->pid == pid && !pidfdEnded(w->fd)) {
+        ended = false;
+    } else {
+        if (w->fd >= 0) ::close(w->fd);
+        w->fd = kNoPidfd;
+        w->pid = 0;
+        bool unsupported = false;
+        const int fd = openPidfd(pid, &unsupported);
+        if (fd >= 0) {
+            w->fd = fd;
+            w->pid = pid;
+            ended = pidfdEnded(fd);
+        } else {
+            ended = fd == kPidGone || (unsupported && processDeadBySignal(pid));
+        }
+    }
+    w->busy.store(false, std::memory_order_release);
+    return ended;
 }
 
-// Who is taking: the pid and the PID namespace it means something in. The namespace is looked up once per
-// process (again after a fork, which may have entered a new namespace) and never under the mutex.
+bool holderEnded(HolderWatch* w, std::int32_t pid) {
+    const HolderEndedProbe probe = holderEndedProbe.load(std::memory_order_acquire);
+    return probe != nullptr ? probe(pid) : watchedHolderEnded(w, pid);
+}
+
+// Who is taking: the pid and the PID namespace it means something in. Both are looked up once per process
+// (at the first create or open, and again in the child of a fork, which may be in a new namespace), so a
+// wait makes no system call for them and nothing is looked up under the mutex.
 struct Taker {
     std::int32_t pid = 0;
     std::uint64_t nsDev = 0;
@@ -140,10 +196,16 @@ std::atomic<std::int32_t> cachedPid{0};
 std::atomic<std::uint64_t> cachedNsDev{0};
 std::atomic<std::uint64_t> cachedNsIno{0};
 
+void forgetSelf() {
+    cachedPid.store(0, std::memory_order_relaxed);
+}
+
 Taker self() {
+    static const bool forkWatched = pthread_atfork(nullptr, nullptr, forgetSelf) == 0;
     Taker t;
-    t.pid = static_cast<std::int32_t>(getpid());
-    if (cachedPid.load(std::memory_order_acquire) != t.pid) {
+    t.pid = cachedPid.load(std::memory_order_acquire);
+    if (t.pid == 0 || !forkWatched) {
+        t.pid = static_cast<std::int32_t>(getpid());
         struct stat st {};
         const bool known = ::stat("/proc/self/ns/pid", &st) == 0;
         cachedNsDev.store(known ? static_cast<std::uint64_t>(st.st_dev) : 0, std::memory_order_relaxed);
@@ -280,6 +342,7 @@ SemaphoreState* createNew(const std::string& object, int initial, int maximum, b
     // created so); one that starts empty is a signal, whose count only a release ever gives.
     s->role = maximum == 1 && initial == 1 ? kRoleLock : kRoleCounter;
     s->takeSeq = 0;
+    s->sleepers = 0;
     s->holderNsDev = 0;
     s->holderNsIno = 0;
     __atomic_store_n(&s->magic, kMagic, __ATOMIC_RELEASE);
@@ -300,11 +363,16 @@ bool recover(SemaphoreState* s, const Suspect& dead, const Taker& me) {
     return unchanged;
 }
 
-WaitResult waitUntil(SemaphoreState* s, const timespec* deadline) {
+WaitResult waitUntil(SemaphoreState* s, HolderWatch* watch, const timespec* deadline) {
     if (s == nullptr) return WaitResult::Failed;
     const Taker me = self();
+    bool asleep = false; // counted among the sleepers since the last round
     for (;;) {
         if (!lockState(s)) return WaitResult::Failed;
+        if (asleep) {
+            --s->sleepers;
+            asleep = false;
+        }
         if (s->count > 0) {
             take(s, me);
             unlockState(s);
@@ -316,7 +384,7 @@ WaitResult waitUntil(SemaphoreState* s, const timespec* deadline) {
         unlockState(s);
 
         // Liveness is judged outside the mutex: the holder's own release never waits behind the look.
-        if (watchHolder && holderEnded(suspect.pid)) {
+        if (watchHolder && holderEnded(watch, suspect.pid)) {
             if (recover(s, suspect, me)) return WaitResult::Acquired;
             continue; // the state moved on meanwhile: look again
         }
@@ -329,7 +397,16 @@ WaitResult waitUntil(SemaphoreState* s, const timespec* deadline) {
             check = addNs(t, kHolderCheckNs);
             if (deadline == nullptr || before(check, *deadline)) until = &check;
         }
-        futexWait(&s->wakeSeq, seq, until);
+        // Counted before the sleep, under the mutex: a release that comes after the count was looked at
+        // either sees this sleeper or has changed wakeSeq, which ends the sleep at once.
+        if (!lockState(s)) return WaitResult::Failed;
+        const bool released = s->count > 0 || __atomic_load_n(&s->wakeSeq, __ATOMIC_RELAXED) != seq;
+        if (!released) {
+            ++s->sleepers;
+            asleep = true;
+        }
+        unlockState(s);
+        if (!released) futexWait(&s->wakeSeq, seq, until);
     }
 }
 
@@ -339,15 +416,20 @@ Semaphore::~Semaphore() {
     close();
 }
 
-Semaphore::Semaphore(Semaphore&& other) noexcept : state_(other.state_) {
+Semaphore::Semaphore(SemaphoreState* state) : state_(state), watch_(new HolderWatch) {}
+
+Semaphore::Semaphore(Semaphore&& other) noexcept : state_(other.state_), watch_(other.watch_) {
     other.state_ = nullptr;
+    other.watch_ = nullptr;
 }
 
 Semaphore& Semaphore::operator=(Semaphore&& other) noexcept {
     if (this != &other) {
         close();
         state_ = other.state_;
+        watch_ = other.watch_;
         other.state_ = nullptr;
+        other.watch_ = nullptr;
     }
     return *this;
 }
@@ -355,6 +437,8 @@ Semaphore& Semaphore::operator=(Semaphore&& other) noexcept {
 void Semaphore::close() {
     if (state_ != nullptr) unmapState(state_);
     state_ = nullptr;
+    delete watch_;
+    watch_ = nullptr;
 }
 
 std::optional<Semaphore> Semaphore::create(std::string_view name, int initial, int maximum) {
@@ -391,32 +475,34 @@ bool Semaphore::release(int count) {
     if (!lockState(state_)) return false;
     const int room = state_->maximum - state_->count;
     const int added = count < room ? count : room;
+    bool wake = false;
     if (added > 0) {
         state_->count += added;
         state_->holderPid = 0;
         __atomic_fetch_add(&state_->wakeSeq, 1u, __ATOMIC_RELAXED);
+        wake = state_->sleepers > 0; // nobody asleep: no system call
     }
     unlockState(state_);
     // Every sleeper wakes and competes under the mutex: waking only `added` of them could pick one that is
     // just timing out and leave a count with nobody woken for it.
-    if (added > 0) futexWakeAll(&state_->wakeSeq);
+    if (wake) futexWakeAll(&state_->wakeSeq);
     return added == count;
 }
 
 WaitResult Semaphore::wait() {
-    return waitUntil(state_, nullptr);
+    return waitUntil(state_, watch_, nullptr);
 }
 
 WaitResult Semaphore::wait(std::chrono::milliseconds timeout) {
     const long long ms = timeout.count() < 0 ? 0 : static_cast<long long>(timeout.count());
-    if (ms > kForeverMs) return waitUntil(state_, nullptr);
+    if (ms > kForeverMs) return waitUntil(state_, watch_, nullptr);
     const timespec deadline = addNs(now(), ms * 1'000'000LL);
-    return waitUntil(state_, &deadline);
+    return waitUntil(state_, watch_, &deadline);
 }
 
 bool Semaphore::tryWait() {
     const timespec past{0, 0};
-    return waitUntil(state_, &past) == WaitResult::Acquired;
+    return waitUntil(state_, watch_, &past) == WaitResult::Acquired;
 }
 
 void setHolderEndedProbeForTest(HolderEndedProbe probe) {

@@ -38,6 +38,7 @@ namespace qv::rt {
 enum class WaitResult { Acquired, TimedOut, Failed };
 
 struct SemaphoreState;
+struct HolderWatch;
 
 class Semaphore {
 public:
@@ -68,10 +69,11 @@ public:
     bool valid() const { return state_ != nullptr; }
 
 private:
-    explicit Semaphore(SemaphoreState* state) : state_(state) {}
+    explicit Semaphore(SemaphoreState* state);
     void close();
 
     SemaphoreState* state_ = nullptr;
+    HolderWatch* watch_ = nullptr; // this handle's look at a lock's holder
 };
 
 // A holder that dies while it holds a lock does not deadlock the others: the count is recovered (rule
