@@ -6,6 +6,7 @@
 #include <csignal>
 #include <functional>
 #include <new>
+#include <thread>
 
 #include <grp.h>
 #include <sys/mman.h>
@@ -244,6 +245,45 @@ TEST_F(MapFilesTest, LoadRemovesTemporariesThatKilledWritesLeft) {
     EXPECT_EQ(rdSys(*map, 4768), 1.0);
     for (const Entry& e : entries)
         EXPECT_EQ(fs::exists(fs::symlink_status(sys(e.name))), !e.removed) << e.name;
+}
+
+// Real kills: a process saving the whole file in a loop is killed, again and again, wherever it is. The
+// file stays whole, and the next load leaves nothing else in the folder.
+TEST_F(MapFilesTest, SavesKilledAnywhereLeaveNothingAfterTheNextLoad) {
+    constexpr int kKills = 20;
+    ASSERT_EQ(mgr->MAP_bReadSMapFile(), 1);
+    auto* saves = static_cast<std::atomic<int>*>(
+        mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(static_cast<void*>(saves), MAP_FAILED);
+    new (saves) std::atomic<int>(0);
+    for (int k = 0; k < kKills; ++k) {
+        const int before = saves->load();
+        const pid_t saver = fork();
+        if (saver == 0) {
+            for (;;) {
+                mgr->MAP_vWriteSMapFile();
+                saves->fetch_add(1);
+            }
+        }
+        ASSERT_GT(saver, 0);
+        // Killed after a number of saves that differs from round to round, and then, most rounds, while
+        // its temporary file is there (looks counted, not time measured).
+        while (saves->load() < before + 1 + k % 3)
+            std::this_thread::yield();
+        for (int look = 0; look < 100000 && k % 4 != 0; ++look) {
+            const std::vector<std::string> names = systemFiles();
+            if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }))
+                break;
+        }
+        ::kill(saver, SIGKILL);
+        ASSERT_EQ(waitpid(saver, nullptr, 0), saver);
+    }
+    munmap(saves, sizeof(std::atomic<int>));
+    EXPECT_EQ(readFile(sys("ZDefault.q2p")).size(), kParamBytes);
+    restart();
+    ASSERT_EQ(mgr->MAP_bReadSMapFile(), 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(systemFiles(), (std::vector<std::string>{"ZDefault.q2p"}));
 }
 
 // What is not a regular file is no map file: passed over when the folder is listed, never opened blocking.
