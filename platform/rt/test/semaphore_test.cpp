@@ -3,6 +3,7 @@
 #include <csignal>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -33,6 +34,38 @@ protected:
         qv::rt::SharedBlock::remove("same");
     }
     void TearDown() override { SetUp(); }
+
+    // The ways a taker ends without giving its count back: by exiting, by SIGKILL, or by exiting while its
+    // parent has not reaped it yet (a zombie still answers kill(pid, 0)).
+    struct Ending {
+        bool kill;
+        bool reap;
+        std::string what() const {
+            return std::string(kill ? "kill" : "exit") + (reap ? " reaped" : " zombie");
+        }
+    };
+    static constexpr Ending kEndings[] = {{false, true}, {true, true}, {false, false}};
+
+    // A child process takes the semaphore and ends so; a zombie stays one until the returned child goes.
+    static std::unique_ptr<Child> takerThatEnds(const char* name, const Ending& e) {
+        auto taker = std::make_unique<Child>(
+            std::vector<std::string>{QVRT_HELPER, "hold", name, e.kill ? "stay" : "exit"});
+        std::string line;
+        EXPECT_TRUE(taker->readLine(&line));
+        EXPECT_EQ(line, "held");
+        if (e.kill) taker->kill(SIGKILL);
+        if (e.reap) taker->wait();
+        return taker;
+    }
+
+    // A child process that has taken the semaphore and stays until it is killed.
+    static std::unique_ptr<Child> stayingHolder(const char* name) {
+        auto holder = std::make_unique<Child>(std::vector<std::string>{QVRT_HELPER, "hold", name, "stay"});
+        std::string line;
+        EXPECT_TRUE(holder->readLine(&line));
+        EXPECT_EQ(line, "held");
+        return holder;
+    }
 };
 
 TEST_F(SemaphoreTest, ReleasesBeyondTheMaximumAreLostAcrossProcesses) {
@@ -77,25 +110,14 @@ TEST_F(SemaphoreTest, ReleaseInAnotherProcessWakesAWaiter) {
     EXPECT_EQ(second.wait().exitCode, 0);
 }
 
-// A child takes a lock semaphore and dies without giving it back: by exiting, by SIGKILL, or by exiting
-// while its parent has not reaped it yet (a zombie still answers kill(pid, 0)).
+// A child takes a lock semaphore and dies without giving it back, in each of the ways.
 TEST_F(SemaphoreTest, HolderThatDiesDoesNotDeadlockTheOthers) {
-    struct Case {
-        const char* how;
-        bool reap;
-    } cases[] = {{"exit", true}, {"kill", true}, {"exit", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.how) + (c.reap ? " reaped" : " zombie"));
+    for (const Ending& e : kEndings) {
+        SCOPED_TRACE(e.what());
         Semaphore::remove("lock");
         auto sem = Semaphore::create("lock", 1, 1);
         ASSERT_TRUE(sem);
-        const bool kill = std::string(c.how) == "kill";
-        Child holder({QVRT_HELPER, "hold", "lock", kill ? "stay" : "exit"});
-        std::string line;
-        ASSERT_TRUE(holder.readLine(&line));
-        ASSERT_EQ(line, "held");
-        if (kill) holder.kill(SIGKILL);
-        if (c.reap) holder.wait();
+        const auto holder = takerThatEnds("lock", e);
 
         EXPECT_EQ(sem->wait(kLongWait), WaitResult::Acquired);
         EXPECT_EQ(sem->count(), 0);
@@ -124,23 +146,13 @@ TEST_F(SemaphoreTest, HolderWithASecondWaiterOfItsOwnIsStillRecovered) {
 // A semaphore of maximum 1 created empty is a signal: whoever took a count and then ended gives nothing
 // back, however it ended.
 TEST_F(SemaphoreTest, SignalTakerThatEndsLeavesNoCountBehind) {
-    struct Case {
-        const char* how;
-        bool reap;
-    } cases[] = {{"exit", true}, {"kill", true}, {"exit", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.how) + (c.reap ? " reaped" : " zombie"));
+    for (const Ending& e : kEndings) {
+        SCOPED_TRACE(e.what());
         Semaphore::remove("signal");
         auto sem = Semaphore::create("signal", 0, 1);
         ASSERT_TRUE(sem);
         ASSERT_TRUE(sem->release());
-        const bool kill = std::string(c.how) == "kill";
-        Child taker({QVRT_HELPER, "hold", "signal", kill ? "stay" : "exit"});
-        std::string line;
-        ASSERT_TRUE(taker.readLine(&line));
-        ASSERT_EQ(line, "held");
-        if (kill) taker.kill(SIGKILL);
-        if (c.reap) taker.wait();
+        const auto taker = takerThatEnds("signal", e);
         EXPECT_FALSE(sem->tryWait()) << "nobody released a second count";
         EXPECT_EQ(sem->count(), 0);
         ASSERT_TRUE(sem->release());
@@ -153,10 +165,7 @@ TEST_F(SemaphoreTest, SignalTakerThatEndsLeavesNoCountBehind) {
 TEST_F(SemaphoreTest, HolderOfAnotherPidNamespaceIsNotTakenForDead) {
     auto sem = Semaphore::create("lock", 1, 1);
     ASSERT_TRUE(sem);
-    Child holder({QVRT_HELPER, "hold", "lock", "stay"});
-    std::string line;
-    ASSERT_TRUE(holder.readLine(&line));
-    ASSERT_EQ(line, "held");
+    const auto holder = stayingHolder("lock");
     auto r = runChild({QVRT_HELPER, "try-in-new-pid-namespace", "lock"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     if (r.out == "no-namespace\n") GTEST_SKIP() << "this host makes no PID namespace";
@@ -172,10 +181,7 @@ TEST_F(SemaphoreTest, LookAtTheHolderDoesNotHoldUpARelease) {
     auto sem = Semaphore::create("lock", 1, 1);
     auto other = Semaphore::open("lock");
     ASSERT_TRUE(sem && other);
-    Child holder({QVRT_HELPER, "hold", "lock", "stay"});
-    std::string line;
-    ASSERT_TRUE(holder.readLine(&line));
-    ASSERT_EQ(line, "held");
+    const auto holder = stayingHolder("lock");
     releaser = &*other;
     releasedDuringLook = false;
     qv::rt::setHolderEndedProbeForTest(+[](int) {
