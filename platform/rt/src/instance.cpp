@@ -20,10 +20,13 @@ std::string objectName(std::string_view name) {
 }
 
 bool validObjectName(std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+    // ':' is the semaphores' own space ("sem:" + name): a block so named would be a semaphore's object.
+    if (name.empty() || name.find_first_of(std::string_view("/:\0", 3)) != std::string_view::npos)
         return false;
+    // '.' separates the instance from the name: an instance holding one would read as another instance
+    // with a longer name.
     const std::string instance = instanceName();
-    if (instance.find('/') != std::string::npos) return false;
+    if (instance.find_first_of("/.:") != std::string::npos) return false;
     // The object appears as a file under /dev/shm: its name (without the leading '/') must fit NAME_MAX.
     // Semaphores add a short prefix of their own, hence the margin.
     return instance.size() + 1 + name.size() + 8 <= NAME_MAX;

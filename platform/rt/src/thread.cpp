@@ -23,9 +23,13 @@ bool forbiddenByEnvironment() {
     return env != nullptr && std::strcmp(env, "0") == 0;
 }
 
-void reportRefusal() {
+// The line says who refused: the operator's setting or the host (which the operator may want to grant).
+void reportRefusal(bool bySetting) {
     refused.store(true);
-    if (!refusalReported.exchange(true))
+    if (refusalReported.exchange(true)) return;
+    if (bySetting)
+        consolePrintf("real-time scheduling is turned off by QV_REALTIME=0; threads run at normal priority");
+    else
         consolePrintf("real-time scheduling is not permitted on this host; threads run at normal priority");
 }
 
@@ -59,7 +63,14 @@ int fifoPriority(int priority) {
     if (priority > kMaxPriority) priority = kMaxPriority;
     const int lo = sched_get_priority_min(SCHED_FIFO);
     const int hi = sched_get_priority_max(SCHED_FIFO);
-    return lo + (priority * (hi - lo) + kMaxPriority / 2) / kMaxPriority;
+    // The 128 priorities do not fit the host's 99 levels one to one. The control's threads and handlers
+    // sit at the top (121 interpreters, 123 PLC, 124 interpolator, 125 position loop, 127 tick), and two of
+    // them sharing a level would let the lower one run first: so the top priorities count down one level
+    // each from the host's highest, and only the bottom ones share levels, two to a level.
+    const int fromTop = hi - (kMaxPriority - priority);
+    const int paired = lo + priority / 2;
+    const int level = fromTop > paired ? fromTop : paired;
+    return level < hi ? level : hi;
 }
 
 bool realTimePermitted() {
@@ -69,13 +80,13 @@ bool realTimePermitted() {
 bool setCurrentThreadPriority(int priority) {
     if (priority < 0 || priority > kMaxPriority) return false;
     if (!realTimePermitted()) {
-        reportRefusal();
+        reportRefusal(forbiddenByEnvironment());
         return true;
     }
     sched_param param{};
     param.sched_priority = fifoPriority(priority);
     const int r = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-    if (r == EPERM) reportRefusal();
+    if (r == EPERM) reportRefusal(false);
     return r == 0 || r == EPERM;
 }
 

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <grp.h>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -67,6 +70,46 @@ int hold(const char* name, const char* how) {
         pause();
 }
 
+// Takes the lock, then a second thread of this process waits on it through a handle of its own (first a
+// try, then without time-out) until the process is killed.
+int holdAndWait(const char* name) {
+    auto first = Semaphore::open(name);
+    auto second = Semaphore::open(name);
+    if (!first || !second) return kMissing;
+    if (first->wait() != WaitResult::Acquired) return 1;
+    auto waiter = Thread::start(
+        [&] {
+            if (second->tryWait()) return; // it is held: never
+            say("waiting");
+            second->wait();
+        },
+        0, "second");
+    if (!waiter) return 1;
+    for (;;)
+        pause();
+}
+
+// In a new PID namespace (a child as its first process), tries the semaphore once: "took" or "busy";
+// "no-namespace" when the host allows none.
+int tryInNewPidNamespace(const char* name) {
+    if (unshare(CLONE_NEWPID) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) {
+        say("no-namespace");
+        return 0;
+    }
+    const pid_t child = fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+        auto sem = Semaphore::open(name);
+        if (!sem) _exit(kMissing);
+        say(sem->tryWait() ? "took" : "busy");
+        _exit(0);
+    }
+    int status = 0;
+    // _exit: nothing may fork at exit now (a leak checker would, into the namespace that has ended).
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) _exit(1);
+    _exit(WEXITSTATUS(status));
+}
+
 // Takes the semaphore whenever it is released, saying so each time.
 int consume(const char* name) {
     auto sem = Semaphore::open(name);
@@ -122,9 +165,19 @@ int printArgs(int argc, char** argv) {
     return 0;
 }
 
-} // namespace
+int run(int argc, char** argv);
 
-int main(int argc, char** argv) {
+// Runs the rest of the command line as another, ordinary user without a real-time allowance (the tests
+// start it as root to see what such a user gets).
+int asUser(int argc, char** argv) {
+    const auto id = static_cast<uid_t>(std::atoi(argv[2]));
+    const rlimit noRealTime{0, 0};
+    if (setrlimit(RLIMIT_RTPRIO, &noRealTime) != 0) return kUsage;
+    if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) return kUsage;
+    return run(argc - 2, argv + 2);
+}
+
+int run(int argc, char** argv) {
     if (argc < 2) return kUsage;
     const std::string cmd = argv[1];
     if (cmd == "write-block" && argc == 4) return writeBlock(argv[2], argv[3]);
@@ -133,9 +186,18 @@ int main(int argc, char** argv) {
     if (cmd == "release" && argc == 4) return release(argv[2], std::atoi(argv[3]));
     if (cmd == "hold" && argc == 4) return hold(argv[2], argv[3]);
     if (cmd == "consume" && argc == 3) return consume(argv[2]);
+    if (cmd == "hold-and-wait" && argc == 3) return holdAndWait(argv[2]);
+    if (cmd == "try-in-new-pid-namespace" && argc == 3) return tryInNewPidNamespace(argv[2]);
     if (cmd == "priorities") return priorities();
     if (cmd == "console-flood" && argc == 4) return consoleFlood(std::atoi(argv[2]), std::atoi(argv[3]));
     if (cmd == "print-args") return printArgs(argc, argv);
     if (cmd == "exit-with" && argc == 3) return std::atoi(argv[2]);
+    if (cmd == "as-user" && argc >= 4) return asUser(argc, argv);
     return kUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return run(argc, argv);
 }

@@ -1,7 +1,9 @@
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -32,6 +34,38 @@ protected:
         qv::rt::SharedBlock::remove("same");
     }
     void TearDown() override { SetUp(); }
+
+    // The ways a taker ends without giving its count back: by exiting, by SIGKILL, or by exiting while its
+    // parent has not reaped it yet (a zombie still answers kill(pid, 0)).
+    struct Ending {
+        bool kill;
+        bool reap;
+        std::string what() const {
+            return std::string(kill ? "kill" : "exit") + (reap ? " reaped" : " zombie");
+        }
+    };
+    static constexpr Ending kEndings[] = {{false, true}, {true, true}, {false, false}};
+
+    // A child process takes the semaphore and ends so; a zombie stays one until the returned child goes.
+    static std::unique_ptr<Child> takerThatEnds(const char* name, const Ending& e) {
+        auto taker = std::make_unique<Child>(
+            std::vector<std::string>{QVRT_HELPER, "hold", name, e.kill ? "stay" : "exit"});
+        std::string line;
+        EXPECT_TRUE(taker->readLine(&line));
+        EXPECT_EQ(line, "held");
+        if (e.kill) taker->kill(SIGKILL);
+        if (e.reap) taker->wait();
+        return taker;
+    }
+
+    // A child process that has taken the semaphore and stays until it is killed.
+    static std::unique_ptr<Child> stayingHolder(const char* name) {
+        auto holder = std::make_unique<Child>(std::vector<std::string>{QVRT_HELPER, "hold", name, "stay"});
+        std::string line;
+        EXPECT_TRUE(holder->readLine(&line));
+        EXPECT_EQ(line, "held");
+        return holder;
+    }
 };
 
 TEST_F(SemaphoreTest, ReleasesBeyondTheMaximumAreLostAcrossProcesses) {
@@ -76,25 +110,14 @@ TEST_F(SemaphoreTest, ReleaseInAnotherProcessWakesAWaiter) {
     EXPECT_EQ(second.wait().exitCode, 0);
 }
 
-// A child takes a lock semaphore and dies without giving it back: by exiting, by SIGKILL, or by exiting
-// while its parent has not reaped it yet (a zombie still answers kill(pid, 0)).
+// A child takes a lock semaphore and dies without giving it back, in each of the ways.
 TEST_F(SemaphoreTest, HolderThatDiesDoesNotDeadlockTheOthers) {
-    struct Case {
-        const char* how;
-        bool reap;
-    } cases[] = {{"exit", true}, {"kill", true}, {"exit", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.how) + (c.reap ? " reaped" : " zombie"));
+    for (const Ending& e : kEndings) {
+        SCOPED_TRACE(e.what());
         Semaphore::remove("lock");
         auto sem = Semaphore::create("lock", 1, 1);
         ASSERT_TRUE(sem);
-        const bool kill = std::string(c.how) == "kill";
-        Child holder({QVRT_HELPER, "hold", "lock", kill ? "stay" : "exit"});
-        std::string line;
-        ASSERT_TRUE(holder.readLine(&line));
-        ASSERT_EQ(line, "held");
-        if (kill) holder.kill(SIGKILL);
-        if (c.reap) holder.wait();
+        const auto holder = takerThatEnds("lock", e);
 
         EXPECT_EQ(sem->wait(kLongWait), WaitResult::Acquired);
         EXPECT_EQ(sem->count(), 0);
@@ -103,6 +126,82 @@ TEST_F(SemaphoreTest, HolderThatDiesDoesNotDeadlockTheOthers) {
         EXPECT_FALSE(sem->release()) << "the maximum still holds after a recovery";
         EXPECT_EQ(sem->count(), 1);
     }
+}
+
+// A lock's holder process, one of whose other threads waits on the lock too (as the calculators of one
+// interpreter process share "SEMAPHORE"), is killed: the others still recover the count.
+TEST_F(SemaphoreTest, HolderWithASecondWaiterOfItsOwnIsStillRecovered) {
+    auto sem = Semaphore::create("lock", 1, 1);
+    ASSERT_TRUE(sem);
+    Child holder({QVRT_HELPER, "hold-and-wait", "lock"});
+    std::string line;
+    ASSERT_TRUE(holder.readLine(&line));
+    ASSERT_EQ(line, "waiting"); // the first handle holds the count, the second thread has tried it
+    holder.kill(SIGKILL);
+    holder.wait();
+    EXPECT_EQ(sem->wait(kLongWait), WaitResult::Acquired);
+    EXPECT_FALSE(sem->tryWait());
+}
+
+// A semaphore of maximum 1 created empty is a signal: whoever took a count and then ended gives nothing
+// back, however it ended.
+TEST_F(SemaphoreTest, SignalTakerThatEndsLeavesNoCountBehind) {
+    for (const Ending& e : kEndings) {
+        SCOPED_TRACE(e.what());
+        Semaphore::remove("signal");
+        auto sem = Semaphore::create("signal", 0, 1);
+        ASSERT_TRUE(sem);
+        ASSERT_TRUE(sem->release());
+        const auto taker = takerThatEnds("signal", e);
+        EXPECT_FALSE(sem->tryWait()) << "nobody released a second count";
+        EXPECT_EQ(sem->count(), 0);
+        ASSERT_TRUE(sem->release());
+        EXPECT_TRUE(sem->tryWait());
+    }
+}
+
+// A holder alive on the host, seen from a process in a PID namespace of its own: its pid means nothing
+// there, so the lock stays taken.
+TEST_F(SemaphoreTest, HolderOfAnotherPidNamespaceIsNotTakenForDead) {
+    auto sem = Semaphore::create("lock", 1, 1);
+    ASSERT_TRUE(sem);
+    const auto holder = stayingHolder("lock");
+    auto r = runChild({QVRT_HELPER, "try-in-new-pid-namespace", "lock"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    if (r.out == "no-namespace\n") GTEST_SKIP() << "this host makes no PID namespace";
+    EXPECT_EQ(r.out, "busy\n");
+    EXPECT_EQ(sem->count(), 0);
+}
+
+// While a waiter looks whether the holder has ended, the semaphore's mutex is free: a release (here by
+// another thread, in the middle of the look) goes through at once.
+TEST_F(SemaphoreTest, LookAtTheHolderDoesNotHoldUpARelease) {
+    static Semaphore* releaser = nullptr;
+    static std::atomic<bool> releasedDuringLook{false};
+    auto sem = Semaphore::create("lock", 1, 1);
+    auto other = Semaphore::open("lock");
+    ASSERT_TRUE(sem && other);
+    const auto holder = stayingHolder("lock");
+    releaser = &*other;
+    releasedDuringLook = false;
+    qv::rt::setHolderEndedProbeForTest(+[](int) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            releaser->release();
+            done = true;
+        });
+        // Looks counted, not time measured: plenty for a release that is not blocked.
+        for (int i = 0; i < 5000 && !done; ++i)
+            std::this_thread::sleep_for(1ms);
+        releasedDuringLook = done.load();
+        t.join();
+        return false;
+    });
+    const bool took = sem->tryWait();
+    qv::rt::setHolderEndedProbeForTest(nullptr);
+    EXPECT_TRUE(releasedDuringLook);
+    EXPECT_FALSE(took) << "the look said alive; the release came after the first look";
+    EXPECT_TRUE(sem->tryWait()) << "and the released count is there";
 }
 
 TEST_F(SemaphoreTest, TryWaitRecoversFromADeadHolderToo) {

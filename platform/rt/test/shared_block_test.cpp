@@ -7,6 +7,7 @@
 
 #include "child_process.h"
 #include "qv/rt/instance.h"
+#include "qv/rt/semaphore.h"
 #include "qv/rt/shared_block.h"
 
 using qv::rt::SharedBlock;
@@ -109,6 +110,32 @@ TEST_F(SharedBlockTest, MissingBlockAndBadArgumentsFailCleanly) {
 
     auto r = runChild({QVRT_HELPER, "read-block", "never_made"});
     EXPECT_EQ(r.exitCode, 3);
+}
+
+// Names that could stand for another object: an instance holding the separator ('.'), or a name in the
+// semaphores' own space (':'). Instance "a.x" with block "SMAP" would be instance "a" with block "x.SMAP",
+// and a block "sem:LOCK" would wipe the semaphore "LOCK".
+TEST_F(SharedBlockTest, NamesThatCouldMeanAnotherObjectAreRefused) {
+    const std::string instance = qv::rt::instanceName();
+    auto lock = qv::rt::Semaphore::create("LOCK", 1, 1);
+    ASSERT_TRUE(lock);
+    struct Case {
+        std::string instance, name;
+    } cases[] = {
+        {instance + ".x", "SMAP"}, {instance + ":x", "SMAP"}, {instance, "sem:LOCK"}, {instance, "a:b"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instance + " / " + c.name);
+        setenv("QV_INSTANCE", c.instance.c_str(), 1);
+        EXPECT_FALSE(qv::rt::validObjectName(c.name));
+        EXPECT_FALSE(SharedBlock::create(c.name, 64));
+        EXPECT_FALSE(qv::rt::Semaphore::create(c.name, 0, 1));
+    }
+    setenv("QV_INSTANCE", instance.c_str(), 1);
+    EXPECT_EQ(lock->maximum(), 1) << "the semaphore's object is untouched";
+    EXPECT_TRUE(lock->tryWait());
+    qv::rt::Semaphore::remove("LOCK");
+    for (const char* stray : {".x.SMAP", ":x.SMAP", ".sem:LOCK", ".a:b"})
+        shm_unlink(("/" + instance + stray).c_str());
 }
 
 TEST_F(SharedBlockTest, RemoveUnlinksTheNameButKeepsMappings) {

@@ -4,6 +4,8 @@
 #include <sched.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "child_process.h"
 #include "qv/rt/clock.h"
@@ -57,6 +59,23 @@ TEST(Thread, PrioritiesMapInOrderOntoTheFifoRange) {
         EXPECT_LE(qv::rt::fifoPriority(p - 1), qv::rt::fifoPriority(p));
 }
 
+// The priorities the control's threads and handlers run at: interpreters 121, PLC 123, interpolator 124,
+// position loop 125, tick and I/O interrupt 127. Each keeps a level above every lower one, or a spinning
+// lower thread would hold off a higher one that was just released.
+TEST(Thread, EveryPriorityTheControlUsesKeepsALevelOfItsOwn) {
+    const int used[] = {0, 121, 123, 124, 125, 127};
+    for (int a : used) {
+        for (int b : used) {
+            if (a < b) {
+                EXPECT_LT(qv::rt::fifoPriority(a), qv::rt::fifoPriority(b)) << a << " below " << b;
+            }
+        }
+    }
+    // And every priority of the upper half next to its neighbour, not only the ones used today.
+    for (int p = 65; p <= qv::rt::kMaxPriority; ++p)
+        EXPECT_LT(qv::rt::fifoPriority(p - 1), qv::rt::fifoPriority(p)) << p;
+}
+
 TEST(Thread, ThreadRunsAtItsPriorityWhereTheHostPermits) {
     int policy = -1;
     sched_param param{};
@@ -71,11 +90,27 @@ TEST(Thread, ThreadRunsAtItsPriorityWhereTheHostPermits) {
     }
 }
 
+// Once per process, and saying who refused: the setting, or the host (an ordinary user without a
+// real-time allowance; only a test run as root can start the helper as such a user).
 TEST(Thread, RefusedRealTimeIsReportedOnceForTheProcess) {
-    auto r = qvtest::runChild({QVRT_HELPER, "priorities"}, {"QV_REALTIME=0"});
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out,
-              "[TST] real-time scheduling is not permitted on this host; threads run at normal priority\n");
+    struct Case {
+        std::vector<std::string> argv, env;
+        const char* line;
+    } cases[] = {
+        {{QVRT_HELPER, "priorities"},
+         {"QV_REALTIME=0"},
+         "[TST] real-time scheduling is turned off by QV_REALTIME=0; threads run at normal priority\n"},
+        {{QVRT_HELPER, "as-user", "65534", "priorities"},
+         {},
+         "[TST] real-time scheduling is not permitted on this host; threads run at normal priority\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.argv.size() > 2 && geteuid() != 0) continue;
+        auto r = qvtest::runChild(c.argv, c.env);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, c.line);
+    }
 }
 
 TEST(Clock, CountsIn100nsAndSleepWaitsAtLeastItsTime) {

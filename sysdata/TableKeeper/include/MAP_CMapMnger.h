@@ -171,6 +171,7 @@ private:
     std::string MAP_sBackupPath() const;      // named after the parameter file; "" when no name can be formed
     std::string MAP_sBackupWritePath() const; // the existing backup file in any case, else the formed name
     bool MAP_bWriteSMapImage();               // whole parameter file; false on failure (no message)
+    bool MAP_bSaveSMapFile();                 // the same under the folder's lock
     bool MAP_bWriteBMapImage();               // whole backup file; false on failure (no message)
     unsigned char MAP_bCheckCardRam();        // version mark and legacy layout of the card RAM
     unsigned char MAP_bPatchRecord(bool bBackup, std::size_t nOffset, const void* pData, std::size_t nSize);

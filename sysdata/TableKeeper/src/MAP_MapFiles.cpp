@@ -11,6 +11,12 @@
 //   - A record is rewritten in place only into an existing file of full length; a missing or short file is
 //     written whole instead, so the record is never lost and no hole is punched into the file.
 //   - Record requests are checked against their map kind; a bad one is refused with 0 and writes nothing.
+//   - Every write holds the folder's lock from reading the map to the last byte (MAP_FileIo::CFolderLock),
+//     so a record rewritten by one process is never undone by a whole file another packed before it;
+//     reads hold it shared. A whole write killed half-way leaves a temporary file; the next load of the
+//     parameter file removes such files (under the lock, so none of a write in progress).
+//   - Only regular files are map files: a folder or FIFO of a map file's name is passed over when
+//     listing, and never opened blocking.
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,8 +36,10 @@
 #include "qv/rt/hardware.h"
 
 using namespace MAP_Layout;
+using MAP_FileIo::CFolderLock;
 using MAP_FileIo::EPatch;
 using MAP_FileIo::ERead;
+using ELock = MAP_FileIo::CFolderLock::EMode;
 
 namespace {
 
@@ -148,7 +156,8 @@ constexpr std::size_t kVolatileSignalsEnd = kbKind0;     // X, Y, G, F, R0-R1023
 constexpr std::size_t kVolatileRuntimeFirst = kbPathRun; // path runtime .. shell exchange area
 constexpr std::size_t kVolatileRuntimeEnd = kbStop;
 
-constexpr const char* kSystemFolder = "System"; // written with this spelling, found in any case
+constexpr const char* kSystemFolder = "System";        // written with this spelling, found in any case
+constexpr const char* kMapFileExts[] = {"q2p", "q2b"}; // whole writes of these leave temporaries behind
 constexpr const char* kDefaultParamName = "ZDefault.q2p";
 
 // A map-file write request element is stored as element + 1 (see MAP_bServeWriteRequest); both doubles are
@@ -238,7 +247,8 @@ std::string sSystemFolder(const std::string& sRoot, bool bCreate) {
     return path + '/';
 }
 
-// The first name, in the library's case-insensitive order, of the files with that extension in the folder.
+// The first name, in the library's case-insensitive order, of the regular files (or links to them) with
+// that extension in the folder: a folder or FIFO of such a name is no map file.
 std::string sFirstFile(const std::string& sFolder, const char* pszExt) {
     const std::string pattern = sFolder + "*." + pszExt;
     char** list = nullptr;
@@ -246,10 +256,17 @@ std::string sFirstFile(const std::string& sFolder, const char* pszExt) {
     std::string first;
     if (n > 0 && list != nullptr) {
         FL_vSortFileName();
-        first = list[0];
+        for (int i = 0; i < n && first.empty(); ++i)
+            if (MAP_FileIo::bIsFile(sFolder + list[i])) first = list[i];
     }
     FL_vReleaseFileList();
     return first;
+}
+
+// Reads a map file with the folder's lock held shared.
+ERead eReadMapFile(const std::string& sPath, std::vector<unsigned char>& file, std::size_t& nGot) {
+    const CFolderLock lock(MAP_FileIo::sLockFolderOf(sPath), ELock::kShared);
+    return MAP_FileIo::eReadFile(sPath, file.data(), file.size(), nGot);
 }
 
 // The name with the characters after its last '.' replaced by the extension (appended when it has none).
@@ -357,6 +374,10 @@ unsigned char MAP_CMapMnger::MAP_bReadSMapFile() {
     }
     MAP_Text::vStore(map.szSysRoot, kSysRootCap, root.c_str());
     const std::string folder = sSystemFolder(root, true);
+    {
+        const CFolderLock lock(folder, ELock::kExclusive);
+        if (lock.bHeld()) MAP_FileIo::nRemoveStaleTemporaries(folder, kMapFileExts, 2);
+    }
 
     std::string name = sFirstFile(folder, "q2p");
     if (name.empty()) {
@@ -386,7 +407,7 @@ unsigned char MAP_CMapMnger::MAP_bReadSMapFile() {
     std::vector<unsigned char> file(kParamFileBytes);
     std::size_t got = 0;
     bool bShort = false;
-    switch (MAP_FileIo::eReadFile(path, file.data(), file.size(), got)) {
+    switch (eReadMapFile(path, file, got)) {
     case ERead::kFailed:
         MAP_vShowMessage(200, false);
         return 0;
@@ -401,9 +422,9 @@ unsigned char MAP_CMapMnger::MAP_bReadSMapFile() {
         rdSys(map, nKeyboardType(0)) = kDefaultKeyboardType;
         rdSys(map, kdIpoPeriod) = kDefaultIpoPeriod;
         rdSys(map, kdPosPeriod) = kDefaultPosPeriod;
-        // Written complete at once: a file left empty by a crash would be accepted at the next start.
-        MAP_vWriteSMapFile();
-        MAP_vShowMessage(201, false);
+        // Written complete at once: a file left empty by a crash would be accepted at the next start. That
+        // the file "is generated" is said only once it is.
+        MAP_vShowMessage(MAP_bSaveSMapFile() ? 201 : 206, false);
         break;
     }
 
@@ -426,8 +447,13 @@ bool MAP_CMapMnger::MAP_bWriteSMapImage() {
     return MAP_FileIo::bReplaceFile(path, file.data(), file.size());
 }
 
+bool MAP_CMapMnger::MAP_bSaveSMapFile() {
+    const CFolderLock lock(MAP_FileIo::sLockFolderOf(MAP_sParamPath()), ELock::kExclusive);
+    return MAP_bWriteSMapImage();
+}
+
 void MAP_CMapMnger::MAP_vWriteSMapFile() {
-    if (!MAP_bWriteSMapImage()) MAP_vShowMessage(206, false);
+    if (!MAP_bSaveSMapFile()) MAP_vShowMessage(206, false);
 }
 
 unsigned char MAP_CMapMnger::MAP_bConvertMapFile(const char* pszPath, MAP_TData* tpMap) {
@@ -534,7 +560,7 @@ unsigned char MAP_CMapMnger::MAP_bReadBMapFile() {
 
     std::vector<unsigned char> file(kBackupFileBytes);
     std::size_t got = 0;
-    if (MAP_FileIo::eReadFile(path, file.data(), file.size(), got) != ERead::kOk) {
+    if (eReadMapFile(path, file, got) != ERead::kOk) {
         MAP_vShowMessage(205, false);
         return 0;
     }
@@ -585,7 +611,12 @@ bool MAP_CMapMnger::MAP_bWriteBMapImage() {
 }
 
 void MAP_CMapMnger::MAP_vWriteBMapFile() {
-    if (!MAP_bWriteBMapImage()) MAP_vShowMessage(207, false);
+    bool bOk;
+    {
+        const CFolderLock lock(MAP_FileIo::sLockFolderOf(MAP_sBackupWritePath()), ELock::kExclusive);
+        bOk = MAP_bWriteBMapImage();
+    }
+    if (!bOk) MAP_vShowMessage(207, false);
 }
 
 void MAP_CMapMnger::MAP_vWriteAllMapFile() {
@@ -603,6 +634,7 @@ unsigned char MAP_CMapMnger::MAP_bUpdateBMapFile() {
     const std::string path = MAP_sBackupWritePath();
     bool bOk = !path.empty();
     if (bOk) {
+        const CFolderLock lock(MAP_FileIo::sLockFolderOf(path), ELock::kExclusive);
         // The periodic part comes from the map; the text areas stay as the file holds them (they are saved
         // with the whole file), or come from the map when the file lacks them.
         std::vector<unsigned char> file(kBackupFileBytes, 0);
@@ -663,8 +695,7 @@ void MAP_CMapMnger::MAP_vReadBMapFileToBackup() {
     // card in a state that is neither the old nor the saved one.
     std::vector<unsigned char> file(kBackupPeriodicBytes);
     std::size_t got = 0;
-    if (MAP_FileIo::eReadFile(path, file.data(), file.size(), got) != ERead::kOk ||
-        got < kBackupPeriodicBytes) {
+    if (eReadMapFile(path, file, got) != ERead::kOk || got < kBackupPeriodicBytes) {
         m_cpError->MAP_vSetError(MAP_CError::kMapFileWrite);
         MAP_vShowMessage(205, false);
         return;
@@ -683,6 +714,10 @@ unsigned char MAP_CMapMnger::MAP_bPatchRecord(bool bBackup, std::size_t nOffset,
     // Only an installation with a parameter map file keeps records in files.
     if (!MAP_bParamFileExists()) return 1;
     const std::string path = bBackup ? MAP_sBackupWritePath() : sExisting(MAP_sParamPath());
+    // Held across the fallback to a whole write too; the file is opened only once the lock is held, so a
+    // whole write that renamed a new file in meanwhile is written into, not the old one.
+    const CFolderLock lock(MAP_FileIo::sLockFolderOf(path.empty() ? MAP_sParamPath() : path),
+                           ELock::kExclusive);
     EPatch result = path.empty() ? EPatch::kFailed
                                  : MAP_FileIo::ePatchFile(path, nOffset, pData, nSize,
                                                           bBackup ? kBackupFileBytes : kParamFileBytes);

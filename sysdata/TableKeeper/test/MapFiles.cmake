@@ -6,8 +6,8 @@ endforeach()
 target_link_libraries(TableKeeper PRIVATE qvrt)
 
 qv_test(TableKeeperRTX_mapfiles_test LABEL TableKeeperRTX
-        SOURCES test/MapFiles_test.cpp test/MapFilesLegacy_test.cpp
+        SOURCES test/MapFiles_test.cpp test/MapFilesLegacy_test.cpp test/MapFilesSafety_test.cpp
         LINKS TableKeeperRTX qvrt qvsim)
 qv_test(TableKeeper_mapfiles_test LABEL TableKeeper
-        SOURCES test/MapFilesPlain_test.cpp
+        SOURCES test/MapFilesPlain_test.cpp test/MapFilesSafety_test.cpp
         LINKS TableKeeper qvrt)

@@ -245,16 +245,6 @@ TEST_F(MapFilesTest, UnterminatedStringsAreCutAtACharacterBoundary) {
     EXPECT_EQ(std::string(map->szAxisName[1]), "AX01-0.25");
 }
 
-TEST_F(MapFilesTest, ParameterFileThatCannotBeReadFailsTheLoad) {
-    fs::create_directories(sys("A.q2p")); // listed, but cannot be read as a file
-    fillPattern(*map, 0.5);
-    const Bytes held(mapBytes(), mapBytes() + sizeof(MAP_TData));
-    EXPECT_EQ(mgr->MAP_bReadSMapFile(), 0);
-    EXPECT_TRUE(shown(200));
-    for (const Region& r : paramRegions())
-        EXPECT_EQ(std::memcmp(mapBytes() + r.map, held.data() + r.map, r.size), 0);
-}
-
 TEST_F(MapFilesTest, FirstParameterFileInCaseInsensitiveOrderIsLoaded) {
     Bytes file(kParamBytes, 0);
     putD(file, 10, 11.0);

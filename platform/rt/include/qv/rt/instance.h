@@ -15,7 +15,8 @@ std::string instanceName();
 // The POSIX object name of a named object: "/" + instance + "." + name.
 std::string objectName(std::string_view name);
 
-// True when name can be used for a named object: not empty, no '/', no NUL, and short enough that the
+// True when name can be used for a named object: not empty, no '/', ':' or NUL, in an instance without
+// '/', '.' or ':' (so that no two pairs of instance and name give one object), and short enough that the
 // object name fits the host's limit.
 bool validObjectName(std::string_view name);
 

@@ -5,18 +5,28 @@
 // futex word, which keeps no state of a waiter in user memory, so a waiter killed while it sleeps leaves
 // nothing behind that could stop a later release.
 //
-// Recovery rule for a semaphore used as a lock (maximum 1):
-//  - when a process takes the count (wait, tryWait), its pid is recorded as the holder;
-//  - a release clears the record (whoever releases: the count is back);
-//  - a process that waits on the semaphore it is recorded as holding is plainly not using it as a lock
-//    (it would deadlock itself), so its record is cleared as it starts to wait;
-//  - a waiter (wait or tryWait) that finds the count 0 and the recorded holder no longer alive
-//    (kill(pid, 0) fails with ESRCH, or it is a zombie not yet reaped) gives the count back, clears the
-//    record and takes the count itself.
+// Two roles, fixed by the creator for every opener:
+//  - a lock: maximum 1, created available (initial 1), as the control creates its locks ("AUTO_ATOM<n>",
+//    "MDI_ATOM<n>", "SEMAPHORE"). The process that takes the count is recorded as its holder;
+//  - a counter or signal: everything else, e.g. maximum 1 created empty ("Cons_Sem..", "SemaIPO"). A
+//    count exists only when a release gave one and is taken only by one wait: a taker that ends (normally
+//    or not) gives nothing back and leaves nothing behind, and no holder is recorded.
+//
+// Recovery rule for a lock:
+//  - a take (wait, tryWait) records the taking process (its pid and its PID namespace); a release clears
+//    the record (whoever releases: the count is back);
+//  - a waiter that finds the count 0 and the holder ended (reaped, or a zombie) gives the count back,
+//    clears the record and takes the count itself. Other threads of the holder's own process waiting on
+//    the lock change nothing: when that process dies, the others still recover;
+//  - a holder of another PID namespace (or when /proc/self/ns/pid cannot be read) is never judged: its
+//    pid means another process here. Such a lock waits for a release, as any semaphore does;
+//  - liveness is looked at outside the semaphore's mutex, so a failed tryWait never holds up a release.
 //  A blocked wait looks at the holder at least every 100 ms, so a dead holder is noticed without a
-//  release. Limits: a semaphore of maximum 1 used as a signal whose taker dies before it waits again
-//  gives one extra acquisition to the next waiter; a holder's pid taken over by a new process (pid reuse)
-//  hides the death. Semaphores with a maximum above 1 are counters, not locks: no holder is recorded.
+//  release. Limit: a holder's pid taken over by a new process (pid reuse) hides the death.
+//
+// Counts outlive their users: a named semaphore keeps its count (and a lock its holder record) until the
+// name is removed, and create() of an existing name opens it as it is. Whoever starts or tears down a
+// machine removes the names first to begin afresh.
 #pragma once
 
 #include <chrono>
@@ -28,6 +38,7 @@ namespace qv::rt {
 enum class WaitResult { Acquired, TimedOut, Failed };
 
 struct SemaphoreState;
+struct HolderWatch;
 
 class Semaphore {
 public:
@@ -38,9 +49,9 @@ public:
     Semaphore(const Semaphore&) = delete;
     Semaphore& operator=(const Semaphore&) = delete;
 
-    // Creates the named semaphore with an initial and a maximum count, or opens it when it exists (keeping
-    // its count and maximum). std::nullopt for an invalid name, maximum < 1, initial outside 0..maximum, or
-    // when the host refuses.
+    // Creates the named semaphore with an initial and a maximum count (maximum 1 and initial 1 make a lock),
+    // or opens it when it exists (keeping its count, maximum and role). std::nullopt for an invalid name,
+    // maximum < 1, initial outside 0..maximum, or when the host refuses.
     static std::optional<Semaphore> create(std::string_view name, int initial, int maximum);
     // Opens an existing semaphore; std::nullopt when it does not exist.
     static std::optional<Semaphore> open(std::string_view name);
@@ -58,13 +69,19 @@ public:
     bool valid() const { return state_ != nullptr; }
 
 private:
-    explicit Semaphore(SemaphoreState* state) : state_(state) {}
+    explicit Semaphore(SemaphoreState* state);
     void close();
 
     SemaphoreState* state_ = nullptr;
+    HolderWatch* watch_ = nullptr; // this handle's look at a lock's holder
 };
 
-// A holder that dies while it holds a count of a semaphore used as a lock (maximum 1) does not deadlock
-// the others: the count is recovered (rule above).
+// A holder that dies while it holds a lock does not deadlock the others: the count is recovered (rule
+// above).
+
+// For tests: replaces the look at whether a lock's holder has ended (true: ended), so that a test can see
+// what others may do while a waiter looks. nullptr restores the built-in look.
+using HolderEndedProbe = bool (*)(int pid);
+void setHolderEndedProbeForTest(HolderEndedProbe probe);
 
 } // namespace qv::rt

@@ -1,7 +1,9 @@
 // Threads with real-time priorities.
 //
 // Priorities 0..127 (a higher number runs first) are mapped in order onto SCHED_FIFO's range on this host
-// (sched_get_priority_min..max). Where the host refuses real-time scheduling (an ordinary user without
+// (sched_get_priority_min..max): on Linux's 1..99 the priorities 58..127 keep a level each (30..99), the
+// ones below share levels two by two, so every priority the control's threads use runs strictly above the
+// next lower one. Where the host refuses real-time scheduling (an ordinary user without
 // cap_sys_nice, or QV_REALTIME=0 in the environment), threads run at normal priority and the process says
 // so once on the console.
 #pragma once
