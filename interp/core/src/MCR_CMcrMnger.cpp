@@ -1,4 +1,5 @@
 #include "MCR_CMcrMnger.h"
+#include "ERR_TErrorCodes.h"
 
 #include "ERR_CIPR.h"
 #include "MAP_TBData.h"
@@ -123,9 +124,9 @@ unsigned char MCR_CMcrMnger::MCR_bGetMacro(int n, double& value, unsigned char l
                                            unsigned long line, int* stop, int waitAllowed) {
     if (stop) *stop = 1;
     const TVarPlace t = MCR_tFindPlace(n, level);
-    if (t.ePlace == EPlace::None) return MCR_bError(8, errorText, line);
+    if (t.ePlace == EPlace::None) return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if ((t.ePlace == EPlace::BakDouble && !m_pBMap) || (t.ePlace != EPlace::BakDouble && !m_pMap))
-        return MCR_bError(8, errorText, line);
+        return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if (t.bWait) {
         if (!waitAllowed) return 1;
         if (MCR_bWaitEOM() == 3) return 3;
@@ -153,9 +154,9 @@ unsigned char MCR_CMcrMnger::MCR_bSetMacro(int n, double value, unsigned char le
                                            unsigned long line, int* stop, int waitAllowed) {
     if (stop) *stop = 1;
     const TVarPlace t = MCR_tFindPlace(n, level);
-    if (t.ePlace == EPlace::None) return MCR_bError(8, errorText, line);
+    if (t.ePlace == EPlace::None) return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if ((t.ePlace == EPlace::BakDouble && !m_pBMap) || (t.ePlace != EPlace::BakDouble && !m_pMap))
-        return MCR_bError(8, errorText, line);
+        return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if (t.bWait) {
         if (!waitAllowed) return 1;
         if (MCR_bWaitEOM() == 3) return 3;
@@ -181,12 +182,12 @@ unsigned char MCR_CMcrMnger::MCR_bSetMacro(int n, double value, unsigned char le
     case EPlace::None:
         break;
     }
-    if (n == 4000 + kRunAlarmStop) return MCR_bError(59, errorText, line);
+    if (n == 4000 + kRunAlarmStop) return MCR_bError(ERR_MACRO_WRITE, errorText, line);
     if (t.nReqKind >= 0) {
         const unsigned char r = MCR_bWriteOneMapFile(static_cast<char>(t.nReqKind), m_nPath, t.nReqElement);
         if (r == 3) return 3;
         // The shell did not take the pending request: say so rather than lose the save silently.
-        if (r == 0) return MCR_bError(59, errorText, line);
+        if (r == 0) return MCR_bError(ERR_MACRO_WRITE, errorText, line);
     }
     return 1;
 }

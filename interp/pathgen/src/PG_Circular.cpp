@@ -5,6 +5,7 @@
 //
 // The interpolator draws an arc from its record: the end positions, the centre relative to the record's
 // start (machine coordinates), the plane, the direction and the full-circle flag.
+#include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 #include "GEO_Arc.h"
 #include "MapLayout.h"
@@ -24,8 +25,9 @@ static_assert(kdArcTolerance == 10919 && kdCentreCorrection == 10939);
 constexpr double kMinTolerance = 0.01;
 
 // Errors of this module.
-constexpr unsigned char kErrArcGeometry = 32; // no arc of that radius / no circle through the points
-constexpr unsigned char kErrArcRadius = 39;   // start and end radius differ, or one of them is 0
+constexpr unsigned char kErrArcGeometry =
+    ERR_ARC_GEOMETRY; // no arc of that radius / no circle through the points
+constexpr unsigned char kErrArcRadius = ERR_ARC_RADIUS; // start and end radius differ, or one of them is 0
 
 // Fields of a circular record. Kind 3 keeps them after the per-axis amounts; the polar (7) and
 // cylindrical (6) kinds, whose amounts start 8 bytes later, further on.
@@ -103,7 +105,7 @@ unsigned char PG_CPathGen::PG_bSetRoughCycArcShape(char) {
 void PG_CPathGen::PG_vPutArcFields(char dir, bool fullCircleCheck) {
     PG_TAutoFIFO* rec = PG_tpGetCurRecord();
     if (!rec) return;
-    const std::uint8_t plane = planeCode(PG_usModal(16));
+    const std::uint8_t plane = planeCode(PG_usModal(EXE_GM_PLANE));
     const std::uint8_t d = static_cast<std::uint8_t>(static_cast<std::int8_t>(dir));
     if (rec->ucKind == PG_BK_CIRCULAR) {
         const unsigned char a = m_tPlane.ucSlot[0];
@@ -535,7 +537,8 @@ unsigned char PG_CPathGen::PG_bEtcChkArcCenter(char dir, char next) {
     EXE_TLetter* letters =
         next ? (m_pNext ? m_pNext->taLetter : nullptr) : (m_pAct ? m_pAct->taLetter : nullptr);
     if (letters) {
-        const double unit = (next ? PG_usNextModal(6) : PG_usModal(6)) == EXE_MC_INCH ? 25.4 : 1.0;
+        const double unit =
+            (next ? PG_usNextModal(EXE_GM_UNITS) : PG_usModal(EXE_GM_UNITS)) == EXE_MC_INCH ? 25.4 : 1.0;
         const double rel[2] = {c1 - s1, c2 - s2};
         for (int i = 0; i < 2; ++i) {
             const unsigned char n = plane.ucCentre[i];
@@ -564,7 +567,7 @@ unsigned char PG_CPathGen::PG_bGenArcWorkPosOnPlane(double end1, double end2, do
     m_daWorkPos[a] = end1;
     m_daWorkPos[b] = end2;
     // Under radius compensation the end positions hold the programmed contour (as the plane mover).
-    if (m_ucCompMode == 2 && m_ucCompActive == 0 && PG_usModal(15) != EXE_MC_AUTO_CORNER) {
+    if (m_ucCompMode == 2 && m_ucCompActive == 0 && PG_usModal(EXE_GM_CUTTING_MODE) != EXE_MC_AUTO_CORNER) {
         m_daEndPos[a] = end1;
         m_daEndPos[b] = end2;
     }

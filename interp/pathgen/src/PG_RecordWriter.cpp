@@ -3,6 +3,7 @@
 //
 // The record at the write index is built in place in the (shared) ring and becomes visible to the reader
 // only when the write index moves past it, so the reader never sees a half-written record.
+#include "ERR_TErrorCodes.h"
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
@@ -62,9 +63,9 @@ void PG_CPathGen::PG_vGenInit(char kind) {
     // the block refuses it (PG_bGenFrame).
     std::uint8_t k = static_cast<std::uint8_t>(kind);
     if (k != 0) {
-        if (PG_usModal(20) == EXE_MC_RPOLAR_ON)
+        if (PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON)
             k = PG_BK_POLAR;
-        else if (PG_usModal(22) == EXE_MC_CYLINDER)
+        else if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER)
             k = PG_BK_CYLINDRICAL;
     }
     if (m_ucMachType == 2) {
@@ -76,7 +77,8 @@ void PG_CPathGen::PG_vGenInit(char kind) {
     rec->ucKind = k;
     if (m_ucRecStarted) return;
 
-    const std::uint8_t exact = (m_nExactStop != 0 || PG_usModal(15) == EXE_MC_EXACT_STOP_MODE) ? 1 : 0;
+    const std::uint8_t exact =
+        (m_nExactStop != 0 || PG_usModal(EXE_GM_CUTTING_MODE) == EXE_MC_EXACT_STOP_MODE) ? 1 : 0;
     auto clear = [&](std::size_t byte, std::size_t n) { std::memset(rec->pucAt(byte), 0, n); };
     switch (k) {
     case 1:
@@ -138,7 +140,7 @@ void PG_CPathGen::PG_vGenInit(char kind) {
 
 unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char a5) {
     PG_TAutoFIFO* rec = PG_tpGetCurRecord();
-    if (!rec || !m_pAct) return PG_bError(31);
+    if (!rec || !m_pAct) return PG_bError(ERR_PREPARE);
 
     // 1.-2. A program restart needs the restart records (return to the interrupted position), which this
     // build does not write: refuse rather than run the program from the wrong place.
@@ -149,7 +151,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     }
 
     // 3. A polar-interpolation record needs the polar transformation, not part of this build.
-    if (rec->ucKind != 0 && PG_usModal(20) == EXE_MC_RPOLAR_ON) return PG_bUnsupported();
+    if (rec->ucKind != 0 && PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON) return PG_bUnsupported();
 
     // 4. Text and numbers: a called program that shows its calling block shows that block.
     const bool shownCall = m_pAct->ucLevel != 0 && m_pAct->nCallKind == 1;
@@ -181,7 +183,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         rec->ucaMirror[s] = m_ucaMirror[s];
     rec->nDNo = m_nDNo;
     rec->nDNext = m_nDNext;
-    rec->ucFeedPerRev = PG_usModal(5) == EXE_MC_FEED_PER_REV ? 1 : 0;
+    rec->ucFeedPerRev = PG_usModal(EXE_GM_FEED_MODE) == EXE_MC_FEED_PER_REV ? 1 : 0;
 
     double feed = m_dFeed;
     if (m_nCornerOvr) {
@@ -208,7 +210,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     rec->dFeed = feed;
     rec->ucSpindle = PG_bHasAction(EXE_MC_SPINDLE) ? 1 : 0;
     rec->nSpindle = m_nSpindle;
-    rec->ucCss = PG_usModal(2) == EXE_MC_MPM ? 1 : 0;
+    rec->ucCss = PG_usModal(EXE_GM_SPINDLE_MODE) == EXE_MC_MPM ? 1 : 0;
     rec->ucOneShot = m_ucOneShot;
     rec->nOneShot = m_ucOneShot ? PG_nTrunc(m_dOneShot, 0.0) : 0;
     rec->dCompRadius = m_dCompRadius;
@@ -221,7 +223,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     rec->ucSBStop = stop;
     if (m_ucPrevRecFlag && m_nPrevRecIdx >= 0) m_pRing->taRec[R::nValid(m_nPrevRecIdx)].ucSBStop = 0;
     rec->ucArg4 = static_cast<std::uint8_t>(a4);
-    rec->ucArg2 = PG_usModal(15) == EXE_MC_TAPPING_MODE ? 0 : static_cast<std::uint8_t>(a2);
+    rec->ucArg2 = PG_usModal(EXE_GM_CUTTING_MODE) == EXE_MC_TAPPING_MODE ? 0 : static_cast<std::uint8_t>(a2);
     rec->ucArg3 = static_cast<std::uint8_t>(a3);
 
     // 6. Record class: -1 and -2 take the record's kind (the interpolator's classes follow the kinds:
@@ -409,7 +411,7 @@ unsigned char PG_CPathGen::PG_bSoftLimitCheck() {
         const double hi = PG_dSys(L::nSoftLimitMax(m_ucParamPath, mach));
         const double end = m_daMachPos[axis];
         if (end < lo || end > hi || std::isnan(end)) {
-            PG_bError(static_cast<unsigned char>(80 + axis));
+            PG_bError(static_cast<unsigned char>(ERR_SOFT_LIMIT_0 + axis));
             return 1;
         }
     }
