@@ -1,5 +1,6 @@
 #include "MCR_CMcrMnger.h"
 #include "ERR_TErrorCodes.h"
+#include "IPR_TResult.h"
 
 #include "ERR_CIPR.h"
 #include "MAP_TBData.h"
@@ -129,7 +130,7 @@ unsigned char MCR_CMcrMnger::MCR_bGetMacro(int n, double& value, unsigned char l
         return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if (t.bWait) {
         if (!waitAllowed) return 1;
-        if (MCR_bWaitEOM() == 3) return 3;
+        if (MCR_bWaitEOM() == IPR_R_RESET) return IPR_R_RESET;
     }
     switch (t.ePlace) {
     case EPlace::SysDouble:
@@ -159,7 +160,7 @@ unsigned char MCR_CMcrMnger::MCR_bSetMacro(int n, double value, unsigned char le
         return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if (t.bWait) {
         if (!waitAllowed) return 1;
-        if (MCR_bWaitEOM() == 3) return 3;
+        if (MCR_bWaitEOM() == IPR_R_RESET) return IPR_R_RESET;
     }
     switch (t.ePlace) {
     case EPlace::SysDouble:
@@ -185,7 +186,7 @@ unsigned char MCR_CMcrMnger::MCR_bSetMacro(int n, double value, unsigned char le
     if (n == 4000 + kRunAlarmStop) return MCR_bError(ERR_MACRO_WRITE, errorText, line);
     if (t.nReqKind >= 0) {
         const unsigned char r = MCR_bWriteOneMapFile(static_cast<char>(t.nReqKind), m_nPath, t.nReqElement);
-        if (r == 3) return 3;
+        if (r == IPR_R_RESET) return IPR_R_RESET;
         // The shell did not take the pending request: say so rather than lose the save silently.
         if (r == 0) return MCR_bError(ERR_MACRO_WRITE, errorText, line);
     }
@@ -202,7 +203,7 @@ unsigned char MCR_CMcrMnger::MCR_bWriteOneMapFile(char kind, int path, int eleme
     auto pending = [&] { return std::trunc(A::dLoad(dElement) + 0.00001) != 0.0; };
     // One request at a time: the shell serves one per 100 ms tick. Wait for it instead of dropping ours.
     for (int poll = 0; pending(); ++poll) {
-        if (MCR_bAbortRequested()) return 3;
+        if (MCR_bAbortRequested()) return IPR_R_RESET;
         if (poll >= kReqWaitPolls) {
             qv::rt::consolePrintf(
                 "map-file save request (%d, %d) not posted: the previous one was not served",
@@ -246,9 +247,9 @@ unsigned char MCR_CMcrMnger::MCR_bWaitEOM() {
         A::vStore(alive, 1.0);
         if (m_pReset && *m_pReset != 0) {
             A::vStore(waitFlag, 0.0);
-            return 3;
+            return IPR_R_RESET;
         }
-        if (A::ucLoad(stopByte) == 1) return 3;
+        if (A::ucLoad(stopByte) == 1) return IPR_R_RESET;
         const double st = A::dLoad(status);
         const std::int32_t wi = writeIdx();
         const bool empty = readIdx() == wi;

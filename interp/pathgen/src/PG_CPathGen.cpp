@@ -176,7 +176,7 @@ void PG_CPathGen::PG_vBuildPlane(PG_TPlane& plane, std::uint16_t planeCode) cons
 
 unsigned char PG_CPathGen::PG_bInitCurPos() {
     const unsigned char r = PG_bWaitEOM();
-    if (r == 3) return 3;
+    if (r == IPR_R_RESET) return IPR_R_RESET;
     if (m_ucGraphics)
         for (int s = 0; s < kAxes; ++s)
             m_daMachPos[s] = 0.0;

@@ -4,6 +4,7 @@
 // The record at the write index is built in place in the (shared) ring and becomes visible to the reader
 // only when the write index moves past it, so the reader never sees a half-written record.
 #include "ERR_TErrorCodes.h"
+#include "IPR_TResult.h"
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
@@ -258,7 +259,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         // like every other motion record), then the M codes in an auxiliary record of their own.
         if (!m_ucGraphics && PG_bSoftLimitCheck()) return 0;
         const unsigned char w = PG_bEtcChkBuffFull();
-        if (w == 3) return 3;
+        if (w == IPR_R_RESET) return IPR_R_RESET;
         if (rec->ucKind == PG_BK_THREAD) m_ucThreadChain = 1;
         m_nPrevRecIdx = R::nLoad(m_pRing->nWriteIdx);
         R::vStore(m_pRing->nWriteIdx, R::nNext(R::nValid(m_nPrevRecIdx)));
@@ -291,7 +292,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     } else {
         // A stop function takes effect once the motion before it has run out.
         const unsigned char w = PG_bWaitEOM();
-        if (w == 3) return 3;
+        if (w == IPR_R_RESET) return IPR_R_RESET;
         if (stopCode == 2 || stopCode == 30) m_cM02M30 = 1;
     }
 
@@ -300,7 +301,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
 
     // 9. A free slot.
     const unsigned char w = PG_bEtcChkBuffFull();
-    if (w == 3) return 3;
+    if (w == IPR_R_RESET) return IPR_R_RESET;
 
     // 10. Commit.
     if (rec->ucKind == PG_BK_THREAD) m_ucThreadChain = 1;
@@ -320,7 +321,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         }
         if (waits) {
             const unsigned char e = PG_bWaitEOM();
-            if (e == 3) return 3;
+            if (e == IPR_R_RESET) return IPR_R_RESET;
         }
     }
 
@@ -333,16 +334,16 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
 // Waits
 
 unsigned char PG_CPathGen::PG_bEtcChkBuffFull() {
-    if (!m_pRing) return 3;
+    if (!m_pRing) return IPR_R_RESET;
     // How far ahead of the reader the writer may run, and from which of its indexes (dialect traits).
     const IPR_TDialectTraits& traits = PG_tTraits();
     for (;;) {
         if (m_pMap) A::vStore(PG_rSys(M::kdAlive + M::kRunStride * m_ucPath), 2.0);
-        if (R::ucLoad(m_pRing->ucWriterAbort) != 0) return 3;
-        if (m_pnReset && *m_pnReset != 0) return 3;
+        if (R::ucLoad(m_pRing->ucWriterAbort) != 0) return IPR_R_RESET;
+        if (m_pnReset && *m_pnReset != 0) return IPR_R_RESET;
         if (m_pMap &&
             A::ucLoad(reinterpret_cast<const std::uint8_t*>(m_pMap)[L::kbStop + L::kProcInterp]) == 1)
-            return 3;
+            return IPR_R_RESET;
         const std::int32_t wr = R::nValid(R::nLoad(m_pRing->nWriteIdx));
         const std::int32_t from = traits.bLeadFromReader ? R::nValid(R::nLoad(m_pRing->nReadIdx))
                                                          : R::nValid(R::nLoad(m_pRing->nCopiedReadIdx));
@@ -358,7 +359,7 @@ unsigned char PG_CPathGen::PG_bWaitEOM() {
     const unsigned char r = m_pMcr->MCR_bWaitEOM();
     // A graphics channel has no interpolator to wait for; a motion reset of the path counts as a reset.
     if (r == 2) return 1;
-    if (r == 4) return 3;
+    if (r == 4) return IPR_R_RESET;
     if (r != 1) return r;
     const bool restartType1 = !m_ucGraphics && m_pMap &&
                               A::dLoad(PG_rSys(M::kdRestartState + M::kRunStride * m_ucPath)) > 0.0 &&
