@@ -12,7 +12,9 @@
 // three G-code tables with EXE_vSetTables; the executor only reads them.
 #pragma once
 
+#include "EXE_TActionCodes.h"
 #include "EXE_TGCodeTables.h"
+#include "EXE_TModalGroups.h"
 #include "IPR_TDialectTraits.h"
 #include "YCC_TYaccToken.h"
 
@@ -27,112 +29,6 @@ struct PAR_TBlock;
 class MCR_CMcrMnger;
 class PAR_CParser;
 class ERR_CIPR;
-
-// ---------------------------------------------------------------------------------------------------------
-// Action codes: what the path generator performs for a G code or a word. Codes 0..445; the dialect tables
-// bind G codes to them, the dispatcher maps each to one of its handler slots.
-enum EXE_TMotionCode : std::uint16_t {
-    EXE_MC_DWELL = 0,
-    EXE_MC_DATA_INPUT = 1,
-    EXE_MC_REF_CHECK = 3,
-    EXE_MC_REF_RETURN = 4,
-    EXE_MC_FROM_REF = 5,
-    EXE_MC_REF_234 = 6,
-    EXE_MC_AUTOCOMP_X = 7,
-    EXE_MC_AUTOCOMP_Z = 8,
-    EXE_MC_WORK_COORD = 9,
-    EXE_MC_LOCAL_COORD = 10,
-    EXE_MC_MACH_COORD = 11,
-    EXE_MC_MACRO = 12,
-    EXE_MC_FINISH_CYCLE = 13,
-    EXE_MC_TURN_CYCLE = 14,
-    EXE_MC_FACE_CYCLE = 15,
-    EXE_MC_PATTERN_CYCLE = 16,
-    EXE_MC_END_DRILL_CYCLE = 17,
-    EXE_MC_DIA_DRILL_CYCLE = 18,
-    EXE_MC_MULTI_THREAD_CYCLE = 19,
-    EXE_MC_CORNER_ARC = 20,
-    EXE_MC_G_MACRO = 21,
-    EXE_MC_M_MACRO = 22,
-    EXE_MC_ARC_3P = 23,
-    EXE_MC_INPOS_CHECK = 24,
-    EXE_MC_MOVE_COMP_P1 = 25,
-    EXE_MC_MOVE_COMP_M1 = 26,
-    EXE_MC_MOVE_COMP_P2 = 27,
-    EXE_MC_MOVE_COMP_M2 = 28,
-    EXE_MC_SINGLE_DIR = 29,
-    EXE_MC_AUTOCOMP_1 = 30,
-    EXE_MC_AUTOCOMP_4 = 33,
-    EXE_MC_STITCH_ON = 35,
-    EXE_MC_STITCH_OFF = 36,
-    EXE_MC_POSITIONING = 40,
-    EXE_MC_LINEAR = 41,
-    EXE_MC_ARC_CW = 42,
-    EXE_MC_ARC_CCW = 43,
-    EXE_MC_CON_THREAD = 44,
-    EXE_MC_VAR_THREAD = 45,
-    EXE_MC_DIA_CYCLE = 46,
-    EXE_MC_THREAD_CYCLE = 47,
-    EXE_MC_END_TURN_CYCLE = 48,
-    EXE_MC_NURBS = 49,
-    EXE_MC_RPM = 60,
-    EXE_MC_MPM = 61,
-    EXE_MC_ABSOLUTE = 62,
-    EXE_MC_INCREMENTAL = 63,
-    EXE_MC_MIRROR_OFF = 64,
-    EXE_MC_MIRROR_ON = 65,
-    EXE_MC_FEED_PER_MIN = 66,
-    EXE_MC_FEED_PER_REV = 67,
-    EXE_MC_INCH = 68,
-    EXE_MC_METRIC = 69,
-    EXE_MC_RCOMP_OFF = 70,
-    EXE_MC_RCOMP_LEFT = 71,
-    EXE_MC_RCOMP_RIGHT = 72,
-    EXE_MC_STROKE_ON = 75,
-    EXE_MC_STROKE_OFF = 76,
-    EXE_MC_CYCLE_OFF = 77,
-    EXE_MC_CYCLE_FIRST = 78,
-    EXE_MC_CYCLE_LAST = 97,
-    EXE_MC_SCALE_OFF = 200,
-    EXE_MC_SCALE_ON = 201,
-    EXE_MC_MODAL_MACRO_OFF = 202,
-    EXE_MC_MODAL_MACRO_ON = 203,
-    EXE_MC_LCOMP_OFF = 204,
-    EXE_MC_LCOMP_PLUS = 205,
-    EXE_MC_LCOMP_MINUS = 206,
-    EXE_MC_WCOORD_1 = 207,
-    EXE_MC_WCOORD_6 = 212,
-    EXE_MC_WCOORD_OFF = 213,
-    EXE_MC_EXACT_STOP_MODE = 220,
-    EXE_MC_AUTO_CORNER = 221,
-    EXE_MC_TAPPING_MODE = 222,
-    EXE_MC_CUTTING_MODE = 223,
-    EXE_MC_PLANE_XY = 230,
-    EXE_MC_PLANE_ZX = 231,
-    EXE_MC_PLANE_YZ = 232,
-    EXE_MC_POLAR_OFF = 233,
-    EXE_MC_POLAR_ON = 234,
-    EXE_MC_ROTATE_OFF = 235,
-    EXE_MC_ROTATE_ON = 236,
-    EXE_MC_RPOLAR_OFF = 239,
-    EXE_MC_RPOLAR_ON = 240,
-    EXE_MC_WAIT_FLAG_ON = 241,
-    EXE_MC_WAIT_FLAG_OFF = 242,
-    EXE_MC_CYLINDER = 243,
-    EXE_MC_SKIP_1 = 250,
-    EXE_MC_SKIP_4 = 253,
-    EXE_MC_SPINDLE = 300, // S word
-    EXE_MC_TOOL = 301,    // T word
-    EXE_MC_FEED = 302,    // F word
-    EXE_MC_DWORD = 303,   // D word
-    EXE_MC_HWORD = 304,   // H word
-    EXE_MC_RECORD_MODE_0 = 310,
-    EXE_MC_RECORD_MODE_2 = 312,
-    EXE_MC_NCT_POSITIONING = 390,
-    EXE_MC_NCT_FIRST = 400,
-    EXE_MC_NCT_WCOORD_1 = 440,
-    EXE_MC_NCT_WCOORD_6 = 445,
-};
 
 // ---------------------------------------------------------------------------------------------------------
 // Sizes of the executor's records.

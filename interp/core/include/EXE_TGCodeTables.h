@@ -6,16 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "EXE_TActionCodes.h"
+#include "EXE_TModalGroups.h"
+
 // Modal group of a code that the dialect does not have.
 constexpr std::uint8_t EXE_kNoGroup = 255;
 constexpr std::size_t EXE_kModalGroupCnt = 32;
 
 // One G code of the integer table.
 struct EXE_TGCodeEntry {
-    std::uint8_t ucGroup;   // 0 one-shot, 1..31 modal group, 255 no such code
+    std::uint8_t ucGroup;   // EXE_TModalGroup: 0 one-shot, 1..31 modal group, 255 no such code
     std::uint8_t ucMotion;  // 1: a motion command (its group becomes the motion group)
     std::uint8_t ucAxis;    // 1: takes the block's address words
-    std::uint16_t usAction; // action code the path generator performs
+    std::uint16_t usAction; // action code the path generator performs (EXE_TMotionCode)
 };
 static_assert(sizeof(EXE_TGCodeEntry) == 6);
 static_assert(offsetof(EXE_TGCodeEntry, ucMotion) == 1 && offsetof(EXE_TGCodeEntry, ucAxis) == 2 &&
@@ -40,7 +43,10 @@ enum EXE_TGroupKind : std::uint8_t {
     EXE_GK_SETUP = 2,  // back to its default at set-up and on the graphics channels only
 };
 
-// One modal group, indexed by the group number 0..31.
+// Default action of a group whose default code a machine parameter chooses (ucParam 1).
+constexpr std::uint16_t EXE_kDftByParam = 0;
+
+// One modal group, indexed by the group number 0..31 (EXE_TModalGroup).
 struct EXE_TModalGroupEntry {
     std::uint8_t ucKind;       // EXE_TGroupKind
     std::uint8_t ucParam;      // 1: the default is chosen from a machine parameter

@@ -15,6 +15,7 @@
 // store that the worker polls.
 #pragma once
 
+#include "ERR_TErrorCodes.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -59,15 +60,15 @@ public:
     static constexpr unsigned char kMaxLevel = 9;
 
     // Error numbers raised by the interpreter itself.
-    static constexpr unsigned char kErrNoM30 = 16;        // end of text in the main program
-    static constexpr unsigned char kErrNotFound = 20;     // sequence number or label not found
-    static constexpr unsigned char kErrNesting = 22;      // a tenth nested program
-    static constexpr unsigned char kErrRecursive = 23;    // program already active
-    static constexpr unsigned char kErrSubEnd = 24;       // end of text inside a subprogram
-    static constexpr unsigned char kErrCycleJump = 35;    // a jump into or out of a cycle
-    static constexpr unsigned char kErrLoopSameLine = 36; // loop start at the line of its end
-    static constexpr unsigned char kErrMdiCall = 40;      // subprogram call in MDI operation
-    static constexpr unsigned char kErrPartCount = 58;    // part count reached
+    static constexpr unsigned char kErrNoM30 = ERR_NO_M30;         // end of text in the main program
+    static constexpr unsigned char kErrNotFound = ERR_NOT_FOUND;   // sequence number or label not found
+    static constexpr unsigned char kErrNesting = ERR_NESTING;      // a tenth nested program
+    static constexpr unsigned char kErrRecursive = ERR_RECURSIVE;  // program already active
+    static constexpr unsigned char kErrSubEnd = ERR_SUB_END;       // end of text inside a subprogram
+    static constexpr unsigned char kErrCycleJump = ERR_CYCLE_JUMP; // a jump into or out of a cycle
+    static constexpr unsigned char kErrLoopSameLine = ERR_LOOP_SAME_LINE; // loop start at the line of its end
+    static constexpr unsigned char kErrMdiCall = ERR_MDI_CALL;            // subprogram call in MDI operation
+    static constexpr unsigned char kErrPartCount = ERR_PART_COUNT;        // part count reached
 
     // Opens the request semaphores of the path and channel (created by the block feeder; the interpreter
     // never creates them), starts the worker thread and writes the version into the map.

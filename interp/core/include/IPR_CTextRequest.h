@@ -7,6 +7,7 @@
 // the program sequence, the parser's look-ahead) it does through IPR_ITextRequestHost.
 #pragma once
 
+#include "ERR_TErrorCodes.h"
 #include <chrono>
 #include <cstdint>
 
@@ -46,7 +47,7 @@ public:
     // How long a request waits for its answer outside DNC operation.
     static constexpr std::chrono::milliseconds kAnswerTimeout{600000};
     // The interpreter error of a request that got no answer.
-    static constexpr unsigned char kErrNoAnswer = 15;
+    static constexpr unsigned char kErrNoAnswer = ERR_NO_ANSWER;
     // Fixed chunk positions of the refill rule.
     static constexpr int kRefillAt = 45;
 

@@ -1,4 +1,5 @@
 #include "CAL_CCalc.h"
+#include "ERR_TErrorCodes.h"
 
 #include "CAL_CStack.h"
 #include "ERR_CIPR.h"
@@ -133,7 +134,7 @@ unsigned char CAL_CCalc::CAL_bTestSyntexErr() {
     if ((p == kOperand && c == kOperand) || (p == kBinary && c == kBinary) ||
         (p == kPrefix && c == kBinary) ||
         (p == kPrefix && c == kPrefix && sign(m_ucPrevKind) && sign(m_ucCurKind)))
-        return CAL_bError(7);
+        return CAL_bError(ERR_CALC_SYNTAX);
     return 1;
 }
 
@@ -203,7 +204,7 @@ unsigned char CAL_CCalc::CAL_bRPTokenProcess(LEX_TLexToken* tokens, unsigned cha
         m_ucCurClass = kBracket;
         m_nPriority = 0;
         m_nBracketLevel -= 5;
-        if (m_nBracketLevel < 0) return CAL_bError(5);
+        if (m_nBracketLevel < 0) return CAL_bError(ERR_LEX_SPLIT);
         break;
     default:
         // An assignment's expression ends at the first token that cannot stand in it.
@@ -212,7 +213,7 @@ unsigned char CAL_CCalc::CAL_bRPTokenProcess(LEX_TLexToken* tokens, unsigned cha
             endExpr = true;
             return 1;
         }
-        return CAL_bError(6);
+        return CAL_bError(ERR_CALC_EXPR_END);
     }
     m_ucCurKind = k;
     if (!CAL_bTestSyntexErr()) return 0;
@@ -252,7 +253,7 @@ unsigned char CAL_CCalc::CAL_bFinishRPStack() {
         m_pOpStack->bPop(top);
         CAL_vAddRPToken(static_cast<unsigned char>(top.nKind), LEX_TVal{});
     }
-    if (m_nBracketLevel != 0 || !m_pOpStack->bEmpty()) return CAL_bError(7);
+    if (m_nBracketLevel != 0 || !m_pOpStack->bEmpty()) return CAL_bError(ERR_CALC_SYNTAX);
     return 1;
 }
 
@@ -293,17 +294,17 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
         CAL_vCalStackPush(k, entry.tVal);
         return 1;
     case LEX_SHARP: {
-        if (!CAL_bCalStackPop(0)) return CAL_bError(7);
+        if (!CAL_bCalStackPop(0)) return CAL_bError(ERR_CALC_SYNTAX);
         int n;
         if (m_taOperand[0].ucKind == LEX_REAL) {
             const double d = m_taOperand[0].tVal.dVal;
-            if (!(d > -2147483649.0 && d < 2147483648.0)) return CAL_bError(8);
-            if (la_bIsGT(d - std::trunc(d), 0.0)) return CAL_bError(8);
+            if (!(d > -2147483649.0 && d < 2147483648.0)) return CAL_bError(ERR_MACRO_VAR);
+            if (la_bIsGT(d - std::trunc(d), 0.0)) return CAL_bError(ERR_MACRO_VAR);
             n = static_cast<int>(std::trunc(d));
         } else {
             n = m_taOperand[0].tVal.nVal;
         }
-        if (!m_pMcr) return CAL_bError(8);
+        if (!m_pMcr) return CAL_bError(ERR_MACRO_VAR);
         double value = 0.0; // a deferred read leaves it: the block's results are not kept then
         const unsigned char r =
             m_pMcr->MCR_bGetMacro(n, value, level, m_szErrorText, m_ulLine, stop, waitAllowed);
@@ -313,7 +314,7 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
         return 1;
     }
     case LEX_UMINUS:
-        if (!CAL_bCalStackPop(0)) return CAL_bError(7);
+        if (!CAL_bCalStackPop(0)) return CAL_bError(ERR_CALC_SYNTAX);
         if (m_taOperand[0].ucKind == LEX_INT)
             v.nVal = wrapAdd(0, m_taOperand[0].tVal.nVal, LEX_MINUS);
         else
@@ -331,7 +332,7 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
     case LEX_FUP:
     case LEX_ROUND:
     case LEX_ABS: {
-        if (!CAL_bCalStackPop(0)) return CAL_bError(7);
+        if (!CAL_bCalStackPop(0)) return CAL_bError(ERR_CALC_SYNTAX);
         const bool isInt = m_taOperand[0].ucKind == LEX_INT;
         const double x = toReal(m_taOperand[0]);
         double r = 0.0;
@@ -346,7 +347,7 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
             // The tangent has its poles at the odd multiples of 90 degrees only; at the even ones (0, 180,
             // ...) it is 0, given exactly rather than as the rounding rest of sin/cos.
             const double rest = std::fmod(x, 180.0);
-            if (la_bIsEQ(std::fabs(rest), 90.0)) return CAL_bError(9);
+            if (la_bIsEQ(std::fabs(rest), 90.0)) return CAL_bError(ERR_CALC_TAN);
             r = (la_bIsEQ(rest, 0.0) || la_bIsEQ(std::fabs(rest), 180.0)) ? 0.0 : std::tan(x * kDegToRad);
             break;
         }
@@ -354,7 +355,7 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
             r = std::atan(x) * kRadToDeg;
             break;
         case LEX_SQRT:
-            if (la_bIsLT(x, 0.0)) return CAL_bError(10);
+            if (la_bIsLT(x, 0.0)) return CAL_bError(ERR_CALC_SQRT);
             r = x > 0.0 ? std::sqrt(x) : 0.0; // within the tolerance below 0 counts as 0
             break;
         case LEX_FIX:
@@ -380,12 +381,12 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
         break;
     }
     // Binary operators: right operand into slot 0, left into slot 1.
-    if (!CAL_bCalStackPop(0) || !CAL_bCalStackPop(1)) return CAL_bError(7);
+    if (!CAL_bCalStackPop(0) || !CAL_bCalStackPop(1)) return CAL_bError(ERR_CALC_SYNTAX);
     const TValEntry& rgt = m_taOperand[0];
     const TValEntry& lft = m_taOperand[1];
     if (k == LEX_DIV && ((rgt.ucKind == LEX_INT && rgt.tVal.nVal == 0) ||
                          (rgt.ucKind == LEX_REAL && la_bIsEQ(rgt.tVal.dVal, 0.0))))
-        return CAL_bError(11);
+        return CAL_bError(ERR_CALC_DIV_ZERO);
     unsigned char kind = LEX_INT;
     if (lft.ucKind == LEX_INT && rgt.ucKind == LEX_INT) {
         const std::int32_t a = lft.tVal.nVal, b = rgt.tVal.nVal;
@@ -427,7 +428,7 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
             v.nVal = a & b;
             break;
         default:
-            return CAL_bError(7);
+            return CAL_bError(ERR_CALC_SYNTAX);
         }
     } else {
         const double a = toReal(lft), b = toReal(rgt);
@@ -473,7 +474,7 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
             v.nVal = truncToInt(a) & truncToInt(b);
             break;
         default:
-            return CAL_bError(7);
+            return CAL_bError(ERR_CALC_SYNTAX);
         }
     }
     CAL_vCalStackPush(kind, v);
@@ -481,7 +482,7 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
 }
 
 unsigned char CAL_CCalc::CAL_bFinishCalStack(LEX_TLexToken* tokens) {
-    if (!CAL_bCalStackPop(0)) return CAL_bError(7);
+    if (!CAL_bCalStackPop(0)) return CAL_bError(ERR_CALC_SYNTAX);
     tokens[m_ucExprStart].ucKind = m_taOperand[0].ucKind;
     tokens[m_ucExprStart].tVal = m_taOperand[0].tVal;
     return 1;

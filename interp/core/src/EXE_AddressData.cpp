@@ -1,4 +1,5 @@
 // Address letters, the S, T, F, D and H words, M codes and the optional block skip.
+#include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 
 #include "ERR_CIPR.h"
@@ -256,7 +257,7 @@ unsigned char EXE_CExecutor::PG_bEtcCheckMCode(int m) {
         if (la_bIsEQ(e, MAP_Layout::kListEnd)) break;
         if (la_bIsEQ(e, static_cast<double>(m))) return 1;
     }
-    return EXE_bError(54);
+    return EXE_bError(ERR_MCODE_CHECK);
 }
 
 void EXE_CExecutor::PG_vEtcConvertMCode(int& m) const {
@@ -273,13 +274,13 @@ void EXE_CExecutor::PG_vEtcConvertMCode(int& m) const {
 }
 
 unsigned char EXE_CExecutor::EXE_bExecuteMC(unsigned short statement, char lookahead) {
-    if (!lookahead && m_pAct->ucMCnt >= EXE_kMaxMCodes) return EXE_bError(29);
+    if (!lookahead && m_pAct->ucMCnt >= EXE_kMaxMCodes) return EXE_bError(ERR_MCODE);
     double v = 0.0;
     bool isInt = true;
     unsigned short tok = m_pBlock->taStmt[statement].ucFirst;
     EXE_bStmtValue(m_pBlock->taStmt[statement], v, isInt, &tok);
     int m = 0;
-    if (!EXE_bToInt(v, m)) return EXE_bError(29);
+    if (!EXE_bToInt(v, m)) return EXE_bError(ERR_MCODE);
     PG_bEtcCheckMCode(m); // an M code outside the allowed list is reported; the block goes on
     PG_vEtcConvertMCode(m);
     if (isInt && m != 0 && m != 2 && m != 30 && m_ucLevel == 0) {
@@ -308,7 +309,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteMC(unsigned short statement, char looka
 unsigned char EXE_CExecutor::EXE_bExecuteOSKP(unsigned short statement) {
     if (statement > 0) {
         const unsigned char prev = m_pBlock->taStmt[statement - 1].ucKind;
-        if (prev != YCC_BLOCKSKIP && prev != YCC_IGNORE) return EXE_bError(17);
+        if (prev != YCC_BLOCKSKIP && prev != YCC_IGNORE) return EXE_bError(ERR_BLOCK_SKIP);
     }
     double v = 0.0;
     bool isInt = true;
@@ -316,7 +317,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteOSKP(unsigned short statement) {
     int n = 0;
     // The switch word has 32 bits: a skip number outside 0..31 names no switch and is refused rather than
     // shifted out of the word.
-    if (!EXE_bToInt(v, n) || n < 0 || n > 31) return EXE_bError(17);
+    if (!EXE_bToInt(v, n) || n < 0 || n > 31) return EXE_bError(ERR_BLOCK_SKIP);
     const std::uint32_t word =
         m_pMap ? reinterpret_cast<const std::uint32_t*>(m_pMap)[MAP_Layout::nGPathWord(m_ucPath, kSkipWordG)]
                : 0;

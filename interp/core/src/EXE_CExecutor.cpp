@@ -1,6 +1,7 @@
 // The executor object: tables, modal state, the G statement, the block's action list, and the one-block
 // suspension of radius compensation.
 #include "EXE_CExecutor.h"
+#include "ERR_TErrorCodes.h"
 
 #include "ERR_CIPR.h"
 #include "EXE_Util.h"
@@ -117,32 +118,32 @@ void EXE_CExecutor::EXE_vSetDefaultGroup(unsigned char group) {
     const EXE_TModalGroupEntry& e = m_tpGroup[group];
     double& slot = EXE_rBak(kBakModal + group);
     if (e.ucParam != 1) {
-        slot = group == 14 ? 0.0 : e.dDftValue;
+        slot = group == EXE_GM_WORK_COORD ? 0.0 : e.dDftValue;
         return;
     }
     auto pick = [&](int param, unsigned short on, unsigned short off) {
         slot = EXE_dFindGCode(EXE_bParamOn(param) ? on : off);
     };
     switch (group) {
-    case 1:
+    case EXE_GM_MOTION:
         pick(10912, EXE_MC_LINEAR, EXE_MC_POSITIONING);
         break;
-    case 3:
+    case EXE_GM_DISTANCE:
         pick(10914, EXE_MC_INCREMENTAL, EXE_MC_ABSOLUTE);
         break;
-    case 6:
+    case EXE_GM_UNITS:
         pick(10915, EXE_MC_INCH, EXE_MC_METRIC);
         break;
-    case 9:
+    case EXE_GM_STROKE_CHECK:
         pick(10916, EXE_MC_STROKE_OFF, EXE_MC_STROKE_ON);
         break;
-    case 11:
+    case EXE_GM_SCALING:
         pick(10917, EXE_MC_SCALE_ON, EXE_MC_SCALE_OFF);
         break;
-    case 18:
+    case EXE_GM_ROTATION:
         pick(10918, EXE_MC_ROTATE_ON, EXE_MC_ROTATE_OFF);
         break;
-    case 16: {
+    case EXE_GM_PLANE: {
         int plane = 0;
         // A value that is no integer (NaN, out of range) is "any other value": the group stays as it was.
         if (!EXE_bMapInt(EXE_dParam(kParamFirstPlane), plane)) return;
@@ -172,7 +173,7 @@ void EXE_CExecutor::EXE_vInitMapModal() {
         double v = EXE_rBak(kBakModal + g);
         // The plane group always names a plane: a value below G17 (the -1.0 of a dialect without plane
         // codes, or anything unreadable) loads as the family's plane.
-        if (g == 16 && !(v >= 17.0)) v = EXE_tTraits().bTurning ? 19.0 : 17.0;
+        if (g == EXE_GM_PLANE && !(v >= 17.0)) v = EXE_tTraits().bTurning ? 19.0 : 17.0;
         m_pAct->daModalG[g] = v;
         m_pAct->usaModal[g] = EXE_usFindGMMot(v);
     }
@@ -252,7 +253,7 @@ unsigned char EXE_CExecutor::EXE_bExecutorProcess(unsigned char level) {
     if (!m_pParser || !m_pParser->PAR_bGetReady()) return 2;
     if (level >= EXE_kLevels) {
         m_ulErrLine = 0;
-        return EXE_bError(22);
+        return EXE_bError(ERR_NESTING);
     }
     m_ucLevel = level;
     PAR_TBlock* block = nullptr;
@@ -349,7 +350,7 @@ unsigned char EXE_CExecutor::EXE_bExecutorProcess(unsigned char level) {
         case YCC_PP_MACRORUN:
             // Punch-press macros and patterns belong to the punch-press family's executor; a grammar that
             // produces them here has no executor to run them.
-            return EXE_bError(12);
+            return EXE_bError(ERR_ADDRESS_DATA);
         default: // assignments (done by the parser), ignored text
             break;
         }
@@ -391,7 +392,7 @@ unsigned char EXE_CExecutor::EXE_bAddGCode(const TGCode& e) {
                 m_pGList[i] = e; // the last code of a group wins, at the place of the first
                 return 1;
             }
-    if (m_usGCnt >= EXE_kMaxGCodes) return EXE_bError(30);
+    if (m_usGCnt >= EXE_kMaxGCodes) return EXE_bError(ERR_GCODE);
     m_pGList[m_usGCnt++] = e;
     return 1;
 }
@@ -403,7 +404,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteGC(unsigned short statement) {
     const unsigned char vt = s.ucFirst != s.ucLast ? tk[s.ucFirst].ucNext : 0;
     if (vt == 0) {
         // G alone is G0.
-        if (!m_tpIntG || m_nIntGCnt < 1 || m_tpIntG[0].ucGroup == EXE_kNoGroup) return EXE_bError(30);
+        if (!m_tpIntG || m_nIntGCnt < 1 || m_tpIntG[0].ucGroup == EXE_kNoGroup) return EXE_bError(ERR_GCODE);
         e = {0.0, m_tpIntG[0].ucGroup, m_tpIntG[0].ucMotion, m_tpIntG[0].ucAxis, m_tpIntG[0].usAction, 0};
     } else {
         LEX_TLexToken& v = tk[vt];
@@ -425,7 +426,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteGC(unsigned short statement) {
                 e = {static_cast<double>(n), 0, 0, 1, EXE_MC_G_MACRO, macro};
             } else {
                 if (!m_tpIntG || n < 0 || n >= m_nIntGCnt || m_tpIntG[n].ucGroup == EXE_kNoGroup)
-                    return EXE_bError(30);
+                    return EXE_bError(ERR_GCODE);
                 const EXE_TGCodeEntry& t = m_tpIntG[n];
                 e = {static_cast<double>(n), t.ucGroup, t.ucMotion, t.ucAxis, t.usAction, 0};
             }
@@ -440,15 +441,15 @@ unsigned char EXE_CExecutor::EXE_bExecuteGC(unsigned short statement) {
                 const EXE_TDecGCodeEntry* hit = nullptr;
                 for (std::int32_t i = 0; m_tpDecG && i < m_nDecGCnt && !hit; ++i)
                     if (m_tpDecG[i].dValue == d) hit = &m_tpDecG[i];
-                if (!hit || hit->ucGroup == EXE_kNoGroup) return EXE_bError(30);
+                if (!hit || hit->ucGroup == EXE_kNoGroup) return EXE_bError(ERR_GCODE);
                 e = {d, hit->ucGroup, hit->ucMotion, hit->ucAxis, hit->usAction, 0};
             }
         } else {
-            return EXE_bError(30); // no number after G (an expression that was not evaluated)
+            return EXE_bError(ERR_GCODE); // no number after G (an expression that was not evaluated)
         }
     }
     // A group outside the 32 modal groups has no modal state to set.
-    if (e.ucGroup >= EXE_kGroups) return EXE_bError(30);
+    if (e.ucGroup >= EXE_kGroups) return EXE_bError(ERR_GCODE);
     if (e.usAction == EXE_MC_MACRO || e.usAction == EXE_MC_G_MACRO || e.usAction == EXE_MC_M_MACRO ||
         e.usAction == EXE_MC_MODAL_MACRO_ON)
         m_ucMacroCall = 1;
@@ -527,7 +528,7 @@ unsigned char EXE_CExecutor::EXE_bPrepareList(char lookahead) {
         int oneShots = 0;
         for (unsigned short i = 0; i < m_usGCnt; ++i)
             if (m_pGList[i].ucGroup == 0 && m_pGList[i].ucAxis) ++oneShots;
-        if (oneShots > 1) return EXE_bError(31);
+        if (oneShots > 1) return EXE_bError(ERR_PREPARE);
         const short chosen = EXE_sFindGDUseIdx();
         for (unsigned short i = 0; i < m_usGCnt; ++i) {
             EXE_vSetGroupModal(i, lookahead);
@@ -550,7 +551,8 @@ unsigned char EXE_CExecutor::EXE_bPrepareList(char lookahead) {
 
 unsigned char EXE_CExecutor::EXE_bPreparator() {
     EXE_TGCAction& a = *m_pAct;
-    if (m_Flow.nQLine > 0 && a.nLine == m_Flow.nQLine && !m_ucAddrStmt) return EXE_bError(49);
+    if (m_Flow.nQLine > 0 && a.nLine == m_Flow.nQLine && !m_ucAddrStmt)
+        return EXE_bError(ERR_PREPARE_RESTART);
     const bool turning = EXE_tTraits().bTurning;
     const bool hasT = a.taLetter['T' - 'A'].ucType != 0;
     bool tDone = false;
@@ -564,7 +566,7 @@ unsigned char EXE_CExecutor::EXE_bPreparator() {
         if (la_bIsEQ(p, 0.0) || (la_bIsEQ(p, 1.0) && EXE_bParamOn(10846))) EXE_vSetMotion(EXE_MC_TOOL, 1, 0);
     }
     // A block cannot hold more actions than the list has entries; one that would is refused whole.
-    if (m_ucActOverflow) return EXE_bError(14);
+    if (m_ucActOverflow) return EXE_bError(ERR_STMTS_FULL);
     return 1;
 }
 
@@ -584,9 +586,9 @@ void EXE_CExecutor::EXE_vCompCRCancel() {
     char local = 0;
     char& dir = m_pcCompDir ? *m_pcCompDir : local;
     if (dir != 2) {
-        m_usSavedComp = m_pAct->usaModal[7];
+        m_usSavedComp = m_pAct->usaModal[EXE_GM_RADIUS_COMP];
         m_cSavedDir = dir;
-        m_pAct->usaModal[7] = EXE_MC_RCOMP_OFF;
+        m_pAct->usaModal[EXE_GM_RADIUS_COMP] = EXE_MC_RCOMP_OFF;
         dir = 2;
         m_nCompCancel = 1;
     }
@@ -599,13 +601,13 @@ void EXE_CExecutor::EXE_vReturnCompCancel(int swap) {
     char local = 0;
     char& dir = m_pcCompDir ? *m_pcCompDir : local;
     if (!swap) {
-        m_pAct->usaModal[7] = m_usSavedComp;
+        m_pAct->usaModal[EXE_GM_RADIUS_COMP] = m_usSavedComp;
         dir = m_cSavedDir;
     } else if (m_usSavedComp == EXE_MC_RCOMP_LEFT) {
-        m_pAct->usaModal[7] = EXE_MC_RCOMP_RIGHT;
+        m_pAct->usaModal[EXE_GM_RADIUS_COMP] = EXE_MC_RCOMP_RIGHT;
         dir = 1;
     } else if (m_usSavedComp == EXE_MC_RCOMP_RIGHT) {
-        m_pAct->usaModal[7] = EXE_MC_RCOMP_LEFT;
+        m_pAct->usaModal[EXE_GM_RADIUS_COMP] = EXE_MC_RCOMP_LEFT;
         dir = 0;
     }
     m_nCompCancel = 0;

@@ -1,6 +1,7 @@
 // Look-ahead: after a block's actions are prepared, the following parsed blocks are run far enough to know
 // the next motion (radius compensation, chamfering and corner rounding, the automatic corner override and
 // the stitch mode need it). The result is the look-ahead record.
+#include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 
 #include "ERR_CIPR.h"
@@ -62,7 +63,8 @@ unsigned char EXE_CExecutor::EXE_bIsNextBlkAxis(int letter) const {
     const EXE_TLetter& e = m_pNext->taLetter[letter];
     if (e.ucType == 0) return 0;
     // A letter marked incremental (the turning forms U, V, W) is incremental whatever the distance mode.
-    const bool incremental = e.ucAttr == 2 || (e.ucAttr == 0 && m_pNext->usaModal[3] == EXE_MC_INCREMENTAL);
+    const bool incremental =
+        e.ucAttr == 2 || (e.ucAttr == 0 && m_pNext->usaModal[EXE_GM_DISTANCE] == EXE_MC_INCREMENTAL);
     if (incremental) return la_bIsEQ(e.dValue, 0.0) ? 0 : 1;
     const TRemember& r = m_taRemember[letter];
     return !r.ucPresent || !la_bIsEQ(r.dValue, e.dValue) ? 1 : 0;
@@ -73,7 +75,7 @@ unsigned char EXE_CExecutor::EXE_bIsNextBlk(unsigned char entry) const {
     const unsigned short a = m_taNextMotion[entry].usCode;
     if (a == EXE_MC_ARC_3P || a == EXE_MC_ARC_CW || a == EXE_MC_ARC_CCW) return 1;
     if (a != EXE_MC_POSITIONING && a != EXE_MC_LINEAR) return 0;
-    switch (m_pAct->usaModal[16]) {
+    switch (m_pAct->usaModal[EXE_GM_PLANE]) {
     case EXE_MC_PLANE_XY:
         return EXE_bIsNextBlkAxis(EXE_kLetterX) || EXE_bIsNextBlkAxis(EXE_kLetterY);
     case EXE_MC_PLANE_ZX:
@@ -96,7 +98,7 @@ unsigned char EXE_CExecutor::EXE_bFindNextBlk() {
         n.ucFound = 0;
         return 1;
     }
-    const bool compOn = m_pAct->usaModal[7] != EXE_MC_RCOMP_OFF;
+    const bool compOn = m_pAct->usaModal[EXE_GM_RADIUS_COMP] != EXE_MC_RCOMP_OFF;
     for (unsigned char i = 0; i < m_ucNextCnt; ++i) {
         const unsigned short a = m_taNextMotion[i].usCode;
         if (m_taNextMotion[i].ucArg == 1) {
@@ -130,7 +132,7 @@ unsigned char EXE_CExecutor::EXE_bFindNextBlk() {
                 return 1;
             }
             if (a == EXE_MC_MACRO || a == EXE_MC_G_MACRO || a == EXE_MC_M_MACRO ||
-                (n.usaModal[12] == EXE_MC_MODAL_MACRO_ON && m_ucLevel == 0)) {
+                (n.usaModal[EXE_GM_MODAL_MACRO] == EXE_MC_MODAL_MACRO_ON && m_ucLevel == 0)) {
                 n.ucFound = 0;
                 return 1;
             }
@@ -142,7 +144,8 @@ unsigned char EXE_CExecutor::EXE_bFindNextBlk() {
             }
             continue;
         }
-        const bool plane = a >= EXE_MC_PLANE_XY && a <= EXE_MC_PLANE_YZ && a != m_pAct->usaModal[16];
+        const bool plane =
+            a >= EXE_MC_PLANE_XY && a <= EXE_MC_PLANE_YZ && a != m_pAct->usaModal[EXE_GM_PLANE];
         if (plane || a == 64 || a == 65 || a == 68 || a == 69 || a == 200 || a == 201 || a == 233 ||
             a == 234 || a == 239 || a == 240) {
             if (a == EXE_MC_RPOLAR_ON) n.nPolarReq = 1;
@@ -171,14 +174,15 @@ unsigned char EXE_CExecutor::EXE_bRegisterNextBlk() {
     n.ucFound = 0;
     if (!m_nStitch) {
         if (m_Flow.ucRequest != EXE_FLOW_NONE) return 1;
-        if (a.usaModal[7] == EXE_MC_RCOMP_OFF && !m_ucChamferReq && a.usaModal[15] != EXE_MC_AUTO_CORNER)
+        if (a.usaModal[EXE_GM_RADIUS_COMP] == EXE_MC_RCOMP_OFF && !m_ucChamferReq &&
+            a.usaModal[EXE_GM_CUTTING_MODE] != EXE_MC_AUTO_CORNER)
             return 1;
     }
     const bool byAttr = EXE_tTraits().bTurningLetters;
     for (int l = 0; l < EXE_kLetters; ++l) {
         const EXE_TLetter& e = a.taLetter[l];
         if (e.ucType == 0) continue;
-        const bool inc = byAttr ? e.ucAttr == 2 : a.usaModal[3] == EXE_MC_INCREMENTAL;
+        const bool inc = byAttr ? e.ucAttr == 2 : a.usaModal[EXE_GM_DISTANCE] == EXE_MC_INCREMENTAL;
         if (inc && la_bIsEQ(e.dValue, 0.0)) continue;
         m_taRemember[l] = {e.ucType, e.dValue};
     }
@@ -250,7 +254,7 @@ unsigned char EXE_CExecutor::EXE_bRegisterNextBlk() {
             case YCC_M99:
             case YCC_G77CALL:
                 // The next motion cannot be known across a tool change or a change of the program flow.
-                if (m_ucChamferReq) return done(EXE_bError(45));
+                if (m_ucChamferReq) return done(EXE_bError(ERR_LOOKAHEAD));
                 n.ucFound = 0;
                 return done(1);
             default:
@@ -261,7 +265,7 @@ unsigned char EXE_CExecutor::EXE_bRegisterNextBlk() {
         if (EXE_bFindNextBlk() == 1) return done(1);
     }
     restore();
-    if (m_ucChamferReq) return done(EXE_bError(45));
+    if (m_ucChamferReq) return done(EXE_bError(ERR_LOOKAHEAD));
     n.ucFound = 0;
     return done(1);
 }

@@ -1,4 +1,5 @@
 // Loops of the macro language: WHILE [condition] DO n, DO n and END n, kept in one table per program level.
+#include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 
 #include "EXE_Util.h"
@@ -18,21 +19,21 @@ void EXE_CExecutor::EXE_vResetLoop(unsigned char level) {
 unsigned char EXE_CExecutor::EXE_bFindFreeLoop(int number, int condition, long position,
                                                unsigned int& index) {
     EXE_TLoop* t = EXE_tpLoops(m_ucLevel);
-    if (!t) return EXE_bError(26);
+    if (!t) return EXE_bError(ERR_LOOP_TABLE);
     int i = 0;
     for (int guard = 0; t[i].nNext != 0 && guard < EXE_kLoopEntries; ++guard) {
         const int n = t[i].nNext;
         if (n <= i || n >= EXE_kLoopEntries) break;
         i = n;
         if (t[i].nNumber == number) {
-            if (t[i].nDoPos != position) return EXE_bError(18);
+            if (t[i].nDoPos != position) return EXE_bError(ERR_DEFINED_TWICE);
             t[i].nCond = condition;
             index = static_cast<unsigned int>(i);
             return 2;
         }
     }
     const int free = i + 1;
-    if (free >= EXE_kLoopEntries) return EXE_bError(26);
+    if (free >= EXE_kLoopEntries) return EXE_bError(ERR_LOOP_TABLE);
     t[free] = {condition,
                number,
                static_cast<std::int32_t>(m_pBlock ? m_pBlock->ulLine : 0),
@@ -107,7 +108,8 @@ unsigned char EXE_CExecutor::EXE_bLoopRegister(unsigned short statement, int con
     double v = 0.0;
     bool isInt = true;
     int n = 0;
-    if (!EXE_bTokValue(m_pBlock->taToken[s.ucLast], v, isInt) || !EXE_bToInt(v, n)) return EXE_bError(27);
+    if (!EXE_bTokValue(m_pBlock->taToken[s.ucLast], v, isInt) || !EXE_bToInt(v, n))
+        return EXE_bError(ERR_LOOP_END);
     unsigned int index = 0;
     if (!EXE_bFindFreeLoop(n, condition, EXE_nBlockPos(m_pBlock), index)) return 0;
     m_nLoopNo = n;
@@ -148,10 +150,10 @@ unsigned char EXE_CExecutor::EXE_bExecuteEND(unsigned short statement) {
     double v = 0.0;
     bool isInt = true;
     int n = 0;
-    if (!EXE_bTokValue(tk[s.ucLast], v, isInt) || !EXE_bToInt(v, n)) return EXE_bError(27);
+    if (!EXE_bTokValue(tk[s.ucLast], v, isInt) || !EXE_bToInt(v, n)) return EXE_bError(ERR_LOOP_END);
     unsigned int index = 0;
-    if (!EXE_bFindExistLoop(n, tk[s.ucFirst].lPos, m_pBlock->ulLine, index)) return EXE_bError(27);
-    if (!EXE_bCheckLoop(index)) return EXE_bError(28);
+    if (!EXE_bFindExistLoop(n, tk[s.ucFirst].lPos, m_pBlock->ulLine, index)) return EXE_bError(ERR_LOOP_END);
+    if (!EXE_bCheckLoop(index)) return EXE_bError(ERR_LOOP_CHECK);
     const EXE_TLoop& l = m_pLoops[m_ucLevel * EXE_kLoopEntries + index];
     if (l.nCond) {
         m_Flow.ucRequest = EXE_FLOW_JUMP;

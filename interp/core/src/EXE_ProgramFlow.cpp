@@ -1,4 +1,5 @@
 // Program flow: labels, GOTO and IF, M98/M99, G77 and the flow request the sequencer carries out.
+#include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 
 #include "ERR_CIPR.h"
@@ -74,7 +75,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteLABEL(unsigned short statement, PAR_TBl
         return static_cast<unsigned char>(0);
     };
     EXE_TLabel* t = EXE_tpLabels(level);
-    if (!t) return fail(22);
+    if (!t) return fail(ERR_NESTING);
     if (EXE_bParamOn(10902)) {
         // Labels are then kept only in the machine builder's programs 9000..9999.
         const char* name = m_pProg[level].szProgName;
@@ -94,10 +95,10 @@ unsigned char EXE_CExecutor::EXE_bExecuteLABEL(unsigned short statement, PAR_TBl
         const int n = t[i].nNext;
         if (n <= i || n >= EXE_kLabelEntries) break;
         i = n;
-        if (t[i].nLabel == label) return t[i].nPos == pos ? 1 : fail(18);
+        if (t[i].nLabel == label) return t[i].nPos == pos ? 1 : fail(ERR_DEFINED_TWICE);
     }
     const int free = i + 1;
-    if (free >= EXE_kLabelEntries) return fail(19);
+    if (free >= EXE_kLabelEntries) return fail(ERR_LABEL_TABLE);
     t[free] = {label, static_cast<std::uint32_t>(line), pos, 0};
     t[i].nNext = free;
     return 1;
@@ -203,11 +204,11 @@ unsigned char EXE_CExecutor::EXE_bCallLetters(unsigned short statement, unsigned
 unsigned char EXE_CExecutor::EXE_bExecuteM98(unsigned short statement) {
     bool has[EXE_kLetters];
     double val[EXE_kLetters];
-    if (!EXE_bCallLetters(statement, 21, "PLQR", has, val)) return 0;
+    if (!EXE_bCallLetters(statement, ERR_NO_PROGRAM, "PLQR", has, val)) return 0;
     const int P = static_cast<int>(val['P' - 'A']);
     const int L = has['L' - 'A'] ? static_cast<int>(val['L' - 'A']) : 1;
     // A program number or repetition count below zero names nothing that can run.
-    if (!has['P' - 'A'] || P < 0 || L < 0) return EXE_bError(21);
+    if (!has['P' - 'A'] || P < 0 || L < 0) return EXE_bError(ERR_NO_PROGRAM);
     EXE_vSetSubProg(0, P, L, has['Q' - 'A'] ? static_cast<int>(val['Q' - 'A']) : -1,
                     has['R' - 'A'] ? static_cast<int>(val['R' - 'A']) : -1);
     return 1;
@@ -242,7 +243,7 @@ void EXE_CExecutor::EXE_vSetSubProg(int callKind, int program, int count, int st
 unsigned char EXE_CExecutor::EXE_bExecuteM99(unsigned short statement) {
     bool has[EXE_kLetters];
     double val[EXE_kLetters];
-    if (!EXE_bCallLetters(statement, 25, m_ucLevel == 0 ? "PL" : "P", has, val)) return 0;
+    if (!EXE_bCallLetters(statement, ERR_M99, m_ucLevel == 0 ? "PL" : "P", has, val)) return 0;
     const bool hasP = has['P' - 'A'];
     const int P = static_cast<int>(val['P' - 'A']);
     if (m_ucLevel > 0) {
@@ -252,7 +253,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteM99(unsigned short statement) {
     int L = 0;
     if (has['L' - 'A']) {
         L = static_cast<int>(val['L' - 'A']);
-        if (L < 0) return EXE_bError(25);
+        if (L < 0) return EXE_bError(ERR_M99);
         if (L == 0) L = 1;
     }
     return EXE_bExecuteMainM99(hasP ? 1 : 0, P, L);
@@ -314,7 +315,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteMainM99(unsigned char hasLabel, int lab
     }
     long pos = 0;
     unsigned long line = 0;
-    if (!EXE_bFindExistLabel(0, label, pos, line)) return EXE_bError(20);
+    if (!EXE_bFindExistLabel(0, label, pos, line)) return EXE_bError(ERR_NOT_FOUND);
     m_Flow.ucRequest = EXE_FLOW_JUMP;
     m_Flow.nTargetLine = static_cast<std::int32_t>(line);
     m_Flow.nTargetPos = static_cast<std::int32_t>(pos);

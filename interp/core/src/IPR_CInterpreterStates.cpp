@@ -1,6 +1,7 @@
 // The worker thread of an interpreter channel: its loop, reset polling, the reset, and the idle, run,
 // alarm and end states.
 #include "IPR_CInterpreter.h"
+#include "IPR_TResult.h"
 
 #include <cstring>
 
@@ -182,7 +183,7 @@ void IPR_CInterpreter::IPR_vIdleState() {
     m_cpExecutor->EXE_vInitMapModal();
     m_cpPathGen->PG_vCycleStart();
     m_cpPathGen->PG_vInitCoordOff();
-    if (m_cpPathGen->PG_bInitCurPos() == 3) {
+    if (m_cpPathGen->PG_bInitCurPos() == IPR_R_RESET) {
         IPR_vSetState(IPR_IDLE);
         IPR_bIsResetOn();
         m_nStartCount.fetch_add(1, std::memory_order_acq_rel);
@@ -381,7 +382,7 @@ void IPR_CInterpreter::IPR_vAlarmState() {
 void IPR_CInterpreter::IPR_vEndState() {
     const int p = m_ucPath;
     const unsigned char eom = m_cpPathGen->PG_bWaitEOM();
-    if (eom == 3) {
+    if (eom == IPR_R_RESET) {
         // The reset itself is performed by the reset polling of the idle state.
         IPR_vSetState(IPR_IDLE);
         return;

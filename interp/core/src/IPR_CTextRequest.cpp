@@ -1,4 +1,5 @@
 #include "IPR_CTextRequest.h"
+#include "IPR_TResult.h"
 
 #include <cstring>
 
@@ -104,7 +105,7 @@ int IPR_CTextRequest::IPR_bReqPAccess(unsigned char code, const char* name, unsi
             m_pHost->IPR_vRequestReset();
             m_pHost->IPR_vSetRequestState(IPR_IDLE);
         }
-        return 3;
+        return IPR_R_RESET;
     default:
         // Reply 2, or a reply byte no feeder writes: the feeder's failure.
         if (m_pHost) m_pHost->IPR_vSetRequestState(IPR_ALARM);

@@ -1,4 +1,5 @@
 #include "LEX_CLex.h"
+#include "ERR_TErrorCodes.h"
 
 #include "ERR_CIPR.h"
 
@@ -67,7 +68,7 @@ unsigned char LEX_CLex::LEX_ucRemapNum(unsigned char kind, char c) const {
 
 unsigned char LEX_CLex::LEX_bAddToken(unsigned char kind, const LEX_TVal& value, std::size_t offset,
                                       char msgKind) {
-    if (m_ucTokenCnt + 1 >= m_usCapacity) return LEX_bError(3);
+    if (m_ucTokenCnt + 1 >= m_usCapacity) return LEX_bError(ERR_LEX_TOKENS_FULL);
     const unsigned char idx = static_cast<unsigned char>(m_ucTokenCnt + 1);
     LEX_TLexToken& from = m_tpTokens[m_bLinkFromExprStart ? m_ucExprStart : m_ucTokenCnt];
     m_bLinkFromExprStart = 0;
@@ -174,7 +175,7 @@ unsigned char LEX_CLex::LEX_bPeekKind(const char* text, std::size_t i, unsigned 
     case LEX_CC_KEYWORD4:
     case LEX_CC_KEYWORD30: {
         const TKeyResult r = LEX_tWalkKeyword(text, i, cls, m_tpCharTable[c].ucByte);
-        if (r.eKind == TKeyResult::NoKeyword) return LEX_bError(1);
+        if (r.eKind == TKeyResult::NoKeyword) return LEX_bError(ERR_LEX_NO_WORD);
         kind = r.eKind == TKeyResult::IgnoreRest ? static_cast<unsigned char>(LEX_IGNORE) : r.ucKind;
         break;
     }
@@ -185,7 +186,7 @@ unsigned char LEX_CLex::LEX_bPeekKind(const char* text, std::size_t i, unsigned 
         kind = LEX_MESSAGE;
         break;
     default:
-        return LEX_bError(1);
+        return LEX_bError(ERR_LEX_NO_WORD);
     }
     m_ucPeekKind = kind;
     return 1;
@@ -212,7 +213,7 @@ unsigned char LEX_CLex::LEX_bCheckAssignEnd(const char* text, std::size_t i) {
 // and the buffer is the block record's: refuse what would not fit instead of writing past it.
 unsigned char LEX_CLex::LEX_bRewriteG79(char* text, std::size_t i, std::size_t capacity) {
     const std::size_t total = strnlen(text, capacity);
-    if (total >= capacity || total + 3 > capacity) return LEX_bError(5);
+    if (total >= capacity || total + 3 > capacity) return LEX_bError(ERR_LEX_SPLIT);
     char* rest = text + i;
     const std::size_t len = total - i;
     std::size_t k = 0;
@@ -232,10 +233,10 @@ unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
     bool point = false;
     while (text[i] != 0 && LEX_ucClassOf(static_cast<unsigned char>(text[i])) == LEX_CC_NUMBER) {
         if (text[i] == '.') {
-            if (point) return LEX_bError(4);
+            if (point) return LEX_bError(ERR_LEX_SECOND_POINT);
             point = true;
         }
-        if (len == 12) return LEX_bError(2);
+        if (len == 12) return LEX_bError(ERR_LEX_NUMBER_LONG);
         buf[len++] = text[i++];
     }
     LEX_TVal v{};
@@ -265,7 +266,7 @@ unsigned char LEX_CLex::LEX_bText(const char* text, std::size_t& i, unsigned cha
         to = from;
         while (text[to] != 0 && text[to] != q)
             ++to;
-        if (text[to] == 0) return LEX_bError(57);
+        if (text[to] == 0) return LEX_bError(ERR_STRING_OPEN);
         i = to + 1;
     } else {
         const char c = text[from];
@@ -278,7 +279,7 @@ unsigned char LEX_CLex::LEX_bText(const char* text, std::size_t& i, unsigned cha
         to = from + std::strlen(text + from);
         i = to;
     }
-    if (to - from > LEX_kMaxTextLen) return LEX_bError(56);
+    if (to - from > LEX_kMaxTextLen) return LEX_bError(ERR_STRING_LONG);
     std::memcpy(v.szText, text + from, to - from);
     return LEX_bAddToken(kind, v, start, msgKind);
 }
@@ -296,7 +297,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
     m_bLinkToAlt = m_bLinkFromExprStart = m_bInBracketExpr = m_bInAssign = 0;
     m_ucPeekKind = 0;
     m_bInComment = 0;
-    if (!m_tpTokens || m_usCapacity == 0) return LEX_bError(3);
+    if (!m_tpTokens || m_usCapacity == 0) return LEX_bError(ERR_LEX_TOKENS_FULL);
     std::memset(&m_tpTokens[0], 0, sizeof(LEX_TLexToken));
     m_tpTokens[0].nMul = 1;
     m_tpTokens[0].nVarNo = -1;
@@ -349,7 +350,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
                     return 0;
                 }
             } else if (kind == LEX_RBRACKET) {
-                if (m_sBracketDepth == 0) return LEX_bError(5);
+                if (m_sBracketDepth == 0) return LEX_bError(ERR_LEX_SPLIT);
                 --m_sBracketDepth;
                 if (m_sBracketDepth == 0 && m_bInBracketExpr) {
                     m_bInBracketExpr = 0;
@@ -360,7 +361,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
                 }
             } else if (kind == LEX_ASSIGN) {
                 // A second '=' inside an assignment has no meaning: an assignment without its end.
-                if (m_bInAssign) return LEX_bError(1);
+                if (m_bInAssign) return LEX_bError(ERR_LEX_NO_WORD);
                 if (!LEX_bAddChar(LEX_ASSIGN, static_cast<char>(c), i)) return 0;
                 if (!m_bInBracketExpr) {
                     m_bInAssign = 1;
@@ -381,7 +382,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
         case LEX_CC_KEYWORD4:
         case LEX_CC_KEYWORD30: {
             const TKeyResult r = LEX_tWalkKeyword(text, i, cls, m_tpCharTable[c].ucByte);
-            if (r.eKind == TKeyResult::NoKeyword) return LEX_bError(1);
+            if (r.eKind == TKeyResult::NoKeyword) return LEX_bError(ERR_LEX_NO_WORD);
             if (r.eKind == TKeyResult::IgnoreRest) return 1;
             if (!LEX_bAddChar(r.ucKind, r.cValue, i)) return 0;
             i = r.uEnd;
@@ -395,13 +396,13 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
             break;
         default:
             // Class 4, a class the table does not know, or a byte from 0x80 outside comments and texts.
-            return LEX_bError(1);
+            return LEX_bError(ERR_LEX_NO_WORD);
         }
         if (m_bInAssign && text[i] != 0 &&
             LEX_ucClassOf(static_cast<unsigned char>(text[i])) != LEX_CC_BLANK &&
             !LEX_bCheckAssignEnd(text, i))
             return 0;
     }
-    if (m_sBracketDepth != 0) return LEX_bError(5);
+    if (m_sBracketDepth != 0) return LEX_bError(ERR_LEX_SPLIT);
     return 1;
 }

@@ -1,4 +1,6 @@
 #include "MCR_CMcrMnger.h"
+#include "ERR_TErrorCodes.h"
+#include "IPR_TResult.h"
 
 #include "ERR_CIPR.h"
 #include "MAP_TBData.h"
@@ -123,12 +125,12 @@ unsigned char MCR_CMcrMnger::MCR_bGetMacro(int n, double& value, unsigned char l
                                            unsigned long line, int* stop, int waitAllowed) {
     if (stop) *stop = 1;
     const TVarPlace t = MCR_tFindPlace(n, level);
-    if (t.ePlace == EPlace::None) return MCR_bError(8, errorText, line);
+    if (t.ePlace == EPlace::None) return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if ((t.ePlace == EPlace::BakDouble && !m_pBMap) || (t.ePlace != EPlace::BakDouble && !m_pMap))
-        return MCR_bError(8, errorText, line);
+        return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if (t.bWait) {
         if (!waitAllowed) return 1;
-        if (MCR_bWaitEOM() == 3) return 3;
+        if (MCR_bWaitEOM() == IPR_R_RESET) return IPR_R_RESET;
     }
     switch (t.ePlace) {
     case EPlace::SysDouble:
@@ -153,12 +155,12 @@ unsigned char MCR_CMcrMnger::MCR_bSetMacro(int n, double value, unsigned char le
                                            unsigned long line, int* stop, int waitAllowed) {
     if (stop) *stop = 1;
     const TVarPlace t = MCR_tFindPlace(n, level);
-    if (t.ePlace == EPlace::None) return MCR_bError(8, errorText, line);
+    if (t.ePlace == EPlace::None) return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if ((t.ePlace == EPlace::BakDouble && !m_pBMap) || (t.ePlace != EPlace::BakDouble && !m_pMap))
-        return MCR_bError(8, errorText, line);
+        return MCR_bError(ERR_MACRO_VAR, errorText, line);
     if (t.bWait) {
         if (!waitAllowed) return 1;
-        if (MCR_bWaitEOM() == 3) return 3;
+        if (MCR_bWaitEOM() == IPR_R_RESET) return IPR_R_RESET;
     }
     switch (t.ePlace) {
     case EPlace::SysDouble:
@@ -181,12 +183,12 @@ unsigned char MCR_CMcrMnger::MCR_bSetMacro(int n, double value, unsigned char le
     case EPlace::None:
         break;
     }
-    if (n == 4000 + kRunAlarmStop) return MCR_bError(59, errorText, line);
+    if (n == 4000 + kRunAlarmStop) return MCR_bError(ERR_MACRO_WRITE, errorText, line);
     if (t.nReqKind >= 0) {
         const unsigned char r = MCR_bWriteOneMapFile(static_cast<char>(t.nReqKind), m_nPath, t.nReqElement);
-        if (r == 3) return 3;
+        if (r == IPR_R_RESET) return IPR_R_RESET;
         // The shell did not take the pending request: say so rather than lose the save silently.
-        if (r == 0) return MCR_bError(59, errorText, line);
+        if (r == 0) return MCR_bError(ERR_MACRO_WRITE, errorText, line);
     }
     return 1;
 }
@@ -201,7 +203,7 @@ unsigned char MCR_CMcrMnger::MCR_bWriteOneMapFile(char kind, int path, int eleme
     auto pending = [&] { return std::trunc(A::dLoad(dElement) + 0.00001) != 0.0; };
     // One request at a time: the shell serves one per 100 ms tick. Wait for it instead of dropping ours.
     for (int poll = 0; pending(); ++poll) {
-        if (MCR_bAbortRequested()) return 3;
+        if (MCR_bAbortRequested()) return IPR_R_RESET;
         if (poll >= kReqWaitPolls) {
             qv::rt::consolePrintf(
                 "map-file save request (%d, %d) not posted: the previous one was not served",
@@ -245,9 +247,9 @@ unsigned char MCR_CMcrMnger::MCR_bWaitEOM() {
         A::vStore(alive, 1.0);
         if (m_pReset && std::atomic_ref<int>(*m_pReset).load(std::memory_order_acquire) != 0) {
             A::vStore(waitFlag, 0.0);
-            return 3;
+            return IPR_R_RESET;
         }
-        if (A::ucLoad(stopByte) == 1) return 3;
+        if (A::ucLoad(stopByte) == 1) return IPR_R_RESET;
         const double st = A::dLoad(status);
         const std::int32_t wi = writeIdx();
         const bool empty = readIdx() == wi;

@@ -1,4 +1,5 @@
 #include "PAR_CParser.h"
+#include "ERR_TErrorCodes.h"
 
 #include "CAL_CCalc.h"
 #include "ERR_CIPR.h"
@@ -103,7 +104,7 @@ unsigned char PAR_CParser::PAR_bPrePass(PAR_TBlock& b, const char* errorText, un
                 if (tk[num].ucKind == LEX_REAL) {
                     const double d = tk[num].tVal.dVal;
                     if (!la_bIsEQ(d - std::trunc(d), 0.0) || !varNumber(tk[num], n))
-                        return PAR_bError(8, errorText, line);
+                        return PAR_bError(ERR_MACRO_VAR, errorText, line);
                 } else {
                     n = tk[num].tVal.nVal;
                 }
@@ -133,7 +134,7 @@ unsigned char PAR_CParser::PAR_bReadVars(PAR_TBlock& b, const YCC_TYaccToken& s,
         LEX_TLexToken& tok = b.taToken[t];
         if (tok.ucKind == LEX_REAL && tok.nVarNo != -1) {
             double value = 0.0;
-            if (!m_pMcr) return PAR_bError(8, errorText, line);
+            if (!m_pMcr) return PAR_bError(ERR_MACRO_VAR, errorText, line);
             const unsigned char r =
                 m_pMcr->MCR_bGetMacro(tok.nVarNo, value, level, errorText, line, stop, waitAllowed);
             if (r != 1) return r;
@@ -176,9 +177,9 @@ unsigned char PAR_CParser::PAR_bWriteVars(PAR_TBlock& b, const YCC_TYaccToken& s
         const unsigned char eq = num != 0 ? tk[num].ucNext : 0;
         const unsigned char val = eq != 0 ? tk[eq].ucNext : 0;
         int n = 0;
-        if (num == 0 || !varNumber(tk[num], n)) return PAR_bError(8, errorText, line);
-        if (val == 0 || !isNumber(tk[val])) return PAR_bError(7, errorText, line);
-        if (!m_pMcr) return PAR_bError(8, errorText, line);
+        if (num == 0 || !varNumber(tk[num], n)) return PAR_bError(ERR_MACRO_VAR, errorText, line);
+        if (val == 0 || !isNumber(tk[val])) return PAR_bError(ERR_CALC_SYNTAX, errorText, line);
+        if (!m_pMcr) return PAR_bError(ERR_MACRO_VAR, errorText, line);
         return m_pMcr->MCR_bSetMacro(n, tokenReal(tk[val]), level, errorText, line, stop, waitAllowed);
     }
     default:
@@ -201,7 +202,7 @@ unsigned char PAR_CParser::PAR_bParsing(char* text, const char* errorText, unsig
     unsigned char r = 0;
     int stop = 0;
     if (!m_pLex || !m_pYacc) {
-        r = PAR_bError(5, errorText, line);
+        r = PAR_bError(ERR_LEX_SPLIT, errorText, line);
     } else {
         m_pLex->LEX_vSetTokenMem(b.taToken, LEX_kMaxTokens);
         r = m_pLex->LEX_bLexProcess(text, errorText, line, position, textCapacity);

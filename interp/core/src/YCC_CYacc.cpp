@@ -1,4 +1,5 @@
 #include "YCC_CYacc.h"
+#include "ERR_TErrorCodes.h"
 
 #include "ERR_CIPR.h"
 
@@ -25,7 +26,7 @@ unsigned char YCC_CYacc::YCC_bError(unsigned char number) {
 }
 
 unsigned char YCC_CYacc::YCC_bAddStmt(unsigned char kind, unsigned char first, unsigned char last) {
-    if (!m_tpStmts || m_usCount >= m_usCapacity) return YCC_bError(14);
+    if (!m_tpStmts || m_usCount >= m_usCapacity) return YCC_bError(ERR_STMTS_FULL);
     m_tpStmts[m_usCount++] = {kind, first, last};
     m_ucCursor = last;
     return 1;
@@ -54,7 +55,7 @@ unsigned char YCC_CYacc::YCC_bAddressData(LEX_TLexToken* tokens, unsigned char f
         }
         if (t != 0 && tokens[t].ucKind == LEX_COMMA) {
             const unsigned char l = tokens[t].ucNext;
-            if (l == 0 || tokens[l].ucKind != letterKind) return YCC_bError(12);
+            if (l == 0 || tokens[l].ucKind != letterKind) return YCC_bError(ERR_ADDRESS_DATA);
             cur = l;
             continue;
         }
@@ -64,7 +65,7 @@ unsigned char YCC_CYacc::YCC_bAddressData(LEX_TLexToken* tokens, unsigned char f
 }
 
 unsigned char YCC_CYacc::YCC_bTrieStmt(LEX_TLexToken* tokens, unsigned char first, unsigned char root) {
-    if (root >= m_usTrieCnt) return YCC_bError(12);
+    if (root >= m_usTrieCnt) return YCC_bError(ERR_ADDRESS_DATA);
     unsigned node = root;
     unsigned char lastMatched = first;
     for (int guard = 0; guard < LEX_kMaxTokens; ++guard) {
@@ -81,7 +82,7 @@ unsigned char YCC_CYacc::YCC_bTrieStmt(LEX_TLexToken* tokens, unsigned char firs
         if (slot >= 0) {
             const unsigned child = m_tpTrie[node].ucChild[slot];
             if (child == 0) return YCC_bAddStmt(m_tpTrie[node].ucStmt[slot], first, t);
-            if (child >= m_usTrieCnt) return YCC_bError(12);
+            if (child >= m_usTrieCnt) return YCC_bError(ERR_ADDRESS_DATA);
             node = child;
             lastMatched = t;
             continue;
@@ -89,10 +90,10 @@ unsigned char YCC_CYacc::YCC_bTrieStmt(LEX_TLexToken* tokens, unsigned char firs
         const unsigned char d = m_tpTrie[node].ucDefault;
         if (d == YCC_kAddressData)
             return YCC_bAddressData(tokens, first, lastMatched, LEX_ADDRESS, YCC_ADDRESS);
-        if (d == YCC_kSyntaxError) return YCC_bError(12);
+        if (d == YCC_kSyntaxError) return YCC_bError(ERR_ADDRESS_DATA);
         return YCC_bAddStmt(d, first, lastMatched);
     }
-    return YCC_bError(12);
+    return YCC_bError(ERR_ADDRESS_DATA);
 }
 
 unsigned char YCC_CYacc::YCC_bYaccProcess(LEX_TLexToken* tokens, const char* errorText, unsigned long line) {
@@ -125,7 +126,7 @@ unsigned char YCC_CYacc::YCC_bYaccProcess(LEX_TLexToken* tokens, const char* err
             if (!YCC_bTrieStmt(tokens, t, byte)) return 0;
             break;
         default:
-            return YCC_bError(12);
+            return YCC_bError(ERR_ADDRESS_DATA);
         }
         t = tokens[m_ucCursor].ucNext;
     }

@@ -6,21 +6,23 @@
 // A dialect derives its own path generator and overrides single slots; the dispatcher always calls
 // through the object's own table.
 //
-// Handler results everywhere: 1 done, 0 error already reported through ERR_CIPR (block text and line),
-// 3 reset seen during a wait; any other result is passed up unchanged.
+// Handler results everywhere (IPR_TResult): 1 done, 0 error already reported through ERR_CIPR (block text
+// and line), 3 reset seen during a wait; any other result is passed up unchanged.
 //
-// Where the members live:
-//   interp/core/src/PG_CPathGen.cpp      construction, reset, cycle start, the action dispatcher
-//   interp/core/src/PG_RecordWriter.cpp  record start/commit, full-ring wait, end-of-motion wait, limits
-//   interp/core/src/PG_AddressData.cpp   block address data and unit conversion
-//   interp/core/src/PG_PositionBook.cpp  position bookkeeping and the position generators
-//   interp/core/src/PG_BaseSlots.cpp     base bodies of the slots whose handlers are not part of this
-//                                        build: they report the action as unsupported (error 30)
-//   interp/pathgen/src/...               positioning and linear blocks, circular blocks, coordinate
-//                                        systems, offsets and planes (section "motion blocks and
-//                                        coordinate systems" below)
+// Where the members live (interp/pathgen/src):
+//   PG_CPathGen.cpp      construction, reset, cycle start, the block's walk through its actions
+//   PG_Dispatch.cpp      the dispatcher: one table row per action code
+//   PG_RecordWriter.cpp  record start/commit, full-ring wait, end-of-motion wait, limits
+//   PG_AddressData.cpp   block address data and unit conversion
+//   PG_PositionBook.cpp  position bookkeeping and the position generators
+//   PG_BaseSlots.cpp     base bodies of the slots whose handlers are not part of this build: they report
+//                        the action as unsupported (error 30)
+//   PG_Positioning.cpp, PG_Circular.cpp, PG_CoordSystem.cpp
+//                        positioning and linear blocks, circular blocks, coordinate systems, offsets
+//                        and planes (section "motion blocks and coordinate systems" below)
 #pragma once
 
+#include "ERR_TErrorCodes.h"
 #include "IPR_TDialectTraits.h"
 #include "LA_CVec.h"
 #include "ll_CMother.h"
@@ -32,6 +34,7 @@ struct MAP_TData;
 struct MAP_TBData;
 struct PG_TAFQue;
 struct PG_TAutoFIFO;
+struct EXE_TAction;
 struct EXE_TGCAction;
 struct EXE_TNextGCAction;
 struct EXE_TLetter;
@@ -61,7 +64,7 @@ public:
 
     // The error every base body of a slot without its handler in this build reports: the block asks for
     // a function this control does not perform (the G-code error).
-    static constexpr unsigned char kErrUnsupported = 30;
+    static constexpr unsigned char kErrUnsupported = ERR_GCODE;
 
     // Sleep used by every wait of the writer (1 ms polls); tests install their own.
     using TSleepFn = void (*)(void* context, unsigned ms);
@@ -488,7 +491,10 @@ protected:
     std::uint16_t PG_usNextModal(int group) const; // look-ahead block's modal action
     bool PG_bHasAction(unsigned short code) const; // the current block's list holds the code
     void PG_vBuildPlane(PG_TPlane& plane, std::uint16_t planeCode) const;
-    unsigned char PG_bDispatch(const void* entry); // one action entry (EXE_TAction)
+    unsigned char PG_bDispatch(const void* entry); // one action entry (EXE_TAction), by its table row
+    unsigned char PG_bDispatchInline(unsigned code, const EXE_TAction& e); // the rows that act in place
+    static bool PG_bResultIgnored(unsigned code); // the code's handler result is not checked
+    static bool PG_bRestoresComp(unsigned code);  // a compensation suspended for the block returns after it
     void PG_vClearSingleCycleData(int keep46, int keep47, int keep48);
     bool PG_bSleepPoll(); // one 1 ms poll; false when the wait must give up
 

@@ -56,7 +56,8 @@ void PG_CPathGen::PG_vGetGData(unsigned char n, unsigned char& type, double& val
     const EXE_TLetter& l = PG_tLetter(n, next);
     type = l.ucType;
     value = l.ucType ? l.dValue : 0.0;
-    const bool cyl = (next ? PG_usNextModal(22) : PG_usModal(22)) == EXE_MC_CYLINDER;
+    const bool cyl =
+        (next ? PG_usNextModal(EXE_GM_CYLINDRICAL) : PG_usModal(EXE_GM_CYLINDRICAL)) == EXE_MC_CYLINDER;
     value = cylindrical(value, cyl, n, m_ucaCylLetter[next ? 1 : 0], m_daCylRadius[next ? 1 : 0]);
 }
 unsigned char PG_CPathGen::PG_ucGetTypeGD(unsigned char n, char next) const {
@@ -85,7 +86,8 @@ void PG_CPathGen::PG_vGetGEData(unsigned char n, unsigned char& type, double& va
     const EXE_TLetter& l = PG_tCommaLetter(n, next);
     type = l.ucType;
     value = l.ucType ? l.dValue : 0.0;
-    const bool cyl = (next ? PG_usNextModal(22) : PG_usModal(22)) == EXE_MC_CYLINDER;
+    const bool cyl =
+        (next ? PG_usNextModal(EXE_GM_CYLINDRICAL) : PG_usModal(EXE_GM_CYLINDRICAL)) == EXE_MC_CYLINDER;
     value = cylindrical(value, cyl, n, m_ucaCylLetter[next ? 1 : 0], m_daCylRadius[next ? 1 : 0]);
 }
 unsigned char PG_CPathGen::PG_ucGetTypeGED(unsigned char n, char next) const {
@@ -116,7 +118,7 @@ void PG_CPathGen::PG_vGetIncAbs(unsigned char n, char& mode, char next) const {
         mode = attr == 2 ? 2 : 1;
         return;
     }
-    const std::uint16_t distance = next ? PG_usNextModal(3) : PG_usModal(3);
+    const std::uint16_t distance = next ? PG_usNextModal(EXE_GM_DISTANCE) : PG_usModal(EXE_GM_DISTANCE);
     mode = distance == EXE_MC_INCREMENTAL ? 2 : 1;
 }
 
@@ -134,7 +136,7 @@ unsigned char PG_CPathGen::PG_ucGetAxis(unsigned char n) const {
 }
 
 char PG_CPathGen::PG_cGetDwlMode() const {
-    return PG_usModal(5) == EXE_MC_FEED_PER_REV && PG_dParam(M::kdDwellRev) == 1.0 ? 0 : 1;
+    return PG_usModal(EXE_GM_FEED_MODE) == EXE_MC_FEED_PER_REV && PG_dParam(M::kdDwellRev) == 1.0 ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -147,7 +149,7 @@ void PG_CPathGen::PG_vCvtDeciPoint(double& v, unsigned char type) const {
 }
 
 void PG_CPathGen::PG_vCvtInchMetric(double& v) const {
-    if (PG_usModal(6) == EXE_MC_INCH) v *= 25.4;
+    if (PG_usModal(EXE_GM_UNITS) == EXE_MC_INCH) v *= 25.4;
 }
 
 void PG_CPathGen::PG_vCvtLengthDim(double& v, unsigned char type) const {
@@ -161,11 +163,11 @@ void PG_CPathGen::PG_vCvtDiaToRad(unsigned char n, double& v) const {
 
 void PG_CPathGen::PG_vCvtMSRadius(unsigned char slotA, unsigned char slotB, double& v) const {
     if (slotA >= kSlots || slotB >= kSlots) return;
-    if (PG_usModal(4) == EXE_MC_MIRROR_ON) {
+    if (PG_usModal(EXE_GM_MIRROR) == EXE_MC_MIRROR_ON) {
         if (m_ucaMirror[slotA]) v = -v;
         if (m_ucaMirror[slotB]) v = -v;
     }
-    if (PG_usModal(11) == EXE_MC_SCALE_ON && m_ucaScale[slotA] && m_ucaScale[slotB]) {
+    if (PG_usModal(EXE_GM_SCALING) == EXE_MC_SCALE_ON && m_ucaScale[slotA] && m_ucaScale[slotB]) {
         const double fa = std::fabs(m_daScaleFactor[slotA]);
         const double fb = std::fabs(m_daScaleFactor[slotB]);
         if (fa == fb) v *= fa;
@@ -174,9 +176,10 @@ void PG_CPathGen::PG_vCvtMSRadius(unsigned char slotA, unsigned char slotB, doub
 
 void PG_CPathGen::PG_vCvtMSPos(unsigned char slot, double& v) const {
     if (slot >= kSlots) return;
-    if (PG_usModal(11) == EXE_MC_SCALE_ON && m_ucaScale[slot])
+    if (PG_usModal(EXE_GM_SCALING) == EXE_MC_SCALE_ON && m_ucaScale[slot])
         v = (v - m_daScaleCentre[slot]) * std::fabs(m_daScaleFactor[slot]) + m_daScaleCentre[slot];
-    if (PG_usModal(4) == EXE_MC_MIRROR_ON && m_ucaMirror[slot]) v = 2.0 * m_daMirrorCentre[slot] - v;
+    if (PG_usModal(EXE_GM_MIRROR) == EXE_MC_MIRROR_ON && m_ucaMirror[slot])
+        v = 2.0 * m_daMirrorCentre[slot] - v;
 }
 
 void PG_CPathGen::PG_vGetWorkPos(unsigned char n, unsigned char slot, double v, char mode, double& pos,
@@ -196,7 +199,7 @@ void PG_CPathGen::PG_vGetWorkPos(unsigned char n, unsigned char slot, double v, 
 unsigned char PG_CPathGen::PG_bGetWorkPos(unsigned char n, unsigned char slot, double v, char mode,
                                           double& pos, char next) {
     if (PG_ucGetTypeGD(n, next) == 0) return 2;
-    const std::uint16_t polar = next ? PG_usNextModal(17) : PG_usModal(17);
+    const std::uint16_t polar = next ? PG_usNextModal(EXE_GM_POLAR_COORD) : PG_usModal(EXE_GM_POLAR_COORD);
     const PG_TPlane& plane = next ? m_tNextPlane : m_tPlane;
     if (polar == EXE_MC_POLAR_ON && (slot == plane.ucSlot[0] || slot == plane.ucSlot[1])) return 2;
     PG_vGetWorkPos(n, slot, v, mode, pos, next);

@@ -55,7 +55,8 @@ void PG_CPathGen::PG_vScaleOff(unsigned char) {
         m_ucaScale[s] = 0;
         m_ucaMirror[s] = 0;
     }
-    if (m_pAct && m_pAct->usaModal[4] == EXE_MC_MIRROR_ON) m_pAct->usaModal[4] = EXE_MC_MIRROR_OFF;
+    if (m_pAct && m_pAct->usaModal[EXE_GM_MIRROR] == EXE_MC_MIRROR_ON)
+        m_pAct->usaModal[EXE_GM_MIRROR] = EXE_MC_MIRROR_OFF;
 }
 
 void PG_CPathGen::PG_vRotateOff(unsigned char) {

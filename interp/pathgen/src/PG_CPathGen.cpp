@@ -1,6 +1,9 @@
 // Path generator object: construction, reset, cycle start and the action dispatcher.
 #include "PG_CPathGen.h"
 
+#include "ERR_TErrorCodes.h"
+#include "IPR_TResult.h"
+
 #include "ERR_CIPR.h"
 #include "EXE_CExecutor.h"
 #include "MCR_CMcrMnger.h"
@@ -21,7 +24,7 @@ namespace {
 
 constexpr unsigned char kLetterA = 0, kLetterB = 1, kLetterC = 2;
 constexpr unsigned char kLetterI = 8, kLetterJ = 9, kLetterK = 10;
-constexpr unsigned char kLetterU = 20, kLetterW = 22;
+constexpr unsigned char kLetterU = 20, kLetterV = 21, kLetterW = 22;
 constexpr unsigned char kLetterX = 23, kLetterY = 24, kLetterZ = 25;
 
 // Axis slot of an axis letter of the standard table (X Y Z A B C U V W), 255 for any other letter.
@@ -41,7 +44,7 @@ unsigned char slotOfLetter(unsigned char letter) {
         return 5;
     case kLetterU:
         return 6;
-    case 21:
+    case kLetterV:
         return 7;
     case kLetterW:
         return 8;
@@ -52,20 +55,6 @@ unsigned char slotOfLetter(unsigned char letter) {
 
 bool inRange(unsigned code, unsigned lo, unsigned hi) {
     return code >= lo && code <= hi;
-}
-
-// Codes whose handler result is not checked: their slots return nothing, or the result is ignored.
-bool resultIgnored(unsigned code) {
-    return code == 35 || code == 36 || code == 49 || inRange(code, 60, 72) || code == 77 || code == 200 ||
-           code == 201 || inRange(code, 230, 236) || code == 240 || code == 300 || code == 302;
-}
-
-// Codes after whose successful handler a compensation suspended for the block is restored.
-bool restoresCompensation(unsigned code) {
-    return inRange(code, 3, 11) || inRange(code, 17, 19) || inRange(code, 30, 33) || inRange(code, 44, 48) ||
-           code == 64 || code == 65 || code == 68 || code == 69 || inRange(code, 78, 97) || code == 200 ||
-           code == 201 || inRange(code, 207, 213) || inRange(code, 230, 236) || code == 239 || code == 240 ||
-           code == 243 || inRange(code, 250, 253);
 }
 
 } // namespace
@@ -187,7 +176,7 @@ void PG_CPathGen::PG_vBuildPlane(PG_TPlane& plane, std::uint16_t planeCode) cons
 
 unsigned char PG_CPathGen::PG_bInitCurPos() {
     const unsigned char r = PG_bWaitEOM();
-    if (r == 3) return 3;
+    if (r == IPR_R_RESET) return IPR_R_RESET;
     if (m_ucGraphics)
         for (int s = 0; s < kAxes; ++s)
             m_daMachPos[s] = 0.0;
@@ -199,17 +188,17 @@ unsigned char PG_CPathGen::PG_bInitCurPos() {
 }
 
 void PG_CPathGen::PG_vCycleStart() {
-    if (PG_usModal(11) == EXE_MC_SCALE_ON) {
+    if (PG_usModal(EXE_GM_SCALING) == EXE_MC_SCALE_ON) {
         // Default scaling belongs to the scaling functions, which this build does not perform: the
         // scaling on handler reports it when the block that needs it runs.
         bool anyMirror = false;
         for (int s = 0; s < kAxes; ++s)
             anyMirror = anyMirror || m_ucaMirror[s] != 0;
-        if (!anyMirror && m_pAct) m_pAct->usaModal[4] = EXE_MC_MIRROR_OFF;
+        if (!anyMirror && m_pAct) m_pAct->usaModal[EXE_GM_MIRROR] = EXE_MC_MIRROR_OFF;
     } else {
         PG_vScaleOff(0);
     }
-    if (PG_usModal(18) != EXE_MC_ROTATE_ON) PG_vRotateOff(0);
+    if (PG_usModal(EXE_GM_ROTATION) != EXE_MC_ROTATE_ON) PG_vRotateOff(0);
     if (m_pBMap) {
         const double feed = A::dLoad(PG_rBak(L::nModalFeed(0)));
         m_dFeed = std::isfinite(feed) ? feed : 0.0; // a damaged copy must not reach the records
@@ -286,32 +275,32 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
 
     // 4. Plane assignments.
     if (m_pAct) {
-        if (kind == 0 || PG_usModal(20) == EXE_MC_RPOLAR_OFF) {
-            if (m_usSavedPlane) m_pAct->usaModal[16] = m_usSavedPlane;
+        if (kind == 0 || PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_OFF) {
+            if (m_usSavedPlane) m_pAct->usaModal[EXE_GM_PLANE] = m_usSavedPlane;
             m_usSavedPlane = 0;
-            PG_vBuildPlane(m_tPlane, PG_usModal(16));
+            PG_vBuildPlane(m_tPlane, PG_usModal(EXE_GM_PLANE));
         }
-        if (PG_usModal(22) == EXE_MC_CYLINDER) {
-            m_pAct->usaModal[22] = 0;
-            PG_vBuildPlane(m_tPlane, PG_usModal(16));
+        if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER) {
+            m_pAct->usaModal[EXE_GM_CYLINDRICAL] = 0;
+            PG_vBuildPlane(m_tPlane, PG_usModal(EXE_GM_PLANE));
         }
     }
     if (m_pNext) {
-        if (kind == 0 || PG_usNextModal(20) == EXE_MC_RPOLAR_OFF) {
-            if (m_usSavedNextPlane) m_pNext->usaModal[16] = m_usSavedNextPlane;
+        if (kind == 0 || PG_usNextModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_OFF) {
+            if (m_usSavedNextPlane) m_pNext->usaModal[EXE_GM_PLANE] = m_usSavedNextPlane;
             m_usSavedNextPlane = 0;
-            PG_vBuildPlane(m_tNextPlane, PG_usNextModal(16));
+            PG_vBuildPlane(m_tNextPlane, PG_usNextModal(EXE_GM_PLANE));
         }
-        if (PG_usNextModal(22) == EXE_MC_CYLINDER) {
-            m_pNext->usaModal[22] = 0;
-            PG_vBuildPlane(m_tNextPlane, PG_usNextModal(16));
+        if (PG_usNextModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER) {
+            m_pNext->usaModal[EXE_GM_CYLINDRICAL] = 0;
+            PG_vBuildPlane(m_tNextPlane, PG_usNextModal(EXE_GM_PLANE));
         }
     }
     m_ucaCylLetter[0] = m_ucaCylLetter[1] = kLetterNone;
     m_daCylRadius[0] = m_daCylRadius[1] = 0.0;
 
     // 5. Radius compensation data (no tool-nose position is ever applied in this build).
-    const std::uint16_t comp = PG_usModal(7);
+    const std::uint16_t comp = PG_usModal(EXE_GM_RADIUS_COMP);
     if (comp == EXE_MC_RCOMP_OFF || comp == 0) {
         m_CornerList.ll_vDelListAll();
         m_CornerList2.ll_vDelListAll();
@@ -323,17 +312,18 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
     // 6. Remaining per-channel state.
     if (m_pMap)
         A::vStore(PG_rSys(M::kdStrokeOff + M::kKind2Stride * m_ucPath),
-                  PG_usModal(9) == EXE_MC_STROKE_ON ? 0.0 : 1.0);
+                  PG_usModal(EXE_GM_STROKE_CHECK) == EXE_MC_STROKE_ON ? 0.0 : 1.0);
     m_cM02M30 = 0;
-    if (PG_usModal(21) != EXE_MC_WAIT_FLAG_ON) m_ucWaitFlag = 0;
+    if (PG_usModal(EXE_GM_WAIT_FLAG) != EXE_MC_WAIT_FLAG_ON) m_ucWaitFlag = 0;
     if (m_pMap) {
         const double unit = PG_dParam(M::kdMinUnit);
         m_dMinUnit = !(unit >= 0.00001) ? 0.001 : unit;
     }
     if (m_pMcr) m_pMcr->MCR_vInitMacroMap();
     m_nMcrNest = -1;
-    if (PG_usModal(15) != EXE_MC_AUTO_CORNER) m_naBlockMisc[0] = m_naBlockMisc[1] = m_naBlockMisc[2] = 0;
-    if (PG_usModal(20) == EXE_MC_RPOLAR_ON) m_nPolarFirst = 0;
+    if (PG_usModal(EXE_GM_CUTTING_MODE) != EXE_MC_AUTO_CORNER)
+        m_naBlockMisc[0] = m_naBlockMisc[1] = m_naBlockMisc[2] = 0;
+    if (PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON) m_nPolarFirst = 0;
     m_nStitch = 0;
     m_nPolarSetup = 0;
     if (m_pMap) A::vStore(PG_rSys(M::kdPathWord79873 + m_ucPath), 0.0);
@@ -364,378 +354,8 @@ void PG_CPathGen::PG_vClearSingleCycleData(int keep46, int keep47, int keep48) {
     if (!keep48) m_naCycleData[2][0] = m_naCycleData[2][1] = 0;
 }
 
-unsigned char PG_CPathGen::PG_bDispatch(const void* entryPtr) {
-    const EXE_TAction& e = *static_cast<const EXE_TAction*>(entryPtr);
-    const unsigned char arg = e.ucArg;
-    const unsigned code = m_usCurCode;
-    unsigned char r = 1;
-
-    if (inRange(code, 78, 97)) {
-        switch (code - 78) {
-        case 0:
-            r = PG_bHSPeckDrCycle(arg);
-            break;
-        case 1:
-            r = PG_bCntTapCycle(arg);
-            break;
-        case 2:
-            r = PG_bFineBorCycle(arg);
-            break;
-        case 3:
-            r = PG_bDrillCycle(arg);
-            break;
-        case 4:
-            r = PG_bDrillDwlCycle(arg);
-            break;
-        case 5:
-            r = PG_bPeckDrCycle(arg);
-            break;
-        case 6:
-            r = PG_bTapCycle(arg);
-            break;
-        case 7:
-            r = PG_bRgdTapCycle(arg);
-            break;
-        case 8:
-            r = PG_bRgdCntTapCycle(arg);
-            break;
-        case 9:
-            r = PG_bBorCycle(arg);
-            break;
-        case 10:
-            r = PG_bBorStopCycle(arg);
-            break;
-        case 11:
-            r = PG_bBackBorCycle(arg);
-            break;
-        case 12:
-            r = PG_bMBorDwlCycle(arg);
-            break;
-        case 13:
-            r = PG_bBorDwlCycle(arg);
-            break;
-        case 14:
-            r = PG_bT1PeckDrCycle(arg);
-            break;
-        case 15:
-            r = PG_bT2PeckDrCycle(arg);
-            break;
-        case 16:
-            r = PG_bT1TapCycle(arg);
-            break;
-        case 17:
-            r = PG_bT2TapCycle(arg);
-            break;
-        case 18:
-            r = PG_bT1BorStopCycle(arg);
-            break;
-        default:
-            r = PG_bT2BorStopCycle(arg);
-            break;
-        }
-        return r;
-    }
-    if (inRange(code, 207, 212)) {
-        switch (code - 207) {
-        case 0:
-            return PG_bWCoord1(arg);
-        case 1:
-            return PG_bWCoord2(arg);
-        case 2:
-            return PG_bWCoord3(arg);
-        case 3:
-            return PG_bWCoord4(arg);
-        case 4:
-            return PG_bWCoord5(arg);
-        default:
-            return PG_bWCoord6(arg);
-        }
-    }
-    if (inRange(code, 440, 445)) return PG_bWCoordNCT(arg, static_cast<int>(code - 440 + 1));
-
-    switch (code) {
-    case 0:
-        return PG_bDwell(arg);
-    case 1:
-        return PG_bChangeTOffset(arg);
-    case 3:
-        return PG_bRetRefChk(arg);
-    case 4:
-        return PG_bRetRef(arg);
-    case 5:
-        return PG_bFromRef(arg);
-    case 6:
-        return PG_bRet234(arg);
-    case 7:
-        return PG_bAutoCompX(arg);
-    case 8:
-        return PG_bAutoCompZ(arg);
-    case 9:
-        return PG_bWorkCoord(arg);
-    case 10:
-        return PG_bLocalCoord(arg);
-    case 11:
-        return PG_bMachCoord(arg);
-    case 12:
-        return PG_bMacro(arg);
-    case 13:
-        return PG_bFinishCycle(arg);
-    case 14:
-        return PG_bTurningCycle(arg);
-    case 15:
-        return PG_bFacingCycle(arg);
-    case 16:
-        return PG_bPatternCycle(arg);
-    case 17:
-        return PG_bEndDrillCycle(arg);
-    case 18:
-        return PG_bDiaDrillCycle(arg);
-    case 19:
-        return PG_bMultiThreadCycle(arg);
-    case 21:
-        return PG_bGMacro(arg, e.nArg);
-    case 22:
-        return PG_bMMacro(arg, e.nArg);
-    case 23:
-        return PG_bArc3P(arg);
-    case 24:
-        return PG_bInpositionCheck(arg);
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-        // Tool position offset (G45-G48) belongs to the tool-offset functions, not part of this build.
-        return PG_bUnsupported();
-    case 29:
-        m_ucSingleDir = 1;
-        return 1;
-    case 30:
-        return PG_bAutoComp1(arg);
-    case 31:
-        return PG_bAutoComp2(arg);
-    case 32:
-        return PG_bAutoComp3(arg);
-    case 33:
-        return PG_bAutoComp4(arg);
-    case 35:
-        if (PG_nTrunc(PG_dSys(M::kdMachType + M::kKind2Stride * m_ucPath), 1e-6) != 1)
-            return PG_bNextError(79);
-        m_nStitch = 1;
-        (void)PG_bSetStitchMode(arg, 1);
-        return 1;
-    case 36:
-        (void)PG_bSetStitchMode(arg, 0);
-        m_nStitch = 0;
-        return 1;
-    case 40:
-        return PG_bPositioning(arg, 1, 0);
-    case 390:
-        return PG_bPositioning(arg, 12, 0);
-    case 41:
-        return PG_bLinear(arg);
-    case 42:
-        return PG_bArcCW(arg);
-    case 43:
-        return PG_bArcCCW(arg);
-    case 44:
-        return PG_bConThread(arg);
-    case 45:
-        return PG_bVarThread(arg);
-    case 46:
-        return PG_bDiaCycle(arg);
-    case 47:
-        return PG_bThreadCycle(arg);
-    case 48:
-        return PG_bEndTurnCycle(arg);
-    case 49:
-        (void)PG_bNurbsInterpret(arg);
-        return 1;
-    case 60:
-        PG_vRPM(arg);
-        return 1;
-    case 61:
-        PG_vMPM(arg);
-        return 1;
-    case 62:
-        PG_vAbsolute(arg);
-        return 1;
-    case 63:
-        PG_vIncremental(arg);
-        return 1;
-    case 64:
-        PG_vMirrOff(arg);
-        return 1;
-    case 65:
-        PG_vMirrOn(arg);
-        return 1;
-    case 66:
-        PG_vMMPM(arg);
-        return 1;
-    case 67:
-        PG_vMMPR(arg);
-        return 1;
-    case 68:
-        PG_vInch(arg);
-        return 1;
-    case 69:
-        PG_vMetric(arg);
-        return 1;
-    case 70:
-        PG_vRCompOff(arg);
-        return 1;
-    case 71:
-        PG_vRCompLeft(arg);
-        return 1;
-    case 72:
-        PG_vRCompRight(arg);
-        return 1;
-    case 75:
-        return PG_bStrokeOn(arg);
-    case 76:
-        return PG_bStrokeOff();
-    case 77:
-        PG_vCycleOff(arg);
-        return 1;
-    case 200:
-        PG_vScaleOff(arg);
-        return 1;
-    case 201:
-        PG_vScaleOn(arg);
-        return 1;
-    case 202:
-        // Modal macro cancel: an outer level stays active while the counter is above 0.
-        if (m_nMcrNest > 0 && m_pAct) m_pAct->usaModal[12] = EXE_MC_MODAL_MACRO_ON;
-        if (m_nMcrNest >= 0) --m_nMcrNest;
-        return 1;
-    case 203:
-        ++m_nMcrNest;
-        return PG_bMacroOn(arg);
-    case 204:
-        return PG_bLCompOff(arg);
-    case 205:
-        return PG_bLCompPlus(arg);
-    case 206:
-        return PG_bLCompMinus(arg);
-    case 213:
-        return PG_bWCoordOff(arg);
-    case 230:
-        PG_vPlaneXY(arg);
-        return 1;
-    case 231:
-        PG_vPlaneZX(arg);
-        return 1;
-    case 232:
-        PG_vPlaneYZ(arg);
-        return 1;
-    case 233:
-        PG_vPolarOff(arg);
-        return 1;
-    case 234:
-        PG_vPolarOn(arg);
-        return 1;
-    case 235:
-        PG_vRotateOff(arg);
-        return 1;
-    case 236:
-        PG_vRotateOn(arg);
-        return 1;
-    case 239:
-        return PG_bRPolarOff(arg);
-    case 240:
-        PG_vRPolarOn(arg);
-        return 1;
-    case 241: {
-        const unsigned char w = PG_bWaitEOM();
-        if (w == 3) return 3;
-        m_ucWaitFlag = 1;
-        return 1;
-    }
-    case 242:
-        m_ucWaitFlag = 0;
-        return 1;
-    case 243:
-        return PG_bCyl(arg);
-    case 250:
-        return PG_bSkip1(arg);
-    case 251:
-        return PG_bSkip2(arg);
-    case 252:
-        return PG_bSkip3(arg);
-    case 253:
-        return PG_bSkip4(arg);
-    case 300:
-        PG_vSpindle();
-        return 1;
-    case 301:
-        return PG_bTool();
-    case 302:
-        PG_vFeed();
-        return 1;
-    case 303:
-        return PG_bRCompDataD(arg);
-    case 304:
-        return PG_bLCompDataH(arg);
-    case 310:
-    case 311:
-    case 312:
-        m_ucSelector = static_cast<unsigned char>(code - 310);
-        return 1;
-    case 400:
-        return PG_bNctMaterial(arg);
-    case 401:
-        return PG_bNctZeroReturn(arg);
-    case 402:
-        return PG_bNctIgnorePunch(arg);
-    case 403:
-        return PG_bNctAutoReposition1(arg);
-    case 404:
-        return PG_bNctAutoReposition2(arg);
-    case 405:
-        return PG_bSetBasicPos(arg);
-    case 406:
-        return PG_bNctSetCoordSystem(arg);
-    case 410:
-        return PG_bNctBHC(arg);
-    case 411:
-        return PG_bNctARC(arg);
-    case 412:
-        return PG_bNctNBLA(arg);
-    case 413:
-        return PG_bNctPNCA(arg);
-    case 416:
-        return PG_bNctLAA(arg);
-    case 417:
-        return PG_bNctNBLL(arg);
-    case 418:
-        return PG_bNctPNCL(arg);
-    case 419:
-        return PG_bNctSHP(arg);
-    case 420:
-        return PG_bNctSQR(arg);
-    case 422:
-        return PG_bNctGRDX(arg);
-    case 423:
-        return PG_bNctGRDY(arg);
-    case 426:
-        return PG_bNctSYM(arg);
-    case 430:
-        return PG_bNctOFS1(arg);
-    case 431:
-        return PG_bNctOFS2(arg);
-    case 435:
-        return PG_bNctMULDefine(arg);
-    case 436:
-        return PG_bNctMULX(arg);
-    case 437:
-        return PG_bNctMULY(arg);
-    default:
-        // Codes that only set modal state in the executor.
-        return 1;
-    }
-}
-
 unsigned char PG_CPathGen::PG_bPathGenProcess() {
-    if (!m_pAct || !m_pRing) return PG_bError(31);
+    if (!m_pAct || !m_pRing) return PG_bError(ERR_PREPARE);
 
     // 1. Per-block state and a fresh record at the write index.
     m_ucAccumulate = 0;
@@ -761,11 +381,12 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
 
     if (m_pNext) {
         // 2. Polar-interpolation set-up of the look-ahead block.
-        if (m_nPolarSetup == 0 && (m_pNext->nPolarReq != 0 || (PG_usModal(7) != EXE_MC_RCOMP_OFF &&
-                                                               PG_usNextModal(20) == EXE_MC_RPOLAR_ON))) {
+        if (m_nPolarSetup == 0 &&
+            (m_pNext->nPolarReq != 0 || (PG_usModal(EXE_GM_RADIUS_COMP) != EXE_MC_RCOMP_OFF &&
+                                         PG_usNextModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON))) {
             m_nPolarSetup = 1;
-            m_usSavedNextPlane = m_pNext->usaModal[16];
-            m_pNext->usaModal[16] = EXE_MC_PLANE_XY;
+            m_usSavedNextPlane = m_pNext->usaModal[EXE_GM_PLANE];
+            m_pNext->usaModal[EXE_GM_PLANE] = EXE_MC_PLANE_XY;
             const double rAxis = PG_dSys(M::kdRPolarAxis + M::kKind2Stride * m_ucParamPath);
             const unsigned char rLetter = rAxis == 4.0 ? kLetterA : rAxis == 5.0 ? kLetterB : kLetterC;
             const unsigned char rSlot = slotOfLetter(rLetter);
@@ -779,32 +400,33 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
         }
 
         // 3. Cylindrical-interpolation set-up of the look-ahead block.
-        if (PG_usModal(22) == EXE_MC_CYLINDER && m_pNext->usMainCode != EXE_MC_RCOMP_OFF) {
+        if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER && m_pNext->usMainCode != EXE_MC_RCOMP_OFF) {
             m_ucaCylLetter[1] = m_ucaCylLetter[0];
             m_daCylRadius[1] = m_daCylRadius[0];
-        } else if (PG_usModal(7) != EXE_MC_RCOMP_OFF && m_pNext->nCylReq != 0) {
+        } else if (PG_usModal(EXE_GM_RADIUS_COMP) != EXE_MC_RCOMP_OFF && m_pNext->nCylReq != 0) {
             unsigned char letter = kLetterNone;
             for (unsigned char n = 0; n < EXE_kLetters && letter == kLetterNone; ++n)
                 if (m_pNext->taLetter[n].ucType != 0) letter = n;
             const unsigned char slot = letter == kLetterNone ? 255 : slotOfLetter(letter);
-            if (slot == 255) return PG_bNextError(63);
+            if (slot == 255) return PG_bNextError(ERR_CYL_AXIS);
             m_ucaCylLetter[1] = letter;
             double radius = m_pNext->taLetter[letter].dValue;
             PG_vCvtLengthDim(radius, m_pNext->taLetter[letter].ucType);
             m_daCylRadius[1] = radius;
-            const std::uint16_t nextPlane = PG_usNextModal(16);
+            const std::uint16_t nextPlane = PG_usNextModal(EXE_GM_PLANE);
             auto swapSide = [&] {
                 if (!rotaryInPlane(nextPlane)) return;
-                if (m_pNext->usaModal[7] == EXE_MC_RCOMP_LEFT)
-                    m_pNext->usaModal[7] = EXE_MC_RCOMP_RIGHT;
-                else if (m_pNext->usaModal[7] == EXE_MC_RCOMP_RIGHT)
-                    m_pNext->usaModal[7] = EXE_MC_RCOMP_LEFT;
+                if (m_pNext->usaModal[EXE_GM_RADIUS_COMP] == EXE_MC_RCOMP_LEFT)
+                    m_pNext->usaModal[EXE_GM_RADIUS_COMP] = EXE_MC_RCOMP_RIGHT;
+                else if (m_pNext->usaModal[EXE_GM_RADIUS_COMP] == EXE_MC_RCOMP_RIGHT)
+                    m_pNext->usaModal[EXE_GM_RADIUS_COMP] = EXE_MC_RCOMP_LEFT;
             };
             if (radius == 0.0) {
-                m_pNext->usaModal[22] = 0;
+                m_pNext->usaModal[EXE_GM_CYLINDRICAL] = 0;
                 swapSide();
             } else {
-                if (PG_usNextModal(5) == EXE_MC_FEED_PER_REV) (void)PG_bNextError(65);
+                if (PG_usNextModal(EXE_GM_FEED_MODE) == EXE_MC_FEED_PER_REV)
+                    (void)PG_bNextError(ERR_CYL_FEED);
                 swapSide();
                 PG_TPlane p = m_tNextPlane;
                 const int which = PG_nTrunc(cylParam, 1e-7, -1);
@@ -823,7 +445,8 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
                 }
             }
         }
-        if (PG_usNextModal(22) == EXE_MC_CYLINDER && rotaryInPlane(PG_usNextModal(16))) {
+        if (PG_usNextModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER &&
+            rotaryInPlane(PG_usNextModal(EXE_GM_PLANE))) {
             if (m_pNext->usMainCode == EXE_MC_ARC_CW)
                 m_pNext->usMainCode = EXE_MC_ARC_CCW;
             else if (m_pNext->usMainCode == EXE_MC_ARC_CCW)
@@ -831,15 +454,17 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
         }
 
         // 4. End of the polar set-up.
-        const std::uint16_t np = PG_usNextModal(20);
+        const std::uint16_t np = PG_usNextModal(EXE_GM_POLAR_INTERP);
         if ((np == EXE_MC_RPOLAR_OFF || np == 0) && m_pNext->nPolarReq == 0 &&
-            PG_usNextModal(22) != EXE_MC_CYLINDER &&
-            (PG_usModal(7) != EXE_MC_RCOMP_OFF || PG_usModal(15) == EXE_MC_AUTO_CORNER) && m_nPolarSetup) {
+            PG_usNextModal(EXE_GM_CYLINDRICAL) != EXE_MC_CYLINDER &&
+            (PG_usModal(EXE_GM_RADIUS_COMP) != EXE_MC_RCOMP_OFF ||
+             PG_usModal(EXE_GM_CUTTING_MODE) == EXE_MC_AUTO_CORNER) &&
+            m_nPolarSetup) {
             m_nPolarSetup = 0;
-            if (m_usSavedNextPlane) m_pNext->usaModal[16] = m_usSavedNextPlane;
+            if (m_usSavedNextPlane) m_pNext->usaModal[EXE_GM_PLANE] = m_usSavedNextPlane;
             m_usSavedNextPlane = 0;
             PG_TPlane p{};
-            PG_vBuildPlane(p, PG_usNextModal(16));
+            PG_vBuildPlane(p, PG_usNextModal(EXE_GM_PLANE));
             PG_vSetNextRotPlane(p.ucAxis[0], p.ucAxis[1], p.ucAxis[2], p.ucSlot[0], p.ucSlot[1], p.ucSlot[2],
                                 p.ucCentre[0], p.ucCentre[1], p.ucCentre[2]);
         }
@@ -855,7 +480,7 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
         // Under cylindrical interpolation with the rotary axis in the plane, arc directions and
         // compensation sides run mirrored.
         bool cylSwap = false;
-        if (PG_usModal(22) == EXE_MC_CYLINDER && rotaryInPlane(PG_usModal(16))) {
+        if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER && rotaryInPlane(PG_usModal(EXE_GM_PLANE))) {
             cylSwap = true;
             auto swap = [](std::uint16_t& c, std::uint16_t a, std::uint16_t b) {
                 if (c == a)
@@ -866,7 +491,8 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
             swap(m_usCurCode, EXE_MC_ARC_CW, EXE_MC_ARC_CCW);
             const std::uint16_t before = m_usCurCode;
             swap(m_usCurCode, EXE_MC_RCOMP_LEFT, EXE_MC_RCOMP_RIGHT);
-            if (before != m_usCurCode) swap(m_pAct->usaModal[7], EXE_MC_RCOMP_LEFT, EXE_MC_RCOMP_RIGHT);
+            if (before != m_usCurCode)
+                swap(m_pAct->usaModal[EXE_GM_RADIUS_COMP], EXE_MC_RCOMP_LEFT, EXE_MC_RCOMP_RIGHT);
             m_cCompSwapped = 1;
         }
 
@@ -874,25 +500,26 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
 
         const unsigned code = m_usCurCode;
         if (code == EXE_MC_MODAL_MACRO_ON) had203 = true;
-        if (inRange(code, 40, 48)) m_ucThreadNurbs = 0;
+        if (inRange(code, EXE_MC_POSITIONING, EXE_MC_END_TURN_CYCLE)) m_ucThreadNurbs = 0;
         if (code == EXE_MC_NURBS) m_ucThreadNurbs = 1;
 
         const unsigned char r = PG_bDispatch(&entry);
         if (m_ucUnsupported) return 0;
-        if (!resultIgnored(code) && r != 1) return r;
-        if (code == 35 && r != 1) return r; // the stitch mode refused on this machine
+        if (!PG_bResultIgnored(code) && r != IPR_R_DONE) return r;
+        if (code == EXE_MC_STITCH_ON && r != IPR_R_DONE) return r; // the stitch mode refused on this machine
 
-        if (code == 46) PG_vClearSingleCycleData(1, 0, 0);
-        if (code == 47) PG_vClearSingleCycleData(0, 1, 0);
-        if (code == 48) PG_vClearSingleCycleData(0, 0, 1);
-        if (code == 19) PG_vClearSingleCycleData(0, 1, 0);
-        if (restoresCompensation(code) && m_pExe)
+        if (code == EXE_MC_DIA_CYCLE) PG_vClearSingleCycleData(1, 0, 0);
+        if (code == EXE_MC_THREAD_CYCLE) PG_vClearSingleCycleData(0, 1, 0);
+        if (code == EXE_MC_END_TURN_CYCLE) PG_vClearSingleCycleData(0, 0, 1);
+        if (code == EXE_MC_MULTI_THREAD_CYCLE) PG_vClearSingleCycleData(0, 1, 0);
+        if (PG_bRestoresComp(code) && m_pExe)
             m_pExe->EXE_vReturnCompCancel(code == EXE_MC_CYLINDER && cylSwap ? 1 : 0);
     }
 
     // 6. Modal macro re-call after a motion block at level 0.
-    if (m_pAct->ucLevel == 0 && !had203 && m_ucRecWritten && PG_usModal(12) == EXE_MC_MODAL_MACRO_ON &&
-        m_nMcrNest >= 0 && m_nMcrNest < kModalMacroLevels && m_pExe && m_pMcr) {
+    if (m_pAct->ucLevel == 0 && !had203 && m_ucRecWritten &&
+        PG_usModal(EXE_GM_MODAL_MACRO) == EXE_MC_MODAL_MACRO_ON && m_nMcrNest >= 0 &&
+        m_nMcrNest < kModalMacroLevels && m_pExe && m_pMcr) {
         const TModalMacro& mm = m_taModalMcr[m_nMcrNest];
         m_pExe->EXE_vSetSubProg(1, mm.nProg, mm.nCount, -1, -1);
         for (int n = 1; n < kModalMacroArgs; ++n) {

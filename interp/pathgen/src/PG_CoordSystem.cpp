@@ -343,7 +343,7 @@ void PG_CPathGen::PG_vSelectPlane(int plane) {
     }
     // Cylindrical interpolation: the rotary axis of the mode takes the place of the plane axis that the
     // parameter names. A parameter naming an axis outside this plane leaves the plane as it was.
-    if (PG_usModal(22) == EXE_MC_CYLINDER) {
+    if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER) {
         const unsigned char rotary = m_ucaCylLetter[0];
         const int replaced = PG_nTrunc(PG_dParam(PG_Map::kdCylPlaneAxis), 1e-7, -1);
         if (rotary >= 26 || !bPlaneAccepts(plane, replaced)) return;

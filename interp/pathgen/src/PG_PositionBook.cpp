@@ -4,6 +4,7 @@
 // Per slot: command value/attribute/type (the word as read), work position (units converted, before
 // mirror and scaling), mirrored end position, plain end position (before rotation and compensation), end
 // position (what the handlers use), machine position. work = machine - total offset of the slot.
+#include "ERR_TErrorCodes.h"
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
@@ -18,8 +19,10 @@ namespace L = MAP_Layout;
 namespace M = PG_Map;
 
 namespace {
-constexpr double kRotaryMin = 0.0001; // roll-over amounts up to this count as a linear axis
-}
+// A roll-over amount (the travel of one turn of a rotary axis) up to 0.0001 counts as none: the axis is
+// then linear, and a damaged or unset parameter never turns a linear axis into a rotary one.
+constexpr double kRotaryMin = 0.0001;
+} // namespace
 
 void PG_CPathGen::PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) {
     if (slot >= kSlots || PG_ucGetTypeGD(letter, next) == 0) return;
@@ -64,9 +67,10 @@ unsigned char PG_CPathGen::PG_bSetFullEndPos(char next) {
     // The polar command, mirror image, scaling, coordinate rotation and radius compensation change the end
     // point between the steps below; their transformations are not part of this build, so a block under
     // one of them is refused instead of being moved to an untransformed point.
-    const std::uint16_t comp = PG_usModal(7);
-    if (PG_usModal(17) == EXE_MC_POLAR_ON || PG_usModal(18) == EXE_MC_ROTATE_ON ||
-        PG_usModal(11) == EXE_MC_SCALE_ON || PG_usModal(4) == EXE_MC_MIRROR_ON || comp == EXE_MC_RCOMP_LEFT ||
+    const std::uint16_t comp = PG_usModal(EXE_GM_RADIUS_COMP);
+    if (PG_usModal(EXE_GM_POLAR_COORD) == EXE_MC_POLAR_ON ||
+        PG_usModal(EXE_GM_ROTATION) == EXE_MC_ROTATE_ON || PG_usModal(EXE_GM_SCALING) == EXE_MC_SCALE_ON ||
+        PG_usModal(EXE_GM_MIRROR) == EXE_MC_MIRROR_ON || comp == EXE_MC_RCOMP_LEFT ||
         comp == EXE_MC_RCOMP_RIGHT)
         return PG_bUnsupported();
     (void)next;
@@ -151,7 +155,7 @@ void PG_CPathGen::PG_vGenWorkPos(unsigned char slot, double target) {
 unsigned char PG_CPathGen::PG_bEtcChkMachPos() {
     for (int i = 0; i < kAxes; ++i) {
         if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) == 0) continue;
-        if (!la_bIsEQ(m_daMachPos[m_ucaAxisSlot[i]], 0.0)) return PG_bError(67);
+        if (!la_bIsEQ(m_daMachPos[m_ucaAxisSlot[i]], 0.0)) return PG_bError(ERR_MACH_POS_CHECK);
     }
     return 1;
 }
@@ -235,8 +239,8 @@ void PG_CPathGen::PG_vGenFullGoMachPos() {
 // Shared checks
 
 unsigned char PG_CPathGen::PG_bEtcChkRPolarAlarm() {
-    if (PG_usModal(20) == EXE_MC_RPOLAR_ON) return PG_bError(61);
-    if (PG_usModal(22) == EXE_MC_CYLINDER) return PG_bError(64);
+    if (PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON) return PG_bError(ERR_RPOLAR_ACTIVE);
+    if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER) return PG_bError(ERR_CYL_ACTIVE);
     return 1;
 }
 

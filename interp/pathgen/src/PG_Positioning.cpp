@@ -2,6 +2,7 @@
 // (G01), the exact-stop word G09, the two movers that cycles and the radius compensation use to write a
 // straight move of one axis or of the two plane axes, and the checks that decide whether a straight
 // block carries chamfer or corner data.
+#include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 #include "MapLayout.h"
 #include "PG_CPathGen.h"
@@ -29,8 +30,9 @@ static_assert(kdCornerForm == 10850);
 constexpr int kAxisIndexC = 5;
 
 // Errors of this module.
-constexpr unsigned char kErrCornerNotLinear = 41; // chamfer/corner data in a block that is not G01
-constexpr unsigned char kErrCornerTwice = 42;     // corner form 0: two of I, J, K, ",C", R
+constexpr unsigned char kErrCornerNotLinear =
+    ERR_CORNER_NOT_LINEAR;                                  // chamfer/corner data in a block that is not G01
+constexpr unsigned char kErrCornerTwice = ERR_CORNER_TWICE; // corner form 0: two of I, J, K, ",C", R
 
 } // namespace
 
@@ -110,7 +112,7 @@ unsigned char PG_CPathGen::PG_bGenWorkPosOnPlane(char kind, double a, double b, 
     m_daWorkPos[slotB] = b;
     // Under radius compensation (and in the automatic corner override) the end positions hold the
     // programmed contour, which the compensated moves must not overwrite.
-    if (m_ucCompMode == 2 && m_ucCompActive == 0 && PG_usModal(15) != EXE_MC_AUTO_CORNER) {
+    if (m_ucCompMode == 2 && m_ucCompActive == 0 && PG_usModal(EXE_GM_CUTTING_MODE) != EXE_MC_AUTO_CORNER) {
         m_daEndPos[slotA] = a;
         m_daEndPos[slotB] = b;
     }

@@ -3,6 +3,8 @@
 //
 // The record at the write index is built in place in the (shared) ring and becomes visible to the reader
 // only when the write index moves past it, so the reader never sees a half-written record.
+#include "ERR_TErrorCodes.h"
+#include "IPR_TResult.h"
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
@@ -62,9 +64,9 @@ void PG_CPathGen::PG_vGenInit(char kind) {
     // the block refuses it (PG_bGenFrame).
     std::uint8_t k = static_cast<std::uint8_t>(kind);
     if (k != 0) {
-        if (PG_usModal(20) == EXE_MC_RPOLAR_ON)
+        if (PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON)
             k = PG_BK_POLAR;
-        else if (PG_usModal(22) == EXE_MC_CYLINDER)
+        else if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER)
             k = PG_BK_CYLINDRICAL;
     }
     if (m_ucMachType == 2) {
@@ -76,7 +78,8 @@ void PG_CPathGen::PG_vGenInit(char kind) {
     rec->ucKind = k;
     if (m_ucRecStarted) return;
 
-    const std::uint8_t exact = (m_nExactStop != 0 || PG_usModal(15) == EXE_MC_EXACT_STOP_MODE) ? 1 : 0;
+    const std::uint8_t exact =
+        (m_nExactStop != 0 || PG_usModal(EXE_GM_CUTTING_MODE) == EXE_MC_EXACT_STOP_MODE) ? 1 : 0;
     auto clear = [&](std::size_t byte, std::size_t n) { std::memset(rec->pucAt(byte), 0, n); };
     switch (k) {
     case 1:
@@ -138,7 +141,7 @@ void PG_CPathGen::PG_vGenInit(char kind) {
 
 unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char a5) {
     PG_TAutoFIFO* rec = PG_tpGetCurRecord();
-    if (!rec || !m_pAct) return PG_bError(31);
+    if (!rec || !m_pAct) return PG_bError(ERR_PREPARE);
 
     // 1.-2. A program restart needs the restart records (return to the interrupted position), which this
     // build does not write: refuse rather than run the program from the wrong place.
@@ -149,7 +152,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     }
 
     // 3. A polar-interpolation record needs the polar transformation, not part of this build.
-    if (rec->ucKind != 0 && PG_usModal(20) == EXE_MC_RPOLAR_ON) return PG_bUnsupported();
+    if (rec->ucKind != 0 && PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON) return PG_bUnsupported();
 
     // 4. Text and numbers: a called program that shows its calling block shows that block.
     const bool shownCall = m_pAct->ucLevel != 0 && m_pAct->nCallKind == 1;
@@ -181,7 +184,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         rec->ucaMirror[s] = m_ucaMirror[s];
     rec->nDNo = m_nDNo;
     rec->nDNext = m_nDNext;
-    rec->ucFeedPerRev = PG_usModal(5) == EXE_MC_FEED_PER_REV ? 1 : 0;
+    rec->ucFeedPerRev = PG_usModal(EXE_GM_FEED_MODE) == EXE_MC_FEED_PER_REV ? 1 : 0;
 
     double feed = m_dFeed;
     if (m_nCornerOvr) {
@@ -208,7 +211,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     rec->dFeed = feed;
     rec->ucSpindle = PG_bHasAction(EXE_MC_SPINDLE) ? 1 : 0;
     rec->nSpindle = m_nSpindle;
-    rec->ucCss = PG_usModal(2) == EXE_MC_MPM ? 1 : 0;
+    rec->ucCss = PG_usModal(EXE_GM_SPINDLE_MODE) == EXE_MC_MPM ? 1 : 0;
     rec->ucOneShot = m_ucOneShot;
     rec->nOneShot = m_ucOneShot ? PG_nTrunc(m_dOneShot, 0.0) : 0;
     rec->dCompRadius = m_dCompRadius;
@@ -221,7 +224,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     rec->ucSBStop = stop;
     if (m_ucPrevRecFlag && m_nPrevRecIdx >= 0) m_pRing->taRec[R::nValid(m_nPrevRecIdx)].ucSBStop = 0;
     rec->ucArg4 = static_cast<std::uint8_t>(a4);
-    rec->ucArg2 = PG_usModal(15) == EXE_MC_TAPPING_MODE ? 0 : static_cast<std::uint8_t>(a2);
+    rec->ucArg2 = PG_usModal(EXE_GM_CUTTING_MODE) == EXE_MC_TAPPING_MODE ? 0 : static_cast<std::uint8_t>(a2);
     rec->ucArg3 = static_cast<std::uint8_t>(a3);
 
     // 6. Record class: -1 and -2 take the record's kind (the interpolator's classes follow the kinds:
@@ -256,7 +259,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         // like every other motion record), then the M codes in an auxiliary record of their own.
         if (!m_ucGraphics && PG_bSoftLimitCheck()) return 0;
         const unsigned char w = PG_bEtcChkBuffFull();
-        if (w == 3) return 3;
+        if (w == IPR_R_RESET) return IPR_R_RESET;
         if (rec->ucKind == PG_BK_THREAD) m_ucThreadChain = 1;
         m_nPrevRecIdx = R::nLoad(m_pRing->nWriteIdx);
         R::vStore(m_pRing->nWriteIdx, R::nNext(R::nValid(m_nPrevRecIdx)));
@@ -289,7 +292,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     } else {
         // A stop function takes effect once the motion before it has run out.
         const unsigned char w = PG_bWaitEOM();
-        if (w == 3) return 3;
+        if (w == IPR_R_RESET) return IPR_R_RESET;
         if (stopCode == 2 || stopCode == 30) m_cM02M30 = 1;
     }
 
@@ -298,7 +301,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
 
     // 9. A free slot.
     const unsigned char w = PG_bEtcChkBuffFull();
-    if (w == 3) return 3;
+    if (w == IPR_R_RESET) return IPR_R_RESET;
 
     // 10. Commit.
     if (rec->ucKind == PG_BK_THREAD) m_ucThreadChain = 1;
@@ -318,7 +321,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         }
         if (waits) {
             const unsigned char e = PG_bWaitEOM();
-            if (e == 3) return 3;
+            if (e == IPR_R_RESET) return IPR_R_RESET;
         }
     }
 
@@ -331,16 +334,17 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
 // Waits
 
 unsigned char PG_CPathGen::PG_bEtcChkBuffFull() {
-    if (!m_pRing) return 3;
+    if (!m_pRing) return IPR_R_RESET;
     // How far ahead of the reader the writer may run, and from which of its indexes (dialect traits).
     const IPR_TDialectTraits& traits = PG_tTraits();
     for (;;) {
         if (m_pMap) A::vStore(PG_rSys(M::kdAlive + M::kRunStride * m_ucPath), 2.0);
-        if (R::ucLoad(m_pRing->ucWriterAbort) != 0) return 3;
-        if (m_pnReset && std::atomic_ref<int>(*m_pnReset).load(std::memory_order_acquire) != 0) return 3;
+        if (R::ucLoad(m_pRing->ucWriterAbort) != 0) return IPR_R_RESET;
+        if (m_pnReset && std::atomic_ref<int>(*m_pnReset).load(std::memory_order_acquire) != 0)
+            return IPR_R_RESET;
         if (m_pMap &&
             A::ucLoad(reinterpret_cast<const std::uint8_t*>(m_pMap)[L::kbStop + L::kProcInterp]) == 1)
-            return 3;
+            return IPR_R_RESET;
         const std::int32_t wr = R::nValid(R::nLoad(m_pRing->nWriteIdx));
         const std::int32_t from = traits.bLeadFromReader ? R::nValid(R::nLoad(m_pRing->nReadIdx))
                                                          : R::nValid(R::nLoad(m_pRing->nCopiedReadIdx));
@@ -356,7 +360,7 @@ unsigned char PG_CPathGen::PG_bWaitEOM() {
     const unsigned char r = m_pMcr->MCR_bWaitEOM();
     // A graphics channel has no interpolator to wait for; a motion reset of the path counts as a reset.
     if (r == 2) return 1;
-    if (r == 4) return 3;
+    if (r == 4) return IPR_R_RESET;
     if (r != 1) return r;
     const bool restartType1 = !m_ucGraphics && m_pMap &&
                               A::dLoad(PG_rSys(M::kdRestartState + M::kRunStride * m_ucPath)) > 0.0 &&
@@ -409,7 +413,7 @@ unsigned char PG_CPathGen::PG_bSoftLimitCheck() {
         const double hi = PG_dSys(L::nSoftLimitMax(m_ucParamPath, mach));
         const double end = m_daMachPos[axis];
         if (end < lo || end > hi || std::isnan(end)) {
-            PG_bError(static_cast<unsigned char>(80 + axis));
+            PG_bError(static_cast<unsigned char>(ERR_SOFT_LIMIT_0 + axis));
             return 1;
         }
     }

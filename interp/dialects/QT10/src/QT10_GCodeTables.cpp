@@ -14,92 +14,105 @@ constexpr std::size_t kIntCnt = 114; // G0 .. G113
 
 // code, group, motion, axis, action
 constexpr TGRow kaIntRows[] = {
-    {0, 1, 1, 1, 40},    // positioning
-    {1, 1, 1, 1, 41},    // linear interpolation
-    {2, 1, 1, 1, 42},    // circular CW
-    {3, 1, 1, 1, 43},    // circular CCW
-    {4, 0, 0, 1, 0},     // dwell
-    {9, 0, 0, 0, 24},    // exact stop for the block
-    {10, 0, 0, 1, 1},    // programmable data input
-    {17, 16, 0, 0, 230}, // XY plane
-    {18, 16, 0, 0, 231}, // ZX plane
-    {19, 16, 0, 0, 232}, // YZ plane
-    {20, 6, 0, 0, 68},   // inch
-    {21, 6, 0, 0, 69},   // metric
-    {22, 9, 0, 1, 75},   // stored stroke check on
-    {23, 9, 0, 0, 76},   // stored stroke check off
-    {25, 8, 0, 0, 73},   // modal only (group 8)
-    {26, 8, 0, 0, 74},   // modal only (group 8)
-    {27, 0, 0, 1, 3},    // reference return check
-    {28, 0, 0, 1, 4},    // reference return
-    {29, 0, 0, 1, 5},    // return from reference
-    {30, 0, 0, 1, 6},    // 2nd/3rd/4th reference
-    {31, 23, 0, 1, 250}, // skip, signal 1 (modal here)
-    {32, 1, 1, 1, 44},   // thread cutting
-    {34, 1, 1, 1, 45},   // variable-lead thread cutting
-    {36, 0, 0, 1, 7},    // automatic offset measurement X
-    {37, 0, 0, 1, 8},    // automatic offset measurement Z
-    {40, 7, 0, 0, 70},   // nose radius compensation off
-    {41, 7, 0, 0, 71},   // left
-    {42, 7, 0, 0, 72},   // right
-    {50, 0, 0, 1, 9},    // work coordinate system setting
-    {52, 0, 0, 1, 10},   // local coordinate system
-    {53, 0, 0, 1, 11},   // machine coordinates, one block
-    {54, 14, 0, 0, 207}, // work coordinate systems 1..6
-    {55, 14, 0, 0, 208},  {56, 14, 0, 0, 209}, {57, 14, 0, 0, 210},
-    {58, 14, 0, 0, 211},  {59, 14, 0, 0, 212}, {65, 0, 0, 1, 12}, // macro call
-    {66, 12, 0, 1, 203},                                          // modal macro call
-    {67, 12, 0, 0, 202},                                          // modal macro call cancel
-    {68, 4, 0, 0, 65},                                            // mirror image on (facing turrets)
-    {69, 4, 0, 0, 64},                                            // mirror image off
-    {70, 0, 0, 1, 13},                                            // finishing cycle
-    {71, 0, 0, 1, 14},                                            // stock removal in turning
-    {72, 0, 0, 1, 15},                                            // stock removal in facing
-    {73, 0, 0, 1, 16},                                            // pattern repeating
-    {74, 0, 0, 1, 17},                                            // end-face peck drilling
-    {75, 0, 0, 1, 18},                                            // outer/inner diameter drilling (grooving)
-    {76, 0, 0, 1, 19},                                            // multiple threading cycle
-    {80, 10, 0, 0, 77},                                           // canned cycle cancel (no motion flag here)
-    {83, 10, 1, 1, 92},                                           // peck drilling, form T1
-    {84, 10, 1, 1, 94},                                           // tapping, form T1
-    {86, 10, 1, 1, 96},                                           // boring, form T1
-    {87, 10, 1, 1, 93},                                           // peck drilling, form T2
-    {88, 10, 1, 1, 95},                                           // tapping, form T2
-    {89, 10, 1, 1, 97},                                           // boring, form T2
-    {90, 1, 1, 1, 46},                                            // outer/inner diameter single cycle
-    {92, 1, 1, 1, 47},                                            // single threading cycle
-    {94, 1, 1, 1, 48},                                            // end-face single cycle
-    {96, 2, 0, 0, 61},                                            // constant surface speed
-    {97, 2, 0, 0, 60},                                            // spindle speed in revolutions
-    {98, 5, 0, 0, 66},                                            // feed per minute
-    {99, 5, 0, 0, 67},                                            // feed per revolution
-    {107, 22, 0, 1, 243},                                         // cylindrical interpolation
-    {112, 20, 0, 0, 240},                                         // polar interpolation on
-    {113, 20, 0, 0, 239},                                         // polar interpolation off
+    {0, EXE_GM_MOTION, 1, 1, EXE_MC_POSITIONING},               // positioning
+    {1, EXE_GM_MOTION, 1, 1, EXE_MC_LINEAR},                    // linear interpolation
+    {2, EXE_GM_MOTION, 1, 1, EXE_MC_ARC_CW},                    // circular CW
+    {3, EXE_GM_MOTION, 1, 1, EXE_MC_ARC_CCW},                   // circular CCW
+    {4, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_DWELL},                   // dwell
+    {9, EXE_GM_ONE_SHOT, 0, 0, EXE_MC_INPOS_CHECK},             // exact stop for the block
+    {10, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_DATA_INPUT},             // programmable data input
+    {17, EXE_GM_PLANE, 0, 0, EXE_MC_PLANE_XY},                  // XY plane
+    {18, EXE_GM_PLANE, 0, 0, EXE_MC_PLANE_ZX},                  // ZX plane
+    {19, EXE_GM_PLANE, 0, 0, EXE_MC_PLANE_YZ},                  // YZ plane
+    {20, EXE_GM_UNITS, 0, 0, EXE_MC_INCH},                      // inch
+    {21, EXE_GM_UNITS, 0, 0, EXE_MC_METRIC},                    // metric
+    {22, EXE_GM_STROKE_CHECK, 0, 1, EXE_MC_STROKE_ON},          // stored stroke check on
+    {23, EXE_GM_STROKE_CHECK, 0, 0, EXE_MC_STROKE_OFF},         // stored stroke check off
+    {25, EXE_GM_SPINDLE_CHECK, 0, 0, EXE_MC_SPINDLE_CHECK_OFF}, // modal only (group 8)
+    {26, EXE_GM_SPINDLE_CHECK, 0, 0, EXE_MC_SPINDLE_CHECK_ON},  // modal only (group 8)
+    {27, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_REF_CHECK},              // reference return check
+    {28, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_REF_RETURN},             // reference return
+    {29, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_FROM_REF},               // return from reference
+    {30, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_REF_234},                // 2nd/3rd/4th reference
+    {31, EXE_GM_SKIP, 0, 1, EXE_MC_SKIP_1},                     // skip, signal 1 (modal here)
+    {32, EXE_GM_MOTION, 1, 1, EXE_MC_CON_THREAD},               // thread cutting
+    {34, EXE_GM_MOTION, 1, 1, EXE_MC_VAR_THREAD},               // variable-lead thread cutting
+    {36, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_AUTOCOMP_X},             // automatic offset measurement X
+    {37, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_AUTOCOMP_Z},             // automatic offset measurement Z
+    {40, EXE_GM_RADIUS_COMP, 0, 0, EXE_MC_RCOMP_OFF},           // nose radius compensation off
+    {41, EXE_GM_RADIUS_COMP, 0, 0, EXE_MC_RCOMP_LEFT},          // left
+    {42, EXE_GM_RADIUS_COMP, 0, 0, EXE_MC_RCOMP_RIGHT},         // right
+    {50, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_WORK_COORD},             // work coordinate system setting
+    {52, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_LOCAL_COORD},            // local coordinate system
+    {53, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_MACH_COORD},             // machine coordinates, one block
+    {54, EXE_GM_WORK_COORD, 0, 0, EXE_MC_WCOORD_1},             // work coordinate systems 1..6
+    {55, EXE_GM_WORK_COORD, 0, 0, EXE_MC_WCOORD_2},
+    {56, EXE_GM_WORK_COORD, 0, 0, EXE_MC_WCOORD_3},
+    {57, EXE_GM_WORK_COORD, 0, 0, EXE_MC_WCOORD_4},
+    {58, EXE_GM_WORK_COORD, 0, 0, EXE_MC_WCOORD_5},
+    {59, EXE_GM_WORK_COORD, 0, 0, EXE_MC_WCOORD_6},
+    {65, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_MACRO},              // macro call
+    {66, EXE_GM_MODAL_MACRO, 0, 1, EXE_MC_MODAL_MACRO_ON},  // modal macro call
+    {67, EXE_GM_MODAL_MACRO, 0, 0, EXE_MC_MODAL_MACRO_OFF}, // modal macro call cancel
+    {68, EXE_GM_MIRROR, 0, 0, EXE_MC_MIRROR_ON},            // mirror image on (facing turrets)
+    {69, EXE_GM_MIRROR, 0, 0, EXE_MC_MIRROR_OFF},           // mirror image off
+    {70, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_FINISH_CYCLE},       // finishing cycle
+    {71, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_TURN_CYCLE},         // stock removal in turning
+    {72, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_FACE_CYCLE},         // stock removal in facing
+    {73, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_PATTERN_CYCLE},      // pattern repeating
+    {74, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_END_DRILL_CYCLE},    // end-face peck drilling
+    {75, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_DIA_DRILL_CYCLE},    // outer/inner diameter drilling (grooving)
+    {76, EXE_GM_ONE_SHOT, 0, 1, EXE_MC_MULTI_THREAD_CYCLE}, // multiple threading cycle
+    {80, EXE_GM_CANNED_CYCLE, 0, 0, EXE_MC_CYCLE_OFF},      // canned cycle cancel (no motion flag here)
+    {83, EXE_GM_CANNED_CYCLE, 1, 1, EXE_MC_T1_PECK_DRILL},  // peck drilling, form T1
+    {84, EXE_GM_CANNED_CYCLE, 1, 1, EXE_MC_T1_TAP},         // tapping, form T1
+    {86, EXE_GM_CANNED_CYCLE, 1, 1, EXE_MC_T1_BORE_STOP},   // boring, form T1
+    {87, EXE_GM_CANNED_CYCLE, 1, 1, EXE_MC_T2_PECK_DRILL},  // peck drilling, form T2
+    {88, EXE_GM_CANNED_CYCLE, 1, 1, EXE_MC_T2_TAP},         // tapping, form T2
+    {89, EXE_GM_CANNED_CYCLE, 1, 1, EXE_MC_T2_BORE_STOP},   // boring, form T2
+    {90, EXE_GM_MOTION, 1, 1, EXE_MC_DIA_CYCLE},            // outer/inner diameter single cycle
+    {92, EXE_GM_MOTION, 1, 1, EXE_MC_THREAD_CYCLE},         // single threading cycle
+    {94, EXE_GM_MOTION, 1, 1, EXE_MC_END_TURN_CYCLE},       // end-face single cycle
+    {96, EXE_GM_SPINDLE_MODE, 0, 0, EXE_MC_MPM},            // constant surface speed
+    {97, EXE_GM_SPINDLE_MODE, 0, 0, EXE_MC_RPM},            // spindle speed in revolutions
+    {98, EXE_GM_FEED_MODE, 0, 0, EXE_MC_FEED_PER_MIN},      // feed per minute
+    {99, EXE_GM_FEED_MODE, 0, 0, EXE_MC_FEED_PER_REV},      // feed per revolution
+    {107, EXE_GM_CYLINDRICAL, 0, 1, EXE_MC_CYLINDER},       // cylindrical interpolation
+    {112, EXE_GM_POLAR_INTERP, 0, 0, EXE_MC_RPOLAR_ON},     // polar interpolation on
+    {113, EXE_GM_POLAR_INTERP, 0, 0, EXE_MC_RPOLAR_OFF},    // polar interpolation off
 };
 
 constexpr auto kaInt = DIA::taExpandCodes<kIntCnt>(kaIntRows);
 
 // value, group, motion, axis, action
 constexpr EXE_TDecGCodeEntry kaDec[] = {
-    {10.3, 21, 0, 0, 241}, // wait for the end of motion, flag on
-    {11.3, 21, 0, 0, 242}, // flag off
-    {31.1, 23, 0, 1, 250}, // skip, signals 1..4
-    {31.2, 23, 0, 1, 251}, {31.3, 23, 0, 1, 252}, {31.4, 23, 0, 1, 253},
+    {10.3, EXE_GM_WAIT_FLAG, 0, 0, EXE_MC_WAIT_FLAG_ON},  // wait for the end of motion, flag on
+    {11.3, EXE_GM_WAIT_FLAG, 0, 0, EXE_MC_WAIT_FLAG_OFF}, // flag off
+    {31.1, EXE_GM_SKIP, 0, 1, EXE_MC_SKIP_1},             // skip, signals 1..4
+    {31.2, EXE_GM_SKIP, 0, 1, EXE_MC_SKIP_2},
+    {31.3, EXE_GM_SKIP, 0, 1, EXE_MC_SKIP_3},
+    {31.4, EXE_GM_SKIP, 0, 1, EXE_MC_SKIP_4},
 };
 static_assert(sizeof kaDec / sizeof kaDec[0] == 6);
 static_assert(DIA::bAscending(kaDec));
 
 // group, kind, parameter flag, default action, default value
 constexpr TGroupRow kaGroupRows[] = {
-    {1, 1, 1, 0, 0.0}, // G00/G01 by parameter
-    {2, 1, 0, 60, 97.0},    {4, 1, 0, 64, 69.0},
-    {5, 1, 0, 67, 99.0},    {6, 2, 1, 0, 0.0}, // inch/metric by parameter, kept over a reset
-    {7, 1, 0, 70, 40.0},    {8, 1, 0, 73, 25.0},
-    {9, 2, 1, 75, 22.0}, // stroke check by parameter, kept over a reset
-    {10, 1, 0, 77, 80.0},   {12, 1, 0, 202, 67.0},
-    {14, 1, 0, 207, 54.0},  {16, 2, 1, 0, 0.0}, // plane by parameter, kept over a reset
-    {20, 1, 0, 239, 113.0}, {21, 1, 0, 242, 11.3},
+    {EXE_GM_MOTION, EXE_GK_ALWAYS, 1, EXE_kDftByParam, 0.0}, // G00/G01 by parameter
+    {EXE_GM_SPINDLE_MODE, EXE_GK_ALWAYS, 0, EXE_MC_RPM, 97.0},
+    {EXE_GM_MIRROR, EXE_GK_ALWAYS, 0, EXE_MC_MIRROR_OFF, 69.0},
+    {EXE_GM_FEED_MODE, EXE_GK_ALWAYS, 0, EXE_MC_FEED_PER_REV, 99.0},
+    {EXE_GM_UNITS, EXE_GK_SETUP, 1, EXE_kDftByParam, 0.0}, // inch/metric by parameter, kept over a reset
+    {EXE_GM_RADIUS_COMP, EXE_GK_ALWAYS, 0, EXE_MC_RCOMP_OFF, 40.0},
+    {EXE_GM_SPINDLE_CHECK, EXE_GK_ALWAYS, 0, EXE_MC_SPINDLE_CHECK_OFF, 25.0},
+    {EXE_GM_STROKE_CHECK, EXE_GK_SETUP, 1, EXE_MC_STROKE_ON,
+     22.0}, // stroke check by parameter, kept over a reset
+    {EXE_GM_CANNED_CYCLE, EXE_GK_ALWAYS, 0, EXE_MC_CYCLE_OFF, 80.0},
+    {EXE_GM_MODAL_MACRO, EXE_GK_ALWAYS, 0, EXE_MC_MODAL_MACRO_OFF, 67.0},
+    {EXE_GM_WORK_COORD, EXE_GK_ALWAYS, 0, EXE_MC_WCOORD_1, 54.0},
+    {EXE_GM_PLANE, EXE_GK_SETUP, 1, EXE_kDftByParam, 0.0}, // plane by parameter, kept over a reset
+    {EXE_GM_POLAR_INTERP, EXE_GK_ALWAYS, 0, EXE_MC_RPOLAR_OFF, 113.0},
+    {EXE_GM_WAIT_FLAG, EXE_GK_ALWAYS, 0, EXE_MC_WAIT_FLAG_OFF, 11.3},
 };
 
 constexpr auto kaGroups = DIA::taExpandGroups(kaGroupRows);

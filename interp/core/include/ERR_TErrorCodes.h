@@ -1,0 +1,57 @@
+// The interpreter's error numbers, by what raises them. Each number is one bit of the alarm words
+// (ERR_CIPR's bit table); the operator side shows the texts by number, so the numbers never change.
+#pragma once
+
+enum ERR_TErrorCode : unsigned char {
+    ERR_LEX_NO_WORD = 1,        // lexer: no matching word, or an assignment without its end
+    ERR_LEX_NUMBER_LONG = 2,    // lexer: a number of 13 characters or more
+    ERR_LEX_TOKENS_FULL = 3,    // lexer: too many tokens in a block
+    ERR_LEX_SECOND_POINT = 4,   // lexer: a number with a second decimal point
+    ERR_LEX_SPLIT = 5,          // lexer: brackets unbalanced, the block cannot be split into tokens
+    ERR_CALC_EXPR_END = 6,      // calculator: an expression ends where it cannot
+    ERR_CALC_SYNTAX = 7,        // calculator: stack underflow, unfinished expression
+    ERR_MACRO_VAR = 8,          // macro variable number not readable or writable
+    ERR_CALC_TAN = 9,           // calculator: tangent of +-90 degrees
+    ERR_CALC_SQRT = 10,         // calculator: square root of a negative number
+    ERR_CALC_DIV_ZERO = 11,     // calculator: division by zero
+    ERR_ADDRESS_DATA = 12,      // required address data missing or out of range (cycles, grammar)
+    ERR_STMTS_FULL = 14,        // grammar matcher: too many statements in a block
+    ERR_NO_ANSWER = 15,         // program-text request not answered in time
+    ERR_NO_M30 = 16,            // end of program text without M02/M30 in the main program
+    ERR_BLOCK_SKIP = 17,        // optional block skip error
+    ERR_DEFINED_TWICE = 18,     // a label or DO number already defined at another place
+    ERR_LABEL_TABLE = 19,       // no free label entry
+    ERR_NOT_FOUND = 20,         // sequence number or label not found
+    ERR_NO_PROGRAM = 21,        // called program not available (M98, G65/G66, G- and M-code macros)
+    ERR_NESTING = 22,           // subprogram nesting deeper than nine levels
+    ERR_RECURSIVE = 23,         // recursive subprogram call
+    ERR_SUB_END = 24,           // end of program text inside a subprogram
+    ERR_M99 = 25,               // M99 error
+    ERR_LOOP_TABLE = 26,        // no loop table, or no free loop entry
+    ERR_LOOP_END = 27,          // END without a readable number or without its DO
+    ERR_LOOP_CHECK = 28,        // a loop that fails its check
+    ERR_MCODE = 29,             // M-code error (too many or not allowed)
+    ERR_GCODE = 30,             // G-code error; also an action whose handler is not built
+    ERR_PREPARE = 31,           // block preparation error
+    ERR_ARC_GEOMETRY = 32,      // arc centre cannot be computed
+    ERR_CYCLE_JUMP = 35,        // jump into or out of a cycle, or cycle order error
+    ERR_LOOP_SAME_LINE = 36,    // loop start at the same line as its end
+    ERR_ARC_RADIUS = 39,        // arc centre or arc data error
+    ERR_MDI_CALL = 40,          // subprogram call not allowed in MDI operation
+    ERR_CORNER_NOT_LINEAR = 41, // chamfer/corner data in a block that is not G01
+    ERR_CORNER_TWICE = 42,      // corner data given twice
+    ERR_LOOKAHEAD = 45,         // look-ahead registration error
+    ERR_PREPARE_RESTART = 49,   // block preparation error at the restart line
+    ERR_MCODE_CHECK = 54,       // M-code check error
+    ERR_STRING_LONG = 56,       // string literal longer than 100 characters
+    ERR_STRING_OPEN = 57,       // string literal without its closing character
+    ERR_PART_COUNT = 58,        // part count reached
+    ERR_MACRO_WRITE = 59,       // macro variable write error
+    ERR_RPOLAR_ACTIVE = 61,     // not allowed in polar interpolation
+    ERR_CYL_AXIS = 63,          // cylindrical interpolation: no rotary axis
+    ERR_CYL_ACTIVE = 64,        // not allowed in cylindrical interpolation
+    ERR_CYL_FEED = 65,          // cylindrical interpolation with feed per revolution
+    ERR_MACH_POS_CHECK = 67,    // machine position check error
+    ERR_STITCH_MACHINE = 79,    // stitch mode on a machine that is no punch press
+    ERR_SOFT_LIMIT_0 = 80,      // soft limit exceeded on axis 0; + axis for axes 1..8
+};
