@@ -20,6 +20,22 @@
 
 #include "qv/rt/instance.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define QV_RT_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QV_RT_TSAN 1
+#endif
+#endif
+#ifdef QV_RT_TSAN
+#include <map>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace qv::rt {
 
 // The named object of a semaphore. Only processes of this build on this host share it.
@@ -45,6 +61,58 @@ constexpr std::uint32_t kMagic = 0x51565345; // "ESVQ"
 constexpr long kHolderCheckNs = 100'000'000; // a blocked lock waiter looks at the holder this often
 constexpr int kInitPolls = 1000;             // waiting for a creator that is still initialising: ~1 s
 constexpr long long kForeverMs = 1'000'000'000'000LL; // longer time-outs (~30 years) wait without one
+
+#ifdef QV_RT_TSAN
+// ThreadSanitizer cannot see a count handed from one thread to another through the futex word, nor
+// through the state's mutex when two handles of one semaphore map it at two addresses. Every handle of a
+// named object in this process is given the same sync address (an interned copy of the object's name),
+// and a release is announced there before the count becomes visible, a take after it was taken.
+// The table of keys is looked up under a shared lock: the sanitizer orders a shared locker only after an
+// exclusive one (opening and closing handles), so looking up a key does not order two releases and takes
+// of unrelated semaphores, which would hide the races between their users.
+struct SyncKeys {
+    std::shared_mutex lock;
+    std::set<std::string> names;
+    std::map<const SemaphoreState*, const void*> keyOfState;
+};
+
+SyncKeys& syncKeys() {
+    static SyncKeys* keys = new SyncKeys; // never destroyed: handles may close during static destruction
+    return *keys;
+}
+
+void syncRegister(const SemaphoreState* s, const std::string& object) {
+    SyncKeys& k = syncKeys();
+    const std::lock_guard<std::shared_mutex> guard(k.lock);
+    k.keyOfState[s] = &*k.names.insert(object).first;
+}
+
+void syncForget(const SemaphoreState* s) {
+    SyncKeys& k = syncKeys();
+    const std::lock_guard<std::shared_mutex> guard(k.lock);
+    k.keyOfState.erase(s);
+}
+
+void* syncKey(const SemaphoreState* s) {
+    SyncKeys& k = syncKeys();
+    const std::shared_lock<std::shared_mutex> guard(k.lock);
+    const auto it = k.keyOfState.find(s);
+    return it == k.keyOfState.end() ? nullptr : const_cast<void*>(it->second);
+}
+
+void syncAcquired(const SemaphoreState* s) {
+    if (void* key = syncKey(s)) __tsan_acquire(key);
+}
+
+void syncReleasing(const SemaphoreState* s) {
+    if (void* key = syncKey(s)) __tsan_release(key);
+}
+#else
+void syncRegister(const SemaphoreState*, const std::string&) {}
+void syncForget(const SemaphoreState*) {}
+void syncAcquired(const SemaphoreState*) {}
+void syncReleasing(const SemaphoreState*) {}
+#endif
 
 std::string semaphoreObject(std::string_view name) {
     std::string prefixed = "sem:";
@@ -92,9 +160,16 @@ bool processDead(std::int32_t pid) {
     return processZombie(pid);
 }
 
+// The count changes only under the state's mutex, but count() reads it without the mutex: every change is
+// one atomic store, so that reader sees the old or the new count and nothing torn.
+void setCount(SemaphoreState* s, std::int32_t count) {
+    __atomic_store_n(&s->count, count, __ATOMIC_RELAXED);
+}
+
 void take(SemaphoreState* s) {
-    --s->count;
+    setCount(s, s->count - 1);
     if (s->maximum == 1) s->holderPid = static_cast<std::int32_t>(getpid());
+    syncAcquired(s);
 }
 
 timespec now() {
@@ -213,7 +288,7 @@ WaitResult waitUntil(SemaphoreState* s, const timespec* deadline) {
                 s->holderPid = 0; // waiting on what it holds: it uses it as a signal, not as a lock
             } else if (processDead(s->holderPid)) {
                 s->holderPid = 0; // the count the dead holder took comes back, and this waiter takes it
-                ++s->count;
+                setCount(s, s->count + 1);
                 take(s);
                 unlockState(s);
                 return WaitResult::Acquired;
@@ -256,7 +331,10 @@ Semaphore& Semaphore::operator=(Semaphore&& other) noexcept {
 }
 
 void Semaphore::close() {
-    if (state_ != nullptr) unmapState(state_);
+    if (state_ != nullptr) {
+        syncForget(state_);
+        unmapState(state_);
+    }
     state_ = nullptr;
 }
 
@@ -266,10 +344,16 @@ std::optional<Semaphore> Semaphore::create(std::string_view name, int initial, i
     // Create and open race with other processes doing the same (and with remove): a few rounds settle it.
     for (int attempt = 0; attempt < 5; ++attempt) {
         bool exists = false;
-        if (SemaphoreState* s = createNew(object, initial, maximum, &exists)) return Semaphore(s);
+        if (SemaphoreState* s = createNew(object, initial, maximum, &exists)) {
+            syncRegister(s, object);
+            return Semaphore(s);
+        }
         if (!exists) return std::nullopt;
         bool absent = false;
-        if (SemaphoreState* s = openExisting(object, &absent)) return Semaphore(s);
+        if (SemaphoreState* s = openExisting(object, &absent)) {
+            syncRegister(s, object);
+            return Semaphore(s);
+        }
         if (!absent) return std::nullopt;
     }
     return std::nullopt;
@@ -278,7 +362,11 @@ std::optional<Semaphore> Semaphore::create(std::string_view name, int initial, i
 std::optional<Semaphore> Semaphore::open(std::string_view name) {
     if (!validObjectName(name)) return std::nullopt;
     bool absent = false;
-    if (SemaphoreState* s = openExisting(semaphoreObject(name), &absent)) return Semaphore(s);
+    const std::string object = semaphoreObject(name);
+    if (SemaphoreState* s = openExisting(object, &absent)) {
+        syncRegister(s, object);
+        return Semaphore(s);
+    }
     return std::nullopt;
 }
 
@@ -293,7 +381,8 @@ bool Semaphore::release(int count) {
     const int room = state_->maximum - state_->count;
     const int added = count < room ? count : room;
     if (added > 0) {
-        state_->count += added;
+        syncReleasing(state_);
+        setCount(state_, state_->count + added);
         state_->holderPid = 0;
         __atomic_fetch_add(&state_->wakeSeq, 1u, __ATOMIC_RELAXED);
     }
