@@ -90,7 +90,7 @@ int IPR_CTextRequest::IPR_bReqPAccess(unsigned char code, const char* name, unsi
     m_Cursor.ucBlocksDone = 0;
     m_Cursor.ulChunkStart = 1;
 
-    switch (m_pData->bReply) {
+    switch (MAP_Atomic::ucLoad(m_pData->bReply)) { // a feeder that stops writes it at any time
     case PA_REP_BLOCKS:
         if (m_pHost) m_pHost->IPR_vSetRequestState(IPR_RUN);
         // The first record may stand after lines that held no block: its own line number counts.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "MAP_CMapMnger.h"
+#include "MapAtomic.h"
 #include "PA_CAccess.h"
 #include "PA_CDirectAccess.h"
 #include "PA_CFileAccess.h"
@@ -67,8 +68,9 @@ void PA_CPAccess::PA_vMainProcess() {
         const qv::rt::WaitResult woken = m_ConsSem.wait();
         if (m_bStop.load()) {
             // The interpreter waiting on this request (if any) must not take the records of an earlier one
-            // as its answer: it resets.
-            m_pData->bReply = PA_REP_RESET;
+            // as its answer: it resets. The store is atomic: a requester that did not wait may still be
+            // reading the reply of its last chunk.
+            MAP_Atomic::vStore(m_pData->bReply, static_cast<std::uint8_t>(PA_REP_RESET));
             m_ProdSem.release();
             break;
         }

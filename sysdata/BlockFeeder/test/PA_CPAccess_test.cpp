@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MAP_CMapMnger.h"
+#include "MapAtomic.h"
 #include "MapLayout.h"
 #include "qv/rt/clock.h"
 
@@ -92,7 +93,7 @@ public:
         return out;
     }
     const PA_TPBlock& record(int k) const { return m_pData->atBlock[k]; }
-    int reply() const { return m_pData->bReply; }
+    int reply() const { return MAP_Atomic::ucLoad(m_pData->bReply); } // the feeder's stop writes it unasked
     int count() const { return m_pData->bBlockCount; }
 
     bool alarmBit(std::size_t byte, int bit) const {
