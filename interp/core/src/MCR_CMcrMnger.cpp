@@ -114,7 +114,7 @@ MCR_CMcrMnger::TVarPlace MCR_CMcrMnger::MCR_tFindPlace(int n, unsigned char leve
 }
 
 bool MCR_CMcrMnger::MCR_bAbortRequested() const {
-    if (m_pReset && *m_pReset != 0) return true;
+    if (m_pReset && std::atomic_ref<int>(*m_pReset).load(std::memory_order_acquire) != 0) return true;
     return m_pMap &&
            A::ucLoad(reinterpret_cast<const std::uint8_t*>(m_pMap)[L::kbStop + L::kProcInterp]) == 1;
 }
@@ -243,7 +243,7 @@ unsigned char MCR_CMcrMnger::MCR_bWaitEOM() {
     for (;;) {
         A::vStore(waitFlag, 1.0);
         A::vStore(alive, 1.0);
-        if (m_pReset && *m_pReset != 0) {
+        if (m_pReset && std::atomic_ref<int>(*m_pReset).load(std::memory_order_acquire) != 0) {
             A::vStore(waitFlag, 0.0);
             return 3;
         }

@@ -341,7 +341,7 @@ unsigned char PG_CPathGen::PG_bEtcChkBuffFull() {
     for (;;) {
         if (m_pMap) A::vStore(PG_rSys(M::kdAlive + M::kRunStride * m_ucPath), 2.0);
         if (R::ucLoad(m_pRing->ucWriterAbort) != 0) return 3;
-        if (m_pnReset && *m_pnReset != 0) return 3;
+        if (m_pnReset && std::atomic_ref<int>(*m_pnReset).load(std::memory_order_acquire) != 0) return 3;
         if (m_pMap &&
             A::ucLoad(reinterpret_cast<const std::uint8_t*>(m_pMap)[L::kbStop + L::kProcInterp]) == 1)
             return 3;

@@ -18,6 +18,7 @@
 
 #include "ERR_CIPR.h"
 #include "MAP_CMapMnger.h"
+#include "MapAtomic.h"
 #include "MapLayout.h"
 #include "PA_CPAccess.h"
 #include "PG_TAutoFIFO.h"
@@ -149,6 +150,9 @@ public:
     }
     double& sys(int index) { return rdSys(*map, index); }
     double& bak(int index) { return rdBak(*bmap, index); }
+    // Reads of words the worker may still write (it keeps running between cycles).
+    double sysNow(int index) { return MAP_Atomic::dLoad(rdSys(*map, index)); }
+    double bakNow(int index) { return MAP_Atomic::dLoad(rdBak(*bmap, index)); }
 
     std::unique_ptr<MAP_TData> map;
     std::unique_ptr<MAP_TBData> bmap;
@@ -350,8 +354,8 @@ TEST_P(IPR_ProgramEnd, EndsAsTheProgramSays) {
     if (c.error) {
         EXPECT_TRUE(ch.alarmBit(c.error)) << "error " << c.error;
     }
-    EXPECT_DOUBLE_EQ(ch.bak(nKind6(0, 101)), c.parts);
-    EXPECT_EQ(ch.sys(nCycleStart(0)), 0.0) << "the cycle is over either way";
+    EXPECT_DOUBLE_EQ(ch.bakNow(nKind6(0, 101)), c.parts);
+    EXPECT_EQ(ch.sysNow(nCycleStart(0)), 0.0) << "the cycle is over either way";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -372,8 +376,9 @@ TEST(IPR_CInterpreter, PartCountTargetReachedRaisesError58) {
     ch.bak(nKind6(0, 101)) = 1.0;  // one made already
     ch.build();
     ASSERT_TRUE(ch.runToEnd());
-    EXPECT_DOUBLE_EQ(ch.bak(nKind6(0, 101)), 2.0);
-    EXPECT_TRUE((rulSysWord(*ch.map, 21772 / 4) >> 30) & 1u) << "error 58 has its own bit";
+    EXPECT_DOUBLE_EQ(ch.bakNow(nKind6(0, 101)), 2.0);
+    EXPECT_TRUE((MAP_Atomic::ulLoad(rulSysWord(*ch.map, 21772 / 4)) >> 30) & 1u)
+        << "error 58 has its own bit";
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -396,7 +401,7 @@ TEST(IPR_CInterpreter, ContinueAfterErrorSkipsTheBadBlockAndListsItsAlarm) {
     ipr.IPR_vContinueError();
     ASSERT_TRUE(eventually([&] { return ipr.IPR_nGetState() == IPR_IDLE; }));
     EXPECT_EQ(ch.records.load(), 3) << "X1., X3. and the M30 record";
-    EXPECT_DOUBLE_EQ(ch.bak(nKind6(0, 101)), 1.0) << "the program ended with its M30";
+    EXPECT_DOUBLE_EQ(ch.bakNow(nKind6(0, 101)), 1.0) << "the program ended with its M30";
 
     PG_CAlarm* alarm = ipr.IPR_opGetErrorList();
     ASSERT_NE(alarm, nullptr);
@@ -427,10 +432,10 @@ TEST(IPR_CInterpreter, GraphicsChannelRunsWithoutTheMachineSide) {
         return ipr.IPR_nGetStartCount() != before && ipr.IPR_nGetState() == IPR_IDLE;
     }));
     EXPECT_EQ(xs, (std::vector<double>{1.0, 2.0}));
-    EXPECT_LE(ch.sys(nAliveStatus(0)), 2.0) << "no heartbeat (2.0 is the writer's full-ring mark)";
-    EXPECT_EQ(ch.bak(nKind6(0, 101)), 0.0) << "no part count";
-    EXPECT_EQ(ch.sys(nPathRun(0, 18)), 1.0) << "the run was marked as a graphics run";
-    EXPECT_EQ(ch.sys(nCycleStart(0)), 0.0) << "and is over";
+    EXPECT_LE(ch.sysNow(nAliveStatus(0)), 2.0) << "no heartbeat (2.0 is the writer's full-ring mark)";
+    EXPECT_EQ(ch.bakNow(nKind6(0, 101)), 0.0) << "no part count";
+    EXPECT_EQ(ch.sysNow(nPathRun(0, 18)), 1.0) << "the run was marked as a graphics run";
+    EXPECT_EQ(ch.sysNow(nCycleStart(0)), 0.0) << "and is over";
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -462,17 +467,17 @@ TEST_P(IPR_ResetDuringRun, ReturnsToIdleWithTheProgramPositionAsConfigured) {
     ch.maps->MAP_vSetSubProg(0, "0077");
     ipr.IPR_vSetReset();
     ASSERT_TRUE(eventually([&] { return ipr.IPR_nGetState() == IPR_IDLE && ipr.IPR_nGetReset() == 0; }));
-    EXPECT_EQ(ch.ring->ucResetSeen, 1);
-    EXPECT_EQ(ch.ring->ucStartRequest, 0);
-    EXPECT_EQ(ch.sys(nCycleStart(0)), 0.0);
-    EXPECT_EQ(ch.bak(nKind6(0, 100)), 0.0) << "the AUTO cycle is over";
+    EXPECT_EQ(PG_RingIndex::ucLoad(ch.ring->ucResetSeen), 1);
+    EXPECT_EQ(PG_RingIndex::ucLoad(ch.ring->ucStartRequest), 0);
+    EXPECT_EQ(ch.sysNow(nCycleStart(0)), 0.0);
+    EXPECT_EQ(ch.bakNow(nKind6(0, 100)), 0.0) << "the AUTO cycle is over";
     if (c.cleared) {
-        EXPECT_EQ(ch.bak(nAutoBlkLine(0)), 0.0);
-        EXPECT_EQ(ch.bak(nAutoBlkPos(0)), 0.0);
+        EXPECT_EQ(ch.bakNow(nAutoBlkLine(0)), 0.0);
+        EXPECT_EQ(ch.bakNow(nAutoBlkPos(0)), 0.0);
         EXPECT_STREQ(pszSys(*ch.map, bSubProg(0)), "MAIN");
     } else {
-        EXPECT_EQ(ch.bak(nAutoBlkLine(0)), 57.0);
-        EXPECT_EQ(ch.bak(nAutoBlkPos(0)), 812.0);
+        EXPECT_EQ(ch.bakNow(nAutoBlkLine(0)), 57.0);
+        EXPECT_EQ(ch.bakNow(nAutoBlkPos(0)), 812.0);
         EXPECT_STREQ(pszSys(*ch.map, bSubProg(0)), c.clearSwitch == 2.0 ? "MAIN" : "0077");
     }
 
