@@ -4,7 +4,8 @@
 //
 // The worker thread starts with the base and waits until the parts are attached; the destructor stops it
 // (IPR_vStop) before any part goes, then deletes the parts, the last built first, so that no part
-// outlives one it points to.
+// outlives one it points to. A dialect class derived from it stops the worker in its own destructor first,
+// before this destructor changes the object's dynamic type under the running worker.
 #pragma once
 
 #include <memory>

@@ -21,4 +21,8 @@ QM10_CInterpreter::QM10_CInterpreter(MAP_TData* map, MAP_TBData* backupMap, PA_T
                                      PG_TAFQue* ring, char channel, unsigned char path)
     : IPR_TDialect(map, backupMap, blockBuffer, ring, channel, path) {}
 
-QM10_CInterpreter::~QM10_CInterpreter() = default;
+// The worker stops before the first destructor runs: it calls the interpreter through its interfaces, and
+// each destructor of the chain below this one would change the object's dynamic type under it.
+QM10_CInterpreter::~QM10_CInterpreter() {
+    IPR_vStop();
+}
