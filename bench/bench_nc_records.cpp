@@ -1,6 +1,9 @@
 // Blocks per second through an interpreter channel (program files, block feeder, lexer, parser,
 // executor, path generator, output ring, a reader in place of the interpolator), for two programs of
-// 100,000 blocks: G01 lines, and G02/G03 arcs.
+// 100,000 blocks: G01 lines, and G02/G03 arcs. Besides blocks per second of wall time it reports the CPU
+// time per block of the interpreter's worker thread alone and of the whole process (worker, block feeder
+// and the reader in place of the interpolator), so that a reader or feeder that burns the processor shows
+// apart from the interpreter's own cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,8 +12,11 @@
 #include <fstream>
 #include <string>
 
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
+#include "IPR_CInterpreter.h"
 #include "NCR_CChannel.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +59,13 @@ const Programs& programs() {
     return p;
 }
 
+// CPU time of a clock in nanoseconds; -1 where the clock cannot be read.
+long long cpuNs(clockid_t clock) {
+    timespec ts{};
+    if (clock_gettime(clock, &ts) != 0) return -1;
+    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
 void runProgram(benchmark::State& state, const char* file) {
     setenv("QV_INSTANCE", ("bench" + std::to_string(getpid())).c_str(), 1);
     setenv("QV_REALTIME", "0", 0);
@@ -60,6 +73,8 @@ void runProgram(benchmark::State& state, const char* file) {
     options.sRoot = QV_BENCH_ROOT;
     options.sProgram = programs().path(file);
     long blocks = 0;
+    long long workerNs = 0;
+    long long processNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto channel = std::make_unique<NCR_CChannel>();
@@ -68,9 +83,20 @@ void runProgram(benchmark::State& state, const char* file) {
             state.SkipWithError(message.c_str());
             return;
         }
+        // The worker thread lives as long as the channel: its clock covers exactly this run's work.
+        clockid_t workerClock{};
+        if (pthread_getcpuclockid(channel->NCR_pGetInterpreter()->IPR_hGetWorkerThread(), &workerClock) !=
+            0) {
+            state.SkipWithError("the worker thread's CPU clock cannot be read");
+            return;
+        }
+        const long long worker0 = cpuNs(workerClock);
+        const long long process0 = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
         state.ResumeTiming();
         const NCR_TResult result = channel->NCR_tRun(nullptr);
         state.PauseTiming();
+        workerNs += cpuNs(workerClock) - worker0;
+        processNs += cpuNs(CLOCK_PROCESS_CPUTIME_ID) - process0;
         if (result.eEnd != NCR_TResult::kNormal) {
             char text[200];
             std::snprintf(text, sizeof text,
@@ -86,6 +112,11 @@ void runProgram(benchmark::State& state, const char* file) {
         state.ResumeTiming();
     }
     state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
+    if (blocks > 0) {
+        state.counters["worker_us/block"] = static_cast<double>(workerNs) / 1e3 / static_cast<double>(blocks);
+        state.counters["process_us/block"] =
+            static_cast<double>(processNs) / 1e3 / static_cast<double>(blocks);
+    }
 }
 
 void BM_NcRecordsLinear(benchmark::State& state) {

@@ -95,6 +95,8 @@ public:
 
     // 0 idle, 1 run, 2 alarm, 3 end.
     int IPR_nGetState() const { return m_ucState.load(std::memory_order_acquire); }
+    // The worker thread, for hosts that measure it (its CPU clock); valid while the interpreter lives.
+    pthread_t IPR_hGetWorkerThread() const { return m_Thread.handle(); }
 
     // Ring reading for hosts that consume their own ring (the tool-path screens).
     // 1 when a record waits and no reset is requested.
