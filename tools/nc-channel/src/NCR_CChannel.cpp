@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -29,6 +30,10 @@ constexpr unsigned char kPath = 0;
 constexpr char kChannel = IPR_CH_AUTO;
 constexpr const char* kDefaultMap = "System/QVMill.q2p";
 constexpr int kBlockSkipWord = 6; // G word of the path's signal block with the block-skip switches
+// The reader's look at an empty ring: a writer that commits a record every few microseconds fills the
+// 100 records in no less than a few hundred microseconds, so a 50 us nap never lets it fill the ring.
+constexpr std::chrono::microseconds kReaderNap{50};
+constexpr int kQuietPolls = 200; // naps without a record (~10 ms and more) before the reader polls per ms
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -275,9 +280,15 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
             result.eEnd = NCR_TResult::kTimeOut;
             break;
         }
-        // Yield while records come quickly; poll every millisecond, as the interpolator's cycle does,
-        // once the writer has gone quiet.
-        qv::rt::sleepMs(++emptyPolls < 100 ? 0 : 1);
+        // The ring carries no wake-up (the interpolator looks at it once a cycle), so the reader sleeps
+        // between looks instead of yielding in a loop, which cost as much processor time as the
+        // interpreter itself. A short nap while records came lately keeps a fast writer from filling the
+        // ring and falling into its own 1 ms wait; once the writer has gone quiet, a look per millisecond
+        // as the interpolator's cycle does.
+        if (++emptyPolls < kQuietPolls)
+            std::this_thread::sleep_for(kReaderNap);
+        else
+            qv::rt::sleepMs(1);
     }
     char text[ERR_CIPR::kTextCapacity] = {};
     unsigned long line = 0;
