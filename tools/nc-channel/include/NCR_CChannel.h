@@ -49,7 +49,7 @@ public:
     // Starts the cycle and reads every record until the channel is idle again or in alarm; each record
     // is handed to sink on the calling thread. limit bounds a run that neither ends nor moves on.
     NCR_TResult NCR_tRun(const std::function<void(const PG_TAutoFIFO&)>& sink,
-                         std::chrono::seconds limit = std::chrono::seconds(600));
+                         std::chrono::milliseconds limit = std::chrono::seconds(600));
     IPR_CInterpreter* NCR_pGetInterpreter() const { return m_pInterp.get(); }
     MAP_TData* NCR_pGetMap() const { return m_pMap.get(); }
 

@@ -231,7 +231,7 @@ void NCR_CChannel::NCR_vTakeRecord(const PG_TAutoFIFO& rec) {
 }
 
 NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)>& sink,
-                                   std::chrono::seconds limit) {
+                                   std::chrono::milliseconds limit) {
     NCR_TResult result;
     IPR_CInterpreter& ipr = *m_pInterp;
     PG_TAFQue& ring = *m_pRing;
