@@ -25,17 +25,30 @@ namespace {
 constexpr std::chrono::milliseconds kRunLimit{300};
 constexpr char kTurningSelector = 'T';
 
-// The folder of the program file, one per fuzzing process.
-const fs::path& programFolder() {
-    static const fs::path folder = [] {
+// The folder of the program file, one per fuzzing process, removed when the process ends.
+class ProgramFolder {
+public:
+    ProgramFolder() {
         setenv("QV_INSTANCE", ("fuzz" + std::to_string(getpid())).c_str(), 1);
         setenv("QV_REALTIME", "0", 0);
         char pattern[] = "/tmp/ncfuzz_XXXXXX";
         const char* made = mkdtemp(pattern);
         if (made == nullptr) std::abort();
-        return fs::path(made);
-    }();
-    return folder;
+        m_Path = made;
+    }
+    ~ProgramFolder() {
+        std::error_code ec;
+        fs::remove_all(m_Path, ec);
+    }
+    const fs::path& path() const { return m_Path; }
+
+private:
+    fs::path m_Path;
+};
+
+const fs::path& programFolder() {
+    static const ProgramFolder folder;
+    return folder.path();
 }
 
 } // namespace
