@@ -26,8 +26,8 @@ constexpr auto kLongWait = 30s;
 class SemaphoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* n :
-             {"max", "wake", "lock", "busy", "signal", "killed", "keep", "same", "edge", "race"})
+        for (const char* n : {"max", "wake", "lock", "busy", "signal", "killed", "keep", "same", "edge",
+                              "race", "ask", "answer"})
             Semaphore::remove(n);
         qv::rt::SharedBlock::remove("same");
     }
@@ -236,6 +236,39 @@ TEST_F(SemaphoreTest, ProcessesCreatingOneSemaphoreAtOnceShareOneObject) {
     ASSERT_TRUE(sem);
     EXPECT_EQ(sem->maximum(), kChildren);
     EXPECT_EQ(sem->count(), kChildren); // every release reached the one object
+}
+
+// A producer and a consumer hand plain data to each other through two semaphores, each side through its
+// own handles (two mappings of each object). Under ThreadSanitizer this fails unless every handle of one
+// name announces its hand-overs at the same place.
+TEST_F(SemaphoreTest, DataHandedOverThroughHandlesOfOneNameIsSeenWhole) {
+    auto ask = Semaphore::create("ask", 0, 1);
+    auto answer = Semaphore::create("answer", 0, 1);
+    ASSERT_TRUE(ask && answer);
+    constexpr int kRounds = 200;
+    std::vector<int> buffer(64, 0);
+    std::thread peer([&buffer] {
+        auto ask2 = Semaphore::open("ask");
+        auto answer2 = Semaphore::open("answer");
+        if (!ask2 || !answer2) return;
+        for (int round = 0; round < kRounds; ++round) {
+            if (ask2->wait(kLongWait) != WaitResult::Acquired) return;
+            for (int& v : buffer)
+                v = -v; // the answer: every value negated
+            answer2->release();
+        }
+    });
+    bool whole = true;
+    for (int round = 0; round < kRounds && whole; ++round) {
+        for (int i = 0; i < static_cast<int>(buffer.size()); ++i)
+            buffer[i] = round * 100 + i;
+        ask->release();
+        whole = answer->wait(kLongWait) == WaitResult::Acquired;
+        for (int i = 0; i < static_cast<int>(buffer.size()) && whole; ++i)
+            whole = buffer[i] == -(round * 100 + i);
+    }
+    peer.join();
+    EXPECT_TRUE(whole);
 }
 
 TEST_F(SemaphoreTest, MissingSemaphoreAndBadArgumentsFailCleanly) {
