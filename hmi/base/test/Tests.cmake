@@ -25,7 +25,8 @@ set(SB_TEST_SOURCES
     test/Draw_test.cpp
     test/Keys_test.cpp
     test/Vdata_test.cpp
-    test/Wtrans_test.cpp)
+    test/Wtrans_test.cpp
+    test/Alarm_test.cpp)
 
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
