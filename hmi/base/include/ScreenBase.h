@@ -16,7 +16,6 @@ struct MAP_TData;
 struct MAP_TBData;
 
 // ---- records the alarm-list screen reads in place (byte layout of System/Almlog.dat) ---------------------
-#pragma pack(push, 1)
 struct OD_TAlmLogPtr {
     std::int32_t nOldest; // slot of the oldest entry
     std::int32_t nNext;   // slot the next entry is written to, 0-129
@@ -30,7 +29,6 @@ struct OD_TAlmLog {
     std::uint8_t ucMonth, ucDay, ucHour, ucMinute, ucSecond;
     char szText[151];
 };
-#pragma pack(pop)
 static_assert(sizeof(OD_TAlmLogPtr) == 12);
 static_assert(sizeof(OD_TAlmLog) == 172);
 static_assert(offsetof(OD_TAlmLog, nCode) == 8);

@@ -321,6 +321,10 @@ void vRebuildLists(int ch) {
 
 void vLoadAlarms() {
     TAlarms& t = al();
+    // A new start-up is a restart: every bit set now is new to it.
+    std::memset(t.aulPrev, 0, sizeof t.aulPrev);
+    vClearList(t.tAlm);
+    vClearList(t.tOp);
     vReadBoxes("Almbox.txt", t.atAlmBox, kAlmFormatMax, t.bAlmBox);
     const std::string plc = st().sRoot;
     t.abTable[kSysAlarm] = bReadTexts(fpOpenLayoutFile("Almdata.txt"), kSysAlarm, true);

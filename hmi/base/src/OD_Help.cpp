@@ -149,8 +149,11 @@ void bh_CFrameWnd::bh_vHelpCall(int screen, QWidget* back) {
 
 void bh_CFrameWnd::bh_vHide() {
     if (!isVisible()) return;
-    if (m_opBackWnd != nullptr) m_opBackWnd->setFocus();
     hide();
+    if (m_opBackWnd != nullptr) {
+        m_opBackWnd->activateWindow();
+        m_opBackWnd->setFocus();
+    }
 }
 
 void bh_CFrameWnd::bh_vForwardKey(UINT message, WPARAM key) {

@@ -25,13 +25,17 @@ set(SB_TEST_SOURCES
     test/Draw_test.cpp
     test/Keys_test.cpp
     test/Vdata_test.cpp
-    test/Wtrans_test.cpp)
+    test/Wtrans_test.cpp
+    test/Alarm_test.cpp
+    test/Help_test.cpp
+    test/Fixture_test.cpp)
 
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
           SOURCES ${SB_TEST_SOURCES}
-          LINKS ${build} asf_testlog PaintAid DiskAid
-          ENV SB_TEST_PLUGINS=${SB_TEST_ROOT}/ SB_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/test/fixtures/)
+          LINKS ${build} asf_testlog PaintAid DiskAid Qt6::Test
+          ENV SB_TEST_PLUGINS=${SB_TEST_ROOT}/ SB_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/test/fixtures/
+              SB_INSTALL_ROOT=${QV_ROOT}/)
   target_include_directories(${build}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   set_target_properties(${build}_test PROPERTIES INSTALL_RPATH "${QV_ROOT};${SB_TEST_ROOT}")
   add_dependencies(${build}_test ${SB_TEST_PLUGINS})

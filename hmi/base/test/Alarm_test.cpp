@@ -1,0 +1,244 @@
+// Alarm and operator messages, their boxes, and the alarm log kept across restarts.
+#include "OD_Internal.h"
+#include "ScreenHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+using namespace sbtest;
+
+namespace {
+
+constexpr int kwF800 = 4512 + 800; // system alarm words of channel 0
+constexpr int kwF910 = 4512 + 910; // system warning words
+constexpr int kwG900 = 512 + 900;  // PLC alarm words
+constexpr int kwSummary = 4512 + 799;
+constexpr std::size_t kLogBytes = 22372;
+
+class Alarm : public ScreenHost {
+protected:
+    void SetUp() override {
+        ScreenHost::SetUp();
+        MAP_CMapMnger::MAP_vSetLanguage(1033);
+        writeLayout("Almdata.txt", "3\n800 5 1 Servo alarm\n905 1 1 NC 905\n801 0 0 Not logged\n");
+        writeLayout("Opdata.txt", "1\n910 2 Check door\n");
+        writeData("../../PLC/PLCAlmdt.txt", "1\n905 1 1 PLC 905\n");
+        writeLayout("Almbox.txt", "#Screen Number\tX\tY\n1 10 450 9 0 0 1 0 300 %c%05d %d/%d %s\n"
+                                  "2 10 450 9 0 0 1 0 300 %s%s\n-1\n");
+    }
+    fs::path logPath() const { return root / "System" / "Almlog.dat"; }
+    std::vector<char> logFile() const {
+        std::ifstream in(logPath(), std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void check() { OD_vCheckAlmOpData(nullptr, 1); }
+    std::vector<std::string> boxTexts(int screen) {
+        std::vector<std::string> out;
+        for (const auto& t : draw([&](OD_CDC* dc) { OD_vDrawAlmOpData(dc, screen, 1); }).texts())
+            out.push_back(t.sText.toStdString());
+        return out;
+    }
+};
+
+TEST_F(Alarm, NewAlarmIsLoggedAndSurvivesARestart) {
+    start();
+    word(kwF800) = 1u << 5;
+    check();
+    const OD_TAlmLog* log = OD_tpGetAlmLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log[0].nState, 1);
+    EXPECT_EQ(log[0].nSource, 70);
+    EXPECT_EQ(log[0].nCode, 80005);
+    EXPECT_STREQ(log[0].szText, "Servo alarm");
+    EXPECT_EQ(OD_tpGetAlmLogPtr()->nCount, 1);
+    EXPECT_EQ(OD_nIsAlmChange(), 1);
+    // the file holds the head and the record as in memory
+    const auto file = logFile();
+    ASSERT_EQ(file.size(), kLogBytes);
+    EXPECT_EQ(std::memcmp(file.data() + 12, &log[0], sizeof(OD_TAlmLog)), 0);
+    stop();
+
+    // After a restart the entry reads state 2; the alarm still set comes as a new entry in slot 1.
+    start();
+    check();
+    log = OD_tpGetAlmLog();
+    EXPECT_EQ(log[0].nState, 2);
+    EXPECT_EQ(log[1].nState, 1);
+    EXPECT_EQ(log[1].nCode, 80005);
+    // when the alarm goes, the active entry is cleared, the one of the earlier run is not
+    word(kwF800) = 0;
+    check();
+    EXPECT_EQ(log[0].nState, 2);
+    EXPECT_EQ(log[1].nState, 0);
+}
+
+TEST_F(Alarm, RingOf130SlotsHolds129Entries) {
+    start();
+    const OD_TAlmLogPtr* head = nullptr;
+    for (int n = 1; n <= 131; ++n) {
+        word(kwF800 + 2) = 1u;
+        check();
+        word(kwF800 + 2) = 0;
+        check();
+        head = OD_tpGetAlmLogPtr();
+        if (n == 129) {
+            EXPECT_EQ(head->nCount, 129);
+            EXPECT_EQ(head->nOldest, 0);
+        }
+        if (n == 130) {
+            EXPECT_EQ(head->nCount, 129);
+            EXPECT_EQ(head->nOldest, 1);
+            EXPECT_EQ(head->nNext, 0);
+        }
+    }
+    EXPECT_EQ(head->nOldest, 2);
+    EXPECT_EQ(head->nNext, 1);
+    EXPECT_EQ(OD_tpGetAlmLog()[0].nCode, 80200);
+    // The file's head agrees with memory.
+    const auto file = logFile();
+    OD_TAlmLogPtr onDisk{};
+    std::memcpy(&onDisk, file.data(), sizeof onDisk);
+    EXPECT_EQ(onDisk.nOldest, 2);
+    EXPECT_EQ(onDisk.nCount, 129);
+}
+
+TEST_F(Alarm, DamagedLogStartsEmptyAndIsKeptAside) {
+    struct Case {
+        std::int32_t oldest, next, count;
+    } cases[] = {{0, 500, 1}, {-1, 0, 1}, {0, 1, 130}, {3, 9, 4}};
+    for (const auto& c : cases) {
+        std::vector<char> bad(kLogBytes, 0);
+        std::memcpy(bad.data(), &c, sizeof c);
+        fs::create_directories(root / "system");
+        std::ofstream(root / "system" / "Almlog.dat", std::ios::binary)
+            .write(bad.data(), static_cast<long>(bad.size()));
+        start();
+        EXPECT_EQ(OD_tpGetAlmLogPtr()->nCount, 0) << c.next;
+        EXPECT_TRUE(fs::exists(root / "system" / "Almlog.dat.bad")) << c.next;
+        // the one folder, found in its spelling, takes the new entry
+        word(kwF800) = 1u << 5;
+        check();
+        EXPECT_EQ(OD_tpGetAlmLog()[0].nCode, 80005);
+        EXPECT_FALSE(fs::exists(root / "System"));
+        stop();
+        word(kwF800) = 0;
+        fs::remove_all(root / "system");
+    }
+}
+
+TEST_F(Alarm, ClearAndMissingFile) {
+    start();
+    word(kwF800) = 0x3u << 5;
+    check();
+    OD_vClearAlmLog();
+    auto file = logFile();
+    EXPECT_EQ(std::vector<char>(file.begin(), file.begin() + 12 + 172), std::vector<char>(12 + 172, 0));
+    // the second record stays in the file until a new entry overwrites it
+    OD_TAlmLog second{};
+    std::memcpy(&second, file.data() + 12 + 172, sizeof second);
+    EXPECT_EQ(second.nCode, 80006);
+    // a deleted file is written whole again by the next change
+    fs::remove(logPath());
+    word(kwF800) = 0;
+    word(kwF800 + 5) = 1;
+    check();
+    file = logFile();
+    ASSERT_EQ(file.size(), kLogBytes);
+    std::memcpy(&second, file.data() + 12, sizeof second);
+    EXPECT_EQ(second.nCode, 80500);
+}
+
+TEST_F(Alarm, MessageTextsAndLineSuffix) {
+    start();
+    struct Case {
+        int table, group, number;
+        double line;
+        std::string text;
+        int log;
+    } cases[] = {
+        {0, 800, 5, 0, "Servo alarm", 1},
+        {0, 800, 5, 12, "Servo alarm [L00012]", 1},
+        {0, 800, 9, 0, "해당 메시지가 없습니다.", -1}, // a bit without a record leaves the flag as it was
+        {1, 910, 2, 12, "Check door", 0},              // warnings take the line of channel 2
+        {0, 801, 0, 0, "Not logged", 0},
+        {2, 905, 1, 12, "PLC 905", 1},
+        {2, 905, 2, 0, "해당 메시지가 없습니다.", -1},
+        {3, 950, 0, 0, "None connected message.", 1}, // the PLC warning file is missing
+    };
+    for (const auto& c : cases) {
+        sys(71135) = c.line;
+        int log = -1;
+        char text[152] = {};
+        OD_vExtSearchData(c.table, c.group, c.number, &log, text);
+        EXPECT_EQ(std::string(text), c.text);
+        EXPECT_EQ(log, c.log) << c.text;
+    }
+}
+
+TEST_F(Alarm, BoxesRotateThroughTheActiveEntries) {
+    start();
+    word(kwF800) = 1u << 5;
+    word(kwG900 + 5) = 1u << 1;
+    check();
+    // each new entry was drawn as it came (the rotation starting again); then each draw steps on
+    EXPECT_EQ(boxTexts(1), std::vector<std::string>{"G90501 2/2 PLC 905"});
+    EXPECT_EQ(boxTexts(1), std::vector<std::string>{"F80005 1/2 Servo alarm"});
+    EXPECT_EQ(boxTexts(1), std::vector<std::string>{"G90501 2/2 PLC 905"});
+    // summary bits: groups 800-819 give 4, PLC alarms 8; they are not cleared here
+    EXPECT_EQ(word(kwSummary), 12u);
+    // a format that does not take the box's arguments draws nothing (the box is still erased)
+    EXPECT_TRUE(boxTexts(2).empty());
+    EXPECT_EQ(rec.vCalls.size(), 1u);
+    // show 0 erases the box
+    const Recorder& r = draw([](OD_CDC* dc) { OD_vDrawAlmOpData(dc, 1, 0); });
+    ASSERT_EQ(r.vCalls.size(), 1u);
+    EXPECT_EQ(r.vCalls[0].nKind, OD_TDrawCall::kFill);
+}
+
+TEST_F(Alarm, SameCodeFromBothSourcesAndResets) {
+    start();
+    word(kwF800 + 105) = 1u << 1; // NC group 905
+    word(kwG900 + 5) = 1u << 1;   // PLC group 905
+    word(kwF800 + 40) = 1u;       // group 840 survives the reset
+    word(kwF910) = 1u << 2;
+    sys(71135) = 7;
+    check();
+    word(kwG900 + 5) = 0;
+    check();
+    // the first entry of the code goes: the NC one
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2; ++i)
+        for (const auto& t : draw([](OD_CDC* dc) { OD_vDrawAlmOpData(dc, 1, 1); }).texts())
+            texts.push_back(t.sText.toStdString());
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"F84000 1/2 해당 메시지가 없습니다. [L00007]",
+                                               "G90501 2/2 PLC 905"}));
+    OD_vResetAlmData();
+    EXPECT_EQ(word(kwF800 + 105), 0u);
+    EXPECT_EQ(word(kwF800 + 40), 1u);
+    EXPECT_EQ(sys(71135), 0.0);
+    OD_vResetOpData();
+    EXPECT_EQ(word(kwF910), 0u);
+}
+
+TEST_F(Alarm, ChannelChangeIsNoTransition) {
+    start();
+    word(kwF800) = 1u << 5;       // channel 0
+    word(kwF800 + 1000 + 1) = 1u; // channel 1: group 801 bit 0
+    check();
+    EXPECT_EQ(OD_tpGetAlmLogPtr()->nCount, 1);
+    OD_vSetCh(1);
+    check();
+    EXPECT_EQ(OD_tpGetAlmLogPtr()->nCount, 1); // group 801 is not logged; nothing else changed
+    EXPECT_EQ(boxTexts(1), std::vector<std::string>{"F80100 1/1 Not logged"});
+    OD_vSetCh(0);
+    check();
+    // back on channel 0: its alarm is listed again, and neither logged nor cleared once more
+    EXPECT_EQ(OD_tpGetAlmLogPtr()->nCount, 1);
+    EXPECT_EQ(OD_tpGetAlmLog()[0].nState, 1);
+    EXPECT_EQ(boxTexts(1), std::vector<std::string>{"F80005 1/1 Servo alarm"});
+}
+
+} // namespace
