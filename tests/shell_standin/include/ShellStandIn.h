@@ -16,6 +16,16 @@ namespace qvtest {
 
 class ShellStandIn {
 public:
+    // What the shell sends in its start-up.
+    struct StartUp {
+        bool bmapOnBoard = false;
+        bool watchdogOn = false;
+        std::int32_t lastSercosAxis = -1;
+        std::uint32_t plcSteps = 10;
+    };
+    // How long the stop pulse for processes of an earlier run holds the stop bytes at 1.
+    static constexpr std::chrono::milliseconds kStopPulse{500};
+
     // Opens "KERMGRCTRL" (and "SMAP" where it exists); false when the control block does not exist.
     bool open();
     bool opened() const { return m_Ctrl.has_value(); }
@@ -23,6 +33,13 @@ public:
     bool openSystemMap();
     TKerMgrCtrl& ctrl() const { return *m_Ctrl->as<TKerMgrCtrl>(); }
     std::uint8_t* systemMap() const { return m_Map ? m_Map->as<std::uint8_t>() : nullptr; }
+
+    // The shell's start-up towards a kernel manager that runs: opens the blocks, sends the three requests,
+    // each after the previous answer, and right after the SERCOS answer writes 1 into all four stop bytes
+    // for kStopPulse and then 0 (which stops processes of an earlier run). False when a block is missing,
+    // an answer does not come (waitUntil's looks) or is not KM_kAnsDone.
+    bool startUp(const StartUp& s);
+    bool startUp() { return startUp(StartUp{}); }
 
     // The three requests, with the fields the shell writes before each.
     void requestBackupMap(bool onBoard, bool watchdogOn);

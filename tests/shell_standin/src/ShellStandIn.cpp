@@ -33,6 +33,19 @@ bool ShellStandIn::openSystemMap() {
     return m_Map.has_value();
 }
 
+bool ShellStandIn::startUp(const StartUp& s) {
+    if (!waitUntil([&] { return open() && basicShm() != 0 && systemMap() != nullptr; })) return false;
+    requestBackupMap(s.bmapOnBoard, s.watchdogOn);
+    if (!waitUntil([&] { return bmapAnswer() != 0; }) || bmapAnswer() != KM_kAnsDone) return false;
+    requestSercos(s.lastSercosAxis);
+    if (!waitUntil([&] { return sercosAnswer() != 0; }) || sercosAnswer() != KM_kAnsDone) return false;
+    setStopBytes(kStopAsked);
+    std::this_thread::sleep_for(kStopPulse);
+    setStopBytes(kStopNone);
+    requestPlc(s.plcSteps);
+    return waitUntil([&] { return plcAnswer() != 0; }) && plcAnswer() == KM_kAnsDone;
+}
+
 void ShellStandIn::requestBackupMap(bool onBoard, bool watchdogOn) {
     store(ctrl().nWatchdogOn, watchdogOn ? 1 : 0);
     store(ctrl().nBMapOnBoard, onBoard ? 1 : 0);

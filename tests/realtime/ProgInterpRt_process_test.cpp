@@ -82,13 +82,7 @@ double interpreterVersion(const std::uint8_t* smap) {
 TEST_F(ProgInterpRtTest, RunsTheAutoChannelFromTheFeederIntoItsRingAndStopsOnItsByte) {
     qvtest::Child warden({QV_WARDEN});
     qvtest::ShellStandIn shell;
-    ASSERT_TRUE(waitUntil([&] { return shell.open() && shell.basicShm() == KM_kBasicShmDone; }));
-    shell.requestBackupMap(false, false);
-    ASSERT_TRUE(waitUntil([&] { return shell.bmapAnswer() == KM_kAnsDone; }));
-    shell.requestSercos(-1);
-    ASSERT_TRUE(waitUntil([&] { return shell.sercosAnswer() == KM_kAnsDone; }));
-    shell.requestPlc(10);
-    ASSERT_TRUE(waitUntil([&] { return shell.plcAnswer() == KM_kAnsDone; }));
+    ASSERT_TRUE(shell.startUp());
 
     // The shell's side: the map manager over the shared maps, a program in the NC folder, AUTO mode, and
     // the AUTO channel's block feeder (which creates the request semaphores before the process starts).

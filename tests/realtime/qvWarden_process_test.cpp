@@ -34,32 +34,18 @@ protected:
     }
     void TearDown() override { SetUp(); }
 
-    // Starts a kernel manager and waits until it runs and has made its basic blocks.
-    static void startUp(qvtest::Child& warden, qvtest::ShellStandIn& shell) {
+    // Starts a kernel manager and waits until it runs.
+    static void started(qvtest::Child& warden) {
         ASSERT_TRUE(warden.started());
         ASSERT_TRUE(waitUntil([] { return KM_bKernelManagerRuns(); }));
-        ASSERT_TRUE(waitUntil([&] { return shell.open() && shell.basicShm() != 0; }));
-        ASSERT_EQ(shell.basicShm(), KM_kBasicShmDone);
-    }
-    // The shell's three requests, each after the previous answer.
-    static void serveRequests(qvtest::ShellStandIn& shell) {
-        shell.requestBackupMap(false, false);
-        ASSERT_TRUE(waitUntil([&] { return shell.bmapAnswer() != 0; }));
-        shell.requestSercos(-1);
-        ASSERT_TRUE(waitUntil([&] { return shell.sercosAnswer() != 0; }));
-        shell.requestPlc(100);
-        ASSERT_TRUE(waitUntil([&] { return shell.plcAnswer() != 0; }));
-        EXPECT_EQ(shell.bmapAnswer(), KM_kAnsDone);
-        EXPECT_EQ(shell.sercosAnswer(), KM_kAnsDone);
-        EXPECT_EQ(shell.plcAnswer(), KM_kAnsDone);
     }
 };
 
 TEST_F(WardenProcessTest, StartsServesAndEndsOnTheShellsStopRequest) {
     qvtest::Child warden({QV_WARDEN});
+    started(warden);
     qvtest::ShellStandIn shell;
-    startUp(warden, shell);
-    serveRequests(shell);
+    ASSERT_TRUE(shell.startUp({false, false, -1, 100}));
     EXPECT_EQ(qv::rt::SharedBlock::open(kPlcStepsBlockName)->size(), 600u);
     shell.requestStop();
     const qvtest::ChildResult end = warden.wait();
@@ -77,8 +63,7 @@ TEST_F(WardenProcessTest, StartsServesAndEndsOnTheShellsStopRequest) {
 TEST_F(WardenProcessTest, AKilledKernelManagerDoesNotLookAlive) {
     {
         qvtest::Child warden({QV_WARDEN});
-        qvtest::ShellStandIn shell;
-        startUp(warden, shell);
+        started(warden);
         warden.kill(SIGKILL);
         EXPECT_EQ(warden.wait().signal, SIGKILL);
     }
@@ -88,9 +73,9 @@ TEST_F(WardenProcessTest, AKilledKernelManagerDoesNotLookAlive) {
 
     // The next start takes the leftover block and runs normally.
     qvtest::Child warden({QV_WARDEN});
+    started(warden);
     qvtest::ShellStandIn shell;
-    startUp(warden, shell);
-    serveRequests(shell);
+    ASSERT_TRUE(shell.startUp());
     shell.requestStop();
     EXPECT_EQ(warden.wait().exitCode, KM_CKernelManager::kExitClosed);
 }
@@ -98,9 +83,9 @@ TEST_F(WardenProcessTest, AKilledKernelManagerDoesNotLookAlive) {
 TEST_F(WardenProcessTest, AProcessOfTheEarlierRunSeesTheNextRunsStopPulse) {
     // Run 1: a kernel manager and a real-time process that maps the system map.
     qvtest::Child first({QV_WARDEN});
+    started(first);
     qvtest::ShellStandIn shell1;
-    startUp(first, shell1);
-    serveRequests(shell1);
+    ASSERT_TRUE(shell1.startUp());
     shell1.prepareStart(Process::MotionIpo);
     qvtest::Child process({RTFRAME_CHILD, std::to_string(static_cast<int>(Process::MotionIpo))});
     ASSERT_TRUE(waitUntil([&] { return shell1.readyByte(Process::MotionIpo) == kReadyRunning; }));
@@ -110,15 +95,13 @@ TEST_F(WardenProcessTest, AProcessOfTheEarlierRunSeesTheNextRunsStopPulse) {
     shell1 = {};
 
     // Run 2: the new kernel manager makes the system map under the same name, so the old process's mapping
-    // is the new map, and the new shell's stop pulse reaches it.
+    // is the new map, and the stop pulse of the new shell's start-up reaches it.
     qvtest::Child second({QV_WARDEN});
+    started(second);
     qvtest::ShellStandIn shell2;
-    startUp(second, shell2);
-    serveRequests(shell2);
-    shell2.setStopBytes(kStopAsked);
+    ASSERT_TRUE(shell2.startUp());
     ASSERT_TRUE(waitUntil([&] { return ended(process.pid()); })) << "the old process never saw the pulse";
     EXPECT_EQ(process.wait().exitCode, kExitClosed);
-    shell2.setStopBytes(kStopNone);
     EXPECT_EQ(shell2.readyByte(Process::MotionIpo), kReadyFailed); // its end, written into the new map
     shell2.requestStop();
     EXPECT_EQ(second.wait().exitCode, KM_CKernelManager::kExitClosed);

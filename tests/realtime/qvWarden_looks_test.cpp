@@ -3,12 +3,15 @@
 // the stand-in shell) and counts the looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "KM_CKernelManager.h"
 #include "ShellStandIn.h"
+#include "qv/rt/instance.h"
 #include "qv/rtframe/shared_blocks.h"
 
 using namespace qv::rtframe;
@@ -153,6 +156,56 @@ TEST_F(KernelManagerTest, RequestsMakeTheirBlocksOrAnswerFailure) {
         // Nobody else maps the blocks: every name is gone with the kernel manager.
         for (std::string_view n : allNames())
             EXPECT_FALSE(exists(n)) << n;
+        shell = {};
+    }
+}
+
+TEST_F(KernelManagerTest, ABlockThatCannotBeMadeIsReportedAndTheRequestsAreStillServed) {
+    struct Row {
+        std::string_view blocked; // a name the host refuses (a folder stands in its place)
+        std::uint8_t basic;
+        std::int32_t bmapAns, plcAns;
+        std::vector<std::string_view> made; // of the basic blocks
+    };
+    const Row rows[] = {
+        {kDncBufferBlock.name,
+         KM_kBasicShmFailed,
+         KM_kAnsDone,
+         KM_kAnsDone,
+         {kSystemMapBlock.name, kAutoProgDataBlock.name}},
+        {kBackupMapBlock.name, KM_kBasicShmDone, KM_kAnsFailed, KM_kAnsDone, {}},
+        {kPlcRunDataBlock.name, KM_kBasicShmDone, KM_kAnsDone, KM_kAnsFailed, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.blocked));
+        const std::filesystem::path blocker = "/dev/shm" + qv::rt::objectName(row.blocked);
+        std::filesystem::create_directory(blocker);
+        bool checked = false;
+        const ManagerRun r = run([&](int look) {
+            if (look == 1) {
+                shell.requestBackupMap(false, false);
+                shell.requestSercos(-1);
+                shell.requestPlc(10);
+                return;
+            }
+            if (checked || shell.plcAnswer() == 0) return;
+            checked = true;
+            EXPECT_EQ(shell.basicShm(), row.basic);
+            EXPECT_EQ(shell.bmapAnswer(), row.bmapAns);
+            EXPECT_EQ(shell.sercosAnswer(), KM_kAnsDone);
+            EXPECT_EQ(shell.plcAnswer(), row.plcAns);
+            for (const BlockSpec& b : kBasicBlocks) {
+                if (b.name == row.blocked) continue; // the folder in its place
+                const bool expected = row.basic == KM_kBasicShmDone ||
+                                      std::find(row.made.begin(), row.made.end(), b.name) != row.made.end();
+                EXPECT_EQ(exists(b.name), expected) << b.name;
+            }
+            shell.requestStop();
+        });
+        std::filesystem::remove(blocker);
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(r.exitCode, KM_CKernelManager::kExitClosed);
+        EXPECT_TRUE(r.lines.empty());
         shell = {};
     }
 }
