@@ -32,9 +32,9 @@ constexpr int kCycleTimeEntry = 1;      // timing double 4063: the interpolator'
 constexpr double k100nsToMicro = 0.1;
 
 // Opens a block by name; only a block at least as large as its format counts (never reach past its end).
-std::optional<qv::rt::SharedBlock> oOpen(const rtf::BlockSpec& spec) {
-    std::optional<qv::rt::SharedBlock> b = qv::rt::SharedBlock::open(spec.name);
-    if (b && b->size() < spec.bytes) b.reset();
+std::optional<qv::rt::SharedBlock> oOpen(const rtf::BlockSpec& want) {
+    std::optional<qv::rt::SharedBlock> b = qv::rt::SharedBlock::open(want.name);
+    if (b && b->size() < want.bytes) b.reset();
     return b;
 }
 

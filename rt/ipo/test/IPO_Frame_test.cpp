@@ -12,6 +12,7 @@
 #include "qv/rtframe/shared_blocks.h"
 
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <thread>
 #include <vector>
@@ -122,6 +123,8 @@ TEST_F(FrameTest, EachSetUpFailureHasItsLineReady255AndExitCode1) {
     const Row rows[] = {
         {"ipo period 0", [](FrameTest& t) { t.d(kdIpoPeriod) = 0; }, "Motion Parameter Error [IPO]\n"},
         {"pos period 0.5", [](FrameTest& t) { t.d(kdPosPeriod) = 0.5; }, "Motion Parameter Error [IPO]\n"},
+        {"ipo period NaN", [](FrameTest& t) { t.d(kdIpoPeriod) = std::nan(""); },
+         "Motion Parameter Error [IPO]\n"},
         {"no IP_BUF", [](FrameTest&) { qv::rt::SharedBlock::remove("IP_BUF"); },
          "Open Shared Memory Failed [IPO]\n"},
         {"no BMAP", [](FrameTest&) { qv::rt::SharedBlock::remove("BMAP"); },
