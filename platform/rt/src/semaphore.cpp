@@ -38,7 +38,6 @@
 #include <sanitizer/tsan_interface.h>
 #endif
 
-
 namespace qv::rt {
 
 // The named object of a semaphore. Only processes of this build on this host share it.
