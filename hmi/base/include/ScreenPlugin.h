@@ -129,6 +129,9 @@ public:
     // Text format flags of the interface (Windows values).
     enum : UINT { kDtLeft = 0, kDtCenter = 1, kDtRight = 2, kDtVCenter = 4, kDtSingleLine = 32 };
     enum EEdge : int { kEdgeBump = 1, kEdgeEtched = 2, kEdgeRaised = 3, kEdgeSunken = 4 };
+    // The colour of a palette index outside the palette: nothing is drawn in it (no fill, no glyphs, no
+    // opaque background), so a wrong index in a file shows as missing rather than as some other colour.
+    static constexpr COLORREF kColorNone = 0xFFFFFFFFu;
 
     explicit OD_CDC(QPainter* painter, OD_IDrawRecorder* recorder = nullptr)
         : m_opPainter(painter), m_opRecorder(recorder) {}
@@ -188,7 +191,7 @@ extern "C" {
 // Palette, attributes and text drawing.
 int OD_nMakeAttr(int fg, int bg, int mode, int attribute);
 int OD_nStrLen(const char* text);
-COLORREF OD_nGetColor(int index);
+COLORREF OD_nGetColor(int index); // OD_CDC::kColorNone outside 0-49
 // Draws an attributed text. The format and its arguments are formatted with vsnprintf into at most 299
 // characters; a format is the caller's own text, never one read from a file.
 void OD_vDrawText(OD_CDC* dc, int x, int y, int width, int attr, UINT format, const char* fmt, ...)

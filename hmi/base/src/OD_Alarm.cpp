@@ -332,6 +332,12 @@ void vLoadAlarms() {
         const std::string p = sFindFile(plc, "PLC/PLCAlmdt.txt");
         t.abTable[kPlcAlarm] = !p.empty() && bReadTexts(std::fopen(p.c_str(), "rb"), kPlcAlarm, true);
     }
+    t.nListCh = st().nCh;
+}
+
+void vLoadOpMessages() {
+    TAlarms& t = al();
+    const std::string plc = st().sRoot;
     vReadBoxes("Opbox.txt", t.atOpBox, kOpFormatMax, t.bOpBox);
     t.abTable[kSysWarning] = bReadTexts(fpOpenLayoutFile("Opdata.txt"), kSysWarning, false);
     if (t.abTable[kSysWarning]) {

@@ -239,8 +239,8 @@ void OD_vSetColor(const COLORREF* table) {
 }
 
 COLORREF OD_nGetColor(int index) {
-    // An index from a file or the map outside the palette means "none": black.
-    return index >= 0 && index < 50 ? palette()[index] : 0;
+    // An index from a file or the map outside the palette means "none".
+    return index >= 0 && index < 50 ? palette()[index] : OD_CDC::kColorNone;
 }
 
 int OD_nMakeAttr(int fg, int bg, int mode, int attribute) {

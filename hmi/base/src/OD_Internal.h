@@ -103,7 +103,8 @@ void vReleaseAlmLog();
 void vAddAlmLog(int source, int group, int number, int logFlag, const char* text);
 void vClearAlmLogEntry(int group, int number, int logFlag);
 void vSetAlmChanged();
-void vLoadAlarms();
+void vLoadAlarms();                             // Almbox.txt, Almdata.txt and the PLC alarm texts
+void vLoadOpMessages();                         // Opbox.txt, Opdata.txt and the PLC operator-message texts
 void vDrawAlmOpCurrent(OD_CDC* dc, int screen); // the entries shown now, without stepping on
 void vReleaseAlarms();
 void vLoadStext();

@@ -304,7 +304,8 @@ void OD_vCreateOperData(QWidget* mainWnd, MAP_TData* map, MAP_TBData* bmap, int 
     vProgress(bootDc, firstLine, 1);
     vLoadAlmLog();
     vLoadAlarms();
-    vProgress(bootDc, firstLine, 2); // the operator-message files are read with the alarm files
+    vProgress(bootDc, firstLine, 2);
+    vLoadOpMessages();
     vProgress(bootDc, firstLine, 3);
     vLoadStext();
     vProgress(bootDc, firstLine, 4);

@@ -113,7 +113,10 @@ int OD_nGetScrRRate(int screen) {
 
 COLORREF OD_tGetScrColor(int screen) {
     if (!wt().bLoaded || !bScreenOk(screen) || !wt().at[screen].bDefined) return kUndefinedColour;
-    return OD_nGetColor(wt().at[screen].nColour);
+    // A colour index outside the palette gives the colour of an undefined screen: the host always has a
+    // background to paint.
+    const COLORREF c = OD_nGetColor(wt().at[screen].nColour);
+    return c == OD_CDC::kColorNone ? kUndefinedColour : c;
 }
 
 int OD_nGetTransScreen(int screen, int key, int* clearFlag) {

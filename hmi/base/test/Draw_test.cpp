@@ -98,6 +98,20 @@ TEST_F(Draw, AttributedTexts) {
     EXPECT_EQ(messages(), std::vector<std::string>{"|The setting of the font size is not correct"});
 }
 
+TEST_F(Draw, ColourIndexesOutsideThePaletteDrawNothing) {
+    start();
+    struct Case {
+        int fg, bg;
+        std::size_t texts, fills;
+    } cases[] = {{9, 0, 1, 1}, {50, 0, 0, 1}, {9, -1, 1, 0}, {200, 77, 0, 0}};
+    for (const auto& c : cases) {
+        const Recorder& r =
+            draw([&](OD_CDC* dc) { OD_vDrawText(dc, 0, 0, 0, OD_nMakeAttr(c.fg, c.bg, 1, 0), 0, "x"); });
+        EXPECT_EQ(of(r, OD_TDrawCall::kText).size(), c.texts) << c.fg << " " << c.bg;
+        EXPECT_EQ(of(r, OD_TDrawCall::kFill).size(), c.fills) << c.fg << " " << c.bg;
+    }
+}
+
 TEST_F(Draw, BoldFontsAreFixedPitchOfTheirCellSize) {
     sys(42274 + 1) = 14; // font 1: 14 wide, 28 high from the map
     sys(42281 + 1) = 28;

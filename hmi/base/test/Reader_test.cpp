@@ -2,6 +2,10 @@
 #include "OD_Internal.h"
 #include "ScreenHost.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimerEvent>
+
 #include <cstdio>
 
 using namespace sbtest;
@@ -82,6 +86,59 @@ TEST_F(StartUp, AxisDisplayStates) {
     const int expected[] = {1, 1, 2, 1, 0, 0};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(OD::st().anAxisState[i], expected[i]) << i;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUp, ProgressLinesOnTheBootScreen) {
+    OD_vSetRootDirectory((root.string() + "/").c_str());
+    Recorder boot;
+    QPainter painter(&image);
+    OD_CDC dc(&painter, &boot);
+    OD_vCreateOperData(nullptr, map.get(), bak.get(), 0, 0, mm.get(), &dc, 2);
+    started = true;
+    const std::vector<std::string> texts = {"Loading Bmp/Box/Init Data", "Loading Alarm Data",
+                                            "Loading Warning Data",      "Loading Stext Data",
+                                            "Loading Ftext/Kbox Data",   "Loading Asf/Wtrans Data",
+                                            "Loading Vdata/Axis Data"};
+    ASSERT_EQ(boot.textStrings(), texts);
+    EXPECT_EQ(boot.texts()[0].oRect.topLeft(), QPoint(50, 40 + 10));
+    EXPECT_EQ(boot.texts()[6].oRect.topLeft(), QPoint(50, 40 + 130));
+    EXPECT_EQ(boot.texts()[0].ulFg, 0xFFFFFFu);
+}
+
+TEST(Events, QtEventsBecomeWindowMessages) {
+    struct Case {
+        QEvent* event;
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s"), WM_CHAR, 's', 1},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"), WM_KEYDOWN, VK_ESCAPE, 1},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier), WM_KEYDOWN, VK_F9, 1},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier), WM_KEYDOWN, VK_NEXT, 1},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"), WM_KEYDOWN, VK_RETURN, 1},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier), WM_SYSKEYDOWN, VK_MENU, 1},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x"), WM_SYSKEYDOWN, 'X', 1},
+        {new QMouseEvent(QEvent::MouseButtonPress, QPointF(12, 34), QPointF(12, 34), Qt::RightButton,
+                         Qt::RightButton, Qt::NoModifier),
+         WM_RBUTTONDOWN, 0, 12 | (34 << 16)},
+        {new QTimerEvent(7), WM_TIMER, 7, 0},
+    };
+    for (const auto& c : cases) {
+        ASF_TMsg msg{};
+        EXPECT_EQ(OD_bTranslateEvent(c.event, &msg), 1) << c.msg;
+        EXPECT_EQ(msg.message, c.msg);
+        EXPECT_EQ(msg.wParam, c.wParam) << c.msg;
+        EXPECT_EQ(msg.lParam, c.lParam) << c.msg;
+        delete c.event;
+    }
+    QEvent other(QEvent::Show);
+    ASF_TMsg msg{};
+    EXPECT_EQ(OD_bTranslateEvent(&other, &msg), 0);
 }
 
 } // namespace
