@@ -389,7 +389,7 @@ unsigned char PG_CPathGen::PG_bArcBlock(unsigned char arg, char dir) {
     if (r != 1) return r;
     PG_vEtcSaveOldPos();
     r = PG_bSetRoughCycArcShape(dir);
-    if (r == 2) return 1;
+    if (r == kShapeRecorded) return 1;
     if (r == 0) return 0;
     for (int s = 0; s < kSlots; ++s) {
         m_daArcStart[s] = m_daEndPos[s];
@@ -507,7 +507,7 @@ unsigned char PG_CPathGen::PG_bArc3P(unsigned char arg) {
     if (r != 1) return r;
     PG_vEtcSaveOldPos();
     r = PG_bSetRoughCycArcShape(-1);
-    if (r == 2) return 1;
+    if (r == kShapeRecorded) return 1;
     if (r == 0) return 0;
     for (int s = 0; s < kSlots; ++s) {
         m_daArcStart[s] = m_daEndPos[s];
