@@ -11,8 +11,7 @@ using namespace sbtest;
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0x0000FF, kYellow = 0x00FFFF,
-                   kBlue = 0xFF0000;
+constexpr COLORREF kWhite = 0xFFFFFF, kRed = 0x0000FF, kYellow = 0x00FFFF, kBlue = 0xFF0000;
 
 class Draw : public ScreenHost {
 protected:
