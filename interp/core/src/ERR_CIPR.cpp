@@ -6,6 +6,7 @@
 #include "MapLayout.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -73,6 +74,14 @@ std::size_t fitUtf8(const char* text, std::size_t maxBytes) {
     return (n - (start - 1) >= len) ? n : start - 1;
 }
 
+// The alarm text of a path is one region shared by the path's AUTO and MDI interpreters (each resets it
+// and writes it from its own thread): a writer and a reader in this process take the path's lock, so a
+// text is never a mix of two. The line beside it is one atomic double.
+std::mutex& textLock(unsigned char path) {
+    static std::mutex locks[MAP_Layout::kPaths];
+    return locks[path];
+}
+
 } // namespace
 
 ERR_CIPR::TBit ERR_CIPR::ERR_tGetBit(unsigned char number, bool graphics) {
@@ -93,8 +102,11 @@ void ERR_CIPR::ERR_vSetError(const char* text, unsigned long line) {
     char* region = MAP_Layout::pszSys(*m_pMap, MAP_Layout::bAlmBlk(m_nPath));
     const char* src = text ? text : "";
     const std::size_t n = fitUtf8(src, kTextCapacity - 1);
-    std::memmove(region, src, n);
-    std::memset(region + n, 0, kTextCapacity - n);
+    {
+        const std::lock_guard<std::mutex> guard(textLock(m_nPath));
+        std::memmove(region, src, n);
+        std::memset(region + n, 0, kTextCapacity - n);
+    }
     MAP_Atomic::vStore(MAP_Layout::rdSys(*m_pMap, MAP_Layout::nAlarmLine(m_nPath)),
                        static_cast<double>(line));
 }
@@ -122,6 +134,7 @@ void ERR_CIPR::ERR_vGetError(int& status, unsigned char& number, char* text, uns
     if (!m_pMap || m_nPath >= MAP_Layout::kPaths) return;
     if (text) {
         const char* region = MAP_Layout::pszSys(*m_pMap, MAP_Layout::bAlmBlk(m_nPath));
+        const std::lock_guard<std::mutex> guard(textLock(m_nPath));
         const std::size_t n = strnlen(region, kTextCapacity - 1);
         std::memcpy(text, region, n);
         text[n] = 0;
