@@ -50,15 +50,20 @@ struct TFamilyRig {
         exe->EXE_vInitTableModal(keep);
         exe->EXE_vInitMapModal();
     }
-    unsigned char run(const std::string& text, unsigned long line = 1) {
-        buf = text;
-        buf.resize(LEX_CLex::kBlockTextCapacity, 0);
+    // Executes the first line with the others parsed behind it (unevaluated), as the ring holds them.
+    unsigned char runLines(const std::vector<std::string>& lines) {
         parser->PAR_vResetBuffer();
-        if (parser->PAR_bParsing(buf.data(), "O0001", line, static_cast<long>(line) * 100, 1, 0, 0, 1, 0) !=
-            1)
-            return 200;
+        for (std::size_t i = 0; i < lines.size() && i < PAR_CParser::kRingSize; ++i) {
+            buf = lines[i];
+            buf.resize(LEX_CLex::kBlockTextCapacity, 0);
+            const unsigned long line = i + 1;
+            if (parser->PAR_bParsing(buf.data(), "O0001", line, static_cast<long>(line) * 100,
+                                     i + 1 == lines.size(), 0, i > 0, 1, 0) != 1)
+                return 200;
+        }
         return exe->EXE_bExecutorProcess(0);
     }
+    unsigned char run(const std::string& text) { return runLines({text}); }
     // Last error number, -1 when none was raised since the last clear.
     int err() const {
         return w.err.ERR_nGetStatus() == ERR_CIPR::kStatusNone ? -1 : w.err.ERR_nGetLastError();

@@ -341,6 +341,15 @@ TEST(DIA_MillingTables, DwellDIsTheTimeNotTheRadiusInVrtm) {
         EXPECT_EQ(r.act().taLetter['D' - 'A'].dValue, 2.0) << "the dwell handler reads D";
         EXPECT_EQ(r.exe->EXE_tpGetNextGCAction()->dCompRadius, c.dRadius);
     }
+    // The look-ahead into a following dwell block reads the radius only where D is the radius word.
+    for (const auto& [f, radius] : {std::pair{kVRTM, 0.0}, std::pair{kFM, 3.5}}) {
+        SCOPED_TRACE(f.szName);
+        TFamilyRig r(f);
+        r.w.sys(kRadius2) = 3.5;
+        r.w.sys(10840) = 1.0;
+        ASSERT_EQ(r.runLines({"G41 G01 X1. F100.", "G04 D2", "X2."}), 1); // compensation looks ahead
+        EXPECT_EQ(r.exe->EXE_tpGetNextGCAction()->dCompRadius, radius);
+    }
 }
 
 } // namespace
