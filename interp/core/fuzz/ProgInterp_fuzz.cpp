@@ -1,12 +1,17 @@
 // libFuzzer target: one NC block through the lexer, the grammar matcher, the parser's variable pass and
-// the calculator, on zeroed maps of the fixture dialect (and the dialect with the G79 rewrite).
+// the calculator, on zeroed maps of the fixture dialect (and the dialect with the G79 rewrite), and
+// through the parsers of the milling families FM, FM15, VRTM and DORM.
+#include "DORM_Dialect.h"
 #include "ERR_CIPR.h"
+#include "FM15_Dialect.h"
+#include "FM_Dialect.h"
 #include "MAP_TBData.h"
 #include "MAP_TData.h"
 #include "MCR_CMcrMnger.h"
 #include "PG_AFQueLayout.h"
 #include "TST_FixtureDialect.h"
 #include "TST_World.h"
+#include "VRTM_Dialect.h"
 
 #include <cstdint>
 #include <cstring>
@@ -24,6 +29,10 @@ struct TWorld {
     TST_World w;
     TST_CParser parser{&w.mcr, &w.err, 3};
     TST_CParser parser7{&w.mcr, &w.err, LEX_kDialectNUM};
+    FM_CParser fm{&w.mcr, &w.err};
+    FM15_CParser fm15{&w.mcr, &w.err};
+    VRTM_Parser vrtm{&w.mcr, &w.err};
+    DORM_Parser dorm{&w.mcr, &w.err};
 };
 
 } // namespace
@@ -34,11 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t n = size < sizeof text - 1 ? size : sizeof text - 1;
     std::memcpy(text, data, n);
     text[n] = 0;
-    char copy[sizeof text];
-    std::memcpy(copy, text, sizeof text);
-    world.parser.PAR_vResetBuffer();
-    world.parser.PAR_bParsing(text, "FUZZ", 1, 0, 0, 0, 0, 1, 1);
-    world.parser7.PAR_vResetBuffer();
-    world.parser7.PAR_bParsing(copy, "FUZZ", 1, 0, 0, 0, 0, 1, 1);
+    // Each parser works on a copy of its own: parsing rewrites the text in place.
+    for (PAR_CParser* p :
+         {static_cast<PAR_CParser*>(&world.parser), static_cast<PAR_CParser*>(&world.parser7),
+          static_cast<PAR_CParser*>(&world.fm), static_cast<PAR_CParser*>(&world.fm15),
+          static_cast<PAR_CParser*>(&world.vrtm), static_cast<PAR_CParser*>(&world.dorm)}) {
+        char copy[sizeof text];
+        std::memcpy(copy, text, sizeof text);
+        p->PAR_vResetBuffer();
+        p->PAR_bParsing(copy, "FUZZ", 1, 0, 0, 0, 0, 1, 1);
+    }
     return 0;
 }

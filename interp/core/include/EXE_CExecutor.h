@@ -266,6 +266,8 @@ public:
     void EXE_vExecuteFC(unsigned short statement);
     void EXE_vExecuteHC(unsigned short statement);
     void EXE_vExecuteDC(unsigned short statement, char lookahead);
+    // The block holds a dwell code (of the integer table, not taken by a G-code macro).
+    bool EXE_bDwellBlock() const;
     unsigned char EXE_bExecuteMC(unsigned short statement, char lookahead);
     unsigned char PG_bEtcCheckMCode(int m);
     void PG_vEtcConvertMCode(int& m) const;

@@ -40,6 +40,7 @@ enum EXE_TMotionCode : std::uint16_t {
     EXE_MC_AUTOCOMP_2 = 31,
     EXE_MC_AUTOCOMP_3 = 32,
     EXE_MC_AUTOCOMP_4 = 33,
+    EXE_MC_ACCEPTED_G07 = 34, // G07 of two milling dialects: accepted, takes the address words, no action
     EXE_MC_STITCH_ON = 35,
     EXE_MC_STITCH_OFF = 36,
     EXE_MC_ACCEPTED = 37, // a G code the dialect accepts without any action

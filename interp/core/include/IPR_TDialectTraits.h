@@ -37,6 +37,11 @@ struct IPR_TDialectTraits {
     // The lead is counted from the reader's own index (true) or from the index the reader has copied
     // out (false).
     bool bLeadFromReader = false;
+    // The letter (0 A .. 25 Z) that carries the repetition count of the milling canned cycles; G83 and
+    // the lathe forms always read K.
+    std::uint8_t ucCycleCountLetter = 'K' - 'A';
+    // A dwell block without X takes its time from D.
+    bool bDwellByD = false;
 };
 
 namespace ipr_traits {
@@ -66,6 +71,25 @@ constexpr IPR_TDialectTraits num() {
     return t;
 }
 
+// DORM counts its canned-cycle repetitions with L.
+constexpr IPR_TDialectTraits dorm() {
+    IPR_TDialectTraits t;
+    t.ucCycleCountLetter = 'L' - 'A';
+    return t;
+}
+
+// VRT (turning) and VRTM (milling) program the dwell time with D.
+constexpr IPR_TDialectTraits vrt() {
+    IPR_TDialectTraits t = turning(true);
+    t.bDwellByD = true;
+    return t;
+}
+constexpr IPR_TDialectTraits vrtm() {
+    IPR_TDialectTraits t;
+    t.bDwellByD = true;
+    return t;
+}
+
 constexpr IPR_TDialectTraits punchPress() {
     IPR_TDialectTraits t;
     t.bPunchStitchMCodes = true;
@@ -87,9 +111,9 @@ inline constexpr IPR_TDialectTraits kaTable[] = {
     turning(false), // 10
     milling(),      // 11 FM15
     turning(true),  // 12 KWA
-    turning(true),  // 13 VRT
-    milling(),      // 14 DORM
-    milling(),      // 15 VRTM
+    vrt(),          // 13 VRT
+    dorm(),         // 14 DORM
+    vrtm(),         // 15 VRTM
     punchPress(),   // 16 NCT
 };
 

@@ -203,6 +203,9 @@ void EXE_CExecutor::EXE_vExecuteDC(unsigned short statement, char lookahead) {
     TWord w;
     w.usTok = m_pBlock->taStmt[statement].ucFirst;
     EXE_bStmtValue(m_pBlock->taStmt[statement], w.dValue, w.bInt, &w.usTok);
+    // In a family that programs the dwell time with D, the D word of a dwell block is the dwell's time:
+    // the dwell takes it as its address data, and it selects no radius offset.
+    const bool dwellTime = EXE_tTraits().bDwellByD && EXE_bDwellBlock();
     // Only offset numbers 1..128 exist; any other number reads no table entry (the D handler of the path
     // generator refuses it), so an absurd D word never reads beyond the tool-offset table.
     int n = 0;
@@ -214,12 +217,16 @@ void EXE_CExecutor::EXE_vExecuteDC(unsigned short statement, char lookahead) {
             if (la_bIsEQ(EXE_dParam(10840), 0.0)) radius *= 0.5;
         }
     }
-    m_pNext->dCompRadius = radius;
+    if (!dwellTime) m_pNext->dCompRadius = radius;
     if (lookahead) return;
     const int l = 'D' - 'A';
     m_pAct->taLetter[l] = {static_cast<std::uint8_t>(w.bInt ? 1 : 2), w.dValue, 0, w.usTok, 0, 0};
     m_pAct->ucaWordKind[l] = w.bInt ? 1 : 2;
     m_pAct->daWordValue[l] = w.dValue;
+    if (dwellTime) {
+        m_ucAddrData = 1;
+        return;
+    }
     if (!m_ucMacroCall) EXE_vSetMotion(EXE_MC_DWORD, 1, 0);
 }
 

@@ -456,6 +456,36 @@ unsigned char EXE_CExecutor::EXE_bExecuteGC(unsigned short statement) {
     return EXE_bAddGCode(e);
 }
 
+bool EXE_CExecutor::EXE_bDwellBlock() const {
+    if (!m_pBlock || !m_tpIntG) return false;
+    const LEX_TLexToken* tk = m_pBlock->taToken;
+    const unsigned short cnt =
+        m_pBlock->usStmtCnt > YCC_kMaxStatements ? YCC_kMaxStatements : m_pBlock->usStmtCnt;
+    for (unsigned short i = 0; i < cnt; ++i) {
+        const YCC_TYaccToken& s = m_pBlock->taStmt[i];
+        if (s.ucKind != YCC_GCODE) continue;
+        // The code as EXE_bExecuteGC finds it: G alone is G0, an integral real an integer, a G-code macro
+        // code is no dwell.
+        int n = 0;
+        const unsigned char vt = s.ucFirst != s.ucLast ? tk[s.ucFirst].ucNext : 0;
+        if (vt) {
+            double d = 0.0;
+            bool isInt = true;
+            if (!EXE_bTokValue(tk[vt], d, isInt) || !std::isfinite(d) || !la_bIsEQ(d - std::trunc(d), 0.0) ||
+                !EXE_bToInt(std::trunc(d), n))
+                continue;
+        }
+        bool macro = false;
+        if (n >= 4 && n <= 255)
+            for (int m = 0; m < 10 && !macro; ++m)
+                macro = la_bIsEQ(static_cast<double>(n), EXE_dParam(kGMacroParam + m)) != 0;
+        if (!macro && n >= 0 && n < m_nIntGCnt && m_tpIntG[n].ucGroup != EXE_kNoGroup &&
+            m_tpIntG[n].usAction == EXE_MC_DWELL)
+            return true;
+    }
+    return false;
+}
+
 void EXE_CExecutor::EXE_vSetGroupModal(unsigned short index, char lookahead) {
     if (index >= m_usGCnt) return;
     const TGCode& e = m_pGList[index];

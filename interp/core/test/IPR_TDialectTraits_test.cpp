@@ -22,5 +22,7 @@ TEST(IPR_TDialectTraits, EachRuleHoldsForItsSetOfNumbersOnly) {
                           t.bG79ConditionBraces, t.bCompCornerArcAlways, t.bMirrorAboutZero})
             EXPECT_EQ(rule, num.count(d) == 1);
         EXPECT_EQ(t.bPunchStitchMCodes, punch.count(d) == 1);
+        EXPECT_EQ(t.ucCycleCountLetter, d == IPR_DIA_DORM ? 'L' - 'A' : 'K' - 'A');
+        EXPECT_EQ(t.bDwellByD, d == IPR_DIA_VRT || d == IPR_DIA_VRTM);
     }
 }

@@ -1,9 +1,13 @@
 // Bounded corpus: many deterministic pseudo-random blocks and hand-made nasty ones through the lexer,
 // the grammar matcher, the parser's variable pass and the calculator. It asserts only that nothing
 // crashes or reads and writes out of bounds (the tests run under the address and undefined-behaviour
-// sanitizers).
+// sanitizers). The milling families' parsers read the same blocks through their own tables.
+#include "DORM_Dialect.h"
+#include "FM15_Dialect.h"
+#include "FM_Dialect.h"
 #include "TST_FixtureDialect.h"
 #include "TST_World.h"
+#include "VRTM_Dialect.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +81,17 @@ TEST(PAR_Corpus, NoCrashOnAnyInput) {
     w.onPoll = [](TST_World& x) { x.sys(79878) = 0.0; }; // the shell serves every save request
     TST_CParser p3(&w.mcr, &w.err, 3);
     TST_CParser p7(&w.mcr, &w.err, LEX_kDialectNUM);
+    FM_CParser fm(&w.mcr, &w.err);
+    FM15_CParser fm15(&w.mcr, &w.err);
+    VRTM_Parser vrtm(&w.mcr, &w.err);
+    DORM_Parser dorm(&w.mcr, &w.err);
     std::mt19937 rng(20240531u);
     std::vector<std::string> blocks = nastyBlocks();
     for (int i = 0; i < 6000; ++i)
         blocks.push_back(randomBlock(rng));
     int parsed = 0;
     for (const auto& b : blocks) {
-        for (TST_CParser* p : {&p3, &p7}) {
+        for (PAR_CParser* p : std::initializer_list<PAR_CParser*>{&p3, &p7, &fm, &fm15, &vrtm, &dorm}) {
             for (int noEval : {0, 1}) {
                 std::vector<char> text(LEX_CLex::kBlockTextCapacity, 0);
                 std::copy_n(b.begin(), std::min(b.size(), text.size() - 1), text.begin());

@@ -1,7 +1,11 @@
 // The QM10 and QT10 G-code and modal-group tables, and the table lookups the executor builds on.
+#include "DORM_Tables.h"
 #include "EXE_TGCodeTables.h"
+#include "FM15_Tables.h"
+#include "FM_Tables.h"
 #include "QM10_Tables.h"
 #include "QT10_Tables.h"
+#include "VRTM_Tables.h"
 
 #include <gtest/gtest.h>
 
@@ -202,13 +206,27 @@ TEST(DIA_GCodeTables, ModalGroups) {
 }
 
 // Every fixed default names a code of the dialect whose action is the group's default action (the
-// modal state loaded from the default must carry that action).
+// modal state loaded from the default must carry that action). The one exception is VRTM's group 17: it
+// keeps FM's default G15, which VRTM lacks, so the value loads the empty entry's action 0.
 TEST(DIA_GCodeTables, FixedDefaultsNameTheirCodes) {
-    for (const EXE_TGCodeTables* t : {&QM10_tGetGCodeTables(), &QT10_tGetGCodeTables()})
+    const struct {
+        const char* szName;
+        const EXE_TGCodeTables& t;
+        int nException; // the group whose default names no code, 0 for none
+    } families[] = {{"QM10", QM10_tGetGCodeTables(), 0},  {"QT10", QT10_tGetGCodeTables(), 0},
+                    {"FM", FM_tGetGCodeTables(), 0},      {"FM15", FM15_tGetGCodeTables(), 0},
+                    {"VRTM", VRTM_tGetGCodeTables(), 17}, {"DORM", DORM_tGetGCodeTables(), 0}};
+    for (const auto& f : families)
         for (int g = 1; g < 32; ++g) {
-            const EXE_TModalGroupEntry& e = t->tpGroups[g];
+            const EXE_TModalGroupEntry& e = f.t.tpGroups[g];
             if (e.ucKind == 0 || e.ucParam == 1 || g == 14) continue;
-            EXPECT_EQ(EXE_usTableFindGMMot(*t, e.dDftValue), e.usDftAction) << "group " << g;
+            const std::uint16_t action = EXE_usTableFindGMMot(f.t, e.dDftValue);
+            if (g == f.nException) {
+                EXPECT_NE(action, e.usDftAction) << f.szName << " group " << g;
+                EXPECT_EQ(action, 0) << f.szName << " group " << g;
+            } else {
+                EXPECT_EQ(action, e.usDftAction) << f.szName << " group " << g;
+            }
         }
 }
 

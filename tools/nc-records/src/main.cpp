@@ -1,7 +1,7 @@
 // nc-records: runs an NC program through an interpreter channel of its own and prints every motion
 // record it gives, one line each, then "alarm=<error number>" when the run ended in an alarm.
 //
-//   nc-records [--dialect QM10|QT10] [--map FILE.q2p] [--skip SWITCHES] PROGRAM.nc
+//   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip SWITCHES] PROGRAM.nc
 //
 // SWITCHES is the block-skip switch word (decimal or 0x hex): bit n set skips the blocks marked "/n"
 // ("/" alone is switch 0).
@@ -24,8 +24,8 @@ namespace {
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "nc-records: %s\n", message);
-    std::fprintf(stderr,
-                 "usage: nc-records [--dialect QM10|QT10] [--map FILE.q2p] [--skip SWITCHES] PROGRAM.nc\n");
+    std::fprintf(stderr, "usage: nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip "
+                         "SWITCHES] PROGRAM.nc\n");
     return 2;
 }
 

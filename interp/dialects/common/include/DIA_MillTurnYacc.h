@@ -221,7 +221,12 @@ constexpr std::size_t kTurningNodeCnt = 31;
 constexpr std::size_t kQM10NodeCnt = 35;
 constexpr std::size_t kQT10NodeCnt = 33;
 
+inline constexpr TMillTurnYacc<kMillingNodeCnt> ktMillingYacc =
+    tBuildMillTurnYacc<kMillingNodeCnt>(ktMillingShape);
 inline constexpr TMillTurnYacc<kQM10NodeCnt> ktQM10Yacc = tBuildMillTurnYacc<kQM10NodeCnt>(ktQM10Shape);
 inline constexpr TMillTurnYacc<kQT10NodeCnt> ktQT10Yacc = tBuildMillTurnYacc<kQT10NodeCnt>(ktQT10Shape);
+
+// The block sizes the milling matcher copies: 2 bytes per token kind, 13 per node.
+static_assert(sizeof ktMillingYacc.taTokens == 104 && sizeof ktMillingYacc.taNodes == 429);
 
 } // namespace DIA

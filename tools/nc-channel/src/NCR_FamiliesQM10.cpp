@@ -1,7 +1,0 @@
-#include "NCR_Families.h"
-#include "QM10_Dialect.h"
-
-std::span<const NCR_TFamily> NCR_tGetFamilies() {
-    static const NCR_TFamily families[] = {{"QM10", NCR_pMakeInterpreter<QM10_CInterpreter>}};
-    return families;
-}
