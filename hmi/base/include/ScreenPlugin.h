@@ -4,7 +4,7 @@
 // by name, the entry points of ASF_TEntry below (ASF_vKeyData may be left out); the host binds them once at
 // load time and calls them through the stored addresses. Window messages reach a plug-in as the numbers the
 // screens were written against (the WM_ and VK_ values below, with their Windows values): the main window
-// translates its Qt events into them (OD_bTranslateEvent).
+// translates its Qt events into them (OD_nTranslateEvent).
 //
 // Drawing: the host hands a plug-in an OD_CDC, a thin wrapper around the QPainter of the window or image
 // being painted. The HMI base draws every item through the wrapper's few primitives, so that a recorder
@@ -213,6 +213,8 @@ int OD_nIsChar();
 int OD_nGetSysPrio();
 int OD_nGetCurScreen();
 
-// Qt events into window messages: 1 and *msg filled when the event is one the screens know.
-int OD_bTranslateEvent(const QEvent* event, ASF_TMsg* msg);
+// A Qt event into the window messages the screens know: msgs (room for 2) receives them, the result is their
+// count. A key press gives its key-down (system key-down with Alt) and, when it makes a character, the
+// character (system character with Alt), in that order; mouse buttons, moves and timers one message.
+int OD_nTranslateEvent(const QEvent* event, ASF_TMsg* msgs);
 }
