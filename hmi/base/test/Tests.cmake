@@ -28,7 +28,8 @@ set(SB_TEST_SOURCES
     test/Wtrans_test.cpp
     test/Alarm_test.cpp
     test/Help_test.cpp
-    test/Fixture_test.cpp)
+    test/Fixture_test.cpp
+    test/Bitmap_test.cpp)
 
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
