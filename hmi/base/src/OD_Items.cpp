@@ -235,15 +235,15 @@ void vDrawValues(OD_CDC* dc, TAxisGroup& g, int redrawAll) {
 
 } // namespace
 
-void vLoadBmp() {
+void OD_vLoadBmp() {
     items().bBmp = bLoadList("Bmp.txt", items().avBmp, tReadBmp);
 }
 
-void vLoadBox() {
+void OD_vLoadBox() {
     items().bBox = bLoadList("Box.txt", items().avBox, tReadBox);
 }
 
-void vLoadAxis() {
+void OD_vLoadAxis() {
     TItems& t = items();
     const char* name = "Axis.txt";
     char numbered[32];
@@ -344,7 +344,7 @@ void OD_vDrawAtPaint(OD_CDC* dc, int screen) {
         if (!b.tpBmp) break; // drawing stops at the first item without a bitmap
         dc->vBitmap(b.nX, b.nY, b.tpBmp.get());
     }
-    vDrawStext(dc, screen);
+    OD_vDrawStext(dc, screen);
     OD_vDrawVData(dc, screen, 1);
     for (TAxisGroup& g : t.avAxis[screen])
         vDrawTitles(dc, g);

@@ -211,7 +211,7 @@ TEST_F(Vdata, DisplaysFromTheDescriptionFile) {
     EXPECT_EQ(draw([](OD_CDC* dc) { OD_vDrawVData(dc, 2, 0); }).textStrings(),
               std::vector<std::string>{"OFF"});
     // a confirmed key-in text goes into the selected item, typed in inches
-    draw([](OD_CDC* dc) { OD::vEnterVData(dc, 2, "2"); });
+    draw([](OD_CDC* dc) { OD::OD_vEnterVData(dc, 2, "2"); });
     EXPECT_DOUBLE_EQ(sys(4768 + 20), 50.8);
     EXPECT_EQ(rec.textStrings(), std::vector<std::string>{"    2.0000"});
     // the selection moves to the writable item below
