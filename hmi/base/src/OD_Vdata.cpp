@@ -13,8 +13,10 @@
 #include "MapText.h"
 #include "la_Compare.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
