@@ -7,6 +7,7 @@
 #include <QTimerEvent>
 
 #include <cstdio>
+#include <tuple>
 
 using namespace sbtest;
 
@@ -110,35 +111,39 @@ TEST_F(StartUp, ProgressLinesOnTheBootScreen) {
 }
 
 TEST(Events, QtEventsBecomeWindowMessages) {
+    using M = std::vector<std::tuple<UINT, WPARAM, LPARAM>>;
     struct Case {
         QEvent* event;
-        UINT msg;
-        WPARAM wParam;
-        LPARAM lParam;
+        M msgs;
     } cases[] = {
-        {new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s"), WM_CHAR, 's', 1},
-        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"), WM_KEYDOWN, VK_ESCAPE, 1},
-        {new QKeyEvent(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier), WM_KEYDOWN, VK_F9, 1},
-        {new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier), WM_KEYDOWN, VK_NEXT, 1},
-        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"), WM_KEYDOWN, VK_RETURN, 1},
-        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier), WM_SYSKEYDOWN, VK_MENU, 1},
-        {new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x"), WM_SYSKEYDOWN, 'X', 1},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s"),
+         M{{WM_KEYDOWN, 'S', 1}, {WM_CHAR, 's', 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"),
+         M{{WM_KEYDOWN, VK_ESCAPE, 1}, {WM_CHAR, 27, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"),
+         M{{WM_KEYDOWN, VK_RETURN, 1}, {WM_CHAR, 13, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier), M{{WM_KEYDOWN, VK_F9, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier), M{{WM_KEYDOWN, VK_NEXT, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier), M{{WM_SYSKEYDOWN, VK_MENU, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x"),
+         M{{WM_SYSKEYDOWN, 'X', 1}, {WM_SYSCHAR, 'x', 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a", true),
+         M{{WM_KEYDOWN, 'A', 1 | (LPARAM(1) << 30)}, {WM_CHAR, 'a', 1 | (LPARAM(1) << 30)}}},
         {new QMouseEvent(QEvent::MouseButtonPress, QPointF(12, 34), QPointF(12, 34), Qt::RightButton,
                          Qt::RightButton, Qt::NoModifier),
-         WM_RBUTTONDOWN, 0, 12 | (34 << 16)},
-        {new QTimerEvent(7), WM_TIMER, 7, 0},
+         M{{WM_RBUTTONDOWN, 0, 12 | (34 << 16)}}},
+        {new QTimerEvent(7), M{{WM_TIMER, 7, 0}}},
+        {new QEvent(QEvent::Show), M{}},
     };
     for (const auto& c : cases) {
-        ASF_TMsg msg{};
-        EXPECT_EQ(OD_bTranslateEvent(c.event, &msg), 1) << c.msg;
-        EXPECT_EQ(msg.message, c.msg);
-        EXPECT_EQ(msg.wParam, c.wParam) << c.msg;
-        EXPECT_EQ(msg.lParam, c.lParam) << c.msg;
+        ASF_TMsg msgs[2] = {};
+        const int n = OD_nTranslateEvent(c.event, msgs);
+        M got;
+        for (int i = 0; i < n; ++i)
+            got.emplace_back(msgs[i].message, msgs[i].wParam, msgs[i].lParam);
+        EXPECT_EQ(got, c.msgs) << c.event->type();
         delete c.event;
     }
-    QEvent other(QEvent::Show);
-    ASF_TMsg msg{};
-    EXPECT_EQ(OD_bTranslateEvent(&other, &msg), 0);
 }
 
 } // namespace

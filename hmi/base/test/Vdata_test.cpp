@@ -181,14 +181,17 @@ TEST_F(Vdata, ScaledAndMirroredValues) {
 }
 
 TEST_F(Vdata, DisplaysFromTheDescriptionFile) {
-    // screen 2: an inch item (PA 20), a bit pattern of F0, a list, a time, a bad format, a refused list
-    writeLayout("Vdata.txt", "2 13 12 0 6\n"
+    // screen 2: an inch item (PA 20), a bit pattern of F0, a list, a time, a bad format, a refused list, a
+    // format longer than its field
+    writeLayout("Vdata.txt", "2 13 12 0 7\n"
                              "10 10 0 9 0 1 0 3 0 0 1 0 8 20 %10.3f 1 0 0 0 0 0\n"
                              "10 40 0 9 0 1 0 0 0 0 0 0 7 0 %s 1 0\n"
                              "10 70 0 9 0 1 0 6 0 0 0 2 4 1 %s 0 0 0 OFF 1 ON\n"
                              "10 100 0 9 0 1 0 7 0 0 0 0 14 2 %02d:%02d:%02d 0 0\n"
                              "10 130 0 9 0 1 0 2 0 0 0 0 4 1 %s 0 0 0 0 0 0\n"
-                             "10 160 0 9 0 1 0 6 0 0 0 51 4 1 %s 0 0\n-1\n");
+                             "10 160 0 9 0 1 0 6 0 0 0 51 4 1 %s 0 0\n"
+                             "10 190 0 9 0 1 0 2 0 0 0 0 4 1 %d" +
+                                 std::string(55, 'x') + " 0 0 0 0 0 0\n-1\n");
     start();
     sys(4768) = 1;
     sys(4768 + 20) = 25.4;
@@ -211,7 +214,7 @@ TEST_F(Vdata, DisplaysFromTheDescriptionFile) {
     EXPECT_EQ(draw([](OD_CDC* dc) { OD_vDrawVData(dc, 2, 0); }).textStrings(),
               std::vector<std::string>{"OFF"});
     // a confirmed key-in text goes into the selected item, typed in inches
-    draw([](OD_CDC* dc) { OD::vEnterVData(dc, 2, "2"); });
+    draw([](OD_CDC* dc) { OD::OD_vEnterVData(dc, 2, "2"); });
     EXPECT_DOUBLE_EQ(sys(4768 + 20), 50.8);
     EXPECT_EQ(rec.textStrings(), std::vector<std::string>{"    2.0000"});
     // the selection moves to the writable item below
