@@ -359,10 +359,6 @@ void IPO_COperation::vRefresh() {
         const int s = cfg.naAxisSlot[a];
         if (s >= 0 && s < IPO_Ctx::kSlots) cfg.naSlotAxis[s] = a;
     }
-    if (k.nSelectState == 2 && !bSkipRest) {
-        cfg.naSlotAxis[kSelectSlot9] = kNone;
-        cfg.naSlotAxis[cfg.nSpindleSelSlot] = cfg.nSpindleSelAxis;
-    }
     // 5./6. spindle gear and its scale factors; the select axis and slot while no select runs
     if (cfg.nSpindleAxis != kNone) {
         int nReq = 0;
@@ -396,7 +392,7 @@ void IPO_COperation::vConvertActual() {
         const int nType = cfg.naAxisType[a];
         if (nType == IPO_Ctx::kNotInUse) continue;
         const double u = cfg.daUnitFactor[a] != 0.0 ? cfg.daUnitFactor[a] : 1.0;
-        const double dOff = c.tMot.daRefOffset[a] + (nType == IPO_Ctx::kFeedAxis ? c.tMot.daShift[a] : 0.0);
+        const double dOff = c.tMot.daRefOffset[a] + c.tMot.daShift[a];
         w.daActualPos[a] = w.daActualPos[a] / u - dOff;
         w.daCmdCount[a] = w.daCmdCount[a] / u - dOff;
         w.daDeviation[a] /= u;

@@ -20,5 +20,5 @@ void IPO_CRefWatch::IPO_vCycle() {
             c.pWork->tIpo.naCountDir[a] = 0;
         }
     }
-    if (c.tMot.nResetActive && c.tMot.nResetInProgress) IPO_vResetBase();
+    if (c.tMot.nResetActive && c.tMot.nResetInProgress) IPO_vResetTimers();
 }

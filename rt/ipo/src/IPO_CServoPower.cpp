@@ -56,7 +56,7 @@ void IPO_CServoPower::IPO_vCycle() {
                        m_nState);
     if (c.tMot.nStartUp) return;
     const int nOff = c.tOp.nServoOffReq;
-    if (nOff) IPO_vResetBase();
+    if (nOff) IPO_vResetTimers();
     for (int a = 0; a < kAxes; ++a)
         if (c.tCfg.naAxisType[a] != IPO_Ctx::kNotInUse)
             IPO_nSetFSignal(m_pCtx, kSigBit, kF28AxisReady, a, a,
