@@ -240,6 +240,42 @@ TEST(IpoOperation, OverridesFromTheTablesAndTheRamp) {
     EXPECT_NEAR(ch.status(663), 50.0, 1e-9);
 }
 
+TEST(IpoOperation, ActualValuesInProgramUnits) {
+    Channel ch([](MAP_TData& s, MAP_TBData&) {
+        vFeedAxes(s, 2);
+        L::rdSys(s, L::nKind5(1, 21)) = 2;        // axis 1 rotary
+        L::rdSys(s, L::nKind3(0, 447 + 1)) = 360; // its range
+    });
+    ch.powerUp();
+    IPO_TContext& c = ch.c;
+    c.tMot.daRefOffset[0] = -2.0;
+    c.tMot.daShift[0] = 0.5;
+    struct Row {
+        int axis;
+        double counts, deviationCounts, driveSpeed; // as the position loop reports them
+        double wantPos, wantDeviation, wantSpeed;
+    };
+    // Linear: count / 1000 - offset - shift; rotary: 10000 pulses a turn of 360 degrees, reduced into [0,
+    // 360).
+    const Row rows[] = {
+        {0, 12345, -40, 600, 12.345 + 2.0 - 0.5, -0.04, 6000},
+        {1, 12500, 0, 1, 90.0, 0.0, 360}, // 450 degrees
+        {1, -1250, 0, 0, 315.0, 0.0, 0},  // -45 degrees
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.axis * 1000 + r.counts);
+        ch.stepWith({}, [&] {
+            c.pWork->tPos.daActualPos[r.axis] = r.counts;
+            c.pWork->tPos.daDeviation[r.axis] = r.deviationCounts;
+            c.pWork->tPos.daActualSpeed[r.axis] = r.driveSpeed;
+        });
+        EXPECT_NEAR(c.pWork->tPos.daActualPos[r.axis], r.wantPos, 1e-3);
+        EXPECT_NEAR(c.pWork->tPos.daDeviation[r.axis], r.wantDeviation, 1e-12);
+        EXPECT_NEAR(c.tMot.daActSpeed[r.axis], r.wantSpeed, 1e-9);
+        EXPECT_NEAR(ch.status(743 + r.axis), r.wantSpeed, 1e-9);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Status output
 
@@ -493,6 +529,82 @@ TEST(IpoPathRequests, LimitInputDuringAutomaticOperationStopsAndFollows) {
     EXPECT_EQ(ch.c.tMot.naFilterClearReq[0], 0) << "the output stage emptied the filter";
 }
 
+TEST(IpoPathRequests, MachineLockReleasedDuringOperationAndTheInterruptionHandshake) {
+    Channel ch([](MAP_TData& s, MAP_TBData&) { vFeedAxes(s, 1); });
+    ch.powerUp();
+    IPO_TContext& c = ch.c;
+    ch.f(8) |= 1u << 2; // automatic operation running
+    // Locked: the axis's lock state is on and F840.11 clear; released while running: F840.11 until the
+    // operation ends.
+    struct LockRow {
+        bool lock, running;
+        int wantState;
+        bool wantAlarm;
+    };
+    const LockRow locks[] = {{true, true, 1, false},
+                             {false, true, 0, true},
+                             {false, true, 0, true},
+                             {false, false, 0, false},
+                             {false, true, 0, false}};
+    for (const LockRow& r : locks) {
+        ch.setG(3, 0, r.lock);
+        r.running ? ch.f(8) |= 1u << 2 : ch.f(8) &= ~(1u << 2);
+        ch.step();
+        EXPECT_EQ(c.tMot.naMachineLockOn[0], r.wantState);
+        EXPECT_EQ(ch.fBit(840, 11), r.wantAlarm);
+    }
+    // Interruption: G79.16 rising asks for a feed hold; once the block has stopped and the axes are in
+    // position F64.8 and F64.9 come on; G79.17 starts the return (F64.10) until the return motion is done.
+    ch.f(8) |= 1u << 2;
+    c.tMot.naBlockState[0] = 1;
+    ch.step();
+    ch.setG(79, 16, true);
+    ch.step();
+    EXPECT_EQ(c.tOp.nFeedHoldReq, 1);
+    c.tMot.naBlockState[0] = -1;
+    ch.step(2);
+    EXPECT_TRUE(ch.fBit(64, 8));
+    EXPECT_TRUE(ch.fBit(64, 9));
+    ch.step();
+    EXPECT_EQ(c.tMot.nInterrupted, 1);
+    ch.setG(79, 17, true);
+    ch.step();
+    EXPECT_EQ(c.tMot.nReturning, 1);
+    EXPECT_FALSE(ch.fBit(64, 9));
+    EXPECT_TRUE(ch.fBit(64, 10));
+    c.tMot.nReturnDone = 1;
+    ch.step();
+    EXPECT_EQ(c.tMot.nInterrupted, 0);
+    EXPECT_EQ(c.tMot.nReturning, 0);
+    EXPECT_FALSE(ch.fBit(64, 8));
+    EXPECT_FALSE(ch.fBit(64, 10));
+}
+
+TEST(IpoRefWatch, ReferenceDropsWhenKeptFlagOrPositionLoopLosesIt) {
+    struct Row {
+        int refKind;
+        double keptFlag;
+        int refLost;
+        int wantRefDone;
+    };
+    const Row rows[] = {{1, 1, 0, 1}, {1, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.refKind * 100 + r.keptFlag * 10 + r.refLost);
+        Channel ch([&](MAP_TData& s, MAP_TBData& b) {
+            vFeedAxes(s, 1);
+            L::rdSys(s, L::nKind5(0, 280)) = r.refKind;
+            L::rdBak(b, L::nKind6(0, 483)) = 1; // kept at the start
+        });
+        ch.powerUp();
+        ch.c.tMot.naRefDone[0] = 1;
+        ch.h.IPT_rIpBuf().tPos.naRefLost[0] = r.refLost;
+        L::rdBak(ch.h.IPT_rBMap(), L::nKind6(0, 483)) = r.keptFlag;
+        ch.step(2); // step 8 drops it, the next step 3 reports it
+        EXPECT_EQ(ch.c.tMot.naRefDone[0], r.wantRefDone);
+        EXPECT_EQ(ch.fBit(17, 0), r.wantRefDone == 1);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Output stage
 
@@ -567,6 +679,40 @@ TEST(IpoAxisOutput, FollowingErrorAtRestOnlyWhileTheAxisPassesTheReadyCheck) {
         });
         EXPECT_EQ(ch.fBit(842, 5), r.wantAlarm);
         EXPECT_EQ(ch.c.tMot.naAlarmLevel[0], r.wantAlarm ? 2 : 0);
+    }
+}
+
+TEST(IpoAxisOutput, SpindleOutputsBySpindleKind) {
+    struct Row {
+        int kind; // spindle kind + 1 in the parameter
+        int driveKind, posCtl;
+        int wantSpeedWord;
+        double wantCmdCounts;
+    };
+    // Speed control: the speed word (kind 0 through the rate limit for a SERCOS drive, directly for
+    // another drive); position control: the command through the filter; kind 1: no output at all.
+    const Row rows[] = {
+        {1, 1, 0, 2500, 0.0}, {1, 0, 0, 1000, 0.0}, {3, 1, 0, 1000, 0.0},
+        {2, 0, 0, 0, 0.0},    {1, 1, 1, 0, 1e5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind * 100 + r.driveKind * 10 + r.posCtl);
+        Channel ch([&](MAP_TData& s, MAP_TBData&) {
+            L::rdSys(s, L::nKind5(0, 1)) = 2; // spindle
+            L::rdSys(s, L::nKind5(0, 21)) = r.kind;
+            L::rdSys(s, L::nKind5(0, 3)) = r.driveKind;
+            L::rdSys(s, L::nKind5(0, 86)) = 2; // unit mode 2: pulses / 360 counts a degree
+            L::rdSys(s, L::nKind5(0, 93)) = 36000;
+            L::rdSys(s, L::nKind2(0, 561)) = 8; // one period
+        });
+        ch.powerUp();
+        ch.h.IPT_rIpBuf().tIpo.naAxisStateWord[0] = r.posCtl;
+        ch.stepWith([&] {
+            ch.c.pWork->tIpo.naAxisStateWord[0] = r.posCtl;
+            ch.c.tMot.daInc[0] = 2500;
+        });
+        EXPECT_EQ(ch.h.IPT_rIpBuf().tIpo.naCycleWord[0], r.wantSpeedWord);
+        EXPECT_NEAR(ch.h.IPT_rIpBuf().tIpo.daCmdPos[0], r.wantCmdCounts * 2.5, 1e-6);
     }
 }
 
