@@ -371,6 +371,8 @@ TEST(IpoStatus, SpeedArrivalOnceTheActualSpeedIsSteady) {
             vFeedAxes(s, 1, r.filterMs);
             L::rdSys(s, L::nKind2(0, 7289)) = 1;
             L::rdSys(s, L::nKind2(0, 7299)) = 5;
+            L::rdSys(s, L::nKind2(0, 7296)) = 100; // F201 in percent of the planned speed, 0-200
+            L::rdSys(s, L::nKind2(0, 7297)) = 200;
         });
         ch.powerUp();
         ch.c.tOp.nActMode = 4; // JOG: the planned increment is the reference
@@ -379,6 +381,7 @@ TEST(IpoStatus, SpeedArrivalOnceTheActualSpeedIsSteady) {
             ch.stepWith([&] { ch.c.tMot.daInc[0] = 0.05; });
             EXPECT_EQ(ch.fBit(200, 24), want);
         }
+        EXPECT_EQ(ch.f(201), 100u) << "steady at the planned speed";
     }
 }
 
