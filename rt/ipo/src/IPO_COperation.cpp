@@ -77,7 +77,6 @@ enum EF : int {
     kF200 = 200,
     kF201Ratio = 201,
 };
-constexpr int kF200SpeedBit = 24;
 
 // Multiplier of G13 bits 0-1.
 constexpr int kMultiplier[4] = {1, 10, 100, 0};
