@@ -50,7 +50,9 @@ constexpr TKindRow kKinds[] = {
 };
 constexpr bh_TKindInfo kUndefined{nullptr, K::kNone, false, 0, 0};
 
-constexpr int kLineMax = 299;    // characters of a line
+// The format allows 299 characters a line; a longer line is still read whole, so that each of its fields
+// is cut to its own width instead of the line losing its closing braces.
+constexpr int kLineMax = 4095;
 constexpr int kTextKindAxis = 8; // text kinds of the map manager
 constexpr int kTextKindMachine = 9;
 

@@ -27,7 +27,9 @@ set(SB_TEST_SOURCES
     test/Vdata_test.cpp
     test/Wtrans_test.cpp
     test/Alarm_test.cpp
-    test/Help_test.cpp)
+    test/Help_test.cpp
+    test/BuiltinHost.cpp
+    test/Param_test.cpp)
 
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
