@@ -54,13 +54,23 @@ std::uint32_t* pulEntryWord(const bh_CGridCtrlDiag& g, const bh_TpmrData& r, int
     bh_CAdminBase where(nullptr, g.m_opMap, g.m_nLanguage);
     return where.bh_pulWord(kind, 0, n);
 }
+// The limits hold for the value as its word holds it: an unsigned signal word with bit 31 set is a large
+// number, not a negative one.
+bool bWithin(const bh_TpmrData& r, int row, int col, int value) {
+    (void)row;
+    const int kind = (r.nRepeat == bh_kTwoBitValues && col != 1) ? r.nScaled : r.nKind;
+    const double v = bh_tKindInfo(kind).eElem == bh_TKindInfo::kWord
+                         ? static_cast<double>(static_cast<std::uint32_t>(value))
+                         : static_cast<double>(value);
+    return v >= r.dMin && v <= r.dMax;
+}
 } // namespace
 
 int bh_CGridCtrlDiag::bh_bDataUpdate(int row, int col, int value) {
     if (col < 1) return 0;
     const auto* r = reinterpret_cast<const bh_TpmrData*>(GetItemData(row, col - 1));
     if (r == nullptr || m_tpMap == nullptr) return 0;
-    if (value < r->dMin || value > r->dMax) {
+    if (!bWithin(*r, row, col, value)) {
         bh_vRefuse(m_tpMap, bh_kOutOfLimits);
         return 0;
     }
@@ -77,7 +87,7 @@ int bh_CGridCtrlDiag::bh_bBitUpdate(int row, int col, int bit, bool on) {
     if (w == nullptr) return 1;
     const std::uint32_t now = MAP_Atomic::ulLoad(*w);
     const int value = static_cast<int>(on ? (now | MAP_Atomic::ulBit(bit)) : (now & ~MAP_Atomic::ulBit(bit)));
-    if (value < r->dMin || value > r->dMax) {
+    if (!bWithin(*r, row, col, value)) {
         bh_vRefuse(m_tpMap, bh_kOutOfLimits);
         return 0;
     }
