@@ -170,7 +170,12 @@ bool bh_CInputDlg::bKey(QKeyEvent* e) {
         return true;
     }
     if (focusWidget() == m_opEntry) return false;
-    const UINT key = vk == VK_BACK ? VK_BACK : uMapped(vk);
+    // A key with a character (digits, letters, minus and point of either keypad) goes by its character.
+    UINT key = vk;
+    const QString typed = e->text();
+    if (!typed.isEmpty() && typed.at(0).unicode() >= 0x20 && typed.at(0).unicode() < 0x7F)
+        key = typed.at(0).unicode();
+    if (key != VK_BACK) key = uMapped(key);
     QChar c;
     if (key == VK_BACK)
         c = QChar('\b');

@@ -30,7 +30,9 @@ set(SB_TEST_SOURCES
     test/Help_test.cpp
     test/BuiltinHost.cpp
     test/Param_test.cpp
-    test/Diag_test.cpp)
+    test/Diag_test.cpp
+    test/Sercos_test.cpp
+    test/Tab_test.cpp)
 
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
