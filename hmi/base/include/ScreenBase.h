@@ -127,6 +127,8 @@ void OD_vCancelKBoxData(OD_CDC* dc, int screen);
 void OD_vEnterKBoxData(OD_CDC* dc, int screen);
 void OD_vSetEditScreen(void* marker);
 void OD_vSetEditStart(void* flag);
+void OD_vInitMDIKey(); // the mapping lock and a cleared shift state (called by OD_vCreateOperData)
+void OD_vEndMDIKey();
 // The typed text and the shown text of a screen's box ("" without one), for the host and the tests.
 const char* OD_pszGetKBoxText(int screen);
 const char* OD_pszGetKBoxDisplay(int screen);

@@ -4,7 +4,7 @@
 // by name, the entry points of ASF_TEntry below (ASF_vKeyData may be left out); the host binds them once at
 // load time and calls them through the stored addresses. Window messages reach a plug-in as the numbers the
 // screens were written against (the WM_ and VK_ values below, with their Windows values): the main window
-// translates its Qt events into them (OD_bTranslateEvent).
+// translates its Qt events into them (OD_nTranslateEvent).
 //
 // Drawing: the host hands a plug-in an OD_CDC, a thin wrapper around the QPainter of the window or image
 // being painted. The HMI base draws every item through the wrapper's few primitives, so that a recorder
@@ -129,6 +129,9 @@ public:
     // Text format flags of the interface (Windows values).
     enum : UINT { kDtLeft = 0, kDtCenter = 1, kDtRight = 2, kDtVCenter = 4, kDtSingleLine = 32 };
     enum EEdge : int { kEdgeBump = 1, kEdgeEtched = 2, kEdgeRaised = 3, kEdgeSunken = 4 };
+    // The colour of a palette index outside the palette: nothing is drawn in it (no fill, no glyphs, no
+    // opaque background), so a wrong index in a file shows as missing rather than as some other colour.
+    static constexpr COLORREF kColorNone = 0xFFFFFFFFu;
 
     explicit OD_CDC(QPainter* painter, OD_IDrawRecorder* recorder = nullptr)
         : m_opPainter(painter), m_opRecorder(recorder) {}
@@ -183,18 +186,50 @@ inline constexpr int ASF_kRequiredEntries = 8; // ASF_vKeyData is optional
 // visibility (qv_plugin).
 #define ASF_EXPORT extern "C" __attribute__((visibility("default")))
 
+// ---- axis position displays -------------------------------------------------------------------------------
+// One axis of a group: its number, whether it is shown, the value drawn last and whether a redraw is due.
+struct OD_TAxisSlot {
+    int nAxis;
+    int nEnabled;
+    double dLast; // -999999999.0 before the first draw
+    int nPending;
+};
+// A group of axis displays (Axis.txt); the two attributes share their mode and attribute bytes.
+struct OD_TAxisGroup {
+    int nPrio, nTitleOn, nTitleX, nTitleY, nTitleAttr;
+    char szTitle[100];
+    int nGroupId;     // the value shown: 0 work position, 1 machine position, 2-7 further kinds
+    int nAxisTitleOn; // a column of axis names left of the values
+    int nAxisCount;   // 0: every shown axis, in axis order (axisSlots by axis); else the listed axisSlots
+    OD_TAxisSlot atSlot[32];
+    int nAxisX, nAxisY, nAxisTitleAttr, nAxisDataAttr;
+};
+struct OD_TAxisScreen {
+    int nCount;
+    OD_TAxisGroup* tpGroup;
+};
+
 // ---- what the HMI base exports for the plug-ins -----------------------------------------------------------
 extern "C" {
 // Palette, attributes and text drawing.
 int OD_nMakeAttr(int fg, int bg, int mode, int attribute);
 int OD_nStrLen(const char* text);
-COLORREF OD_nGetColor(int index);
+COLORREF OD_nGetColor(int index); // OD_CDC::kColorNone outside 0-49
 // Draws an attributed text. The format and its arguments are formatted with vsnprintf into at most 299
 // characters; a format is the caller's own text, never one read from a file.
 void OD_vDrawText(OD_CDC* dc, int x, int y, int width, int attr, UINT format, const char* fmt, ...)
     __attribute__((format(printf, 7, 8)));
 void OD_vGetQVFontName(char* buffer); // at least 32 bytes
 const class QFont* OD_vGetQVFont();
+
+// Axis displays: the table of the screens (200 records; null before start-up or without an axis file), and
+// the drawing of a caller's own group (titles and names; values, only those that changed unless redrawAll).
+OD_TAxisScreen* OD_vGetAxisPtr();
+void OD_vExpDrawTextAxisTitle(OD_CDC* dc, int groupId, int titleOn, int titleX, int titleY, int titleAttr,
+                              const char* title, int axisTitleOn, int axisCount, OD_TAxisSlot* axisSlots,
+                              int axisX, int axisY, int axisTitleAttr, int axisDataAttr);
+void OD_vExpDrawTextAxisData(OD_CDC* dc, int groupId, int axisTitleOn, int axisCount, OD_TAxisSlot* axisSlots,
+                             int axisX, int axisY, int axisDataAttr, int redrawAll);
 
 // Soft keys of the current soft-key screen.
 void OD_vDisableFTextData(OD_CDC* dc, int index);
@@ -210,6 +245,8 @@ int OD_nIsChar();
 int OD_nGetSysPrio();
 int OD_nGetCurScreen();
 
-// Qt events into window messages: 1 and *msg filled when the event is one the screens know.
-int OD_bTranslateEvent(const QEvent* event, ASF_TMsg* msg);
+// A Qt event into the window messages the screens know: msgs (room for 2) receives them, the result is their
+// count. A key press gives its key-down (system key-down with Alt) and, when it makes a character, the
+// character (system character with Alt), in that order; mouse buttons, moves and timers one message.
+int OD_nTranslateEvent(const QEvent* event, ASF_TMsg* msgs);
 }

@@ -58,19 +58,19 @@ constexpr const char* kBoxArgs = "cddds"; // letter, code, position, count, text
 constexpr const char* kNoTextKorean = "해당 메시지가 없습니다.";
 constexpr const char* kNoTableEnglish = "None connected message.";
 
-struct TMsgText {
+struct OD_TMsgText {
     int nGroup = 0, nNumber = 0, nLog = 0;
     char szText[kTextCap] = {};
 };
 
-struct TMsgBox {
+struct OD_TMsgBox {
     bool bDefined = false;
     int nX = 0, nY = 0, nAttr = 0, nErase = 0, nWidth = 0;
     std::string sFormat;
     bool bFormatOk = false;
 };
 
-class CActiveMsg : public ll_CSun {
+class OD_CActiveMsg : public ll_CSun {
 public:
     int nCode = 0, nGroup = 0, nSource = 0;
     char szText[kTextCap] = {};
@@ -80,14 +80,14 @@ struct TList {
     ll_CMother oList;
     int nCount = 0;
     int nPos = 0; // 0 not started, else 1-based
-    CActiveMsg* opShown = nullptr;
+    OD_CActiveMsg* opShown = nullptr;
 };
 
 struct TAlarms {
     bool abTable[kTables] = {};
-    std::vector<TMsgText> avText[kTables];
+    std::vector<OD_TMsgText> avText[kTables];
     bool bAlmBox = false, bOpBox = false;
-    TMsgBox atAlmBox[kScreens], atOpBox[kScreens];
+    OD_TMsgBox atAlmBox[kScreens], atOpBox[kScreens];
     std::uint32_t aulPrev[L::kPaths][kTables][kMaxWords] = {};
     int nListCh = 0;
     TList tAlm, tOp;
@@ -114,9 +114,9 @@ bool bReadTexts(FILE* f, int table, bool alarm) {
         }
         if (n != 0) break;
     }
-    std::vector<TMsgText>& v = al().avText[table];
+    std::vector<OD_TMsgText>& v = al().avText[table];
     for (int i = 0; i < n && !std::feof(f); ++i) {
-        TMsgText t;
+        OD_TMsgText t;
         t.nGroup = nToken(f);
         t.nNumber = nToken(f);
         t.nLog = alarm ? nToken(f) : 0;
@@ -127,14 +127,14 @@ bool bReadTexts(FILE* f, int table, bool alarm) {
     return true;
 }
 
-void vReadBoxes(const char* file, TMsgBox* boxes, int formatMax, bool& loaded) {
+void vReadBoxes(const char* file, OD_TMsgBox* boxes, int formatMax, bool& loaded) {
     FILE* f = fpOpenLayoutFile(file);
     if (f == nullptr) return;
     for (;;) {
         const std::string number = sReadToken(f);
         if (number.empty() || nNumber(number) == -1) break;
         const int screen = nNumber(number);
-        TMsgBox b;
+        OD_TMsgBox b;
         b.bDefined = true;
         b.nX = nToken(f);
         b.nY = nToken(f);
@@ -161,8 +161,8 @@ void vListText(int table, int group, int number, int* logFlag, char* text) {
         if (logFlag) *logFlag = 1;
         return;
     }
-    const TMsgText* found = nullptr;
-    for (const TMsgText& m : t.avText[table])
+    const OD_TMsgText* found = nullptr;
+    for (const OD_TMsgText& m : t.avText[table])
         if (m.nGroup == group && m.nNumber == number) {
             found = &m;
             break;
@@ -188,9 +188,9 @@ TList& tList(int table) {
     return kTable[table].bAlarm ? al().tAlm : al().tOp;
 }
 
-void vAdd(int table, int group, int number, const char* text) {
+void OD_vAddActiveMsg(int table, int group, int number, const char* text) {
     TList& l = tList(table);
-    auto* m = new CActiveMsg;
+    auto* m = new OD_CActiveMsg;
     m->nCode = group * 100 + number;
     m->nGroup = group;
     m->nSource = kTable[table].nSource;
@@ -201,10 +201,10 @@ void vAdd(int table, int group, int number, const char* text) {
     l.opShown = nullptr;
 }
 
-void vRemove(int table, int code) {
+void OD_vDelActiveMsg(int table, int code) {
     TList& l = tList(table);
     for (ll_CSun* n = l.oList.ll_opFirst; n != nullptr; n = n->ll_opNext) {
-        auto* m = static_cast<CActiveMsg*>(n);
+        auto* m = static_cast<OD_CActiveMsg*>(n);
         if (m->nCode != code) continue;
         l.oList.ll_vDelList(m);
         --l.nCount;
@@ -223,24 +223,24 @@ void vClearList(TList& l) {
 
 void vDrawBox(OD_CDC* dc, int screen, bool alarm, int show, bool step) {
     TAlarms& t = al();
-    TMsgBox* boxes = alarm ? t.atAlmBox : t.atOpBox;
+    OD_TMsgBox* boxes = alarm ? t.atAlmBox : t.atOpBox;
     TList& l = alarm ? t.tAlm : t.tOp;
     if (!(alarm ? t.bAlmBox : t.bOpBox) || l.nCount == 0 || l.oList.ll_opFirst == nullptr) return;
-    const TMsgBox* box = bScreenOk(screen) && boxes[screen].bDefined ? &boxes[screen] : nullptr;
+    const OD_TMsgBox* box = bScreenOk(screen) && boxes[screen].bDefined ? &boxes[screen] : nullptr;
     if (show == 0) {
         if (box != nullptr) vEraseText(dc, box->nX, box->nY, box->nAttr, box->nWidth, box->nErase);
         return;
     }
     if (step || l.opShown == nullptr) {
         if (l.nPos == 0 || l.nPos >= l.nCount || l.opShown == nullptr || l.opShown->ll_opNext == nullptr) {
-            l.opShown = static_cast<CActiveMsg*>(l.oList.ll_opFirst);
+            l.opShown = static_cast<OD_CActiveMsg*>(l.oList.ll_opFirst);
             l.nPos = 1;
         } else {
-            l.opShown = static_cast<CActiveMsg*>(l.opShown->ll_opNext);
+            l.opShown = static_cast<OD_CActiveMsg*>(l.opShown->ll_opNext);
             ++l.nPos;
         }
     }
-    const CActiveMsg* m = l.opShown;
+    const OD_CActiveMsg* m = l.opShown;
     if (alarm && st().tpMap != nullptr) {
         std::uint32_t bit = 0;
         if (m->nGroup >= 800 && m->nGroup <= 819)
@@ -268,7 +268,7 @@ void vDrawBox(OD_CDC* dc, int screen, bool alarm, int show, bool step) {
     vDrawPlain(dc, box->nX, box->nY, box->nWidth, box->nAttr, 0, text);
 }
 
-void vCheckMsgWord(std::uint32_t oldW, std::uint32_t newW, int table, int group, OD_CDC* dc, int screen) {
+void OD_vCheckMsgWord(std::uint32_t oldW, std::uint32_t newW, int table, int group, OD_CDC* dc, int screen) {
     const int plc = kTable[table].nSource;
     const int ch = st().nCh;
     if (plc == 0 && group == kGroupSysErr)
@@ -281,17 +281,17 @@ void vCheckMsgWord(std::uint32_t oldW, std::uint32_t newW, int table, int group,
         char text[kTextCap];
         vListText(table, group, bit, &logFlag, text);
         if (now) {
-            vAdd(table, group, bit, text);
+            OD_vAddActiveMsg(table, group, bit, text);
             if (kTable[table].bAlarm) {
-                vAddAlmLog(plc, group, bit, logFlag, text);
+                OD_vAddAlmLog(plc, group, bit, logFlag, text);
                 vSetAlmChanged();
             }
             OD_vDrawAlmOpData(dc, screen, 1);
         } else {
             OD_vDrawAlmOpData(dc, screen, 0);
-            vRemove(table, group * 100 + bit);
+            OD_vDelActiveMsg(table, group * 100 + bit);
             if (kTable[table].bAlarm) {
-                vClearAlmLogEntry(group, bit, logFlag);
+                OD_vClearAlmLogEntry(group, bit, logFlag);
                 vSetAlmChanged();
             }
         }
@@ -311,7 +311,7 @@ void vRebuildLists(int ch) {
                 if ((w >> bit) & 1u) {
                     char text[kTextCap];
                     vListText(table, group, bit, nullptr, text);
-                    vAdd(table, group, bit, text);
+                    OD_vAddActiveMsg(table, group, bit, text);
                 }
         }
     t.nListCh = ch;
@@ -319,20 +319,35 @@ void vRebuildLists(int ch) {
 
 } // namespace
 
-void vLoadAlarms() {
+void OD_vLoadAlmBox() {
     TAlarms& t = al();
     // A new start-up is a restart: every bit set now is new to it.
     std::memset(t.aulPrev, 0, sizeof t.aulPrev);
     vClearList(t.tAlm);
     vClearList(t.tOp);
+    t.nListCh = st().nCh;
     vReadBoxes("Almbox.txt", t.atAlmBox, kAlmFormatMax, t.bAlmBox);
+}
+
+void OD_vLoadAlmData() {
+    TAlarms& t = al();
     const std::string plc = st().sRoot;
     t.abTable[kSysAlarm] = bReadTexts(fpOpenLayoutFile("Almdata.txt"), kSysAlarm, true);
     if (t.abTable[kSysAlarm]) {
         const std::string p = sFindFile(plc, "PLC/PLCAlmdt.txt");
         t.abTable[kPlcAlarm] = !p.empty() && bReadTexts(std::fopen(p.c_str(), "rb"), kPlcAlarm, true);
     }
+    t.nListCh = st().nCh;
+}
+
+void OD_vLoadOpBox() {
+    TAlarms& t = al();
     vReadBoxes("Opbox.txt", t.atOpBox, kOpFormatMax, t.bOpBox);
+}
+
+void OD_vLoadOpData() {
+    TAlarms& t = al();
+    const std::string plc = st().sRoot;
     t.abTable[kSysWarning] = bReadTexts(fpOpenLayoutFile("Opdata.txt"), kSysWarning, false);
     if (t.abTable[kSysWarning]) {
         const std::string p = sFindFile(plc, "PLC/PLCOpdt.txt");
@@ -341,14 +356,14 @@ void vLoadAlarms() {
     t.nListCh = st().nCh;
 }
 
-void vReleaseAlarms() {
+void OD_vReleaseAlmOpData() {
     TAlarms& t = al();
     for (int i = 0; i < kTables; ++i) {
         t.abTable[i] = false;
         t.avText[i].clear();
     }
     for (int s = 0; s < kScreens; ++s)
-        t.atAlmBox[s] = t.atOpBox[s] = TMsgBox{};
+        t.atAlmBox[s] = t.atOpBox[s] = OD_TMsgBox{};
     t.bAlmBox = t.bOpBox = false;
 }
 
@@ -376,7 +391,7 @@ void OD_vCheckAlmOpData(OD_CDC* dc, int screen) {
             if (now == prev) continue;
             const std::uint32_t old = prev;
             prev = now;
-            vCheckMsgWord(old, now, table, kTable[table].nFirstGroup + i, dc, screen);
+            OD_vCheckMsgWord(old, now, table, kTable[table].nFirstGroup + i, dc, screen);
             if (table == kSysAlarm &&
                 (A::ulLoad(L::rulSysWord(*s.tpMap, kwSysErr841)) & kSysErrStopBits) != 0)
                 A::ulClearBits(L::rulSysWord(*s.tpMap, kwAutoOp), A::ulBit(kAutoOpBit));

@@ -101,7 +101,7 @@ bool bHeadValid(const OD_TAlmLogPtr& h) {
     return (h.nOldest + h.nCount) % OD_kAlmLogSlots == h.nNext;
 }
 
-void vWriteSlot(int slot) {
+void OD_vWriteAlmLog(int slot) {
     TAlmLog& t = lg();
     if (t.sPath.empty()) return;
     struct stat sb {};
@@ -137,7 +137,7 @@ std::string sLogFolder() {
 
 } // namespace
 
-void vLoadAlmLog() {
+void OD_vLoadAlmLog() {
     TAlmLog& t = lg();
     t = TAlmLog{};
     t.sPath = sLogFolder() + "/" + kFile;
@@ -174,7 +174,7 @@ void vReleaseAlmLog() {
     lg().bLoaded = false;
 }
 
-void vAddAlmLog(int source, int group, int number, int logFlag, const char* text) {
+void OD_vAddAlmLog(int source, int group, int number, int logFlag, const char* text) {
     TAlmLog& t = lg();
     if (!t.bLoaded || logFlag == 0) return;
     const int slot = t.tHead.nNext;
@@ -198,17 +198,17 @@ void vAddAlmLog(int source, int group, int number, int logFlag, const char* text
         t.tHead.nCount = OD_kAlmLogMax;
         t.tHead.nOldest = (t.tHead.nOldest + 1) % OD_kAlmLogSlots;
     }
-    vWriteSlot(slot);
+    OD_vWriteAlmLog(slot);
 }
 
-void vClearAlmLogEntry(int group, int number, int logFlag) {
+void OD_vClearAlmLogEntry(int group, int number, int logFlag) {
     TAlmLog& t = lg();
     if (!t.bLoaded || logFlag == 0) return;
     for (int k = 0; k < OD_kAlmLogSlots; ++k) {
         OD_TAlmLog& r = t.atRing[k];
         if (r.nState == kStateActive && r.nCode == group * 100 + number) {
             r.nState = kStateCleared;
-            vWriteSlot(k);
+            OD_vWriteAlmLog(k);
         }
     }
 }
@@ -244,7 +244,7 @@ void OD_vClearAlmLog() {
     if (!t.bLoaded) return;
     t.tHead = OD_TAlmLogPtr{};
     std::memset(t.atRing, 0, sizeof t.atRing);
-    vWriteSlot(0);
+    OD_vWriteAlmLog(0);
 }
 
 } // extern "C"

@@ -28,7 +28,7 @@ constexpr int kUsageTake = 1; // it gets them and takes them
 // Keys that always go on to the host, even from a plug-in that takes keys.
 constexpr WPARAM kPassOnKeys[] = {VK_RETURN, VK_MENU, VK_ESCAPE, VK_F9, VK_F10};
 
-struct TAsfProcs {
+struct OD_TAsfProcs {
     void* pvLib = nullptr;
     ASF_PCreate fnCreate = nullptr;
     ASF_PVoid fnDestroy = nullptr;
@@ -48,23 +48,23 @@ struct TSlot {
     int nEntry = 0;
 };
 
-struct TAsfScreen {
+struct OD_TAsfScreen {
     int nCount = 0;
     TSlot atSlot[kSlotsPerScreen];
 };
 
-struct TCommon {
+struct OD_TAsfCommon {
     int nPrio = 0;
     int nUsage = 0;
-    TAsfProcs tProcs;
+    OD_TAsfProcs tProcs;
 };
 
 struct TAsfTables {
     bool bHasCommon = false;
     int nCommonCount = 0;
-    TCommon atCommon[kCommonMax];
-    std::vector<TAsfProcs> vEntries; // load order; at most kEntryMax
-    TAsfScreen atScreen[kScreens];
+    OD_TAsfCommon atCommon[kCommonMax];
+    std::vector<OD_TAsfProcs> vEntries; // load order; at most kEntryMax
+    OD_TAsfScreen atScreen[kScreens];
 };
 
 std::unique_ptr<TAsfTables> g_tpAsf;
@@ -78,7 +78,7 @@ template <typename F> F fnBind(void* lib, int i) {
     return reinterpret_cast<F>(dlsym(lib, ASF_kEntryNames[i]));
 }
 
-bool bLoad(const std::string& name, TAsfProcs& procs) {
+bool bLoad(const std::string& name, OD_TAsfProcs& procs) {
     void* lib = nullptr;
     if (bSafeName(name)) {
         const std::string path = st().sRoot + name + kPluginSuffix;
@@ -91,7 +91,7 @@ bool bLoad(const std::string& name, TAsfProcs& procs) {
         vMessage(text, "ERROR");
         return false;
     }
-    procs = TAsfProcs{};
+    procs = OD_TAsfProcs{};
     procs.pvLib = lib;
     procs.fnCreate = fnBind<ASF_PCreate>(lib, 0);
     procs.fnDestroy = fnBind<ASF_PVoid>(lib, 1);
@@ -123,9 +123,9 @@ bool bPassOnKey(UINT msg, WPARAM key) {
 // Calls f on every created entry of the screen whose priority is reached.
 template <typename F> void vForScreen(int screen, F f) {
     if (!g_tpAsf || !bScreenOk(screen)) return;
-    TAsfScreen& s = g_tpAsf->atScreen[screen];
+    OD_TAsfScreen& s = g_tpAsf->atScreen[screen];
     for (int i = 0; i < s.nCount; ++i) {
-        TAsfProcs& p = g_tpAsf->vEntries[static_cast<std::size_t>(s.atSlot[i].nEntry)];
+        OD_TAsfProcs& p = g_tpAsf->vEntries[static_cast<std::size_t>(s.atSlot[i].nEntry)];
         if (p.bCreated && bReached(s.atSlot[i].nPrio)) f(p);
     }
 }
@@ -133,14 +133,14 @@ template <typename F> void vForScreen(int screen, F f) {
 template <typename F> void vForCommon(F f) {
     if (!g_tpAsf || !g_tpAsf->bHasCommon) return;
     for (int i = 0; i < g_tpAsf->nCommonCount; ++i) {
-        TCommon& c = g_tpAsf->atCommon[i];
+        OD_TAsfCommon& c = g_tpAsf->atCommon[i];
         if (c.tProcs.bCreated && bReached(c.nPrio)) f(c.tProcs);
     }
 }
 
 } // namespace
 
-void vLoadAsf() {
+void OD_vLoadAsf() {
     FILE* f = fpOpenLayoutFile("Asf.txt");
     if (f == nullptr) return;
     auto t = std::make_unique<TAsfTables>();
@@ -152,7 +152,7 @@ void vLoadAsf() {
             const int usage = nToken(f);
             const std::string name = sReadToken(f);
             if (t->nCommonCount >= kCommonMax) continue; // read and dropped
-            TCommon& c = t->atCommon[t->nCommonCount];
+            OD_TAsfCommon& c = t->atCommon[t->nCommonCount];
             c.nPrio = nNumber(prio);
             c.nUsage = usage;
             if (bLoad(name, c.tProcs)) ++t->nCommonCount;
@@ -166,9 +166,9 @@ void vLoadAsf() {
         const int usage = nToken(f);
         const std::string name = sReadToken(f);
         if (!bScreenOk(screen)) continue;
-        TAsfScreen& s = t->atScreen[screen];
+        OD_TAsfScreen& s = t->atScreen[screen];
         if (s.nCount >= kSlotsPerScreen || static_cast<int>(t->vEntries.size()) >= kEntryMax) continue;
-        TAsfProcs procs;
+        OD_TAsfProcs procs;
         if (!bLoad(name, procs)) continue;
         s.atSlot[s.nCount] = TSlot{prio, usage, static_cast<int>(t->vEntries.size())};
         ++s.nCount;
@@ -178,23 +178,23 @@ void vLoadAsf() {
     g_tpAsf = std::move(t);
 }
 
-void vReleaseAsf() {
+void OD_vReleaseAsf() {
     if (!g_tpAsf) return;
     std::unique_ptr<TAsfTables> t = std::move(g_tpAsf);
     for (int i = 0; i < t->nCommonCount; ++i)
         dlclose(t->atCommon[i].tProcs.pvLib);
-    for (TAsfProcs& p : t->vEntries)
+    for (OD_TAsfProcs& p : t->vEntries)
         dlclose(p.pvLib);
 }
 
-void vKBoxToAsf(int screen, const char* text) {
-    vForScreen(screen, [&](TAsfProcs& p) {
+void OD_vKBoxToAsf(int screen, const char* text) {
+    vForScreen(screen, [&](OD_TAsfProcs& p) {
         if (p.fnKeyData) p.fnKeyData(text);
     });
 }
 
-void vKBoxToCommAsf(const char* text) {
-    vForCommon([&](TAsfProcs& p) {
+void OD_vKBoxToCommAsf(const char* text) {
+    vForCommon([&](OD_TAsfProcs& p) {
         if (p.fnKeyData) p.fnKeyData(text);
     });
 }
@@ -207,48 +207,48 @@ extern "C" {
 
 void OD_vAsfCreate(int screen, QWidget* wnd, int a, MAP_CMapMnger* map, int b) {
     if (!g_tpAsf || !bScreenOk(screen)) return;
-    TAsfScreen& s = g_tpAsf->atScreen[screen];
+    OD_TAsfScreen& s = g_tpAsf->atScreen[screen];
     for (int i = 0; i < s.nCount; ++i) {
         if (!bReached(s.atSlot[i].nPrio)) continue;
-        TAsfProcs& p = g_tpAsf->vEntries[static_cast<std::size_t>(s.atSlot[i].nEntry)];
+        OD_TAsfProcs& p = g_tpAsf->vEntries[static_cast<std::size_t>(s.atSlot[i].nEntry)];
         if (p.fnCreate) p.fnCreate(wnd, a, map, b);
         p.bCreated = true;
     }
 }
 
 void OD_vAsfDestroy(int screen) {
-    vForScreen(screen, [](TAsfProcs& p) {
+    vForScreen(screen, [](OD_TAsfProcs& p) {
         if (p.fnDestroy) p.fnDestroy();
         p.bCreated = false;
     });
 }
 
 void OD_vAsfShow(int screen) {
-    vForScreen(screen, [](TAsfProcs& p) {
+    vForScreen(screen, [](OD_TAsfProcs& p) {
         if (p.fnShow) p.fnShow();
     });
 }
 
 void OD_vAsfHide(int screen) {
-    vForScreen(screen, [](TAsfProcs& p) {
+    vForScreen(screen, [](OD_TAsfProcs& p) {
         if (p.fnHide) p.fnHide();
     });
 }
 
 void OD_vAsfRefresh(int screen) {
-    vForScreen(screen, [](TAsfProcs& p) {
+    vForScreen(screen, [](OD_TAsfProcs& p) {
         if (p.fnRefresh) p.fnRefresh();
     });
 }
 
 void OD_vAsfPaint(int screen, OD_CDC* dc) {
-    vForScreen(screen, [dc](TAsfProcs& p) {
+    vForScreen(screen, [dc](OD_TAsfProcs& p) {
         if (p.fnPaint) p.fnPaint(dc);
     });
 }
 
 void OD_vAsfSize(int screen, UINT type, int cx, int cy) {
-    vForScreen(screen, [=](TAsfProcs& p) {
+    vForScreen(screen, [=](OD_TAsfProcs& p) {
         if (p.fnSize) p.fnSize(type, cx, cy);
     });
 }
@@ -257,12 +257,12 @@ int OD_nAsfWndProc(int screen, UINT msg, WPARAM wParam, LPARAM lParam, int* resu
     if (!g_tpAsf || !bScreenOk(screen)) return 1;
     int dummy = 0;
     int& res = result != nullptr ? *result : dummy;
-    TAsfScreen& s = g_tpAsf->atScreen[screen];
+    OD_TAsfScreen& s = g_tpAsf->atScreen[screen];
     if (bKeyMessage(msg)) {
         int passOn = 1;
         for (int i = 0; i < s.nCount; ++i) {
             const TSlot& slot = s.atSlot[i];
-            TAsfProcs& p = g_tpAsf->vEntries[static_cast<std::size_t>(slot.nEntry)];
+            OD_TAsfProcs& p = g_tpAsf->vEntries[static_cast<std::size_t>(slot.nEntry)];
             if (!bReached(slot.nPrio) || !p.bCreated || !p.fnWndProc) continue;
             if (slot.nUsage == kUsageNone) {
                 passOn = 1;
@@ -280,7 +280,7 @@ int OD_nAsfWndProc(int screen, UINT msg, WPARAM wParam, LPARAM lParam, int* resu
     // Other messages reach every created entry, whatever its priority or key-in usage (timers above all).
     res = 0;
     for (int i = 0; i < s.nCount; ++i) {
-        TAsfProcs& p = g_tpAsf->vEntries[static_cast<std::size_t>(s.atSlot[i].nEntry)];
+        OD_TAsfProcs& p = g_tpAsf->vEntries[static_cast<std::size_t>(s.atSlot[i].nEntry)];
         if (p.bCreated && p.fnWndProc) res = p.fnWndProc(msg, wParam, lParam);
     }
     return 1;
@@ -289,7 +289,7 @@ int OD_nAsfWndProc(int screen, UINT msg, WPARAM wParam, LPARAM lParam, int* resu
 void OD_vCommAsfCreate(QWidget* wnd, int a, MAP_CMapMnger* map, int b) {
     if (!g_tpAsf || !g_tpAsf->bHasCommon) return;
     for (int i = 0; i < g_tpAsf->nCommonCount; ++i) {
-        TCommon& c = g_tpAsf->atCommon[i];
+        OD_TAsfCommon& c = g_tpAsf->atCommon[i];
         if (!bReached(c.nPrio)) continue;
         if (c.tProcs.fnCreate) c.tProcs.fnCreate(wnd, a, map, b);
         c.tProcs.bCreated = true;
@@ -297,38 +297,38 @@ void OD_vCommAsfCreate(QWidget* wnd, int a, MAP_CMapMnger* map, int b) {
 }
 
 void OD_vCommAsfDestroy() {
-    vForCommon([](TAsfProcs& p) {
+    vForCommon([](OD_TAsfProcs& p) {
         if (p.fnDestroy) p.fnDestroy();
         p.bCreated = false;
     });
 }
 
 void OD_vCommAsfShow() {
-    vForCommon([](TAsfProcs& p) {
+    vForCommon([](OD_TAsfProcs& p) {
         if (p.fnShow) p.fnShow();
     });
 }
 
 void OD_vCommAsfHide() {
-    vForCommon([](TAsfProcs& p) {
+    vForCommon([](OD_TAsfProcs& p) {
         if (p.fnHide) p.fnHide();
     });
 }
 
 void OD_vCommAsfRefresh() {
-    vForCommon([](TAsfProcs& p) {
+    vForCommon([](OD_TAsfProcs& p) {
         if (p.fnRefresh) p.fnRefresh();
     });
 }
 
 void OD_vCommAsfPaint(OD_CDC* dc) {
-    vForCommon([dc](TAsfProcs& p) {
+    vForCommon([dc](OD_TAsfProcs& p) {
         if (p.fnPaint) p.fnPaint(dc);
     });
 }
 
 void OD_vCommAsfSize(UINT type, int cx, int cy) {
-    vForCommon([=](TAsfProcs& p) {
+    vForCommon([=](OD_TAsfProcs& p) {
         if (p.fnSize) p.fnSize(type, cx, cy);
     });
 }
@@ -337,7 +337,7 @@ int OD_nCommAsfWndProc(UINT msg, WPARAM wParam, LPARAM lParam, int* result) {
     if (result != nullptr) *result = 0;
     if (!g_tpAsf || !g_tpAsf->bHasCommon) return 0;
     for (int i = 0; i < g_tpAsf->nCommonCount; ++i) {
-        TCommon& c = g_tpAsf->atCommon[i];
+        OD_TAsfCommon& c = g_tpAsf->atCommon[i];
         if (c.tProcs.bCreated && bReached(c.nPrio) && c.nUsage != kUsageNone && c.tProcs.fnWndProc)
             c.tProcs.fnWndProc(msg, wParam, lParam);
     }

@@ -39,11 +39,13 @@ void OD_CDC::vRecord(int kind, const QRect& r, const QString& text, COLORREF fg,
 }
 
 void OD_CDC::vFill(const QRect& r, COLORREF c) {
+    if (c == kColorNone) return;
     if (m_opPainter != nullptr) m_opPainter->fillRect(r, oColor(c));
     vRecord(OD_TDrawCall::kFill, r, QString(), c, c, 0);
 }
 
 void OD_CDC::vFrame(const QRect& r, COLORREF c) {
+    if (c == kColorNone) return;
     if (m_opPainter != nullptr) {
         m_opPainter->save();
         m_opPainter->setBrush(Qt::NoBrush);
@@ -77,9 +79,10 @@ void OD_CDC::vEdge(const QRect& r, EEdge edge) {
 }
 
 void OD_CDC::vText(const QRect& r, const QString& text, UINT flags) {
+    if (m_ulText == kColorNone) return;
     if (m_opPainter != nullptr) {
         m_opPainter->save();
-        if (m_bOpaque) {
+        if (m_bOpaque && m_ulBack != kColorNone) {
             // The opaque background lies behind the glyphs only, as a device context draws it.
             const QFontMetrics fm(m_opPainter->font());
             const int w = fm.horizontalAdvance(text);

@@ -41,32 +41,31 @@ LPARAM lMouse(const QMouseEvent* e) {
 
 } // namespace
 
-extern "C" int OD_bTranslateEvent(const QEvent* event, ASF_TMsg* msg) {
-    if (event == nullptr || msg == nullptr) return 0;
+extern "C" int OD_nTranslateEvent(const QEvent* event, ASF_TMsg* msgs) {
+    if (event == nullptr || msgs == nullptr) return 0;
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* e = static_cast<const QKeyEvent*>(event);
-        // A printable key arrives as its character; the keys that have no character as key-downs (Alt
-        // combinations as system keys).
-        const QString text = e->text();
-        if (!text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F &&
-            !(e->modifiers() & Qt::AltModifier)) {
-            *msg = ASF_TMsg{WM_CHAR, static_cast<WPARAM>(text.at(0).unicode()), kRepeatCount1};
-            return 1;
-        }
+        // As a keyboard does: the key goes down, then its character follows (Alt combinations as system
+        // keys).
+        const bool alt = (e->modifiers() & Qt::AltModifier) != 0 || e->key() == Qt::Key_Alt;
         const UINT vk = uVirtualKey(e);
-        if (vk == 0) return 0;
-        const bool sys = vk == VK_MENU || (e->modifiers() & Qt::AltModifier);
-        *msg = ASF_TMsg{sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk,
-                        kRepeatCount1 | (e->isAutoRepeat() ? kPrevDownBit : 0)};
-        return 1;
+        const LPARAM lParam = kRepeatCount1 | (e->isAutoRepeat() ? kPrevDownBit : 0);
+        int n = 0;
+        if (vk != 0) msgs[n++] = ASF_TMsg{alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam};
+        const QString text = e->text();
+        if (!text.isEmpty() && text.at(0).unicode() != 0x7F && !(e->modifiers() & Qt::ControlModifier) &&
+            e->key() != Qt::Key_Alt)
+            msgs[n++] =
+                ASF_TMsg{alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(text.at(0).unicode()), lParam};
+        return n;
     }
     case QEvent::MouseButtonPress: {
         const auto* e = static_cast<const QMouseEvent*>(event);
         if (e->button() == Qt::LeftButton)
-            *msg = ASF_TMsg{WM_LBUTTONDOWN, 0, lMouse(e)};
+            msgs[0] = ASF_TMsg{WM_LBUTTONDOWN, 0, lMouse(e)};
         else if (e->button() == Qt::RightButton)
-            *msg = ASF_TMsg{WM_RBUTTONDOWN, 0, lMouse(e)};
+            msgs[0] = ASF_TMsg{WM_RBUTTONDOWN, 0, lMouse(e)};
         else
             return 0;
         return 1;
@@ -74,9 +73,9 @@ extern "C" int OD_bTranslateEvent(const QEvent* event, ASF_TMsg* msg) {
     case QEvent::MouseButtonRelease: {
         const auto* e = static_cast<const QMouseEvent*>(event);
         if (e->button() == Qt::LeftButton)
-            *msg = ASF_TMsg{WM_LBUTTONUP, 0, lMouse(e)};
+            msgs[0] = ASF_TMsg{WM_LBUTTONUP, 0, lMouse(e)};
         else if (e->button() == Qt::RightButton)
-            *msg = ASF_TMsg{WM_RBUTTONUP, 0, lMouse(e)};
+            msgs[0] = ASF_TMsg{WM_RBUTTONUP, 0, lMouse(e)};
         else
             return 0;
         return 1;
@@ -84,14 +83,15 @@ extern "C" int OD_bTranslateEvent(const QEvent* event, ASF_TMsg* msg) {
     case QEvent::MouseButtonDblClick: {
         const auto* e = static_cast<const QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton) return 0;
-        *msg = ASF_TMsg{WM_LBUTTONDBLCLK, 0, lMouse(e)};
+        msgs[0] = ASF_TMsg{WM_LBUTTONDBLCLK, 0, lMouse(e)};
         return 1;
     }
     case QEvent::MouseMove:
-        *msg = ASF_TMsg{WM_MOUSEMOVE, 0, lMouse(static_cast<const QMouseEvent*>(event))};
+        msgs[0] = ASF_TMsg{WM_MOUSEMOVE, 0, lMouse(static_cast<const QMouseEvent*>(event))};
         return 1;
     case QEvent::Timer:
-        *msg = ASF_TMsg{WM_TIMER, static_cast<WPARAM>(static_cast<const QTimerEvent*>(event)->timerId()), 0};
+        msgs[0] =
+            ASF_TMsg{WM_TIMER, static_cast<WPARAM>(static_cast<const QTimerEvent*>(event)->timerId()), 0};
         return 1;
     default:
         return 0;

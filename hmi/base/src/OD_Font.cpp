@@ -103,7 +103,7 @@ int nColumns(const std::string& text) {
 
 } // namespace
 
-void vCreateFonts() {
+void OD_vCreateFont() {
     TFonts& f = fonts();
     f.sFace = kFaceKorean;
     bool found = false;
@@ -131,7 +131,7 @@ void vCreateFonts() {
     f.bBold = true;
 }
 
-void vDeleteFonts() {
+void OD_vDeleteFonts() {
     fonts().bBold = false;
 }
 
@@ -139,7 +139,7 @@ const QFont& oBoldFont(int font) {
     return fonts().aoBold[font >= 0 && font < kFontCount ? font : 0];
 }
 
-int nSetTextColors(OD_CDC* dc, int fg, int bg, int attribute) {
+int OD_nSetTextColors(OD_CDC* dc, int fg, int bg, int attribute) {
     const int a = attribute % 10;
     if (a == kAttrReversed) {
         dc->vSetTextColor(OD_nGetColor(bg));
@@ -202,7 +202,7 @@ void vDrawPlain(OD_CDC* dc, int x, int y, int width, int attr, UINT format, cons
     const int w = width != 0 ? width : nColumns(text) * kFontAdvance[font];
     QRect box(x, y, w, kFontHeight[font]);
     dc->vSetOpaque(true);
-    const int fill = nSetTextColors(dc, attr & 0xFF, (attr >> 8) & 0xFF, (attr >> 24) & 0xFF);
+    const int fill = OD_nSetTextColors(dc, attr & 0xFF, (attr >> 8) & 0xFF, (attr >> 24) & 0xFF);
     const QRect outer = box.adjusted(-kMargin, -kMargin, kMargin, kMargin);
     if (((attr >> 24) & 0xFF) != kAttrTransparent) dc->vFill(outer, OD_nGetColor(fill));
     vDrawEdge(dc, outer, mode - font);
@@ -239,8 +239,8 @@ void OD_vSetColor(const COLORREF* table) {
 }
 
 COLORREF OD_nGetColor(int index) {
-    // An index from a file or the map outside the palette means "none": black.
-    return index >= 0 && index < 50 ? palette()[index] : 0;
+    // An index from a file or the map outside the palette means "none".
+    return index >= 0 && index < 50 ? palette()[index] : OD_CDC::kColorNone;
 }
 
 int OD_nMakeAttr(int fg, int bg, int mode, int attribute) {

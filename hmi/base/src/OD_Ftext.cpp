@@ -59,7 +59,7 @@ void vBox(OD_CDC* dc, const TKeyScreen& s, const TKey& k, int on, QRect& box, in
         dc->vSetBkColor(OD_nGetColor(s.nSelBg));
         dc->vFill(box, OD_nGetColor(s.nSelBg));
     } else {
-        const int fill = nSetTextColors(dc, k.nAttr & 0xFF, (k.nAttr >> 8) & 0xFF, (k.nAttr >> 24) & 0xFF);
+        const int fill = OD_nSetTextColors(dc, k.nAttr & 0xFF, (k.nAttr >> 8) & 0xFF, (k.nAttr >> 24) & 0xFF);
         dc->vFill(box, OD_nGetColor(fill));
     }
     const int border = mode - font;
@@ -136,7 +136,7 @@ TKey* tpKey(int index, int* position) {
 
 } // namespace
 
-void vLoadFtext() {
+void OD_vLoadFtext() {
     TFtext& t = ft();
     FILE* f = fpOpenLayoutFile("Ftext.txt");
     if (f == nullptr) return;

@@ -63,22 +63,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || m_bSending) return false;
         auto* e = static_cast<QKeyEvent*>(event);
-        ASF_TMsg msg{};
-        if (!OD_bTranslateEvent(e, &msg)) return false;
-        // A system character (Alt and a letter) would open a menu or beep: consumed.
-        if (msg.message == WM_SYSKEYDOWN && msg.wParam != VK_MENU && !e->text().isEmpty()) return true;
-        if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR && msg.message != WM_SYSKEYDOWN) return false;
-        UINT message = msg.message;
-        const UINT key = OD_wKeyMapping(&message, static_cast<UINT>(msg.wParam));
-        if (message == msg.message && key == msg.wParam) return false;
-        if (key == 0) return true; // the shift stroke of the panel keyboard: no key at all
-        QKeyEvent* mapped = opKeyEvent(message, key);
-        if (mapped == nullptr) return true;
-        m_bSending = true;
-        QCoreApplication::sendEvent(watched, mapped);
-        m_bSending = false;
-        delete mapped;
-        return true;
+        ASF_TMsg msgs[2];
+        const int n = OD_nTranslateEvent(e, msgs);
+        for (int i = 0; i < n; ++i) {
+            // A system character (Alt and a letter) would open a menu or beep: consumed.
+            if (msgs[i].message == WM_SYSCHAR) return true;
+        }
+        for (int i = 0; i < n; ++i) {
+            const ASF_TMsg& msg = msgs[i];
+            if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR && msg.message != WM_SYSKEYDOWN) continue;
+            UINT message = msg.message;
+            const UINT key = OD_wKeyMapping(&message, static_cast<UINT>(msg.wParam));
+            if (message == msg.message && key == msg.wParam) continue;
+            if (key == 0) return true; // the shift stroke of the panel keyboard: no key at all
+            QKeyEvent* mapped = opKeyEvent(message, key);
+            if (mapped == nullptr) return true;
+            m_bSending = true;
+            QCoreApplication::sendEvent(watched, mapped);
+            m_bSending = false;
+            delete mapped;
+            return true;
+        }
+        return false;
     }
 
 private:
@@ -94,17 +100,18 @@ void vInstall(QWidget* w) {
 } // namespace
 
 void bh_CHtmView::keyPressEvent(QKeyEvent* event) {
-    ASF_TMsg msg{};
-    if (OD_bTranslateEvent(event, &msg)) {
-        UINT message = msg.message;
-        const UINT key = OD_wKeyMapping(&message, static_cast<UINT>(msg.wParam));
-        auto* frame = dynamic_cast<bh_CFrameWnd*>(window());
-        if (frame != nullptr && message == WM_KEYDOWN && key == VK_ESCAPE) {
+    ASF_TMsg msgs[2];
+    const int n = OD_nTranslateEvent(event, msgs);
+    auto* frame = dynamic_cast<bh_CFrameWnd*>(window());
+    for (int i = 0; i < n && frame != nullptr; ++i) {
+        if (msgs[i].message != WM_KEYDOWN && msgs[i].message != WM_SYSKEYDOWN) continue;
+        UINT message = msgs[i].message;
+        const UINT key = OD_wKeyMapping(&message, static_cast<UINT>(msgs[i].wParam));
+        if (message == WM_KEYDOWN && key == VK_ESCAPE) {
             frame->bh_vForwardKey(WM_KEYDOWN, VK_ESCAPE);
             return;
         }
-        if (frame != nullptr && message == WM_SYSKEYDOWN && key == VK_MENU)
-            frame->bh_vForwardKey(WM_SYSKEYDOWN, VK_MENU);
+        if (message == WM_SYSKEYDOWN && key == VK_MENU) frame->bh_vForwardKey(WM_SYSKEYDOWN, VK_MENU);
     }
     QTextBrowser::keyPressEvent(event);
 }

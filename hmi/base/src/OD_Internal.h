@@ -74,11 +74,11 @@ int nScale(int size);
 // -----------------------------------------------------------------------
 extern const int kFontAdvance[kFontCount];
 extern const int kFontHeight[kFontCount];
-void vCreateFonts();
-void vDeleteFonts();
+void OD_vCreateFont();
+void OD_vDeleteFonts();
 const QFont& oBoldFont(int font);
 // Colours by attribute; returns the fill colour index.
-int nSetTextColors(OD_CDC* dc, int fg, int bg, int attribute);
+int OD_nSetTextColors(OD_CDC* dc, int fg, int bg, int attribute);
 void vEraseText(OD_CDC* dc, int x, int y, int attr, int width, int colour);
 // Draws a finished text as OD_vDrawText does after formatting.
 void vDrawPlain(OD_CDC* dc, int x, int y, int width, int attr, UINT format, const std::string& text);
@@ -93,41 +93,42 @@ void vDrawEdge(OD_CDC* dc, const QRect& r, int border); // border 10..60 as in t
 bool bFormatMatches(const char* fmt, const char* argKinds);
 
 // ---- loaders and their releases --------------------------------------------------------------------------
-void vLoadBmp();
-void vLoadBox();
-void vLoadAxis();
+void OD_vLoadBmp();
+void OD_vLoadBox();
+void OD_vLoadAxis();
 void vReleaseItems();
-void vLoadInit();
-void vLoadAlmLog();
+void OD_vLoadInit();
+void OD_vLoadAlmLog();
 void vReleaseAlmLog();
-void vAddAlmLog(int source, int group, int number, int logFlag, const char* text);
-void vClearAlmLogEntry(int group, int number, int logFlag);
+void OD_vAddAlmLog(int source, int group, int number, int logFlag, const char* text);
+void OD_vClearAlmLogEntry(int group, int number, int logFlag);
 void vSetAlmChanged();
-void vLoadAlarms();
+void OD_vLoadAlmBox();
+void OD_vLoadAlmData(); // Almdata.txt and the PLC alarm texts
+void OD_vLoadOpBox();
+void OD_vLoadOpData();                          // Opdata.txt and the PLC operator-message texts
 void vDrawAlmOpCurrent(OD_CDC* dc, int screen); // the entries shown now, without stepping on
-void vReleaseAlarms();
-void vLoadStext();
-void vFreeStext();
-void vDrawStext(OD_CDC* dc, int screen);
-void vLoadFtext();
+void OD_vReleaseAlmOpData();
+void OD_vLoadStext();
+void OD_vFreeStext();
+void OD_vDrawStext(OD_CDC* dc, int screen);
+void OD_vLoadFtext();
 void vReleaseFtext();
 void vDrawFtextScreen(OD_CDC* dc, int screen);
-void vLoadKbox();
+void OD_vLoadKbox();
 void vReleaseKbox();
 void vDrawKbox(OD_CDC* dc, int screen);
-void vLoadAsf();
-void vReleaseAsf();
-void vKBoxToAsf(int screen, const char* text);
-void vKBoxToCommAsf(const char* text);
-void vLoadWtrans();
-void vFreeWtrans();
-bool bScrAllowed(int screen);
-void vLoadVdata();
-void vReleaseVData();
-void vEnterVData(OD_CDC* dc, int screen, const char* text);
+void OD_vLoadAsf();
+void OD_vReleaseAsf();
+void OD_vKBoxToAsf(int screen, const char* text);
+void OD_vKBoxToCommAsf(const char* text);
+void OD_vLoadWtrans();
+void OD_vFreeWtrans();
+int OD_nIsScrAllowed(int screen); // 1 when the access level reaches the screen's priority
+void OD_vLoadVdata();
+void OD_vReleaseVData();
+void OD_vEnterVData(OD_CDC* dc, int screen, const char* text);
 void vCreateHelp();
 void vDestroyHelp();
-void vInitMDIKey();
-void vEndMDIKey();
 
 } // namespace OD

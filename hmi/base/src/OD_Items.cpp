@@ -33,25 +33,11 @@ struct TBoxItem {
     int nColour = 0, nMode = 0, nAttr = 0;
 };
 
-struct TAxisSlot {
-    int nAxis = 0;
-    int nEnabled = 0;
-    double dLast = kNotShown;
-    int nPending = 0;
-};
-
-struct TAxisGroup {
-    int nPrio = 0, nTitleOn = 0, nTitleX = 0, nTitleY = 0, nTitleAttr = 0;
-    std::string sTitle;
-    int nGroupId = 0, nAxisTitleOn = 0, nAxisCount = 0;
-    TAxisSlot atSlot[kAxes];
-    int nAxisX = 0, nAxisY = 0, nAxisTitleAttr = 0, nAxisDataAttr = 0;
-};
-
 struct TItems {
     std::vector<TBmpItem> avBmp[kScreens];
     std::vector<TBoxItem> avBox[kScreens];
-    std::vector<TAxisGroup> avAxis[kScreens];
+    std::vector<OD_TAxisGroup> avAxis[kScreens];
+    OD_TAxisScreen atAxisScreen[kScreens] = {}; // the table as callers read it, over avAxis
     bool bBmp = false, bBox = false, bAxis = false;
 };
 
@@ -175,51 +161,53 @@ std::string sAxisName(int groupId, int axis) {
     return lathe ? kLathe[i] : kLetters[i];
 }
 
-// The axes a group walks: listed slots, or axes 0-31 for a count of 0.
-template <typename F> void vWalk(TAxisGroup& g, F f) {
-    if (g.nAxisCount == 0) {
+// The axes a group walks: listed axisSlots, or axes 0-31 for a count of 0. A slot's axis outside 0-31 (from a
+// caller's own group) is passed over: it has no place in the maps.
+template <typename F> void vWalk(int count, OD_TAxisSlot* axisSlots, F f) {
+    if (count == 0) {
         for (int a = 0; a < kAxes; ++a)
-            if (nAxisStateOf(a) == 1) f(g.atSlot[a], a);
+            if (nAxisStateOf(a) == 1) f(axisSlots[a], a);
         return;
     }
-    for (int i = 0; i < g.nAxisCount; ++i)
-        f(g.atSlot[i], g.atSlot[i].nAxis);
+    for (int i = 0; i < count && i < kAxes; ++i)
+        if (axisSlots[i].nAxis >= 0 && axisSlots[i].nAxis < kAxes) f(axisSlots[i], axisSlots[i].nAxis);
 }
 
-void vDrawTitles(OD_CDC* dc, TAxisGroup& g) {
-    if (g.nPrio > st().nSysPrio) return;
-    if (g.nTitleOn != 0) vDrawPlain(dc, g.nTitleX + 5, g.nTitleY + 5, 0, g.nTitleAttr, 0, g.sTitle);
-    if (g.nAxisTitleOn == 0) return;
-    const int font = ((g.nAxisDataAttr >> 16) & 0xFF) % 10;
+void vDrawTitles(OD_CDC* dc, int groupId, int titleOn, int titleX, int titleY, int titleAttr,
+                 const char* title, int axisTitleOn, int count, OD_TAxisSlot* axisSlots, int axisX, int axisY,
+                 int nameAttr, int dataAttr) {
+    if (titleOn != 0 && title != nullptr) vDrawPlain(dc, titleX + 5, titleY + 5, 0, titleAttr, 0, title);
+    if (axisTitleOn == 0 || axisSlots == nullptr || count < 0 || count > kAxes) return;
+    const int font = ((dataAttr >> 16) & 0xFF) % 10;
     if (!bFontOk(font)) return;
     int row = 0;
-    if (g.nAxisCount != 0)
-        for (int i = 0; i < g.nAxisCount; ++i) {
-            const int s = nAxisStateOf(g.atSlot[i].nAxis);
-            if (s != 1 && s != 2) g.atSlot[i].nEnabled = 0;
-        }
-    vWalk(g, [&](TAxisSlot& slot, int axis) {
-        if (g.nAxisCount != 0 && slot.nEnabled == 0) return;
-        vDrawPlain(dc, g.nAxisX + 5, g.nAxisY + 5 + row * (kFontHeight[font] + kTitleGap),
-                   2 * kFontAdvance[font], g.nAxisTitleAttr, OD_CDC::kDtLeft, sAxisName(g.nGroupId, axis));
+    for (int i = 0; i < count; ++i) {
+        const int s = nAxisStateOf(axisSlots[i].nAxis);
+        if (s != 1 && s != 2) axisSlots[i].nEnabled = 0;
+    }
+    vWalk(count, axisSlots, [&](OD_TAxisSlot& slot, int axis) {
+        if (count != 0 && slot.nEnabled == 0) return;
+        vDrawPlain(dc, axisX + 5, axisY + 5 + row * (kFontHeight[font] + kTitleGap), 2 * kFontAdvance[font],
+                   nameAttr, OD_CDC::kDtLeft, sAxisName(groupId, axis));
         ++row;
     });
 }
 
-void vDrawValues(OD_CDC* dc, TAxisGroup& g, int redrawAll) {
-    if (g.nPrio > st().nSysPrio) return;
-    const int font = ((g.nAxisDataAttr >> 16) & 0xFF) % 10;
+void vDrawValues(OD_CDC* dc, int groupId, int axisTitleOn, int count, OD_TAxisSlot* axisSlots, int axisX,
+                 int axisY, int dataAttr, int redrawAll) {
+    if (axisSlots == nullptr || count < 0 || count > kAxes) return;
+    const int font = ((dataAttr >> 16) & 0xFF) % 10;
     if (!bFontOk(font)) return;
     const MAP_TData& m = *st().tpMap;
     const int ch = st().nCh;
     int row = 0;
-    vWalk(g, [&](TAxisSlot& slot, int axis) {
-        if (g.nAxisCount != 0 && slot.nEnabled == 0) return;
-        double v = dAxisValue(g.nGroupId, axis);
+    vWalk(count, axisSlots, [&](OD_TAxisSlot& slot, int axis) {
+        if (count != 0 && slot.nEnabled == 0) return;
+        double v = dAxisValue(groupId, axis);
         if (L::rdSys(m, 5097 + 2000 * ch) == 1.0 && L::rdSys(m, 5099 + 2000 * ch + axis) == 1.0) v *= 2.0;
         const bool inch = L::rdSys(m, 4768 + 2000 * ch) == 1.0 && L::rdSys(m, 5142 + 2000 * ch + axis) == 1.0;
         if (inch) v *= 0.03937007874015748;
-        const int y = g.nAxisY + 5 + row * (kFontHeight[font] + kTitleGap);
+        const int y = axisY + 5 + row * (kFontHeight[font] + kTitleGap);
         ++row;
         if (redrawAll != 0) {
             slot.nPending = la_bIsEQ(v, slot.dLast) ? 0 : 1;
@@ -228,24 +216,36 @@ void vDrawValues(OD_CDC* dc, TAxisGroup& g, int redrawAll) {
             slot.nPending = 0;
         }
         slot.dLast = v;
-        const int x = g.nAxisX + 5 + (g.nAxisTitleOn != 0 ? 2 * kFontAdvance[font] + kTitleGap : 0);
+        const int x = axisX + 5 + (axisTitleOn != 0 ? 2 * kFontAdvance[font] + kTitleGap : 0);
         char text[64];
         std::snprintf(text, sizeof text, sAxisFormat(inch).c_str(), v);
-        vDrawPlain(dc, x, y, 10 * kFontAdvance[font], g.nAxisDataAttr, OD_CDC::kDtRight, text);
+        vDrawPlain(dc, x, y, 10 * kFontAdvance[font], dataAttr, OD_CDC::kDtRight, text);
     });
+}
+
+void vDrawGroupTitles(OD_CDC* dc, OD_TAxisGroup& g) {
+    if (g.nPrio > st().nSysPrio) return;
+    vDrawTitles(dc, g.nGroupId, g.nTitleOn, g.nTitleX, g.nTitleY, g.nTitleAttr, g.szTitle, g.nAxisTitleOn,
+                g.nAxisCount, g.atSlot, g.nAxisX, g.nAxisY, g.nAxisTitleAttr, g.nAxisDataAttr);
+}
+
+void vDrawGroupValues(OD_CDC* dc, OD_TAxisGroup& g, int redrawAll) {
+    if (g.nPrio > st().nSysPrio) return;
+    vDrawValues(dc, g.nGroupId, g.nAxisTitleOn, g.nAxisCount, g.atSlot, g.nAxisX, g.nAxisY, g.nAxisDataAttr,
+                redrawAll);
 }
 
 } // namespace
 
-void vLoadBmp() {
+void OD_vLoadBmp() {
     items().bBmp = bLoadList("Bmp.txt", items().avBmp, tReadBmp);
 }
 
-void vLoadBox() {
+void OD_vLoadBox() {
     items().bBox = bLoadList("Box.txt", items().avBox, tReadBox);
 }
 
-void vLoadAxis() {
+void OD_vLoadAxis() {
     TItems& t = items();
     const char* name = "Axis.txt";
     char numbered[32];
@@ -264,25 +264,25 @@ void vLoadAxis() {
         if (number.empty() || nNumber(number) == kEndMark) break;
         const int screen = nNumber(number);
         const int groups = nToken(f);
-        std::vector<TAxisGroup> list;
+        std::vector<OD_TAxisGroup> list;
         for (int gi = 0; gi < groups && !std::feof(f); ++gi) {
-            TAxisGroup g;
+            OD_TAxisGroup g{};
             g.nPrio = nToken(f);
             g.nTitleOn = nToken(f);
             g.nTitleX = nToken(f);
             g.nTitleY = nToken(f);
             const int tf = nToken(f), tb = nToken(f), tm = nToken(f), ta = nToken(f);
             g.nTitleAttr = OD_nMakeAttr(tf, tb, tm, ta);
-            g.sTitle = sReadLine(f);
+            MAP_Text::vStore(g.szTitle, sizeof g.szTitle, sReadLine(f).c_str());
             g.nGroupId = nToken(f);
             g.nAxisTitleOn = nToken(f);
             g.nAxisCount = nToken(f);
-            // A group lists at most one slot per axis; a larger count has no slots to fill.
+            // A group lists at most one slot per axis; a larger count has no axisSlots to fill.
             const bool countOk = g.nAxisCount >= 0 && g.nAxisCount <= kAxes;
             for (int i = 0; i < g.nAxisCount && !std::feof(f); ++i) {
                 const int axis = nToken(f);
                 if (!countOk) continue;
-                TAxisSlot& s = g.atSlot[i];
+                OD_TAxisSlot& s = g.atSlot[i];
                 s.nAxis = axis;
                 s.nEnabled = 1;
                 s.dLast = kNotShown;
@@ -306,7 +306,11 @@ void vLoadAxis() {
                     g.atSlot[a2].dLast = kNotShown;
             list.push_back(std::move(g));
         }
-        if (bScreenOk(screen)) t.avAxis[screen] = std::move(list);
+        if (bScreenOk(screen)) {
+            t.avAxis[screen] = std::move(list);
+            t.atAxisScreen[screen] =
+                OD_TAxisScreen{static_cast<int>(t.avAxis[screen].size()), t.avAxis[screen].data()};
+        }
     }
     std::fclose(f);
 }
@@ -317,6 +321,7 @@ void vReleaseItems() {
         t.avBmp[s].clear();
         t.avBox[s].clear();
         t.avAxis[s].clear();
+        t.atAxisScreen[s] = OD_TAxisScreen{};
     }
     t.bBmp = t.bBox = t.bAxis = false;
 }
@@ -329,8 +334,26 @@ extern "C" {
 
 void OD_vDrawAxisData(OD_CDC* dc, int screen, int redrawAll) {
     if (dc == nullptr || !st().bCreated || !bScreenOk(screen)) return;
-    for (TAxisGroup& g : items().avAxis[screen])
-        vDrawValues(dc, g, redrawAll);
+    for (OD_TAxisGroup& g : items().avAxis[screen])
+        vDrawGroupValues(dc, g, redrawAll);
+}
+
+OD_TAxisScreen* OD_vGetAxisPtr() {
+    return items().bAxis ? items().atAxisScreen : nullptr;
+}
+
+void OD_vExpDrawTextAxisTitle(OD_CDC* dc, int groupId, int titleOn, int titleX, int titleY, int titleAttr,
+                              const char* title, int axisTitleOn, int axisCount, OD_TAxisSlot* axisSlots,
+                              int axisX, int axisY, int axisTitleAttr, int axisDataAttr) {
+    if (dc == nullptr || !st().bCreated) return;
+    vDrawTitles(dc, groupId, titleOn, titleX, titleY, titleAttr, title, axisTitleOn, axisCount, axisSlots,
+                axisX, axisY, axisTitleAttr, axisDataAttr);
+}
+
+void OD_vExpDrawTextAxisData(OD_CDC* dc, int groupId, int axisTitleOn, int axisCount, OD_TAxisSlot* axisSlots,
+                             int axisX, int axisY, int axisDataAttr, int redrawAll) {
+    if (dc == nullptr || !st().bCreated) return;
+    vDrawValues(dc, groupId, axisTitleOn, axisCount, axisSlots, axisX, axisY, axisDataAttr, redrawAll);
 }
 
 void OD_vDrawAtPaint(OD_CDC* dc, int screen) {
@@ -346,10 +369,10 @@ void OD_vDrawAtPaint(OD_CDC* dc, int screen) {
         if (!b.tpBmp) break; // drawing stops at the first item without a bitmap
         dc->vBitmap(b.nX, b.nY, b.tpBmp.get());
     }
-    vDrawStext(dc, screen);
+    OD_vDrawStext(dc, screen);
     OD_vDrawVData(dc, screen, 1);
-    for (TAxisGroup& g : t.avAxis[screen])
-        vDrawTitles(dc, g);
+    for (OD_TAxisGroup& g : t.avAxis[screen])
+        vDrawGroupTitles(dc, g);
     OD_vDrawAxisData(dc, screen, 1);
     vDrawKbox(dc, screen);
     vDrawAlmOpCurrent(dc, screen);

@@ -56,7 +56,7 @@ void vCursor(OD_CDC* dc, const TKbox& b, int on) {
     const int font = ((b.nEntryAttr >> 16) & 0xFF) % 10;
     if (!bFontOk(font)) return;
     dc->vSetOpaque(true);
-    nSetTextColors(dc, on != 0 ? fg : bg, bg, attr);
+    OD_nSetTextColors(dc, on != 0 ? fg : bg, bg, attr);
     QPainter* p = dc->painter();
     if (p != nullptr) {
         p->save();
@@ -173,7 +173,7 @@ UINT uMapTable(UINT* message, UINT key, bool editor) {
 
 } // namespace
 
-void vLoadKbox() {
+void OD_vLoadKbox() {
     FILE* f = fpOpenLayoutFile("Kbox.txt");
     if (f == nullptr) return;
     TKboxes& t = kb();
@@ -217,13 +217,6 @@ void vDrawKbox(OD_CDC* dc, int screen) {
     vDrawDisplay(dc, *b);
     vCursor(dc, *b, 1);
 }
-
-void vInitMDIKey() {
-    std::lock_guard<std::mutex> lock(g_oKeyLock);
-    g_nShift = 0;
-}
-
-void vEndMDIKey() {}
 
 } // namespace OD
 
@@ -273,12 +266,21 @@ void OD_vEnterKBoxData(OD_CDC* dc, int screen) {
     if (b == nullptr) return;
     if (b->sText.empty() && screen != kEmptyEnterScreen) return;
     const char first = b->sText.empty() ? '\0' : static_cast<char>(std::toupper(b->sText[0]));
-    if (first != 'I' && first != 'U' && first != 'W') vEnterVData(dc, screen, b->sText.c_str());
+    if (first != 'I' && first != 'U' && first != 'W') OD_vEnterVData(dc, screen, b->sText.c_str());
     const std::string copy = b->sText;
     OD_vCancelKBoxData(dc, screen);
-    vKBoxToCommAsf(copy.c_str());
-    vKBoxToAsf(screen, copy.c_str());
+    OD_vKBoxToCommAsf(copy.c_str());
+    OD_vKBoxToAsf(screen, copy.c_str());
 }
+
+// The lock is a process-wide mutex that lives as long as the library, so a plug-in mapping a key while
+// the base is released never meets a deleted lock.
+void OD_vInitMDIKey() {
+    std::lock_guard<std::mutex> lock(g_oKeyLock);
+    g_nShift = 0;
+}
+
+void OD_vEndMDIKey() {}
 
 void OD_vSetEditScreen(void* marker) {
     std::lock_guard<std::mutex> lock(g_oKeyLock);

@@ -14,18 +14,18 @@ namespace {
 constexpr int kEndMark = -1;
 constexpr int kdInch = 4768; // PA 0 of channel 0: 1 inch units
 
-struct TStext {
+struct OD_TStext {
     int nX = 0, nY = 0, nPrio = 0, nAttr = 0;
     std::string sText;
 };
 
-std::vector<TStext>* stexts() {
-    static std::vector<TStext> lists[kScreens];
+std::vector<OD_TStext>* stexts() {
+    static std::vector<OD_TStext> lists[kScreens];
     return lists;
 }
 
-TStext tRead(FILE* f) {
-    TStext t;
+OD_TStext tRead(FILE* f) {
+    OD_TStext t;
     t.nX = nToken(f);
     t.nY = nToken(f);
     t.nPrio = nToken(f);
@@ -37,10 +37,10 @@ TStext tRead(FILE* f) {
 
 } // namespace
 
-void vLoadStext() {
+void OD_vLoadStext() {
     FILE* f = fpOpenLayoutFile("Stext.txt");
     if (f == nullptr) return;
-    std::vector<TStext> common;
+    std::vector<OD_TStext> common;
     const bool hasCommon = bReadCommonHead(f);
     if (hasCommon) {
         const int n = nToken(f);
@@ -53,7 +53,7 @@ void vLoadStext() {
         const int screen = nNumber(number);
         const int commonFlag = nToken(f);
         const int count = nToken(f);
-        std::vector<TStext> list;
+        std::vector<OD_TStext> list;
         if (commonFlag != 0 && hasCommon) list = common;
         for (int i = 0; i < count && !std::feof(f); ++i)
             list.push_back(tRead(f));
@@ -62,17 +62,17 @@ void vLoadStext() {
     std::fclose(f);
 }
 
-void vFreeStext() {
+void OD_vFreeStext() {
     for (int s = 0; s < kScreens; ++s)
         stexts()[s].clear();
 }
 
-void vDrawStext(OD_CDC* dc, int screen) {
+void OD_vDrawStext(OD_CDC* dc, int screen) {
     if (dc == nullptr || !bScreenOk(screen) || st().tpMap == nullptr) return;
     const bool inch = L::rdSys(*st().tpMap, kdInch) != 0.0;
     // Reserved texts stand for the machine's units.
     static const char* const kUnits[3][2] = {{"mm", "in"}, {"mm/min", "in/min"}, {"mm/rev", "in/rev"}};
-    for (const TStext& t : stexts()[screen]) {
+    for (const OD_TStext& t : stexts()[screen]) {
         if (t.nPrio > st().nSysPrio) continue;
         // The toolkit writes the text between bars; the reserved texts are recognised as drawn.
         std::string text = sStripBars(t.sText);

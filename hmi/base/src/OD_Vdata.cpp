@@ -13,8 +13,10 @@
 #include "MapText.h"
 #include "la_Compare.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -128,7 +130,7 @@ constexpr int kdInch = 4768, kdDiameter = 5097, kdSoftPanel = 42269;
 constexpr int kErrRange = 0;  // bad value or out of range
 constexpr int kErrLocked = 1; // write protected
 
-struct TVarScreen {
+struct OD_TVarScreen {
     int nSelFg = 0, nSelBg = 0;
     std::vector<OD_TVarData> vItems;
     int nSel = -1;
@@ -136,7 +138,7 @@ struct TVarScreen {
 
 struct TVdata {
     bool bLoaded = false;
-    TVarScreen at[kScreens];
+    OD_TVarScreen at[kScreens];
     int nCommonCount = 0;
     HBITMAP atOn[kLamps] = {}, atOff[kLamps] = {};
 };
@@ -158,14 +160,14 @@ const TDblArea* tpDblArea(int code) {
     return nullptr;
 }
 
-int nItemChannel(const OD_TVarData& it) {
+int OD_nVDataChannel(const OD_TVarData& it) {
     const int attr = (it.nAttr >> 24) & 0xFF;
     return attr >= 100 ? (attr / 10) % 10 : st().nCh;
 }
 
 std::uint32_t* pulPlace(const OD_TVarData& it) {
     const TIntArea* a = tpIntArea(it.nArea);
-    const int ch = nItemChannel(it);
+    const int ch = OD_nVDataChannel(it);
     if (a == nullptr || it.nIndex < 0 || it.nIndex >= a->nCount || (a->nStride != 0 && ch >= L::kPaths))
         return nullptr;
     const int word = a->nBase + a->nStride * ch + it.nIndex;
@@ -187,7 +189,7 @@ double* pdPlaceOf(int area, int ch, int axis, int index) {
 }
 
 double* pdPlace(const OD_TVarData& it) {
-    return pdPlaceOf(it.nArea, nItemChannel(it), it.nAxis, it.nIndex);
+    return pdPlaceOf(it.nArea, OD_nVDataChannel(it), it.nAxis, it.nIndex);
 }
 
 // Factor and offset of the scaled kind: SV, SN or B of that index in the item's channel; other areas none.
@@ -216,12 +218,13 @@ bool bReadIntValue(const OD_TVarData& it, int& v, bool truncDoubles, bool listDo
 }
 
 bool bInch(const OD_TVarData& it) {
-    if (nItemChannel(it) >= L::kPaths) return false;
-    return L::rdSys(*st().tpMap, kdInch + 2000 * nItemChannel(it)) == 1.0 && it.nUnit % 10 == 1;
+    if (OD_nVDataChannel(it) >= L::kPaths) return false;
+    return L::rdSys(*st().tpMap, kdInch + 2000 * OD_nVDataChannel(it)) == 1.0 && it.nUnit % 10 == 1;
 }
 bool bDiameter(const OD_TVarData& it) {
-    if (nItemChannel(it) >= L::kPaths) return false;
-    return L::rdSys(*st().tpMap, kdDiameter + 2000 * nItemChannel(it)) == 1.0 && (it.nUnit / 10) % 10 == 1;
+    if (OD_nVDataChannel(it) >= L::kPaths) return false;
+    return L::rdSys(*st().tpMap, kdDiameter + 2000 * OD_nVDataChannel(it)) == 1.0 &&
+           (it.nUnit / 10) % 10 == 1;
 }
 
 // The format with its decimals one higher ("%10.3f" shows inches as "%10.4f"); unchanged without ".".
@@ -297,7 +300,7 @@ void vDrawFormatted(OD_CDC* dc, const OD_TVarData& it, int attr, const char* fmt
     vDrawPlain(dc, it.nX, it.nY, 0, attr, uAlign(it.nKind), text);
 }
 
-void vDrawOne(OD_CDC* dc, OD_TVarData& it, int redraw, int attr) {
+void OD_vDrawOneVData(OD_CDC* dc, OD_TVarData& it, int redraw, int attr) {
     if (dc == nullptr || it.nPrio > st().nSysPrio) return;
     if (it.nFmtOk == 0 && it.nKind != kKindLamp) return;
     const char* fmt = it.szFormat;
@@ -330,8 +333,8 @@ void vDrawOne(OD_CDC* dc, OD_TVarData& it, int redraw, int attr) {
             if (it.nKind == kKindScaled) {
                 it.dReplaced = v;
                 double factor = 0, offset = 0;
-                if (bScaleVar(it.nMulArea, it.nMulIndex, nItemChannel(it), factor)) v *= factor;
-                if (bScaleVar(it.nAddArea, it.nAddIndex, nItemChannel(it), offset)) v += offset;
+                if (bScaleVar(it.nMulArea, it.nMulIndex, OD_nVDataChannel(it), factor)) v *= factor;
+                if (bScaleVar(it.nAddArea, it.nAddIndex, OD_nVDataChannel(it), offset)) v += offset;
             }
             if (bDiameter(it)) v *= 2.0;
         }
@@ -397,7 +400,7 @@ void vDrawOne(OD_CDC* dc, OD_TVarData& it, int redraw, int attr) {
         return;
     }
     case kKindText: {
-        const int ch = nItemChannel(it);
+        const int ch = OD_nVDataChannel(it);
         if (ch >= L::kPaths) return;
         const char* src = nullptr;
         std::size_t cap = 0;
@@ -425,7 +428,7 @@ void vDrawOne(OD_CDC* dc, OD_TVarData& it, int redraw, int attr) {
         return;
     }
     case kKindLamp: {
-        const int ch = nItemChannel(it);
+        const int ch = OD_nVDataChannel(it);
         if (ch >= L::kPaths) return;
         if (L::rdSys(*st().tpMap, kdSoftPanel + 2000 * ch) == 0.0) {
             const int w = st().nLayout != 0 ? 800 : 640, h = st().nLayout != 0 ? 600 : 480;
@@ -446,30 +449,30 @@ void vDrawOne(OD_CDC* dc, OD_TVarData& it, int redraw, int attr) {
     }
 }
 
-int nSelAttr(const TVarScreen& s, const OD_TVarData& it) {
+int nSelAttr(const OD_TVarScreen& s, const OD_TVarData& it) {
     return (it.nAttr & ~0xFFFF) | (s.nSelFg & 0xFF) | ((s.nSelBg & 0xFF) << 8);
 }
 
-void vDrawSel(OD_CDC* dc, int screen, int redraw) {
-    TVarScreen& s = vd().at[screen];
+void OD_vDrawSelVData(OD_CDC* dc, int screen, int redraw) {
+    OD_TVarScreen& s = vd().at[screen];
     if (s.nSel < 0 || s.nSel >= static_cast<int>(s.vItems.size())) return;
     OD_TVarData& it = s.vItems[static_cast<std::size_t>(s.nSel)];
-    if (it.nRW != 0 && it.nPrio <= st().nSysPrio) vDrawOne(dc, it, redraw, nSelAttr(s, it));
+    if (it.nRW != 0 && it.nPrio <= st().nSysPrio) OD_vDrawOneVData(dc, it, redraw, nSelAttr(s, it));
 }
 
 void vDrawUnsel(OD_CDC* dc, int screen) {
-    TVarScreen& s = vd().at[screen];
+    OD_TVarScreen& s = vd().at[screen];
     if (s.nSel < 0 || s.nSel >= static_cast<int>(s.vItems.size())) return;
     OD_TVarData& it = s.vItems[static_cast<std::size_t>(s.nSel)];
-    vDrawOne(dc, it, 1, it.nAttr);
+    OD_vDrawOneVData(dc, it, 1, it.nAttr);
 }
 
 bool bSelectable(const OD_TVarData& it) {
     return it.nRW != 0 && it.nPrio <= st().nSysPrio;
 }
 
-void vInitSel(int screen) {
-    TVarScreen& s = vd().at[screen];
+void OD_vInitVDataSel(int screen) {
+    OD_TVarScreen& s = vd().at[screen];
     s.nSel = -1;
     for (std::size_t i = 0; i < s.vItems.size(); ++i)
         if (bSelectable(s.vItems[i])) {
@@ -558,7 +561,7 @@ int nFail(int code) {
     return 0;
 }
 
-bool bDiscrete(const OD_TVarData& it, double v) {
+bool OD_nCheckDiscrete(const OD_TVarData& it, double v) {
     const int lo = L::nTrunc(it.dLowVal), hi = L::nTrunc(it.dUpVal);
     const double value = L::nTrunc(v);
     for (int k = lo; k <= hi; ++k) {
@@ -568,8 +571,8 @@ bool bDiscrete(const OD_TVarData& it, double v) {
     return false;
 }
 
-bool bIntRange(const OD_TVarData& it, long long v) {
-    if (it.nUpChk == kChkDiscrete) return bDiscrete(it, static_cast<double>(v));
+bool OD_nCheckIntRange(const OD_TVarData& it, long long v) {
+    if (it.nUpChk == kChkDiscrete) return OD_nCheckDiscrete(it, static_cast<double>(v));
     if (it.nUpChk == kChkInt && v > L::nTrunc(it.dUpVal)) return false;
     if (it.nUpChk == kChkDouble) return false;
     if (it.nLowChk == kChkInt && v < L::nTrunc(it.dLowVal)) return false;
@@ -577,8 +580,8 @@ bool bIntRange(const OD_TVarData& it, long long v) {
     return true;
 }
 
-bool bDoubleRange(const OD_TVarData& it, double v) {
-    if (it.nUpChk == kChkDiscrete) return bDiscrete(it, v);
+bool OD_nCheckDoubleRange(const OD_TVarData& it, double v) {
+    if (it.nUpChk == kChkDiscrete) return OD_nCheckDiscrete(it, v);
     if (it.nUpChk == kChkDouble && v > it.dUpVal) return false;
     if (it.nUpChk == kChkInt) return false;
     if (it.nLowChk == kChkDouble && v < it.dLowVal) return false;
@@ -586,10 +589,10 @@ bool bDoubleRange(const OD_TVarData& it, double v) {
     return true;
 }
 
-void vSave(const OD_TVarData& it) {
+void OD_vSaveVData(const OD_TVarData& it) {
     const TDblArea* a = tpDblArea(it.nArea);
     if (a == nullptr || a->nMapKind < 0 || st().opMap == nullptr) return;
-    const int first = it.nArea == kAreaPS ? it.nAxis : nItemChannel(it);
+    const int first = it.nArea == kAreaPS ? it.nAxis : OD_nVDataChannel(it);
 #if defined(QV_TABLEKEEPER_PLAIN)
     st().opMap->MAP_bWriteOneMapFile(a->nMapKind, first, it.nIndex);
 #else
@@ -642,7 +645,7 @@ int nWriteInt(OD_TVarData& it, const char* text) {
     if (h != nullptr ? !bParseLong(h + 1, 16, v) || std::strlen(h + 1) > 8 : !bParseLong(text, 10, v))
         return nFail(kErrRange);
     if (v < INT32_MIN || v > UINT32_MAX) return nFail(kErrRange);
-    if (!bIntRange(it, v)) return nFail(kErrRange);
+    if (!OD_nCheckIntRange(it, v)) return nFail(kErrRange);
     A::vStore(*p, static_cast<std::uint32_t>(v));
     return 1;
 }
@@ -652,7 +655,7 @@ int nWriteDouble(OD_TVarData& it, const char* text) {
     if (p == nullptr) return nFail(kErrRange);
     double v = 0;
     if (!bParseDouble(text, v)) return nFail(kErrRange);
-    const int ch = nItemChannel(it);
+    const int ch = OD_nVDataChannel(it);
     if (it.nKind == kKindScaled) {
         double factor = 1, offset = 0;
         bScaleVar(it.nMulArea, it.nMulIndex, ch, factor);
@@ -662,7 +665,7 @@ int nWriteDouble(OD_TVarData& it, const char* text) {
     if (bDiameter(it)) v *= 0.5;
     if (bInch(it)) v *= 25.4;
     if (!std::isfinite(v)) return nFail(kErrRange);
-    if (!bDoubleRange(it, v)) return nFail(kErrRange);
+    if (!OD_nCheckDoubleRange(it, v)) return nFail(kErrRange);
     const int a = it.nArea;
     if ((a == kAreaPI || a == kAreaPU) && L::rdSys(*st().tpMap, kdNoUserWrite + 2000 * ch) == 1.0)
         return nFail(kErrLocked);
@@ -674,7 +677,7 @@ int nWriteDouble(OD_TVarData& it, const char* text) {
     A::vStore(*p, v);
     if (ch == 0 && a == kAreaMGV) A::vStore(L::rdSys(*st().tpMap, kdMGVChannel0 + it.nIndex), v);
     if (ch == 0 && a == kAreaMGN) A::vStore(L::rdBak(*st().tpBMap, kdMGNChannel0 + it.nIndex), v);
-    vSave(it);
+    OD_vSaveVData(it);
     return 1;
 }
 
@@ -695,7 +698,7 @@ int nWrite(OD_TVarData* it, const char* text) {
 
 } // namespace
 
-void vLoadVdata() {
+void OD_vLoadVdata() {
     FILE* f = fpOpenLayoutFile("Vdata.txt");
     if (f == nullptr) return;
     TVdata& t = vd();
@@ -719,7 +722,7 @@ void vLoadVdata() {
         const std::string number = sReadToken(f);
         if (number.empty() || nNumber(number) == kEndMark) break;
         const int screen = nNumber(number);
-        TVarScreen s;
+        OD_TVarScreen s;
         s.nSelFg = nToken(f);
         s.nSelBg = nToken(f);
         const int commonUsage = nToken(f);
@@ -731,16 +734,16 @@ void vLoadVdata() {
         }
         if (!bScreenOk(screen)) continue;
         t.at[screen] = std::move(s);
-        vInitSel(screen);
+        OD_vInitVDataSel(screen);
     }
     std::fclose(f);
     t.bLoaded = true;
 }
 
-void vReleaseVData() {
+void OD_vReleaseVData() {
     TVdata& t = vd();
-    for (TVarScreen& s : t.at)
-        s = TVarScreen{};
+    for (OD_TVarScreen& s : t.at)
+        s = OD_TVarScreen{};
     for (int n = 0; n < kLamps; ++n) {
         GUI_vDestroyBitmap(t.atOn[n]);
         GUI_vDestroyBitmap(t.atOff[n]);
@@ -750,14 +753,14 @@ void vReleaseVData() {
     t.nCommonCount = 0;
 }
 
-void vEnterVData(OD_CDC* dc, int screen, const char* text) {
+void OD_vEnterVData(OD_CDC* dc, int screen, const char* text) {
     OD_TVarData* it = OD_tpGetSelVarData(screen);
     if (it == nullptr) return;
-    if (nWrite(it, text) != 0) vDrawSel(dc, screen, 1);
+    if (nWrite(it, text) != 0) OD_vDrawSelVData(dc, screen, 1);
 }
 
 // Init.txt: start-up values written through the write-back, before any screen is shown.
-void vLoadInit() {
+void OD_vLoadInit() {
     FILE* f = fpOpenLayoutFile("Init.txt");
     if (f == nullptr) return;
     constexpr int kInitSkip = 1; // a write kind that is read and skipped
@@ -786,17 +789,17 @@ extern "C" {
 
 void OD_vDrawVData(OD_CDC* dc, int screen, int redraw) {
     if (dc == nullptr || !vd().bLoaded || !bScreenOk(screen)) return;
-    TVarScreen& s = vd().at[screen];
+    OD_TVarScreen& s = vd().at[screen];
     for (std::size_t i = 0; i < s.vItems.size(); ++i) {
         OD_TVarData& it = s.vItems[i];
-        vDrawOne(dc, it, redraw,
-                 static_cast<int>(i) == s.nSel && bSelectable(it) ? nSelAttr(s, it) : it.nAttr);
+        OD_vDrawOneVData(dc, it, redraw,
+                         static_cast<int>(i) == s.nSel && bSelectable(it) ? nSelAttr(s, it) : it.nAttr);
     }
 }
 
 void OD_vMoveVData(OD_CDC* dc, int screen, UINT direction) {
     if (!vd().bLoaded || !bScreenOk(screen)) return;
-    TVarScreen& s = vd().at[screen];
+    OD_TVarScreen& s = vd().at[screen];
     if (s.vItems.empty() || s.nSel < 0 || s.nSel >= static_cast<int>(s.vItems.size())) return;
     vDrawUnsel(dc, screen);
     const OD_TVarData& cur = s.vItems[static_cast<std::size_t>(s.nSel)];
@@ -828,12 +831,12 @@ void OD_vMoveVData(OD_CDC* dc, int screen, UINT direction) {
         if (candidate && la_bIsLT(dist, best)) best = dist, bestIdx = static_cast<int>(i);
     }
     s.nSel = bestIdx >= 0 ? bestIdx : nearestIdx;
-    if (dc != nullptr) vDrawSel(dc, screen, 1);
+    if (dc != nullptr) OD_vDrawSelVData(dc, screen, 1);
 }
 
 void OD_vMoveUpDnVData(OD_CDC* dc, int screen, int direction) {
     if (!vd().bLoaded || !bScreenOk(screen)) return;
-    TVarScreen& s = vd().at[screen];
+    OD_TVarScreen& s = vd().at[screen];
     if (s.nSel < 0 || s.nSel >= static_cast<int>(s.vItems.size())) return;
     int next = -1;
     if (direction == 0) {
@@ -846,12 +849,12 @@ void OD_vMoveUpDnVData(OD_CDC* dc, int screen, int direction) {
     if (next < 0) return;
     vDrawUnsel(dc, screen);
     s.nSel = next;
-    vDrawSel(dc, screen, 1);
+    OD_vDrawSelVData(dc, screen, 1);
 }
 
 int OD_nGetMouseVData(OD_CDC* dc, int screen, int x, int y) {
     if (!vd().bLoaded || !bScreenOk(screen)) return -1;
-    TVarScreen& s = vd().at[screen];
+    OD_TVarScreen& s = vd().at[screen];
     for (std::size_t i = 0; i < s.vItems.size(); ++i) {
         const OD_TVarData& it = s.vItems[i];
         if (!bSelectable(it)) continue;
@@ -866,7 +869,7 @@ int OD_nGetMouseVData(OD_CDC* dc, int screen, int x, int y) {
             y <= it.nY + kFontHeight[font] + 5) {
             vDrawUnsel(dc, screen);
             s.nSel = static_cast<int>(i);
-            vDrawSel(dc, screen, 1);
+            OD_vDrawSelVData(dc, screen, 1);
             return 1;
         }
     }
@@ -875,18 +878,18 @@ int OD_nGetMouseVData(OD_CDC* dc, int screen, int x, int y) {
 
 void OD_vMoveSelVData(OD_CDC* dc, int screen, int item) {
     if (!vd().bLoaded || !bScreenOk(screen)) return;
-    TVarScreen& s = vd().at[screen];
+    OD_TVarScreen& s = vd().at[screen];
     if (item < 0 || item >= static_cast<int>(s.vItems.size())) return;
     vDrawUnsel(dc, screen);
     s.nSel = item;
-    vDrawSel(dc, screen, 1);
+    OD_vDrawSelVData(dc, screen, 1);
 }
 
 void OD_vSetStartPosition(int screen) {
     if (!vd().bLoaded || !bScreenOk(screen) || vd().at[screen].nSel < 0) return;
     // With no item selectable at the current level the selection stays where it is.
     const int old = vd().at[screen].nSel;
-    vInitSel(screen);
+    OD_vInitVDataSel(screen);
     if (vd().at[screen].nSel < 0) vd().at[screen].nSel = old;
 }
 
@@ -897,14 +900,14 @@ void OD_vSetAllStartPosition() {
 
 OD_TVarData* OD_tpGetSelVarData(int screen) {
     if (!vd().bLoaded || !bScreenOk(screen)) return nullptr;
-    TVarScreen& s = vd().at[screen];
+    OD_TVarScreen& s = vd().at[screen];
     if (s.nSel < 0 || s.nSel >= static_cast<int>(s.vItems.size())) return nullptr;
     return &s.vItems[static_cast<std::size_t>(s.nSel)];
 }
 
 OD_TVarData* OD_tpGetVarData(int screen, int n) {
     if (!vd().bLoaded || !bScreenOk(screen)) return nullptr;
-    TVarScreen& s = vd().at[screen];
+    OD_TVarScreen& s = vd().at[screen];
     if (n < 0 || n >= static_cast<int>(s.vItems.size())) return nullptr;
     return &s.vItems[static_cast<std::size_t>(n)];
 }
@@ -921,8 +924,8 @@ int OD_nGetCommCnt() {
 int OD_nSchPara(int area, int index, int axis, int* screen, int* item, int* writable) {
     if (!vd().bLoaded) return 0;
     for (int sc = 0; sc < kScreens; ++sc) {
-        const TVarScreen& s = vd().at[sc];
-        if (s.nSel < 0 || !bScrAllowed(sc)) continue;
+        const OD_TVarScreen& s = vd().at[sc];
+        if (s.nSel < 0 || !OD_nIsScrAllowed(sc)) continue;
         for (std::size_t i = 0; i < s.vItems.size(); ++i) {
             const OD_TVarData& it = s.vItems[i];
             if (it.nPrio > st().nSysPrio || it.nArea != area || it.nIndex != index) continue;

@@ -12,19 +12,19 @@ constexpr int kTargetBack = -1;          // back to the previous screen
 constexpr int kTargetNone = -2;          // no transition, but the clear flag is handed back
 constexpr COLORREF kUndefinedColour = 7; // red 7: a near-black colour, not palette entry 7
 
-struct TTrans {
+struct OD_TTrans {
     int nKey = 0, nTarget = 0, nClear = 0;
 };
 
-struct TScrTrans {
+struct OD_TScrTrans {
     bool bDefined = false;
     int nRate = 0, nPrio = 0, nLink = 0, nColour = 0;
-    std::vector<TTrans> vTrans;
+    std::vector<OD_TTrans> vTrans;
 };
 
 struct TWtrans {
     bool bLoaded = false;
-    TScrTrans at[kScreens];
+    OD_TScrTrans at[kScreens];
     int nFirst = -1, nCur = -1, nPrev = -1, nSavedClear = 0;
 };
 
@@ -33,8 +33,8 @@ TWtrans& wt() {
     return t;
 }
 
-TTrans tRead(FILE* f) {
-    TTrans t;
+OD_TTrans tRead(FILE* f) {
+    OD_TTrans t;
     t.nKey = nToken(f);
     t.nTarget = nToken(f);
     // The clear flag is the token's low byte as a signed byte.
@@ -44,11 +44,11 @@ TTrans tRead(FILE* f) {
 
 } // namespace
 
-void vLoadWtrans() {
+void OD_vLoadWtrans() {
     FILE* f = fpOpenLayoutFile("Wtrans.txt");
     if (f == nullptr) return;
     TWtrans& t = wt();
-    std::vector<TTrans> common;
+    std::vector<OD_TTrans> common;
     const bool hasCommon = bReadCommonHead(f);
     if (hasCommon) {
         const int n = nToken(f);
@@ -59,7 +59,7 @@ void vLoadWtrans() {
         const std::string number = sReadToken(f);
         if (number.empty() || nNumber(number) == kEndMark) break;
         const int screen = nNumber(number);
-        TScrTrans s;
+        OD_TScrTrans s;
         s.bDefined = true;
         s.nRate = nToken(f);
         s.nPrio = nToken(f);
@@ -78,12 +78,12 @@ void vLoadWtrans() {
     t.bLoaded = true;
 }
 
-void vFreeWtrans() {
+void OD_vFreeWtrans() {
     wt() = TWtrans{};
 }
 
-bool bScrAllowed(int screen) {
-    return wt().bLoaded && bScreenOk(screen) && st().nSysPrio >= wt().at[screen].nPrio;
+int OD_nIsScrAllowed(int screen) {
+    return (wt().bLoaded && bScreenOk(screen) && st().nSysPrio >= wt().at[screen].nPrio) ? 1 : 0;
 }
 
 } // namespace OD
@@ -113,7 +113,10 @@ int OD_nGetScrRRate(int screen) {
 
 COLORREF OD_tGetScrColor(int screen) {
     if (!wt().bLoaded || !bScreenOk(screen) || !wt().at[screen].bDefined) return kUndefinedColour;
-    return OD_nGetColor(wt().at[screen].nColour);
+    // A colour index outside the palette gives the colour of an undefined screen: the host always has a
+    // background to paint.
+    const COLORREF c = OD_nGetColor(wt().at[screen].nColour);
+    return c == OD_CDC::kColorNone ? kUndefinedColour : c;
 }
 
 int OD_nGetTransScreen(int screen, int key, int* clearFlag) {
@@ -121,12 +124,12 @@ int OD_nGetTransScreen(int screen, int key, int* clearFlag) {
     if (!t.bLoaded || !bScreenOk(screen)) return -1;
     int dummy = 0;
     int& clear = clearFlag != nullptr ? *clearFlag : dummy;
-    const TScrTrans& s = t.at[screen];
+    const OD_TScrTrans& s = t.at[screen];
     if (t.nPrev >= 0 && s.nLink != 0) {
         clear = t.nSavedClear;
         return t.nPrev;
     }
-    for (const TTrans& tr : s.vTrans) {
+    for (const OD_TTrans& tr : s.vTrans) {
         if (tr.nKey != key) continue;
         const bool special = tr.nTarget == kTargetBack || tr.nTarget == kTargetNone;
         // A target outside the screen table is no screen: the transition is passed over.

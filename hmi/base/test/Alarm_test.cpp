@@ -223,6 +223,17 @@ TEST_F(Alarm, SameCodeFromBothSourcesAndResets) {
     EXPECT_EQ(word(kwF910), 0u);
 }
 
+TEST_F(Alarm, OperatorMessagesHaveTheirOwnBoxAndAreNotLogged) {
+    writeLayout("Opbox.txt", "1 10 420 9 4 0 0 0 300 %c%d: %d of %d %s\n-1\n");
+    start();
+    word(kwF910) = 1u << 2;
+    sys(71135 + 4000) = 3; // warnings take the line number of channel 2
+    check();
+    EXPECT_EQ(boxTexts(1), std::vector<std::string>{"F91002: 1 of 1 Check door [L00003]"});
+    EXPECT_EQ(OD_tpGetAlmLogPtr()->nCount, 0);
+    EXPECT_EQ(OD_nIsAlmChange(), 0);
+}
+
 TEST_F(Alarm, ChannelChangeIsNoTransition) {
     start();
     word(kwF800) = 1u << 5;       // channel 0

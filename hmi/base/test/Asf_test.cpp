@@ -147,8 +147,8 @@ TEST_F(Asf, KeyInTextReachesOnlyPluginsWithKeyData) {
     writeLayout("Asf.txt", "COMMON\n0 1 paneTestNoKey\n-1\n4 0 1 paneTestNoKey\n4 0 1 paneTestA\n-1\n");
     start();
     createAll();
-    OD::vKBoxToCommAsf("12");
-    OD::vKBoxToAsf(4, "34");
+    OD::OD_vKBoxToCommAsf("12");
+    OD::OD_vKBoxToAsf(4, "34");
     ASSERT_EQ(count("paneTestA", "KeyData"), 1);
     EXPECT_EQ(count("paneTestNoKey", "KeyData"), 0);
     EXPECT_EQ(count("paneTestNoKey", "Create"), 2); // it loads and works otherwise

@@ -98,6 +98,20 @@ TEST_F(Draw, AttributedTexts) {
     EXPECT_EQ(messages(), std::vector<std::string>{"|The setting of the font size is not correct"});
 }
 
+TEST_F(Draw, ColourIndexesOutsideThePaletteDrawNothing) {
+    start();
+    struct Case {
+        int fg, bg;
+        std::size_t texts, fills;
+    } cases[] = {{9, 0, 1, 1}, {50, 0, 0, 1}, {9, -1, 1, 0}, {200, 77, 0, 0}};
+    for (const auto& c : cases) {
+        const Recorder& r =
+            draw([&](OD_CDC* dc) { OD_vDrawText(dc, 0, 0, 0, OD_nMakeAttr(c.fg, c.bg, 1, 0), 0, "x"); });
+        EXPECT_EQ(of(r, OD_TDrawCall::kText).size(), c.texts) << c.fg << " " << c.bg;
+        EXPECT_EQ(of(r, OD_TDrawCall::kFill).size(), c.fills) << c.fg << " " << c.bg;
+    }
+}
+
 TEST_F(Draw, BoldFontsAreFixedPitchOfTheirCellSize) {
     sys(42274 + 1) = 14; // font 1: 14 wide, 28 high from the map
     sys(42281 + 1) = 28;
@@ -343,6 +357,32 @@ TEST_F(Axis, BadAxisNumbersAndCounts) {
     EXPECT_EQ(draw([](OD_CDC* dc) { OD_vDrawAtPaint(dc, 1); }).textStrings(),
               (std::vector<std::string>{"OK", "X", "     0.000"}));
     EXPECT_EQ(messages().size(), 2u);
+}
+
+TEST_F(Axis, TableAndCallerOwnedGroups) {
+    writeGroup(0, "0");
+    start();
+    const OD_TAxisScreen* table = OD_vGetAxisPtr();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table[1].nCount, 1);
+    EXPECT_STREQ(table[1].tpGroup[0].szTitle, "|POSITION|");
+    // A plug-in's own group: listed axes 1 and 1000 (no such axis: passed over), names on.
+    OD_TAxisSlot own[32] = {};
+    own[0] = OD_TAxisSlot{1, 1, -999999999.0, 0};
+    own[1] = OD_TAxisSlot{1000, 1, -999999999.0, 0};
+    sys(70351 + 1) = 7;
+    const int attr = OD_nMakeAttr(9, 0, 2, 0);
+    EXPECT_EQ(draw([&](OD_CDC* dc) {
+                  OD_vExpDrawTextAxisTitle(dc, 0, 1, 0, 0, attr, "|OWN|", 1, 2, own, 300, 0, attr, attr);
+              }).textStrings(),
+              (std::vector<std::string>{"OWN", "Y"}));
+    EXPECT_EQ(own[1].nEnabled, 0);
+    EXPECT_EQ(
+        draw([&](OD_CDC* dc) { OD_vExpDrawTextAxisData(dc, 0, 1, 2, own, 300, 0, attr, 0); }).textStrings(),
+        std::vector<std::string>{"     7.000"});
+    EXPECT_EQ(own[0].dLast, 7.0);
+    EXPECT_TRUE(
+        draw([&](OD_CDC* dc) { OD_vExpDrawTextAxisData(dc, 0, 1, 2, own, 300, 0, attr, 0); }).vCalls.empty());
 }
 
 TEST_F(Axis, AxisFileByNumberOfShownAxes) {

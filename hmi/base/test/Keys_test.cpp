@@ -71,7 +71,7 @@ TEST_F(Keys, MappingByKeyboardType) {
         sys(5090) = c.type;
         OD_vSetEditScreen(c.edit ? &marker : nullptr);
         OD_vSetEditStart(c.editStart ? &marker : nullptr);
-        OD::vInitMDIKey();
+        OD_vInitMDIKey();
         for (const auto& s : c.steps)
             EXPECT_EQ(map(s.msg, s.key), s.out) << "case " << n << " key " << s.key;
         ++n;

@@ -2,7 +2,12 @@
 #include "OD_Internal.h"
 #include "ScreenHost.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimerEvent>
+
 #include <cstdio>
+#include <tuple>
 
 using namespace sbtest;
 
@@ -82,6 +87,63 @@ TEST_F(StartUp, AxisDisplayStates) {
     const int expected[] = {1, 1, 2, 1, 0, 0};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(OD::st().anAxisState[i], expected[i]) << i;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUp, ProgressLinesOnTheBootScreen) {
+    OD_vSetRootDirectory((root.string() + "/").c_str());
+    Recorder boot;
+    QPainter painter(&image);
+    OD_CDC dc(&painter, &boot);
+    OD_vCreateOperData(nullptr, map.get(), bak.get(), 0, 0, mm.get(), &dc, 2);
+    started = true;
+    const std::vector<std::string> texts = {"Loading Bmp/Box/Init Data", "Loading Alarm Data",
+                                            "Loading Warning Data",      "Loading Stext Data",
+                                            "Loading Ftext/Kbox Data",   "Loading Asf/Wtrans Data",
+                                            "Loading Vdata/Axis Data"};
+    ASSERT_EQ(boot.textStrings(), texts);
+    EXPECT_EQ(boot.texts()[0].oRect.topLeft(), QPoint(50, 40 + 10));
+    EXPECT_EQ(boot.texts()[6].oRect.topLeft(), QPoint(50, 40 + 130));
+    EXPECT_EQ(boot.texts()[0].ulFg, 0xFFFFFFu);
+}
+
+TEST(Events, QtEventsBecomeWindowMessages) {
+    using M = std::vector<std::tuple<UINT, WPARAM, LPARAM>>;
+    struct Case {
+        QEvent* event;
+        M msgs;
+    } cases[] = {
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s"),
+         M{{WM_KEYDOWN, 'S', 1}, {WM_CHAR, 's', 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"),
+         M{{WM_KEYDOWN, VK_ESCAPE, 1}, {WM_CHAR, 27, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"),
+         M{{WM_KEYDOWN, VK_RETURN, 1}, {WM_CHAR, 13, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier), M{{WM_KEYDOWN, VK_F9, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier), M{{WM_KEYDOWN, VK_NEXT, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier), M{{WM_SYSKEYDOWN, VK_MENU, 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x"),
+         M{{WM_SYSKEYDOWN, 'X', 1}, {WM_SYSCHAR, 'x', 1}}},
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a", true),
+         M{{WM_KEYDOWN, 'A', 1 | (LPARAM(1) << 30)}, {WM_CHAR, 'a', 1 | (LPARAM(1) << 30)}}},
+        {new QMouseEvent(QEvent::MouseButtonPress, QPointF(12, 34), QPointF(12, 34), Qt::RightButton,
+                         Qt::RightButton, Qt::NoModifier),
+         M{{WM_RBUTTONDOWN, 0, 12 | (34 << 16)}}},
+        {new QTimerEvent(7), M{{WM_TIMER, 7, 0}}},
+        {new QEvent(QEvent::Show), M{}},
+    };
+    for (const auto& c : cases) {
+        ASF_TMsg msgs[2] = {};
+        const int n = OD_nTranslateEvent(c.event, msgs);
+        M got;
+        for (int i = 0; i < n; ++i)
+            got.emplace_back(msgs[i].message, msgs[i].wParam, msgs[i].lParam);
+        EXPECT_EQ(got, c.msgs) << c.event->type();
+        delete c.event;
+    }
 }
 
 } // namespace

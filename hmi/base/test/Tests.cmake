@@ -28,6 +28,8 @@ set(SB_TEST_SOURCES
     test/Wtrans_test.cpp
     test/Alarm_test.cpp
     test/Help_test.cpp
+    test/Fixture_test.cpp
+    test/Bitmap_test.cpp
     test/BuiltinHost.cpp
     test/Param_test.cpp
     test/Diag_test.cpp
@@ -38,7 +40,8 @@ foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
           SOURCES ${SB_TEST_SOURCES}
           LINKS ${build} asf_testlog PaintAid DiskAid Qt6::Test
-          ENV SB_TEST_PLUGINS=${SB_TEST_ROOT}/ SB_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/test/fixtures/)
+          ENV SB_TEST_PLUGINS=${SB_TEST_ROOT}/ SB_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/test/fixtures/
+              SB_INSTALL_ROOT=${QV_ROOT}/)
   target_include_directories(${build}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   set_target_properties(${build}_test PROPERTIES INSTALL_RPATH "${QV_ROOT};${SB_TEST_ROOT}")
   add_dependencies(${build}_test ${SB_TEST_PLUGINS})
@@ -47,3 +50,22 @@ endforeach()
 # Every plug-in of the installation root loads and exports what the loader binds.
 qv_test(ScreenBaseRTX_rootplugins_test LABEL ScreenBaseRTX
         SOURCES test/RootPlugins_test.cpp LINKS ScreenBaseRTX ${CMAKE_DL_LIBS})
+
+# The export check of qv_plugin: a module that lacks an entry point the loader binds is refused (and
+# removed); one without the optional ASF_vKeyData passes. The check runs on a copy, as it deletes what it
+# refuses.
+add_library(paneTestBroken MODULE ${CMAKE_CURRENT_SOURCE_DIR}/test/BrokenPlugin.cpp)
+target_include_directories(paneTestBroken PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+target_link_libraries(paneTestBroken PRIVATE Qt6::Gui)
+set_target_properties(paneTestBroken PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY
+                                                ${CMAKE_BINARY_DIR}/tests/ScreenBase_broken)
+foreach(p paneTestBroken paneTestNoKey)
+  set(copy ${CMAKE_BINARY_DIR}/tests/ScreenBase_broken/check_${p}.so)
+  add_test(NAME ScreenBaseRTX_plugincheck_${p}
+           COMMAND sh -c "cp \"$1\" \"$2\" && \"$3\" -DMODULE=\"$2\" -DNM=\"$4\" -P \"$5\""
+                   check $<TARGET_FILE:${p}> ${copy} ${CMAKE_COMMAND} ${CMAKE_NM}
+                   ${PROJECT_SOURCE_DIR}/cmake/QvCheckPlugin.cmake)
+  set_tests_properties(ScreenBaseRTX_plugincheck_${p} PROPERTIES LABELS ScreenBaseRTX)
+endforeach()
+set_tests_properties(ScreenBaseRTX_plugincheck_paneTestBroken PROPERTIES PASS_REGULAR_EXPRESSION "not export: ASF_vPaint")
+add_dependencies(ScreenBaseRTX_test paneTestBroken)

@@ -181,14 +181,17 @@ TEST_F(Vdata, ScaledAndMirroredValues) {
 }
 
 TEST_F(Vdata, DisplaysFromTheDescriptionFile) {
-    // screen 2: an inch item (PA 20), a bit pattern of F0, a list, a time, a bad format, a refused list
-    writeLayout("Vdata.txt", "2 13 12 0 6\n"
+    // screen 2: an inch item (PA 20), a bit pattern of F0, a list, a time, a bad format, a refused list, a
+    // format longer than its field
+    writeLayout("Vdata.txt", "2 13 12 0 7\n"
                              "10 10 0 9 0 1 0 3 0 0 1 0 8 20 %10.3f 1 0 0 0 0 0\n"
                              "10 40 0 9 0 1 0 0 0 0 0 0 7 0 %s 1 0\n"
                              "10 70 0 9 0 1 0 6 0 0 0 2 4 1 %s 0 0 0 OFF 1 ON\n"
                              "10 100 0 9 0 1 0 7 0 0 0 0 14 2 %02d:%02d:%02d 0 0\n"
                              "10 130 0 9 0 1 0 2 0 0 0 0 4 1 %s 0 0 0 0 0 0\n"
-                             "10 160 0 9 0 1 0 6 0 0 0 51 4 1 %s 0 0\n-1\n");
+                             "10 160 0 9 0 1 0 6 0 0 0 51 4 1 %s 0 0\n"
+                             "10 190 0 9 0 1 0 2 0 0 0 0 4 1 %d" +
+                                 std::string(55, 'x') + " 0 0 0 0 0 0\n-1\n");
     start();
     sys(4768) = 1;
     sys(4768 + 20) = 25.4;
@@ -211,7 +214,7 @@ TEST_F(Vdata, DisplaysFromTheDescriptionFile) {
     EXPECT_EQ(draw([](OD_CDC* dc) { OD_vDrawVData(dc, 2, 0); }).textStrings(),
               std::vector<std::string>{"OFF"});
     // a confirmed key-in text goes into the selected item, typed in inches
-    draw([](OD_CDC* dc) { OD::vEnterVData(dc, 2, "2"); });
+    draw([](OD_CDC* dc) { OD::OD_vEnterVData(dc, 2, "2"); });
     EXPECT_DOUBLE_EQ(sys(4768 + 20), 50.8);
     EXPECT_EQ(rec.textStrings(), std::vector<std::string>{"    2.0000"});
     // the selection moves to the writable item below
@@ -219,6 +222,43 @@ TEST_F(Vdata, DisplaysFromTheDescriptionFile) {
     EXPECT_EQ(OD_nGetSelPosition(2), 1);
     int screen = -1, n = -1, rw = -1;
     EXPECT_EQ(OD_nSchPara(7, 0, 0, &screen, &n, &rw), 0); // screen 2 is not in the screen table
+}
+
+TEST_F(Vdata, SelectionMoves) {
+    // writable items: 0 at (100,100), 1 at (300,100), 2 at (120,200), 3 at (100,300) at priority 2
+    std::string items;
+    const int pos[4][3] = {{100, 100, 0}, {300, 100, 0}, {120, 200, 0}, {100, 300, 2}};
+    for (const auto& p : pos)
+        items += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) +
+                 " 9 0 1 0 2 0 0 0 0 4 1 %5d 1 0 0 0 0 0\n";
+    writeLayout("Vdata.txt",
+                "3 13 12 0 4\n" + items + "8 13 12 0 1\n" + items.substr(items.rfind("100 300")) + "-1\n");
+    start();
+    struct Step {
+        UINT dir;
+        int sel;
+    } steps[] = {
+        {3, 1}, // right
+        {2, 0}, // left
+        {1, 2}, // down: x within 50
+        {2, 0}, // left: nothing to the left, the nearest item of all
+        {0, 2}, // up: nothing above 0, the nearest
+    };
+    for (const auto& s : steps) {
+        OD_vMoveVData(nullptr, 3, s.dir);
+        EXPECT_EQ(OD_nGetSelPosition(3), s.sel) << s.dir;
+    }
+    // item 3 lies above the level: never selected; the screen whose only item it is keeps -1
+    OD_vMoveUpDnVData(nullptr, 3, 1);
+    EXPECT_EQ(OD_nGetSelPosition(3), 2);
+    EXPECT_EQ(OD_nGetSelPosition(8), -1);
+    OD_vSetSysPrio(2);
+    OD_vSetStartPosition(8);
+    EXPECT_EQ(OD_nGetSelPosition(8), -1);
+    // a click on an item's field selects it (the width from the format's number, 5 pixels around)
+    EXPECT_EQ(OD_nGetMouseVData(nullptr, 3, 300 + 5 * 11 + 5, 100 + 20 + 5), 1);
+    EXPECT_EQ(OD_nGetSelPosition(3), 1);
+    EXPECT_EQ(OD_nGetMouseVData(nullptr, 3, 300 + 5 * 11 + 6, 100), -1);
 }
 
 TEST_F(Vdata, InitFileWritesAtStartUp) {
