@@ -442,3 +442,31 @@ TEST_F(ParamScreen, ScreensWithoutModulesIgnoreTheHost) {
 
 } // namespace
 } // namespace sbtest
+
+namespace sbtest {
+namespace {
+
+// The default installation's description files read without a syntax message and place the three modules.
+TEST_F(BuiltinHost, DefaultInstallationParameterFiles) {
+    const char* qvRoot = std::getenv("SB_INSTALL_ROOT");
+    ASSERT_NE(qvRoot, nullptr);
+    for (const char* lang : {"ENG", "KOR"}) {
+        const std::string dp = std::string(qvRoot) + "Data/" + lang + "/";
+        MAP_Text::vStore(map->szDataPath, sizeof map->szDataPath, dp.c_str());
+        sys(54268 + 1) = 1.0;
+        messages().clear();
+        start();
+        EXPECT_TRUE(messages().empty()) << lang << ": " << ::testing::PrintToString(messages());
+        EXPECT_NE(dynamic_cast<bh_CModuleParam*>(module(3)), nullptr) << lang;
+        EXPECT_NE(dynamic_cast<bh_CModuleDiag*>(module(4)), nullptr) << lang;
+        EXPECT_NE(dynamic_cast<bh_CModuleStatus*>(module(5)), nullptr) << lang;
+        auto* param = dynamic_cast<bh_CModuleParam*>(module(3));
+        ASSERT_NE(param, nullptr);
+        EXPECT_GT(param->bh_opGetAdmin()->opGrid(4)->GetRowCount(), 1);
+        EXPECT_GT(param->bh_opGetAdmin()->opAxisGrid(0)->GetRowCount(), 1);
+        stop();
+    }
+}
+
+} // namespace
+} // namespace sbtest
