@@ -1,5 +1,7 @@
 #include "bh_CGridBase.h"
 
+#include "OD_Help.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -75,6 +77,13 @@ public:
         }
         QStyledItemDelegate::paint(p, o, index);
     }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        // The operator-panel keys behave in a cell editor as everywhere else.
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        OD_vInstallKeyMapping(editor);
+        return editor;
+    }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (line != nullptr) m_opGrid->OnEndEditCell(index.row(), index.column(), line->text());
@@ -92,6 +101,7 @@ bh_CGridBase::bh_CGridBase(int rows, int cols, int fixedRows, int fixedCols, QWi
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setItemDelegate(new bh_CGridDelegate(this));
+    OD_vInstallKeyMapping(this);
     setDragEnabled(false);
     setSortingEnabled(false);
     SetColumnCount(cols);

@@ -95,3 +95,31 @@ TEST_F(Tabs, TheParameterScreenShowsItsRows) {
 
 } // namespace
 } // namespace sbtest
+
+namespace sbtest {
+namespace {
+
+// An in-place edit ends in the grid's own end-of-edit: the cell takes only a text that was written.
+TEST_F(Tabs, AnInPlaceEditGoesThroughTheWriteBack) {
+    writeParam("program", "0 8 100 %.2f 0 10 {mm} {inch} {Edited} 1 0 0 0 0 0 0 0 0 0 1 {!}\n");
+    startWith(0);
+    main.show();
+    OD_vShowWindow(0);
+    auto* grid = dynamic_cast<bh_CModuleParam*>(module())->bh_opGetAdmin()->opGrid(0);
+    for (const auto& [typed, shown, stored] :
+         {std::tuple{"3.14159", "3.14", 3.14}, std::tuple{"11", "3.14", 3.14}}) {
+        grid->SetFocusCell(1, 1);
+        grid->editItem(grid->item(1, 1));
+        auto* editor = grid->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(typed);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(editor, &enter);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->GetItemText(1, 1).toStdString(), shown) << typed;
+        EXPECT_EQ(sys(4768 + 100), stored) << typed;
+    }
+}
+
+} // namespace
+} // namespace sbtest
