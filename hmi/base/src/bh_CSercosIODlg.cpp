@@ -300,6 +300,10 @@ void bh_CSercosIODlg::keyPressEvent(QKeyEvent* e) {
         vCalculate();
         return;
     }
+    if (vk == VK_F7 || vk == VK_F8 || (vk == VK_F10 && (e->modifiers() & Qt::AltModifier) == 0)) {
+        if (QWidget* b = findChild<QWidget*>(vk == VK_F8 ? "2" : "1")) b->setFocus();
+        return;
+    }
     if (vk == VK_MENU) {
         reject();
         return;

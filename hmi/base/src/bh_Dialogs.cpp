@@ -1,5 +1,6 @@
 #include "bh_Dialogs.h"
 
+#include "OD_Help.h"
 #include "OD_Internal.h"
 #include "bh_CGridBase.h"
 
@@ -231,6 +232,7 @@ bh_CFindParamDlg::bh_CFindParamDlg(QWidget* owner) : QDialog(owner) {
         m_opAxis->setEnabled(m_sMapName == "PS");
     });
     vApplyLayout(this);
+    OD_vInstallKeyMapping(this);
 }
 
 void bh_CFindParamDlg::vUpdateData() {

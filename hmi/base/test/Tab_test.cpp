@@ -123,3 +123,32 @@ TEST_F(Tabs, AnInPlaceEditGoesThroughTheWriteBack) {
 
 } // namespace
 } // namespace sbtest
+
+namespace sbtest {
+namespace {
+
+TEST_F(Tabs, ShiftControlRightClickShowsTheDevelopmentGroup) {
+    startWith(0);
+    std::vector<std::string> shown;
+    modal() = [&](QDialog* d) {
+        if (auto* g = dynamic_cast<bh_CDevGroupDlg*>(d)) {
+            shown.push_back(d->windowTitle().toStdString());
+            bh_CCreditScroll* s = g->opScroller();
+            const int line = s->nLine();
+            for (int i = 0; i < 21; ++i)
+                s->vStep(); // the first line is a heading of 21 pixels
+            EXPECT_EQ(s->nLine(), line + 1);
+            EXPECT_EQ(s->oBandColour(0), QColor(0xC0, 0xC0, 0xC0));
+            EXPECT_EQ(s->oBandColour(255), QColor(0, 0, 0));
+        }
+        return int(QDialog::Accepted);
+    };
+    OD_nWndProc(0, WM_RBUTTONDOWN, bh_kMkShift, 0);
+    EXPECT_TRUE(shown.empty());
+    OD_nWndProc(0, WM_RBUTTONDOWN, bh_kMkShift | bh_kMkControl, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Development Group of QV System");
+}
+
+} // namespace
+} // namespace sbtest
