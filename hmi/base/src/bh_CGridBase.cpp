@@ -98,8 +98,8 @@ bh_CGridBase::bh_CGridBase(int rows, int cols, int fixedRows, int fixedCols, QWi
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    // F2 is a function key of the screens here, not the view's edit key: typing or a double click edits.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
     setItemDelegate(new bh_CGridDelegate(this));
     OD_vInstallKeyMapping(this);
     setDragEnabled(false);

@@ -470,3 +470,27 @@ TEST_F(BuiltinHost, DefaultInstallationParameterFiles) {
 
 } // namespace
 } // namespace sbtest
+
+namespace sbtest {
+namespace {
+
+// In Korean the tabs, the axis label, the comments' axis word and the messages take their Korean texts.
+TEST_F(ParamScreen, KoreanTexts) {
+    struct Restore {
+        int nBefore = MAP_CMapMnger::MAP_nGetLanguage();
+        ~Restore() { MAP_CMapMnger::MAP_vSetLanguage(nBefore); }
+    } restore;
+    MAP_CMapMnger::MAP_vSetLanguage(1042);
+    writeParam("program", "0 8 10 %.1f 0 10 {!} {!} {Per axis} 1 2 0 0 0 0 0 0 0 0 1 {!}\n" +
+                              std::string("0 8 11 %.1f 0 10 {!} {!} {Zero} 1 0 0 0 0 0 0 0 0 0 0 {!}\n"));
+    ps(0, 1) = 1.0;
+    startWith(0);
+    EXPECT_EQ(param()->bh_opGetTabCtrl()->sTabText(0).toStdString(), "프로그램");
+    EXPECT_EQ(param()->opAxisLabel()->text().toStdString(), "1 축");
+    EXPECT_EQ(text(0, 1, 3), "Per axis (1 축)");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("2번째 데이터에 잘못된 구문이 있습니다."), std::string::npos);
+}
+
+} // namespace
+} // namespace sbtest
