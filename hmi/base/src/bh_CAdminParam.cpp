@@ -245,7 +245,6 @@ std::string bh_CAdminParam::sValueText(bh_TpmrData* r, int group, int index) {
 void bh_CAdminParam::bh_vSetItemText(bh_CGridCtrl* grid, bh_TpmrData* r, int group, int index) {
     const int n = index + r->nNumber;
     const int row = grid->InsertRow();
-    char name[10] = {};
     char text[400];
     const bh_TKindInfo& k = bh_tKindInfo(r->nKind);
     if (r->nKind == bh_kMachName)
@@ -255,7 +254,6 @@ void bh_CAdminParam::bh_vSetItemText(bh_CGridCtrl* grid, bh_TpmrData* r, int gro
                       k.pszName != nullptr ? k.pszName : "", n);
     grid->SetItemText(row, bh_kColName, QString::fromUtf8(text));
     grid->SetItemText(row, bh_kColValue, QString::fromStdString(sValueText(r, group, index)));
-    (void)name;
     if (m_tpMap != nullptr) grid->SetItemText(row, bh_kColUnit, QString::fromUtf8(bh_pszUnit(*m_tpMap, *r)));
     const char* axisWord = m_nLanguage == 0 ? "축" : "Axis";
     switch (r->nRepeat) {

@@ -152,3 +152,24 @@ TEST_F(Tabs, ShiftControlRightClickShowsTheDevelopmentGroup) {
 
 } // namespace
 } // namespace sbtest
+
+namespace sbtest {
+namespace {
+
+// The large layout places and sizes the modules by the layout scale.
+TEST_F(Tabs, LargeLayoutScalesTheModules) {
+    sys(MAP_Layout::kdScreenLayout) = 1.0;
+    writeLayout("Param.txt", "0 0 0\n1 2 0\n2 1 1\n-1\n", true);
+    mm->MAP_vWriteSMapFile();
+    start();
+    ASSERT_NE(module(0), nullptr);
+    EXPECT_EQ(module(0)->bh_opGetTabCtrl()->geometry(), QRect(13, 94, 763, 423));
+    EXPECT_EQ(dynamic_cast<bh_CModuleParam*>(module(0))->opAxisLabel()->height(), 20);
+    EXPECT_EQ(module(1)->bh_opGetTabCtrl()->geometry(), QRect(19, 94, 763, 423));
+    ASSERT_NE(module(2)->opFrame(), nullptr);
+    EXPECT_EQ(module(2)->bh_opGetTabCtrl()->geometry(), QRect(0, 0, 775, 423));
+    EXPECT_EQ(module(2)->opFrame()->windowTitle().toStdString(), "Diagnosis");
+}
+
+} // namespace
+} // namespace sbtest
