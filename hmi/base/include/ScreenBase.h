@@ -98,12 +98,16 @@ void OD_vCommAsfPaint(OD_CDC* dc);
 void OD_vCommAsfSize(UINT type, int cx, int cy);
 int OD_nCommAsfWndProc(UINT msg, WPARAM wParam, LPARAM lParam, int* result);
 
-// ---- built-in modules (come with the built-in screens; until then they do nothing)
-// -------------------------
+// ---- built-in modules (parameter, diagnosis and status screens placed by Param.txt) ---------------------
 void OD_vShowWindow(int screen);
 void OD_vHideWindow(int screen);
 void OD_vRefresh(int screen);
 int OD_nWndProc(int screen, UINT msg, WPARAM wParam, LPARAM lParam);
+// The parameter log (ParameterLog.txt in the installation root): the shell closes it once the HMI base is
+// created and then asks whether a parameter lay outside its limits.
+void OD_vWriteParamOutOfRange(const char* name, int group, int number, double value, double min, double max);
+int OD_bIsParamOutOfRange();
+void OD_vCloseParamOutOfRangeFile();
 
 // ---- fonts and colours -----------------------------------------------------------------------------------
 void OD_vSetColor(const COLORREF* table); // 50 entries

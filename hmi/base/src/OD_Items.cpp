@@ -1,6 +1,8 @@
 // Bitmap, box and axis items of the screens, and the painting of a whole screen.
 #include "OD_Internal.h"
 
+#include "bh_CModule.h"
+
 #include "GUI_Bitmap.h"
 #include "MapLayout.h"
 #include "MapText.h"
@@ -374,7 +376,8 @@ void OD_vDrawAtPaint(OD_CDC* dc, int screen) {
     OD_vDrawAxisData(dc, screen, 1);
     vDrawKbox(dc, screen);
     vDrawAlmOpCurrent(dc, screen);
-    // The built-in module of the screen paints last; there are none yet.
+    // The built-in module of the screen paints last.
+    vPaintModule(dc, screen);
 }
 
 } // extern "C"

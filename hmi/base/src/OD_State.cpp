@@ -2,6 +2,8 @@
 // helpers every part uses.
 #include "OD_Internal.h"
 
+#include "bh_CModule.h"
+
 #include "FL_File.h"
 #include "FL_FindNoCase.h"
 #include "MAP_CMapMnger.h"
@@ -320,13 +322,14 @@ void OD_vCreateOperData(QWidget* mainWnd, MAP_TData* map, MAP_TBData* bmap, int 
     OD_vLoadVdata();
     OD_vLoadAxis();
     OD_vInitMDIKey();
-    // The built-in module table comes with the built-in screens; until then it is empty.
+    nLoadParamModules(tpModuleTable(), s.sDataPath, mainWnd, mapManager, s.nLayout);
     vCreateHelp();
 }
 
 void OD_vReleaseOperData() {
     TState& s = st();
     if (!s.bCreated) return;
+    vReleaseParamModules();
     vDestroyHelp();
     OD_vDeleteFonts();
     vReleaseItems();
@@ -345,14 +348,6 @@ void OD_vReleaseOperData() {
     s.tpMap = nullptr;
     s.tpBMap = nullptr;
     s.opMap = nullptr;
-}
-
-// Built-in screen modules: none yet.
-void OD_vShowWindow(int) {}
-void OD_vHideWindow(int) {}
-void OD_vRefresh(int) {}
-int OD_nWndProc(int, UINT, WPARAM, LPARAM) {
-    return 0;
 }
 
 } // extern "C"

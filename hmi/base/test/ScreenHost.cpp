@@ -89,7 +89,7 @@ void ScreenHost::start(int sysPrio) {
             if (e.path().extension() == ".so" && !fs::exists(root / e.path().filename()))
                 fs::create_symlink(e.path(), root / e.path().filename());
     OD_vSetRootDirectory((root.string() + "/").c_str());
-    OD_vCreateOperData(nullptr, map.get(), bak.get(), sysPrio, 0, mm.get(), nullptr, 0);
+    OD_vCreateOperData(mainWnd, map.get(), bak.get(), sysPrio, 0, mm.get(), nullptr, 0);
     started = true;
 }
 

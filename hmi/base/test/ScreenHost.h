@@ -68,6 +68,7 @@ protected:
     QImage image{800, 600, QImage::Format_RGB32};
     Recorder rec;
     bool started = false;
+    QWidget* mainWnd = nullptr; // the main window the HMI base gets (none unless a test sets one)
 };
 
 } // namespace sbtest

@@ -29,7 +29,12 @@ set(SB_TEST_SOURCES
     test/Alarm_test.cpp
     test/Help_test.cpp
     test/Fixture_test.cpp
-    test/Bitmap_test.cpp)
+    test/Bitmap_test.cpp
+    test/BuiltinHost.cpp
+    test/Param_test.cpp
+    test/Diag_test.cpp
+    test/Sercos_test.cpp
+    test/Tab_test.cpp)
 
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
