@@ -467,7 +467,6 @@ TEST_P(IPR_ResetDuringRun, ReturnsToIdleWithTheProgramPositionAsConfigured) {
     ch.maps->MAP_vSetSubProg(0, "0077");
     ipr.IPR_vSetReset();
     ASSERT_TRUE(eventually([&] { return ipr.IPR_nGetState() == IPR_IDLE && ipr.IPR_nGetReset() == 0; }));
-    EXPECT_EQ(PG_RingIndex::ucLoad(ch.ring->ucResetSeen), 1);
     EXPECT_EQ(PG_RingIndex::ucLoad(ch.ring->ucStartRequest), 0);
     EXPECT_EQ(ch.sysNow(nCycleStart(0)), 0.0);
     EXPECT_EQ(ch.bakNow(nKind6(0, 100)), 0.0) << "the AUTO cycle is over";
@@ -480,6 +479,14 @@ TEST_P(IPR_ResetDuringRun, ReturnsToIdleWithTheProgramPositionAsConfigured) {
         EXPECT_EQ(ch.bakNow(nAutoBlkPos(0)), 812.0);
         EXPECT_STREQ(pszSys(*ch.map, bSubProg(0)), c.clearSwitch == 2.0 ? "MAIN" : "0077");
     }
+
+    // The reset-seen byte answers a reset for as long as it is asked for, so the host's one-shot request
+    // above is answered for one look only; the handshake is checked as the interpolator holds it, through
+    // the ring's abort byte, which stays set until the answer is seen.
+    PG_RingIndex::vStore(ch.ring->ucWriterAbort, 1);
+    EXPECT_TRUE(eventually([&] { return PG_RingIndex::ucLoad(ch.ring->ucResetSeen) == 1; }));
+    PG_RingIndex::vStore(ch.ring->ucWriterAbort, 0);
+    EXPECT_TRUE(eventually([&] { return PG_RingIndex::ucLoad(ch.ring->ucResetSeen) == 0; }));
 
     // The channel runs again after the reset: a new cycle start reads the program anew.
     ch.program("MAIN", "G01 X5. F100.\nM30\n");
