@@ -72,7 +72,8 @@ protected:
 
 private:
     void vEnableInputs();
-    MAP_CMapMnger* m_opMap;
+    [[maybe_unused]] MAP_CMapMnger*
+        m_opMap; // kept for the dialog's map requests; the values go through m_tpMap
     MAP_TData* m_tpMap;
     int m_nLanguage;
     QComboBox* m_opType;

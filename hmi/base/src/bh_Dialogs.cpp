@@ -252,7 +252,6 @@ void bh_CFindParamDlg::keyPressEvent(QKeyEvent* e) {
 // ---- development group -----------------------------------------------------------------------------------
 
 namespace {
-constexpr int kScrollTimer = 150;
 // The credits, lines separated by "|"; the last character of a line marks a heading.
 const char kCredits[] = "Development Group\t|QV System\n||Real-time Control\r|Motion Team||HMI\r|Screen Team|"
                         "|PLC\r|Ladder Team||Thank you||";
