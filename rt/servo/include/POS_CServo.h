@@ -103,6 +103,7 @@ struct POS_TAxisWork {
     bool bClearing = false;
     std::int64_t lAccum = 0; // second law: accumulated command count
     int nTakeUpState = 0, nTakeUpMs = 0;
+    int nRefState = 0; // reference-mark search
     std::int32_t nTakeUpPending = 0;
 };
 
@@ -152,6 +153,7 @@ private:
     void vEnableSequence();
     void vDriveService();
     void vAxisControl(int a);
+    void vRefMarkSearch(int a);
     void vFirstLaw(int a);
     void vSecondLaw(int a);
     std::int32_t nFilter(int a, double dIncr);

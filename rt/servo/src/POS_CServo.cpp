@@ -97,6 +97,9 @@ constexpr double kTakeUpStep = 0.002; // take-up per tick: R x 0.002, rounded ha
 // Alive counter: 0..65537.
 constexpr std::int32_t kAliveWrapAbove = 65536;
 constexpr std::size_t kNcToPlcAxisAlarm = 842;
+// Backup-map doubles of the absolute positions taken at the reference mark: 3587 + 1000 x channel + axis.
+constexpr int kBdAbsPosition = 3587, kBdAbsStride = 1000;
+constexpr int kRefIdle = 0, kRefWaiting = 1, kRefDone = 2;
 
 bool bRotary(int unit) {
     return unit == 1 || unit == 3;
@@ -546,7 +549,38 @@ std::int32_t POS_CServo::nPitchComp(int a) const {
     return nTrunc(dOff * (t2 - t1) / x.nPitchInterval + t1);
 }
 
+// Reference-mark search of a DAC-driven axis, on the rising edge of its request: the first marker pulse
+// becomes the zero point of the feedback position; the answer stands until the request falls.
+void POS_CServo::vRefMarkSearch(int a) {
+    POS_TContext& c = m_tCtx;
+    const POS_TAxisCfg& x = c.taCfg[a];
+    POS_TAxisWork& w = c.taWork[a];
+    const std::int32_t nReq = c.pIpPriv->tIpo.naGridLatch[a];
+    std::int32_t& nDone = c.pIpPriv->tPos.naRefMarkDone[a];
+    if (nReq == 0) {
+        w.nRefState = kRefIdle;
+        nDone = 0;
+    } else if (w.nRefState == kRefIdle) {
+        w.nRefState = kRefWaiting;
+    }
+    if (w.nRefState != kRefWaiting || x.nDriveKind == kDriveSercos) return;
+    const POS_TDriveRec& r = c.pHwPriv->taDrive[x.nSlot];
+    if (!r.ucMarkerSeen) return;
+    std::int64_t lRem = static_cast<std::int64_t>(w.nLastRaw) % x.nModulus;
+    if (lRem < 0) lRem += x.nModulus;
+    w.nFbPos = static_cast<std::int32_t>(x.nFbDir * (lRem - w.nMarker));
+    w.nActual = w.nFbPos;
+    const int nPath = c.pIpPriv->tIpo.naChannel[a];
+    if (x.bAbsEncoder && nPath >= 0 && nPath < MAP_Layout::kPaths) {
+        double* pAbs = reinterpret_cast<double*>(c.pBMap) + kBdAbsPosition + kBdAbsStride * nPath + a;
+        MAP_Atomic::vStore(*pAbs, static_cast<double>(w.nFbPos));
+    }
+    w.nRefState = kRefDone;
+    nDone = 1;
+}
+
 void POS_CServo::vAxisControl(int a) {
+    vRefMarkSearch(a);
     const POS_TAxisCfg& x = m_tCtx.taCfg[a];
     if (x.nType == kServoAxis && bSecondLaw(x.nUnitKind))
         vSecondLaw(a);

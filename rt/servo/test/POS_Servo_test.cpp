@@ -320,3 +320,58 @@ TEST(ServoModule, SimulatedDrivesGetReadyAndFollowTheirCommand) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ServoModule, ReferenceMarkSearchTakesTheMarkerAsZeroPoint) {
+    Rig r;
+    r.servo(0);
+    r.ps(0, 280) = 1; // absolute encoder: the position goes into the backup map
+    r.ip().naChannel[0] = 1;
+    r.ip().naDriveEnable[0] = 0;
+    r.drive(0).nFeedback = 25030;
+    r.build();
+    r.cycle(2);
+    r.drive(0).ucStatusA = 1;
+    r.ip().naGridLatch[0] = 1;
+    r.cycle(2);
+    EXPECT_EQ(r.pos().naRefMarkDone[0], 0); // no marker yet
+    r.drive(0).nFeedback = 30040;
+    r.drive(0).nMarkerLatch = 30;
+    r.drive(0).ucMarkerSeen = 1;
+    r.cycle(2);
+    EXPECT_EQ(r.pos().naRefMarkDone[0], 1);
+    EXPECT_EQ(r.pos().naActualPos[0], 10); // 40 past the revolution, the marker at 30
+    EXPECT_EQ(reinterpret_cast<double*>(r.pB.get())[3587 + 1000 * 1 + 0], 10.0);
+    r.drive(0).nFeedback = 30050;
+    r.cycle(2);
+    EXPECT_EQ(r.pos().naActualPos[0], 20); // the search is done: counting goes on
+    r.ip().naGridLatch[0] = 0;
+    r.cycle(2);
+    EXPECT_EQ(r.pos().naRefMarkDone[0], 0);
+}
+
+TEST(ServoModule, SecondLawAccumulatesCountsAndSetsItsRateWord) {
+    Rig r;
+    r.servo(0);
+    r.ps(0, 21) = 3;     // unit kind 2: the second law
+    r.ps(0, 279) = 1;    // no feedback evaluated
+    r.ps(0, 328) = 1000; // rate divider trunc(524272000000 / (1000 x 65536) - 1) = 7998, limited to 4096
+    r.ip().daServoParam1[0] = 100;
+    r.build();
+    r.ip().daCmdPos[0] = 10;
+    r.cycle(3); // increments 2, 5, 3 after the first filter stage
+    EXPECT_EQ(r.drive(0).nCommand, 10);
+    EXPECT_EQ(r.drive(0).sSercosCtrl, 4096);
+    EXPECT_EQ(r.drive(0).ucSercosFlag1, 1);
+    EXPECT_EQ(r.drive(0).ucSercosFlag2, 0);
+    // n = 3: trunc(3 x 1000 / 4 / (16000000 / (4097 x 65536)) x 100 x 0.01) + 1
+    EXPECT_EQ(r.drive(0).sCommand2, 12586);
+    r.ip().naDriveEnable[0] = 0;
+    r.cycle(2);
+    EXPECT_EQ(r.drive(0).nCommand, 0);
+    EXPECT_EQ(r.drive(0).ucSercosFlag2, 1);
+    EXPECT_EQ(r.drive(0).sCommand2, 1); // standstill rate PS 260 = 0
+}
+
+} // namespace
