@@ -105,6 +105,19 @@ TEST_F(ServoLoopProcess, TicksAfterTheGateMovesItsAxisAndLeavesNothingBehind) {
         EXPECT_FALSE(qv::rt::Semaphore::open(n)) << n;
 }
 
+TEST_F(ServoLoopProcess, ABoardTypeWithoutDriverInstallsNothingAndStillReportsReady) {
+    pp(0) = 1;
+    pp(1410) = 5;
+    qvtest::Child pos({QV_SERVO_LOOP});
+    ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+    MAP_Atomic::vStore(at(rtf::kStartGateByte), std::uint8_t{1});
+    MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+    qvtest::ChildResult r = pos.wait();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(load(kPosReady), 255);
+    EXPECT_EQ(tLoad(ip().tPos.dVersion), 0.0); // no tick: the position thread never ran
+}
+
 TEST_F(ServoLoopProcess, SetUpFailuresEndWithTheirLine) {
     struct Case {
         const char* name;

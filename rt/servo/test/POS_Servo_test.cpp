@@ -375,3 +375,31 @@ TEST(ServoModule, SecondLawAccumulatesCountsAndSetsItsRateWord) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ServoModule, SpindleRunsOnItsSpeedWordUntilItsPositionRequest) {
+    Rig r;
+    r.ps(0, 1) = 2; // spindle
+    r.ps(0, 2) = 1;
+    r.ps(0, 3) = 1;
+    r.ps(0, 86) = 1;     // feedback evaluated
+    r.ps(0, 93) = 10000; // counter modulus
+    r.ps(0, 196) = 32767;
+    r.ps(0, 207) = 16;
+    r.ip().naDriveEnable[0] = 1;
+    r.ip().naServoOn[0] = 1;
+    r.ip().daServoParam1[0] = 30;
+    r.ip().naSpeedCmd[0] = 10; // counts a tick
+    r.build();
+    r.cycle(4);
+    EXPECT_EQ(r.drive(0).nCommand, 196); // trunc(10 x 1.5 x 32767 x 4e-7 x 1000)
+    EXPECT_EQ(r.pos().naDeviation[0], 0);
+    r.ip().naAxisStateWord[0] = 1; // position request: the first law on the command position
+    r.ip().daCmdPos[0] = 100;
+    r.cycle(8);
+    EXPECT_EQ(r.pos().naDeviation[0], 100);
+    EXPECT_EQ(r.drive(0).nCommand, 59);
+}
+
+} // namespace
