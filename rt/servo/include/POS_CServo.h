@@ -122,7 +122,18 @@ struct POS_TContext {
     IPO_TIpBuf* pIpPriv = nullptr;
     POS_THwIO* pHw = nullptr; // shared
     POS_THwIO* pHwPriv = nullptr;
+    // The two private copies, owned by the context.
+    std::unique_ptr<IPO_TIpBuf> pIpPrivMem;
+    std::unique_ptr<POS_THwIO> pHwPrivMem;
 };
+
+class POS_CParamLoader;
+class POS_CHwExchange;
+class POS_CIpBufExchange;
+class POS_CEnableSeq;
+class POS_CDriveService;
+class POS_CAxisControl;
+class POS_CProbe;
 
 class POS_CServo {
 public:
@@ -140,34 +151,16 @@ public:
     int POS_nProbeBit() const;
     void POS_vProbeFired();
 
-    const POS_TContext& POS_rContext() const { return m_tCtx; }
+    const POS_TContext& POS_rContext() const { return *m_pCtx; }
 
 private:
-    void vReadParams();
-    void vReadServoAxis(int a);
-    void vReadSpindle(int a);
-    void vHardwareIn();
-    void vSimulateDrives();
-    void vIpBufRead();
-    void vFeedback();
-    void vEnableSequence();
-    void vDriveService();
-    void vAxisControl(int a);
-    void vRefMarkSearch(int a);
-    void vFirstLaw(int a);
-    void vSecondLaw(int a);
-    std::int32_t nFilter(int a, double dIncr);
-    std::int32_t nPitchComp(int a) const;
-    void vIpBufWrite();
-    void vStopHandler();
-    void vHardwareOut();
-    void vAxisAlarm(int a, int nWordOffset, int nBit, int nLevel);
-    std::uint32_t* pNcToPlc(int word) const;
-
-    int m_nCycle = -1;
-    POS_TContext m_tCtx;
-    std::unique_ptr<IPO_TIpBuf> m_pIpPriv;
-    std::unique_ptr<POS_THwIO> m_pHwPriv;
-    int m_nProbe = POS_Servo::kProbeIdle;
-    std::int32_t m_nAlive = -1;
+    std::int32_t m_nCycle = -1; // the IP_BUF reader runs when it is a multiple of the ratio
+    std::unique_ptr<POS_TContext> m_pCtx;
+    std::unique_ptr<POS_CParamLoader> m_pLoader;
+    std::unique_ptr<POS_CHwExchange> m_pHwEx;
+    std::unique_ptr<POS_CIpBufExchange> m_pIpEx;
+    std::unique_ptr<POS_CEnableSeq> m_pEnable;
+    std::unique_ptr<POS_CDriveService> m_pDrive;
+    std::unique_ptr<POS_CAxisControl> m_pAxis;
+    std::unique_ptr<POS_CProbe> m_pProbe;
 };

@@ -1,5 +1,7 @@
 #include "POS_CServo.h"
 
+#include "POS_CServoParts.h"
+
 #include "MapAtomic.h"
 #include "MapLayout.h"
 
@@ -111,21 +113,47 @@ bool bSecondLaw(int unit) {
 } // namespace
 
 POS_CServo::POS_CServo(MAP_TData* pSMap, MAP_TBData* pBMap, POS_THwIO* pHw, IPO_TIpBuf* pIpBuf)
-    : m_pIpPriv(std::make_unique<IPO_TIpBuf>()), m_pHwPriv(std::make_unique<POS_THwIO>()) {
-    std::memset(m_pIpPriv.get(), 0, sizeof(IPO_TIpBuf));
-    std::memset(m_pHwPriv.get(), 0, sizeof(POS_THwIO));
-    m_tCtx.pSMap = pSMap;
-    m_tCtx.pBMap = pBMap;
-    m_tCtx.pIpBuf = pIpBuf;
-    m_tCtx.pIpPriv = m_pIpPriv.get();
-    m_tCtx.pHw = pHw;
-    m_tCtx.pHwPriv = m_pHwPriv.get();
-    vReadParams();
+    : m_pCtx(std::make_unique<POS_TContext>()) {
+    POS_TContext& c = *m_pCtx;
+    c.pIpPrivMem = std::make_unique<IPO_TIpBuf>();
+    c.pHwPrivMem = std::make_unique<POS_THwIO>();
+    std::memset(c.pIpPrivMem.get(), 0, sizeof(IPO_TIpBuf));
+    std::memset(c.pHwPrivMem.get(), 0, sizeof(POS_THwIO));
+    c.pSMap = pSMap;
+    c.pBMap = pBMap;
+    c.pIpBuf = pIpBuf;
+    c.pIpPriv = c.pIpPrivMem.get();
+    c.pHw = pHw;
+    c.pHwPriv = c.pHwPrivMem.get();
+    // In the order of the module's parts; the loader reads every parameter as it is built.
+    m_pLoader = std::make_unique<POS_CParamLoader>(c);
+    m_pHwEx = std::make_unique<POS_CHwExchange>(c);
+    m_pIpEx = std::make_unique<POS_CIpBufExchange>(c);
+    m_pEnable = std::make_unique<POS_CEnableSeq>(c);
+    m_pDrive = std::make_unique<POS_CDriveService>(c);
+    m_pAxis = std::make_unique<POS_CAxisControl>(c);
+    m_pProbe = std::make_unique<POS_CProbe>(c);
 }
 
 POS_CServo::~POS_CServo() = default;
 
-void POS_CServo::vReadParams() {
+bool POS_CServo::POS_bProbeState() {
+    return m_pProbe->bState();
+}
+
+int POS_CServo::POS_nProbeBit() const {
+    return m_pProbe->nBit();
+}
+
+void POS_CServo::POS_vProbeFired() {
+    m_pProbe->vFired();
+}
+
+POS_CParamLoader::POS_CParamLoader(POS_TContext& c) : m_tCtx(c) {
+    vReadParams();
+}
+
+void POS_CParamLoader::vReadParams() {
     POS_TContext& c = m_tCtx;
     const MAP_TData* m = c.pSMap;
     c.nIpoPeriod = nInt(dPP(m, kPPIpoPeriod));
@@ -161,7 +189,7 @@ void POS_CServo::vReadParams() {
     }
 }
 
-void POS_CServo::vReadServoAxis(int a) {
+void POS_CParamLoader::vReadServoAxis(int a) {
     POS_TContext& c = m_tCtx;
     const MAP_TData* m = c.pSMap;
     POS_TAxisCfg& x = c.taCfg[a];
@@ -229,7 +257,7 @@ void POS_CServo::vReadServoAxis(int a) {
     }
 }
 
-void POS_CServo::vReadSpindle(int a) {
+void POS_CParamLoader::vReadSpindle(int a) {
     POS_TContext& c = m_tCtx;
     const MAP_TData* m = c.pSMap;
     POS_TAxisCfg& x = c.taCfg[a];
@@ -266,11 +294,11 @@ void POS_CServo::vReadSpindle(int a) {
     x.bPitchOff = true;
 }
 
-std::uint32_t* POS_CServo::pNcToPlc(int word) const {
+std::uint32_t* POS_CDriveService::pNcToPlc(int word) const {
     return &m_tCtx.pSMap->ulF[word];
 }
 
-void POS_CServo::vAxisAlarm(int a, int nWordOffset, int nBit, int nLevel) {
+void POS_CDriveService::vAxisAlarm(int a, int nWordOffset, int nBit, int nLevel) {
     IPO_TPosHalf& p = m_tCtx.pIpPriv->tPos;
     if (p.naAxisAlarm[a] < nLevel) p.naAxisAlarm[a] = nLevel;
     MAP_Atomic::ulOrBits(*pNcToPlc(static_cast<int>(kNcToPlcAxisAlarm) + 2 * a + nWordOffset),
@@ -278,24 +306,25 @@ void POS_CServo::vAxisAlarm(int a, int nWordOffset, int nBit, int nLevel) {
 }
 
 void POS_CServo::POS_vCycle(bool bStop) {
-    vHardwareIn();
-    if (m_nCycle < 0 || m_nCycle % m_tCtx.nRatio == 0) {
-        vIpBufRead();
+    POS_TContext& c = *m_pCtx;
+    m_pHwEx->vHardwareIn();
+    if (m_nCycle < 0 || m_nCycle % c.nRatio == 0) {
+        m_pIpEx->vIpBufRead();
         m_nCycle = 0;
     }
     ++m_nCycle;
-    vFeedback();
-    vEnableSequence();
-    vDriveService();
+    m_pHwEx->vFeedback();
+    m_pEnable->vEnableSequence();
+    m_pDrive->vDriveService();
     for (int pass : {kSpindle, kServoAxis})
-        for (int a = 0; a < m_tCtx.nAxesUsed; ++a)
-            if (m_tCtx.taCfg[a].nType == pass && m_tCtx.taCfg[a].nSlot >= 0) vAxisControl(a);
-    vIpBufWrite();
-    if (bStop) vStopHandler();
-    vHardwareOut();
+        for (int a = 0; a < c.nAxesUsed; ++a)
+            if (c.taCfg[a].nType == pass && c.taCfg[a].nSlot >= 0) m_pAxis->vAxisControl(a);
+    m_pIpEx->vIpBufWrite();
+    if (bStop) m_pHwEx->vStopHandler();
+    m_pHwEx->vHardwareOut();
 }
 
-void POS_CServo::vHardwareIn() {
+void POS_CHwExchange::vHardwareIn() {
     POS_TContext& c = m_tCtx;
     if (!c.bBoard) vSimulateDrives();
     for (int a = 0; a < c.nAxesUsed; ++a) {
@@ -320,7 +349,7 @@ void POS_CServo::vHardwareIn() {
 // Without a motion board the module is its own drive: each axis follows its command like a velocity drive
 // whose scaling is the inverse of the control law's, reports ready a second after its enable request and
 // shows a marker pulse once a revolution. It writes the shared record, as a board driver would.
-void POS_CServo::vSimulateDrives() {
+void POS_CHwExchange::vSimulateDrives() {
     POS_TContext& c = m_tCtx;
     for (int a = 0; a < c.nAxesUsed; ++a) {
         const POS_TAxisCfg& x = c.taCfg[a];
@@ -353,7 +382,7 @@ void POS_CServo::vSimulateDrives() {
     }
 }
 
-void POS_CServo::vIpBufRead() {
+void POS_CIpBufExchange::vIpBufRead() {
     POS_TContext& c = m_tCtx;
     const IPO_TIpoHalf& s = c.pIpBuf->tIpo;
     IPO_TIpoHalf& d = c.pIpPriv->tIpo;
@@ -383,7 +412,7 @@ void POS_CServo::vIpBufRead() {
     vStore(c.pHw->ucOutEnable, d.ucBoardFlag);
 }
 
-void POS_CServo::vFeedback() {
+void POS_CHwExchange::vFeedback() {
     POS_TContext& c = m_tCtx;
     for (int a = 0; a < kAxes; ++a) {
         POS_TAxisWork& w = c.taWork[a];
@@ -430,7 +459,7 @@ void POS_CServo::vFeedback() {
     }
 }
 
-void POS_CServo::vEnableSequence() {
+void POS_CEnableSeq::vEnableSequence() {
     POS_TContext& c = m_tCtx;
     for (int a = 0; a < c.nAxesUsed; ++a) {
         const POS_TAxisCfg& x = c.taCfg[a];
@@ -459,7 +488,7 @@ void POS_CServo::vEnableSequence() {
     }
 }
 
-void POS_CServo::vDriveService() {
+void POS_CDriveService::vDriveService() {
     POS_TContext& c = m_tCtx;
     IPO_TIpoHalf& in = c.pIpPriv->tIpo;
     for (int a = 0; a < c.nAxesUsed; ++a) {
@@ -500,7 +529,7 @@ void POS_CServo::vDriveService() {
     }
 }
 
-std::int32_t POS_CServo::nFilter(int a, double dIncr) {
+std::int32_t POS_CAxisControl::nFilter(int a, double dIncr) {
     POS_TAxisWork& w = m_tCtx.taWork[a];
     const int n1 = nClamp(m_tCtx.nStepDivisor, 1, kFilter1Max);
     const int n2 = nClamp(m_tCtx.pIpPriv->tIpo.naUnused2176[a], 1, kFilter2Max);
@@ -527,7 +556,7 @@ std::int32_t POS_CServo::nFilter(int a, double dIncr) {
     return nOut;
 }
 
-std::int32_t POS_CServo::nPitchComp(int a) const {
+std::int32_t POS_CAxisControl::nPitchComp(int a) const {
     const POS_TAxisCfg& x = m_tCtx.taCfg[a];
     const IPO_TIpoHalf& in = m_tCtx.pIpPriv->tIpo;
     if (x.bPitchOff || in.naCountDir[a] == 0) return 0;
@@ -551,7 +580,7 @@ std::int32_t POS_CServo::nPitchComp(int a) const {
 
 // Reference-mark search of a DAC-driven axis, on the rising edge of its request: the first marker pulse
 // becomes the zero point of the feedback position; the answer stands until the request falls.
-void POS_CServo::vRefMarkSearch(int a) {
+void POS_CAxisControl::vRefMarkSearch(int a) {
     POS_TContext& c = m_tCtx;
     const POS_TAxisCfg& x = c.taCfg[a];
     POS_TAxisWork& w = c.taWork[a];
@@ -579,7 +608,7 @@ void POS_CServo::vRefMarkSearch(int a) {
     nDone = 1;
 }
 
-void POS_CServo::vAxisControl(int a) {
+void POS_CAxisControl::vAxisControl(int a) {
     vRefMarkSearch(a);
     const POS_TAxisCfg& x = m_tCtx.taCfg[a];
     if (x.nType == kServoAxis && bSecondLaw(x.nUnitKind))
@@ -588,7 +617,7 @@ void POS_CServo::vAxisControl(int a) {
         vFirstLaw(a);
 }
 
-void POS_CServo::vFirstLaw(int a) {
+void POS_CAxisControl::vFirstLaw(int a) {
     POS_TContext& c = m_tCtx;
     const POS_TAxisCfg& x = c.taCfg[a];
     POS_TAxisWork& w = c.taWork[a];
@@ -658,7 +687,7 @@ void POS_CServo::vFirstLaw(int a) {
     r.ucEnableB = in.naResetWord[a] != 0 && x.nDriveKind != kDriveSercos ? 1 : 0;
 }
 
-void POS_CServo::vSecondLaw(int a) {
+void POS_CAxisControl::vSecondLaw(int a) {
     POS_TContext& c = m_tCtx;
     const POS_TAxisCfg& x = c.taCfg[a];
     POS_TAxisWork& w = c.taWork[a];
@@ -735,7 +764,7 @@ void POS_CServo::vSecondLaw(int a) {
     r.ucEnableA = w.bActive && in.naServoOn[a] != 0 ? 1 : 0;
 }
 
-void POS_CServo::vIpBufWrite() {
+void POS_CIpBufExchange::vIpBufWrite() {
     POS_TContext& c = m_tCtx;
     IPO_TPosHalf& d = c.pIpBuf->tPos;
     IPO_TPosHalf& p = c.pIpPriv->tPos;
@@ -777,7 +806,7 @@ void POS_CServo::vIpBufWrite() {
     vStore(d.ucHwFlag, tLoad(c.pHw->ucBoardIn));
 }
 
-void POS_CServo::vStopHandler() {
+void POS_CHwExchange::vStopHandler() {
     for (int i = 0; i < POS_HwIO::kDriveSlots; ++i) {
         POS_TDriveRec& r = m_tCtx.pHwPriv->taDrive[i];
         if (!r.nConfigured) continue;
@@ -790,7 +819,7 @@ void POS_CServo::vStopHandler() {
     }
 }
 
-void POS_CServo::vHardwareOut() {
+void POS_CHwExchange::vHardwareOut() {
     POS_TContext& c = m_tCtx;
     for (int a = 0; a < c.nAxesUsed; ++a) {
         const POS_TAxisCfg& x = c.taCfg[a];
@@ -808,7 +837,7 @@ void POS_CServo::vHardwareOut() {
     }
 }
 
-bool POS_CServo::POS_bProbeState() {
+bool POS_CProbe::bState() {
     IPO_TPosHalf& p = m_tCtx.pIpPriv->tPos;
     if (m_tCtx.pIpPriv->tIpo.nSkipArm == 0) {
         m_nProbe = kProbeIdle;
@@ -820,10 +849,10 @@ bool POS_CServo::POS_bProbeState() {
     return true;
 }
 
-int POS_CServo::POS_nProbeBit() const {
+int POS_CProbe::nBit() const {
     return m_tCtx.pIpPriv->tIpo.nSkipChannel;
 }
 
-void POS_CServo::POS_vProbeFired() {
+void POS_CProbe::vFired() {
     if (m_nProbe == kProbeArmed) m_nProbe = kProbeFired;
 }
