@@ -229,6 +229,22 @@ TEST(ServoModule, DriveAlarms) {
              r.ip().naDetached[0] = 1;
          },
          1, 842, -1, 0, 0},
+        {"marker far from where it is expected",
+         [](Rig& r) {
+             r.ps(0, 425) = 0; // marker-position supervision on
+             r.ps(0, 428) = 1;
+             r.drive(0).ucMarkerSeen = 1;
+             r.drive(0).nMarkerLatch = 5000; // half a revolution off; allowed at standstill: 1000
+         },
+         1, 842, 11, 1, 0},
+        {"marker where it is expected",
+         [](Rig& r) {
+             r.ps(0, 425) = 0;
+             r.ps(0, 428) = 1;
+             r.drive(0).ucMarkerSeen = 1;
+             r.drive(0).nMarkerLatch = 900;
+         },
+         1, 842, -1, 0, 0},
         {"drive-alarm supervision off",
          [](Rig& r) {
              r.drive(0).ucDriveAlarm = 1;
