@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -132,6 +133,14 @@ TEST_F(ServoLoopProcess, SetUpFailuresEndWithTheirLine) {
          "Open Shared Memory Failed [POS]", 0},
         {"position period 0", [](ServoLoopProcess& t) { t.pp(51) = 0; }, "Motion Parameter Error [POS]",
          1u << 4},
+        {"battery RAM at an address the hardware does not have",
+         [](ServoLoopProcess& t) {
+             t.pp(0) = 1;
+             t.pp(1415) = 1;
+             const std::uint32_t addr = 0xD0000000u;
+             std::memcpy(&t.at(kbCardBackupRamAddr), &addr, sizeof addr);
+         },
+         "Open Shared Memory Failed [POS]", 0},
         {"a board this process has no driver for",
          [](ServoLoopProcess& t) {
              t.pp(0) = 1;
