@@ -367,7 +367,9 @@ void POS_CHwExchange::vSimulateDrives() {
         }
         const double dUnit =
             x.nDriveKind == kDriveSercos ? x.dDacScale * kSercosGainUnit : x.dDacScale * kDacGainUnit;
-        const double dCmd = c.pHwPriv->taDrive[x.nSlot].nCommand;
+        // An amplifier without its enable does not turn the motor.
+        const POS_TDriveRec& rOut = c.pHwPriv->taDrive[x.nSlot];
+        const double dCmd = rOut.ucEnableA != 0 ? rOut.nCommand : 0;
         const double dMove = dUnit > 0 && x.dS > 0 ? dCmd / (x.dS * dUnit * kSimGain) : 0;
         w.dSimAcc += x.nFbDir * dMove;
         if (x.b32Bit) w.dSimAcc = std::fmod(w.dSimAcc, x.nModulus) + (w.dSimAcc < 0 ? x.nModulus : 0);

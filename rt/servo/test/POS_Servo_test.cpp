@@ -333,6 +333,12 @@ TEST(ServoModule, SimulatedDrivesGetReadyAndFollowTheirCommand) {
     EXPECT_EQ(r.pos().naCmdCount[0], 10000);
     EXPECT_NEAR(r.pos().naActualPos[0], 10000, 2);
     EXPECT_LE(std::abs(r.pos().naDeviation[0]), 2);
+    const std::int32_t arrived = r.pos().naActualPos[0];
+    // Without servo-on the amplifier is not enabled: the motor stays where it is whatever the command.
+    r.ip().naServoOn[0] = 0;
+    r.ip().daCmdPos[0] = 20000;
+    r.cycle(200);
+    EXPECT_EQ(r.pos().naActualPos[0], arrived);
 }
 
 } // namespace
