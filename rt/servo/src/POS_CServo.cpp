@@ -610,8 +610,18 @@ void POS_CAxisControl::vRefMarkSearch(int a) {
     nDone = 1;
 }
 
+// Homing or spindle positioning is the drive's own procedure, started over the service channel of a SERCOS
+// drive. A simulated drive has no procedure to run: it is done at once, and the axis follows its actual
+// position and answers while the request stands.
+void POS_CAxisControl::vSimulatedHoming(int a) {
+    POS_TContext& c = m_tCtx;
+    if (c.bBoard) return;
+    c.pIpPriv->tPos.naDriveRefDone[a] = c.pIpPriv->tIpo.naDriveRefWord[a] != 0 ? 1 : 0;
+}
+
 void POS_CAxisControl::vAxisControl(int a) {
     vRefMarkSearch(a);
+    vSimulatedHoming(a);
     const POS_TAxisCfg& x = m_tCtx.taCfg[a];
     if (x.nType == kServoAxis && bSecondLaw(x.nUnitKind))
         vSecondLaw(a);

@@ -69,6 +69,7 @@ public:
 
 private:
     void vRefMarkSearch(int a);
+    void vSimulatedHoming(int a);
     void vFirstLaw(int a);
     void vSecondLaw(int a);
     std::int32_t nFilter(int a, double dIncr);

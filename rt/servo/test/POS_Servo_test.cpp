@@ -425,3 +425,24 @@ TEST(ServoModule, SpindleRunsOnItsSpeedWordUntilItsPositionRequest) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ServoModule, ASimulatedDriveIsHomedAtOnceAndAnswersWhileTheRequestStands) {
+    Rig r;
+    r.pp(0) = 0;
+    r.servo(0);
+    r.build();
+    r.ip().daCmdPos[0] = 100;
+    r.cycle(4);
+    r.ip().naDriveRefWord[0] = 1;
+    r.ip().daCmdPos[0] = 300; // ignored while homing: the command follows the actual position
+    r.cycle(2);
+    EXPECT_EQ(r.pos().naDriveRefDone[0], 1);
+    EXPECT_EQ(r.pos().naCmdCount[0], r.pos().naActualPos[0]);
+    r.ip().naDriveRefWord[0] = 0;
+    r.cycle(2);
+    EXPECT_EQ(r.pos().naDriveRefDone[0], 0);
+}
+
+} // namespace
