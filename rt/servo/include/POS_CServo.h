@@ -81,7 +81,7 @@ struct POS_TAxisWork {
     double daHist1[POS_Servo::kFilter1Max] = {};
     double daHist2[POS_Servo::kFilter2Max] = {};
     int nIdx1 = 0, nIdx2 = 0;
-    double dCarry1 = 0, dCarry2 = 0;
+    double dCarry = 0; // fraction of the filter output carried into the next tick
     bool bMoving = false;
     std::int32_t nCmdCount = 0; // command position in counts
     std::int32_t nActual = 0;   // actual position in counts

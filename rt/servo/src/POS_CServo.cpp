@@ -552,9 +552,9 @@ std::int32_t POS_CAxisControl::nFilter(int a, double dIncr) {
         if (std::fabs(w.daHist2[i]) > kStandstill) bMoving = true;
     }
     w.bMoving = bMoving;
-    const double dOut = dSum2 / n2 + w.dCarry1;
+    const double dOut = dSum2 / n2 + w.dCarry;
     const std::int32_t nOut = nTrunc(dOut);
-    w.dCarry1 = dOut - nOut;
+    w.dCarry = dOut - nOut;
     return nOut;
 }
 
