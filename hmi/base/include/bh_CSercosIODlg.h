@@ -72,8 +72,8 @@ protected:
 
 private:
     void vEnableInputs();
-    [[maybe_unused]] MAP_CMapMnger*
-        m_opMap; // kept for the dialog's map requests; the values go through m_tpMap
+    // The owner of the map; the dialog reads and writes its values through m_tpMap.
+    [[maybe_unused]] MAP_CMapMnger* m_opMap;
     MAP_TData* m_tpMap;
     int m_nLanguage;
     QComboBox* m_opType;
