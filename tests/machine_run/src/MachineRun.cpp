@@ -110,10 +110,16 @@ bool MachineRun::start(const Options& o, std::string* message) {
     m_pMaps->MAP_vSetNCPath(kPath, nc.c_str());
     m_pMaps->MAP_vSetMainProg(kPath, o.program.c_str());
     m_pMaps->MAP_vSetSubProg(kPath, o.program.c_str());
+    // The machine axis of each program slot, as the interpolator reads the path's parameters: element
+    // 73 + axis is the axis's slot + 1 (0: no slot).
     m_vAxes.clear();
-    const int count = m_pMaps->MAP_nGetAxisCount(kPath);
-    for (int k = 0; k < count && k < kPathSlots; ++k)
-        m_vAxes.push_back(m_pMaps->MAP_nGetPathAxis(kPath, k));
+    std::vector<int> axisOfSlot(kPathSlots, -1);
+    for (int axis = 0; axis < IPO_IpBuf::kAxes; ++axis) {
+        const int slot = nTrunc(rdSys(map, nPathAxis(kPath, axis)) + 1e-6) - 1;
+        if (slot >= 0 && slot < kPathSlots && axisOfSlot[slot] < 0) axisOfSlot[slot] = axis;
+    }
+    for (int a : axisOfSlot)
+        if (a >= 0) m_vAxes.push_back(a);
     m_pFeeder = std::make_unique<PA_CPAccess>(m_pMaps.get(), m_oAutoData->as<PA_TPData>(), nullptr, kChannel,
                                               kPath, 1, m_oAutoRing->as<PG_TAFQue>());
     if (!m_pFeeder->PA_bIsRunning()) {
