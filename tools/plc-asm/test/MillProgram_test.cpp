@@ -3,6 +3,7 @@
 // outputs the program makes of them.
 #include "MapLayout.h"
 #include "PLC_CExec.h"
+#include "PLC_CLadderFile.h"
 #include "PlcAssembler.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,19 @@ protected:
         const std::string text{std::istreambuf_iterator<char>(in), {}};
         const qv::plcasm::Assembly a = qv::plcasm::assemble(text, path);
         ASSERT_TRUE(a.ok()) << a.errors.front();
-        steps_ = a.steps;
-        // The tables the loader makes of the program.
-        for (std::size_t i = 0; i < steps_.size(); ++i) {
-            if (steps_[i].ucKind != kPLCKindFunc) continue;
-            if (steps_[i].ucCode == kPLCCodeEnd1) run_.lLevel2Start = static_cast<std::int32_t>(i + 1);
-            if (steps_[i].ucCode == kPLCCodeLabel)
-                run_.lLabel[PLC_usNumber(steps_[i + 1])] = static_cast<std::int32_t>(i);
-            if (steps_[i].ucCode == kPLCCodeSubStart)
-                run_.lSub[PLC_usNumber(steps_[i + 1])] = static_cast<std::int32_t>(i);
-        }
+        // The program runs as the loader's reader takes it from the built ladder file, with the tables
+        // the reader makes; the file must hold what the source assembles to.
+        const char* built = std::getenv("QV_MILL_LADDER");
+        ASSERT_NE(built, nullptr);
+        CPLCLadderFile file;
+        ASSERT_EQ(file.FileOpen(built, "rb"), 1) << built;
+        const std::uint32_t count = file.StepNumCalc();
+        ASSERT_EQ(count, a.steps.size());
+        steps_.resize(count);
+        file.SetMemory(steps_.data(), &run_);
+        ASSERT_EQ(file.ScanFile(), 1);
+        ASSERT_EQ(file.CheckEndCmd(), 1);
+        ASSERT_EQ(std::memcmp(steps_.data(), a.steps.data(), count * kPLCStepBytes), 0);
         exec_.InitExec(steps_.data(), &run_, map_.get(), bmap_.get(),
                        static_cast<std::uint32_t>(steps_.size()));
         // A healthy machine: e-stop chain closed, amplifiers ready, no limit switch open.
@@ -275,18 +279,6 @@ TEST_F(MillProgram, SAndTCodesAreFinished) {
     setF({61, 0}, false);
     scan();
     EXPECT_FALSE(g({75, 0}));
-}
-
-TEST_F(MillProgram, TheBuiltLadderFileIsThisProgram) {
-    const char* path = std::getenv("QV_MILL_LADDER");
-    ASSERT_NE(path, nullptr);
-    std::ifstream f(path, std::ios::binary);
-    const std::vector<char> file{std::istreambuf_iterator<char>(f), {}};
-    ASSERT_EQ(file.size(), kPLCFileHeaderBytes + steps_.size() * kPLCStepBytes);
-    std::uint32_t count = 0;
-    std::memcpy(&count, file.data(), 4);
-    EXPECT_EQ(count, steps_.size());
-    EXPECT_EQ(std::memcmp(file.data() + 4, steps_.data(), steps_.size() * kPLCStepBytes), 0);
 }
 
 } // namespace
