@@ -46,10 +46,10 @@ protected:
         exec_.InitExec(steps_.data(), &run_, map_.get(), bmap_.get(),
                        static_cast<std::uint32_t>(steps_.size()));
         // A healthy machine: e-stop chain closed, amplifiers ready, no limit switch open.
-        setX({8, 0}, true);
-        setX({8, 1}, true);
+        setX({0, 0}, true);
+        setX({0, 1}, true);
         for (int b : {0, 1, 2, 8, 9, 10})
-            setX({9, b}, true);
+            setX({1, b}, true);
         scan();
     }
     void TearDown() override {
@@ -101,13 +101,13 @@ TEST_F(MillProgram, OperatorAndMachineInputsReachTheirSignals) {
         Bit out;
     };
     const std::vector<Row> rows = {
-        {{0, 0}, {1, 0}},   {{0, 1}, {1, 1}},   {{0, 2}, {1, 2}},   {{0, 3}, {1, 3}}, {{0, 4}, {1, 4}},
-        {{0, 5}, {1, 5}},   {{0, 6}, {1, 6}},   {{0, 7}, {1, 7}},   // mode selector -> mode request
-        {{2, 0}, {11, 0}},  {{2, 1}, {11, 1}},  {{2, 2}, {11, 2}},  // jog +
-        {{2, 8}, {12, 0}},  {{2, 9}, {12, 1}},  {{2, 10}, {12, 2}}, // jog -
-        {{2, 16}, {13, 4}}, {{3, 0}, {13, 0}},  {{3, 1}, {13, 1}},  // rapid, multiplier code
-        {{3, 4}, {17, 0}},  {{3, 5}, {17, 1}},  {{3, 6}, {17, 2}},  // hand wheel axis
-        {{10, 0}, {25, 0}}, {{10, 1}, {25, 1}}, {{10, 2}, {25, 2}}, // reference dogs
+        {{4, 0}, {1, 0}},   {{4, 1}, {1, 1}},  {{4, 2}, {1, 2}},   {{4, 3}, {1, 3}}, {{4, 4}, {1, 4}},
+        {{4, 5}, {1, 5}},   {{4, 6}, {1, 6}},  {{4, 7}, {1, 7}},   // mode selector -> mode request
+        {{6, 0}, {11, 0}},  {{6, 1}, {11, 1}}, {{6, 2}, {11, 2}},  // jog +
+        {{6, 8}, {12, 0}},  {{6, 9}, {12, 1}}, {{6, 10}, {12, 2}}, // jog -
+        {{6, 16}, {13, 4}}, {{7, 0}, {13, 0}}, {{7, 1}, {13, 1}},  // rapid, multiplier code
+        {{7, 4}, {17, 0}},  {{7, 5}, {17, 1}}, {{7, 6}, {17, 2}},  // hand wheel axis
+        {{2, 0}, {25, 0}},  {{2, 1}, {25, 1}}, {{2, 2}, {25, 2}},  // reference dogs
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("X" + std::to_string(r.in.word) + "." + std::to_string(r.in.bit));
@@ -122,8 +122,8 @@ TEST_F(MillProgram, OperatorAndMachineInputsReachTheirSignals) {
 }
 
 TEST_F(MillProgram, OpenLimitSwitchesAreLimitInputs) {
-    const std::vector<std::pair<Bit, Bit>> rows = {{{9, 0}, {32, 0}}, {{9, 1}, {32, 1}}, {{9, 2}, {32, 2}},
-                                                   {{9, 8}, {33, 0}}, {{9, 9}, {33, 1}}, {{9, 10}, {33, 2}}};
+    const std::vector<std::pair<Bit, Bit>> rows = {{{1, 0}, {32, 0}}, {{1, 1}, {32, 1}}, {{1, 2}, {32, 2}},
+                                                   {{1, 8}, {33, 0}}, {{1, 9}, {33, 1}}, {{1, 10}, {33, 2}}};
     for (const auto& [in, out] : rows) {
         SCOPED_TRACE(in.bit);
         for (const auto& other : rows)
@@ -143,8 +143,8 @@ TEST_F(MillProgram, OverrideCodesKeptToTheirTables) {
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> rows = {
         {0, 0}, {10, 10}, {31, 31}, {37, 5}, {0xFFFFFFFF, 31}};
     for (const auto& [code, expected] : rows) {
-        map_->ulX[4] = code;
-        map_->ulX[5] = code ^ 1u;
+        map_->ulX[8] = code;
+        map_->ulX[9] = code ^ 1u;
         scan();
         EXPECT_EQ(map_->ulG[14], expected) << code;
         EXPECT_EQ(map_->ulG[15], (code ^ 1u) & 31u) << code;
@@ -152,7 +152,7 @@ TEST_F(MillProgram, OverrideCodesKeptToTheirTables) {
 }
 
 TEST_F(MillProgram, CycleStartAndFeedHold) {
-    // Each row: inputs of the scan (cycle start X1.0, feed hold X1.1, reset X1.2), then G9.0 and G9.2.
+    // Each row: inputs of the scan (cycle start X5.0, feed hold X5.1, reset X5.2), then G9.0 and G9.2.
     struct Row {
         bool start, hold, reset;
         bool g9_0, g9_2;
@@ -169,9 +169,9 @@ TEST_F(MillProgram, CycleStartAndFeedHold) {
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
-        setX({1, 0}, r.start);
-        setX({1, 1}, r.hold);
-        setX({1, 2}, r.reset);
+        setX({5, 0}, r.start);
+        setX({5, 1}, r.hold);
+        setX({5, 2}, r.reset);
         scan();
         EXPECT_EQ(g({9, 0}), r.g9_0) << "row " << i;
         EXPECT_EQ(g({9, 2}), r.g9_2) << "row " << i;
@@ -197,34 +197,34 @@ TEST_F(MillProgram, EmergencyStopDropsTheReadyChainUntilReset) {
     strobeM(8);
     ASSERT_TRUE(y({0, 1}) && y({0, 3}));
 
-    setX({8, 0}, false);
+    setX({0, 0}, false);
     scan();
     expect({false, true, true, true}, "chain open");
     EXPECT_FALSE(y({0, 1}) || y({0, 3}) || g({66, 1})) << "spindle and coolant stop";
-    setX({1, 0}, true);
+    setX({5, 0}, true);
     scan();
     EXPECT_FALSE(g({9, 0})) << "no cycle start in an emergency stop";
-    setX({1, 0}, false);
+    setX({5, 0}, false);
 
-    setX({8, 0}, true);
+    setX({0, 0}, true);
     scan(3);
     expect({false, true, true, true}, "chain closed again: still latched");
-    setX({8, 0}, false);
-    setX({1, 2}, true);
+    setX({0, 0}, false);
+    setX({5, 2}, true);
     scan();
     expect({false, true, true, true}, "reset with the chain open");
-    setX({8, 0}, true);
+    setX({0, 0}, true);
     scan();
     expect({true, false, false, true}, "reset with the chain closed");
-    setX({1, 2}, false);
+    setX({5, 2}, false);
     scan();
     expect({true, false, false, false}, "released");
     EXPECT_FALSE(y({0, 1}) || y({0, 3})) << "nothing restarts by itself";
 
-    setX({8, 1}, false);
+    setX({0, 1}, false);
     scan();
     expect({false, true, false, false}, "amplifiers not ready: no e-stop alarm");
-    setX({8, 1}, true);
+    setX({0, 1}, true);
     scan();
     expect({true, false, false, false}, "amplifiers ready again");
 }
@@ -254,7 +254,7 @@ TEST_F(MillProgram, MCodesSwitchSpindleAndCoolantAndAreFinished) {
     // Reset stops spindle and coolant.
     strobeM(3);
     strobeM(8);
-    press({1, 2});
+    press({5, 2});
     EXPECT_FALSE(y({0, 1}) || y({0, 3}));
 }
 
