@@ -1,0 +1,396 @@
+#include "PlcAssembler.h"
+
+#include "MapLayout.h"
+#include "PLC_CFunc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+namespace qv::plcasm {
+
+namespace {
+
+using namespace MAP_Layout;
+
+// Bit forms of the area codes: the executor takes the word code + 128 as a bit code of X, Y, F, G and R,
+// which keeps contacts and coils apart from word operands in the editor's address definitions.
+constexpr std::uint8_t bitCode(std::uint8_t word) {
+    return static_cast<std::uint8_t>(word + kAreaBitFlag);
+}
+constexpr std::uint8_t kNoBits = 0;
+constexpr std::uint8_t kWordBits = 32;
+
+// Label and subroutine numbers index the loader's tables.
+constexpr std::uint16_t kFlowMax = kPLCLabels - 1;
+static_assert(kPLCLabels == kPLCSubs);
+
+} // namespace
+
+const std::vector<AreaDef>& areaDefs() {
+    static const std::vector<AreaDef> defs = {
+        {"X", bitCode(kAreaX), kAreaX, kWordBits, 0, kXWords - 1, kUseRead},
+        {"Y", bitCode(kAreaY), kAreaY, kWordBits, 0, kYWords - 1, kUseRead | kUseWrite},
+        {"F", bitCode(kAreaF), kAreaF, kWordBits, 0, kFWords - 1, kUseRead},
+        {"G", bitCode(kAreaG), kAreaG, kWordBits, 0, kGWords - 1, kUseRead | kUseWrite},
+        {"R", bitCode(kAreaR), kAreaR, kWordBits, 0, kRLast, kUseRead | kUseWrite},
+        {"C", kNoBits, kAreaC, kWordBits, 0, kCWords - 1, kUseRead | kUseWrite},
+        {"D", kNoBits, kAreaD, kWordBits, 0, kDWords - 1, kUseRead | kUseWrite},
+        {"T", kNoBits, kAreaT, kWordBits, 0, kTWords - 1, kUseRead | kUseWrite},
+    };
+    return defs;
+}
+
+const std::vector<BasicDef>& basicDefs() {
+    // In the order of the editor's basic command table.
+    static const std::vector<BasicDef> defs = {
+        {"Read", kRead, EBasicKind::Contact},
+        {"ReadNot", kReadNot, EBasicKind::Contact},
+        {"Write", kWrite, EBasicKind::Coil},
+        {"WriteNot", kWriteNot, EBasicKind::Coil},
+        {"And", kAnd, EBasicKind::Contact},
+        {"AndNot", kAndNot, EBasicKind::Contact},
+        {"Or", kOr, EBasicKind::Contact},
+        {"OrNot", kOrNot, EBasicKind::Contact},
+        {"ReadStack", kReadStack, EBasicKind::Contact},
+        {"ReadNotStack", kReadNotStack, EBasicKind::Contact},
+        {"AndStack", kAndStack, EBasicKind::Stack},
+        {"OrStack", kOrStack, EBasicKind::Stack},
+        {"Set", kSet, EBasicKind::Coil},
+        {"Reset", kReset, EBasicKind::Coil},
+    };
+    return defs;
+}
+
+const std::vector<FuncDef>& funcDefs() {
+    // In ascending order of function number, as the editor keeps its function definitions.
+    static const std::vector<FuncDef> defs = {
+        {"END1", kEndLevel1, "", 0},
+        {"END2", kEndLevel2, "", 0},
+        {"ANDMOV", kAndMove, "AAR", 0}, // source & mask -> destination
+        {"TMR", kTimerA, "NA", kTWords - 1},
+        {"DCNV", kDataConvert, "AR", 0},
+        {"ROT", kRotateBin, "AAAR", 0}, // positions, current, target -> result
+        {"ORMOV", kOrMove, "AAR", 0},
+        {"DSCH", kDataSearchBin, "AAAR", 0}, // count, first D, key -> index found
+        {"XMOV", kXMovementBin, "AARA", 0},  // count, first D, data, index
+        {"ADD", kAddBin, "AAR", 0},
+        {"SUB", kSubBin, "AAR", 0},
+        {"MUL", kMulBin, "AAR", 0},
+        {"DIV", kDivBin, "AAR", 0},
+        {"MACRD", kReadMacroVar, "AAR", 0}, // variable, count -> first word
+        {"MACWR", kSetMacroVar, "AA", 0},   // value -> variable
+        {"MOV", kMovementBin, "AR", 0},
+        {"CTR", kCounterA, "NA", kCWords - 1},
+        {"COIN", kCoincidenceA, "AA", 0},
+        {"CALL", kSubCall, "N", kFlowMax},
+        {"JMP", kJumpB, "N", kFlowMax},
+        {"LBL", kJumpLabel, "N", kFlowMax},
+        {"SP", kSubCallStart, "N", kFlowMax},
+        {"SPE", kSubCallEnd, "", 0},
+        {"NOT", kInverseBit, "B", 0},
+        {"EQ", kEqual, "AA", 0},
+        {"GT", kGreaterThen, "AA", 0},
+        {"LT", kLessThen, "AA", 0},
+        {"SFR", kShiftRight, "RA", 0}, // word shifted in place, by a count
+        {"SFL", kShiftLeft, "RA", 0},
+    };
+    return defs;
+}
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+TPLCLdrData packed(std::uint8_t kind, std::uint8_t code, std::uint32_t value) {
+    return TPLCLdrData{kind,
+                       code,
+                       static_cast<std::uint8_t>(value),
+                       {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value >> 16)},
+                       static_cast<std::uint8_t>(value >> 24)};
+}
+std::uint32_t address(std::uint8_t area, std::uint16_t number, std::uint8_t bit) {
+    return area | (static_cast<std::uint32_t>(number) << 8) | (static_cast<std::uint32_t>(bit) << 24);
+}
+
+std::optional<std::int64_t> decimal(std::string_view s) {
+    std::int64_t v = 0;
+    const char* end = s.data() + s.size();
+    const auto [p, ec] = std::from_chars(s.data() + (!s.empty() && s[0] == '+' ? 1 : 0), end, v);
+    if (ec != std::errc() || p != end || s.empty() || s == "+") return std::nullopt;
+    return v;
+}
+
+// An address text: letters, the word number and, after a ".", the bit in hexadecimal.
+struct Address {
+    const AreaDef* area = nullptr;
+    std::uint16_t number = 0;
+    std::uint8_t bit = 0;
+    bool hasBit = false;
+};
+
+class LineAssembler {
+public:
+    LineAssembler(Assembly& out, const std::string& file, int line) : out_(out), file_(file), line_(line) {}
+
+    void error(const std::string& message) {
+        out_.errors.push_back(file_ + ":" + std::to_string(line_) + ": " + message);
+        failed_ = true;
+    }
+    bool failed() const { return failed_; }
+
+    // Parses an address for a use; reports and answers nullopt when it is no address of an area, lies
+    // outside it, or the area does not allow the use. `bit`: a bit address is wanted, else a word address.
+    std::optional<Address> address(std::string_view text, bool bit, std::uint8_t use) {
+        std::size_t k = 0;
+        while (k < text.size() && std::isalpha(static_cast<unsigned char>(text[k])))
+            ++k;
+        const std::string_view letters = text.substr(0, k);
+        if (letters.empty()) {
+            error("\"" + std::string(text) + "\" is no address");
+            return std::nullopt;
+        }
+        Address a;
+        for (const AreaDef& d : areaDefs())
+            if (sameName(letters, d.letters)) a.area = &d;
+        if (a.area == nullptr) {
+            error("unknown address area \"" + std::string(letters) + "\"");
+            return std::nullopt;
+        }
+        const std::string_view rest = text.substr(k);
+        const std::size_t dot = rest.find('.');
+        const std::string_view num = rest.substr(0, dot);
+        const auto n = decimal(num);
+        if (num.empty() || !n || num[0] == '+' || num[0] == '-') {
+            error("\"" + std::string(text) + "\" has no word number");
+            return std::nullopt;
+        }
+        if (*n < a.area->low || *n > a.area->high) {
+            error("address " + std::string(text) + " outside " + a.area->letters +
+                  std::to_string(a.area->low) + "-" + std::to_string(a.area->high));
+            return std::nullopt;
+        }
+        a.number = static_cast<std::uint16_t>(*n);
+        if (dot != std::string_view::npos) {
+            const std::string_view b = rest.substr(dot + 1);
+            unsigned v = 0;
+            const auto [p, ec] = std::from_chars(b.data(), b.data() + b.size(), v, 16);
+            if (b.empty() || b.size() > 2 || ec != std::errc() || p != b.data() + b.size()) {
+                error("\"" + std::string(text) + "\" has no hexadecimal bit number");
+                return std::nullopt;
+            }
+            if (v >= a.area->bits) {
+                error("address " + std::string(text) + ": " + a.area->letters + " has " +
+                      std::to_string(a.area->bits) + " bits a word");
+                return std::nullopt;
+            }
+            a.bit = static_cast<std::uint8_t>(v);
+            a.hasBit = true;
+        }
+        if (bit && !a.hasBit) {
+            error("\"" + std::string(text) + "\" needs a bit number");
+            return std::nullopt;
+        }
+        if (!bit && a.hasBit) {
+            error("\"" + std::string(text) + "\" is a word operand: no bit number");
+            return std::nullopt;
+        }
+        if (bit && a.area->basicCode == kNoBits) {
+            error(std::string("area ") + a.area->letters + " has no bit access");
+            return std::nullopt;
+        }
+        if ((a.area->use & use) == 0) {
+            error(std::string("area ") + a.area->letters +
+                  (use == kUseWrite ? " cannot be written" : " cannot be read"));
+            return std::nullopt;
+        }
+        return a;
+    }
+
+private:
+    Assembly& out_;
+    const std::string& file_;
+    int line_;
+    bool failed_ = false;
+};
+
+std::vector<std::string_view> splitOperands(std::string_view s) {
+    std::vector<std::string_view> ops;
+    if (trim(s).empty()) return ops;
+    for (;;) {
+        const std::size_t comma = s.find(',');
+        ops.push_back(trim(s.substr(0, comma)));
+        if (comma == std::string_view::npos) break;
+        s.remove_prefix(comma + 1);
+    }
+    return ops;
+}
+
+} // namespace
+
+Assembly assemble(std::string_view text, const std::string& fileName) {
+    Assembly out;
+    int line = 0;
+    int end1 = 0, end2 = 0;
+    std::vector<int> labelLine(kPLCLabels, 0), subLine(kPLCSubs, 0);
+    while (!text.empty()) {
+        ++line;
+        const std::size_t nl = text.find('\n');
+        std::string_view src = text.substr(0, nl);
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        src = trim(src.substr(0, src.find(';')));
+        if (src.empty()) continue;
+
+        LineAssembler la(out, fileName, line);
+        std::size_t k = 0;
+        while (k < src.size() && !std::isspace(static_cast<unsigned char>(src[k])))
+            ++k;
+        const std::string_view mnemonic = src.substr(0, k);
+        const std::vector<std::string_view> ops = splitOperands(src.substr(k));
+        const auto operandCount = [&](std::size_t want) {
+            if (ops.size() == want) return true;
+            la.error(std::string(mnemonic) + " takes " + std::to_string(want) + " operand(s), " +
+                     std::to_string(ops.size()) + " given");
+            return false;
+        };
+
+        const auto basic = std::find_if(basicDefs().begin(), basicDefs().end(),
+                                        [&](const BasicDef& d) { return sameName(mnemonic, d.name); });
+        if (basic != basicDefs().end()) {
+            if (basic->kind == EBasicKind::Stack) {
+                if (operandCount(0)) out.steps.push_back(packed(kPLCKindBasic, basic->code, 0));
+                continue;
+            }
+            if (!operandCount(1)) continue;
+            const auto a = la.address(ops[0], true, basic->kind == EBasicKind::Coil ? kUseWrite : kUseRead);
+            if (a)
+                out.steps.push_back(
+                    packed(kPLCKindBasic, basic->code, address(a->area->basicCode, a->number, a->bit)));
+            continue;
+        }
+
+        const auto func = std::find_if(funcDefs().begin(), funcDefs().end(),
+                                       [&](const FuncDef& d) { return sameName(mnemonic, d.name); });
+        if (func == funcDefs().end()) {
+            la.error("unknown instruction \"" + std::string(mnemonic) + "\"");
+            continue;
+        }
+        if (!operandCount(std::strlen(func->operands))) continue;
+        std::vector<TPLCLdrData> steps{packed(kPLCKindFunc, func->code, 0)};
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            const std::string_view op = ops[i];
+            switch (func->operands[i]) {
+            case 'N': {
+                const auto n = decimal(op);
+                if (!n || *n < 0 || *n > func->numberMax) {
+                    la.error(std::string(func->name) + " operand " + std::to_string(i + 1) + ": \"" +
+                             std::string(op) + "\" is no number 0-" + std::to_string(func->numberMax));
+                    break;
+                }
+                steps.push_back(
+                    packed(kKindOperand, kOperandWord, address(0, static_cast<std::uint16_t>(*n), 0)));
+                break;
+            }
+            case 'A':
+                if (!op.empty() && !std::isalpha(static_cast<unsigned char>(op[0]))) {
+                    const auto v = decimal(op);
+                    if (!v || *v < INT32_MIN || *v > INT32_MAX) {
+                        la.error("\"" + std::string(op) + "\" is no 32-bit constant");
+                        break;
+                    }
+                    steps.push_back(packed(kKindOperand, kOperandConstant, static_cast<std::uint32_t>(*v)));
+                    break;
+                }
+                [[fallthrough]];
+            case 'R': {
+                const auto a = la.address(op, false, func->operands[i] == 'R' ? kUseWrite : kUseRead);
+                if (a)
+                    steps.push_back(
+                        packed(kKindOperand, kOperandWord, address(a->area->funcCode, a->number, 0)));
+                break;
+            }
+            case 'B': {
+                const auto a = la.address(op, true, kUseRead);
+                if (a)
+                    steps.push_back(
+                        packed(kKindOperand, kOperandBit, address(a->area->funcCode, a->number, a->bit)));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (la.failed()) continue;
+        const std::uint16_t number = steps.size() > 1 ? PLC_usNumber(steps[1]) : 0;
+        if (func->code == kEndLevel1) {
+            if (++end1 > 1) la.error("a second END1");
+        } else if (func->code == kEndLevel2) {
+            if (++end2 > 1) la.error("a second END2");
+            if (end1 == 0) la.error("END2 before END1");
+        } else if (func->code == kJumpLabel || func->code == kSubCallStart) {
+            std::vector<int>& seen = func->code == kJumpLabel ? labelLine : subLine;
+            if (seen[number] != 0)
+                la.error(std::string(func->name) + " " + std::to_string(number) + " already at line " +
+                         std::to_string(seen[number]));
+            else
+                seen[number] = line;
+        }
+        out.steps.insert(out.steps.end(), steps.begin(), steps.end());
+    }
+    if (end1 == 0) out.errors.push_back(fileName + ":" + std::to_string(line) + ": no END1");
+    if (end2 == 0) out.errors.push_back(fileName + ":" + std::to_string(line) + ": no END2");
+    return out;
+}
+
+bool writeLadderFile(const std::string& path, const std::vector<TPLCLdrData>& steps, std::string& error) {
+    std::vector<std::uint8_t> bytes(kPLCFileHeaderBytes + steps.size() * kPLCStepBytes);
+    const auto count = static_cast<std::uint32_t>(steps.size());
+    for (std::size_t i = 0; i < kPLCFileHeaderBytes; ++i)
+        bytes[i] = static_cast<std::uint8_t>(count >> (8 * i));
+    if (!steps.empty())
+        std::memcpy(bytes.data() + kPLCFileHeaderBytes, steps.data(), steps.size() * kPLCStepBytes);
+
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = temp + ": " + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const int saved = errno;
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(written ? errno : saved);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace qv::plcasm

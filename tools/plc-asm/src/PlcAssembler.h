@@ -1,0 +1,92 @@
+// plc-asm: turns a PLC program written as instruction-list text into the ladder file the PLC loader reads
+// (`<name>.#LA`: a 32-bit step count, then 6-byte steps).
+//
+// One instruction a line: a mnemonic, then its operands separated by commas; ";" starts a comment that
+// runs to the end of the line. The mnemonics of the contacts and coils are the names of the ladder
+// editor's basic command table ("Read", "AndNot", "OrStack", "Write", ...), the function mnemonics are
+// the names of the function definitions below; both are matched without regard to case. Addresses are
+// written as the editor shows them: the area letters, the word number, and for a bit a "." and the bit
+// number in hexadecimal (X1.0, F37.0B); word operands have no bit part (D100); a constant is a decimal
+// number.
+//
+// The codes are the PLC executor's own (`PLC_CFunc.h`), so the executor, the editor's definition files
+// and this tool cannot drift apart: the tool's tests check every row against the executor.
+#pragma once
+
+#include "PLC_TLadder.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::plcasm {
+
+// Use bits of an address area (as the editor's address definitions carry them).
+enum EUse : std::uint8_t {
+    kUseRead = 1,
+    kUseWrite = 2,
+};
+
+// One address area: the letters, the code carried in the area byte of a contact or coil step (0: the area
+// has no bit access) and of a function operand, the bits per word, the word numbers and the uses.
+struct AreaDef {
+    const char* letters;
+    std::uint8_t basicCode;
+    std::uint8_t funcCode;
+    std::uint8_t bits;
+    std::uint16_t low;
+    std::uint16_t high;
+    std::uint8_t use;
+};
+
+// Contacts and coils: the editor's basic command table with the executor's codes.
+enum class EBasicKind {
+    Contact, // reads the bit of its address
+    Coil,    // writes the bit of its address
+    Stack,   // combines the two top logic results; no address
+};
+struct BasicDef {
+    const char* name;
+    std::uint8_t code;
+    EBasicKind kind;
+};
+
+// Operand kinds of a function definition (one letter a function operand):
+//   'A' a constant or a word address that is read, 'R' a word address that is written (or read and
+//   written), 'B' a bit address that is read, 'N' a number (timer, counter, label, subroutine) in bytes
+//   3-4 of its step, at most the definition's number limit.
+struct FuncDef {
+    const char* name;
+    std::uint8_t code;
+    const char* operands;
+    std::uint16_t numberMax;
+};
+
+// Operand kind codes of operand steps (byte 1): a constant, a word address, a bit address.
+inline constexpr std::uint8_t kOperandConstant = 129;
+inline constexpr std::uint8_t kOperandWord = 144;
+inline constexpr std::uint8_t kOperandBit = 208;
+// Byte 0 of an operand step.
+inline constexpr std::uint8_t kKindOperand = 129;
+
+const std::vector<AreaDef>& areaDefs();
+const std::vector<BasicDef>& basicDefs();
+const std::vector<FuncDef>& funcDefs();
+
+struct Assembly {
+    std::vector<TPLCLdrData> steps;
+    std::vector<std::string> errors; // "file:line: message", in line order
+    bool ok() const { return errors.empty(); }
+};
+
+// Assembles the whole text; `fileName` only names the source in the messages. Besides the lines
+// themselves the program must hold exactly one END1 before exactly one END2 (the loader refuses anything
+// else), and no label or subroutine number twice.
+Assembly assemble(std::string_view text, const std::string& fileName);
+
+// Writes the ladder file through a temporary file beside it and a rename, so that a failed write leaves
+// an earlier file whole. false with `error` set when it cannot.
+bool writeLadderFile(const std::string& path, const std::vector<TPLCLdrData>& steps, std::string& error);
+
+} // namespace qv::plcasm

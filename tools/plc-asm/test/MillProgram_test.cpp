@@ -1,0 +1,284 @@
+// The default mill's PLC program on the executor, in-process: operator and machine inputs set in the X
+// words as the panel and the machine would, the NC's F words as the interpolator would; the G words and
+// outputs the program makes of them.
+#include "MapLayout.h"
+#include "PLC_CExec.h"
+#include "PLC_CLadderFile.h"
+#include "PlcAssembler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Bit {
+    int word, bit;
+};
+
+class MillProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("QV_MILL_PLC");
+        ASSERT_NE(path, nullptr);
+        std::ifstream in(path);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        const qv::plcasm::Assembly a = qv::plcasm::assemble(text, path);
+        ASSERT_TRUE(a.ok()) << a.errors.front();
+        // The program runs as the loader's reader takes it from the built ladder file, with the tables
+        // the reader makes; the file must hold what the source assembles to.
+        const char* built = std::getenv("QV_MILL_LADDER");
+        ASSERT_NE(built, nullptr);
+        CPLCLadderFile file;
+        ASSERT_EQ(file.FileOpen(built, "rb"), 1) << built;
+        const std::uint32_t count = file.StepNumCalc();
+        ASSERT_EQ(count, a.steps.size());
+        steps_.resize(count);
+        file.SetMemory(steps_.data(), &run_);
+        ASSERT_EQ(file.ScanFile(), 1);
+        ASSERT_EQ(file.CheckEndCmd(), 1);
+        ASSERT_EQ(std::memcmp(steps_.data(), a.steps.data(), count * kPLCStepBytes), 0);
+        exec_.InitExec(steps_.data(), &run_, map_.get(), bmap_.get(),
+                       static_cast<std::uint32_t>(steps_.size()));
+        // A healthy machine: e-stop chain closed, amplifiers ready, no limit switch open.
+        setX({0, 0}, true);
+        setX({0, 1}, true);
+        for (int b : {0, 1, 2, 8, 9, 10})
+            setX({1, b}, true);
+        scan();
+    }
+    void TearDown() override {
+        EXPECT_EQ(MAP_Layout::rulSysWord(*map_, MAP_Layout::kbPLCError / 4), 0u) << "PLC error word";
+    }
+
+    void scan(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            exec_.RunExecLevel1(0);
+            exec_.RunExecLevel2(0);
+        }
+    }
+    static void set(std::uint32_t& w, int bit, bool on) { w = on ? w | (1u << bit) : w & ~(1u << bit); }
+    void setX(Bit b, bool on) { set(map_->ulX[b.word], b.bit, on); }
+    void setF(Bit b, bool on) { set(map_->ulF[b.word], b.bit, on); }
+    bool g(Bit b) const { return (map_->ulG[b.word] >> b.bit) & 1u; }
+    bool y(Bit b) const { return (map_->ulY[b.word] >> b.bit) & 1u; }
+    void press(Bit b) {
+        setX(b, true);
+        scan();
+        setX(b, false);
+        scan();
+    }
+    // The interpolator's M strobe of group 0 with its code, answered by the program.
+    void strobeM(int code) {
+        map_->ulF[38] = static_cast<std::uint32_t>(code);
+        setF({37, 10}, code == 2);
+        setF({37, 11}, code == 30);
+        setF({37, 0}, true);
+        scan();
+        EXPECT_TRUE(g({56, 0})) << "M" << code << " finished";
+        setF({37, 0}, false); // the interpolator drops the strobe on the rising finish
+        setF({37, 10}, false);
+        setF({37, 11}, false);
+        scan();
+        EXPECT_FALSE(g({56, 0}));
+    }
+
+    std::unique_ptr<MAP_TData> map_ = std::make_unique<MAP_TData>();
+    std::unique_ptr<MAP_TBData> bmap_ = std::make_unique<MAP_TBData>();
+    std::vector<TPLCLdrData> steps_;
+    TPLCRunData run_{};
+    CPLCExec exec_;
+};
+
+TEST_F(MillProgram, OperatorAndMachineInputsReachTheirSignals) {
+    struct Row {
+        Bit in;
+        Bit out;
+    };
+    const std::vector<Row> rows = {
+        {{4, 0}, {1, 0}},   {{4, 1}, {1, 1}},  {{4, 2}, {1, 2}},   {{4, 3}, {1, 3}}, {{4, 4}, {1, 4}},
+        {{4, 5}, {1, 5}},   {{4, 6}, {1, 6}},  {{4, 7}, {1, 7}},   // mode selector -> mode request
+        {{6, 0}, {11, 0}},  {{6, 1}, {11, 1}}, {{6, 2}, {11, 2}},  // jog +
+        {{6, 8}, {12, 0}},  {{6, 9}, {12, 1}}, {{6, 10}, {12, 2}}, // jog -
+        {{6, 16}, {13, 4}}, {{7, 0}, {13, 0}}, {{7, 1}, {13, 1}},  // rapid, multiplier code
+        {{7, 4}, {17, 0}},  {{7, 5}, {17, 1}}, {{7, 6}, {17, 2}},  // hand wheel axis
+        {{2, 0}, {25, 0}},  {{2, 1}, {25, 1}}, {{2, 2}, {25, 2}},  // reference dogs
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("X" + std::to_string(r.in.word) + "." + std::to_string(r.in.bit));
+        setX(r.in, true);
+        scan();
+        for (const Row& other : rows)
+            EXPECT_EQ(g(other.out), &other == &r) << "G" << other.out.word << "." << other.out.bit;
+        setX(r.in, false);
+        scan();
+        EXPECT_FALSE(g(r.out));
+    }
+}
+
+TEST_F(MillProgram, OpenLimitSwitchesAreLimitInputs) {
+    const std::vector<std::pair<Bit, Bit>> rows = {{{1, 0}, {32, 0}}, {{1, 1}, {32, 1}}, {{1, 2}, {32, 2}},
+                                                   {{1, 8}, {33, 0}}, {{1, 9}, {33, 1}}, {{1, 10}, {33, 2}}};
+    for (const auto& [in, out] : rows) {
+        SCOPED_TRACE(in.bit);
+        for (const auto& other : rows)
+            EXPECT_FALSE(g(other.second));
+        setX(in, false); // the normally closed switch opens on the limit
+        scan();
+        EXPECT_TRUE(g(out));
+        EXPECT_EQ(map_->ulG[out.word], 1u << out.bit);
+        EXPECT_EQ(map_->ulG[out.word == 32 ? 33 : 32], 0u);
+        setX(in, true);
+        scan();
+        EXPECT_FALSE(g(out));
+    }
+}
+
+TEST_F(MillProgram, OverrideCodesKeptToTheirTables) {
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> rows = {
+        {0, 0}, {10, 10}, {31, 31}, {37, 5}, {0xFFFFFFFF, 31}};
+    for (const auto& [code, expected] : rows) {
+        map_->ulX[8] = code;
+        map_->ulX[9] = code ^ 1u;
+        scan();
+        EXPECT_EQ(map_->ulG[14], expected) << code;
+        EXPECT_EQ(map_->ulG[15], (code ^ 1u) & 31u) << code;
+    }
+}
+
+TEST_F(MillProgram, CycleStartAndFeedHold) {
+    // Each row: inputs of the scan (cycle start X5.0, feed hold X5.1, reset X5.2), then G9.0 and G9.2.
+    struct Row {
+        bool start, hold, reset;
+        bool g9_0, g9_2;
+    };
+    const std::vector<Row> rows = {
+        {true, false, false, true, false}, // start pressed: the NC starts on its release
+        {false, false, false, false, false}, {false, true, false, false, true}, // feed hold pressed ...
+        {false, false, false, false, true},                                     // ... stays after its release
+        {true, true, false, false, true},  // start with hold still pressed does nothing
+        {true, false, false, true, false}, // start clears the hold
+        {false, false, false, false, false}, {false, true, false, false, true},
+        {false, false, true, false, false}, // reset clears the hold too
+        {false, false, false, false, false},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        setX({5, 0}, r.start);
+        setX({5, 1}, r.hold);
+        setX({5, 2}, r.reset);
+        scan();
+        EXPECT_EQ(g({9, 0}), r.g9_0) << "row " << i;
+        EXPECT_EQ(g({9, 2}), r.g9_2) << "row " << i;
+        EXPECT_EQ(g({8, 0}), r.reset) << "row " << i;
+    }
+}
+
+TEST_F(MillProgram, EmergencyStopDropsTheReadyChainUntilReset) {
+    struct State {
+        bool ready; // G0.0 and the servo contactor Y0.0
+        bool servoOff, alarm, reset;
+    };
+    const auto expect = [&](const State& s, const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(g({0, 0}), s.ready);
+        EXPECT_EQ(y({0, 0}), s.ready);
+        EXPECT_EQ(g({8, 2}), s.servoOff);
+        EXPECT_EQ(g({900, 0}), s.alarm);
+        EXPECT_EQ(g({8, 0}), s.reset);
+    };
+    expect({true, false, false, false}, "healthy");
+    strobeM(3);
+    strobeM(8);
+    ASSERT_TRUE(y({0, 1}) && y({0, 3}));
+
+    setX({0, 0}, false);
+    scan();
+    expect({false, true, true, true}, "chain open");
+    EXPECT_FALSE(y({0, 1}) || y({0, 3}) || g({66, 1})) << "spindle and coolant stop";
+    setX({5, 0}, true);
+    scan();
+    EXPECT_FALSE(g({9, 0})) << "no cycle start in an emergency stop";
+    setX({5, 0}, false);
+
+    setX({0, 0}, true);
+    scan(3);
+    expect({false, true, true, true}, "chain closed again: still latched");
+    setX({0, 0}, false);
+    setX({5, 2}, true);
+    scan();
+    expect({false, true, true, true}, "reset with the chain open");
+    setX({0, 0}, true);
+    scan();
+    expect({true, false, false, true}, "reset with the chain closed");
+    setX({5, 2}, false);
+    scan();
+    expect({true, false, false, false}, "released");
+    EXPECT_FALSE(y({0, 1}) || y({0, 3})) << "nothing restarts by itself";
+
+    setX({0, 1}, false);
+    scan();
+    expect({false, true, false, false}, "amplifiers not ready: no e-stop alarm");
+    setX({0, 1}, true);
+    scan();
+    expect({true, false, false, false}, "amplifiers ready again");
+}
+
+TEST_F(MillProgram, MCodesSwitchSpindleAndCoolantAndAreFinished) {
+    struct Row {
+        int m;
+        bool fwd, rev, coolant;
+    };
+    const std::vector<Row> rows = {
+        {3, true, false, false},   {8, true, false, true},  {6, true, false, true}, // an M code of no output
+        {4, false, true, true},    {9, false, true, false}, {3, true, false, false},
+        {5, false, false, false},  {4, false, true, false}, {8, false, true, true},
+        {30, false, false, false}, {3, true, false, false}, {8, true, false, true},
+        {2, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("M" + std::to_string(r.m));
+        strobeM(r.m);
+        EXPECT_EQ(y({0, 1}), r.fwd);
+        EXPECT_EQ(g({66, 1}), r.fwd);
+        EXPECT_EQ(y({0, 2}), r.rev);
+        EXPECT_EQ(g({66, 2}), r.rev);
+        EXPECT_EQ(g({66, 0}), !r.fwd && !r.rev);
+        EXPECT_EQ(y({0, 3}), r.coolant);
+    }
+    // Reset stops spindle and coolant.
+    strobeM(3);
+    strobeM(8);
+    press({5, 2});
+    EXPECT_FALSE(y({0, 1}) || y({0, 3}));
+}
+
+TEST_F(MillProgram, SAndTCodesAreFinished) {
+    map_->ulF[46] = 1200;
+    setF({45, 0}, true);
+    scan();
+    EXPECT_TRUE(g({64, 0}));
+    EXPECT_EQ(map_->ulY[1], 0u) << "no speed while the spindle stands";
+    setF({45, 0}, false);
+    scan();
+    EXPECT_FALSE(g({64, 0}));
+    strobeM(3);
+    EXPECT_EQ(map_->ulY[1], 1200u);
+    strobeM(5);
+    EXPECT_EQ(map_->ulY[1], 0u);
+
+    map_->ulF[62] = 7;
+    setF({61, 0}, true);
+    scan();
+    EXPECT_TRUE(g({75, 0}));
+    setF({61, 0}, false);
+    scan();
+    EXPECT_FALSE(g({75, 0}));
+}
+
+} // namespace
