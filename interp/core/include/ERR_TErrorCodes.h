@@ -14,6 +14,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_CALC_TAN = 9,           // calculator: tangent of +-90 degrees
     ERR_CALC_SQRT = 10,         // calculator: square root of a negative number
     ERR_CALC_DIV_ZERO = 11,     // calculator: division by zero
+    ERR_CALC_NOT_FINITE = 11,   // calculator: a value that is no finite number (overflow, a damaged variable)
     ERR_ADDRESS_DATA = 12,      // required address data missing or out of range (cycles, grammar)
     ERR_STMTS_FULL = 14,        // grammar matcher: too many statements in a block
     ERR_NO_ANSWER = 15,         // program-text request not answered in time
