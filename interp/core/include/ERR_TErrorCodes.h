@@ -43,6 +43,9 @@ enum ERR_TErrorCode : unsigned char {
     ERR_CORNER_TWICE = 42,      // corner data given twice
     ERR_LOOKAHEAD = 45,         // look-ahead registration error
     ERR_PREPARE_RESTART = 49,   // block preparation error at the restart line
+    ERR_MACRO_ARGS = 51,        // macro call: more than ten I, J or K arguments
+    ERR_MODAL_MACRO_LEVEL = 52, // modal macro call from a block that is not in the main program
+    ERR_MODAL_MACRO_NEST = 53,  // a fifth nested modal macro call
     ERR_MCODE_CHECK = 54,       // M-code check error
     ERR_STRING_LONG = 56,       // string literal longer than 100 characters
     ERR_STRING_OPEN = 57,       // string literal without its closing character

@@ -15,6 +15,7 @@
 //   PG_RecordWriter.cpp  record start/commit, full-ring wait, end-of-motion wait, limits
 //   PG_AddressData.cpp   block address data and unit conversion
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
+//   PG_MacroCall.cpp     macro calls: G65, G66/G67, G-code and M-code macros, their arguments
 //   PG_BaseSlots.cpp     base bodies of the slots whose handlers are not part of this build: they report
 //                        the action as unsupported (error 30)
 //   PG_Positioning.cpp, PG_Circular.cpp, PG_CoordSystem.cpp
@@ -457,6 +458,19 @@ public:
     void PG_vPutArcFields(char dir, bool fullCircleCheck);
     // Positions back to the block's start after an arc block failed before writing a record.
     void PG_vArcRestoreStart();
+
+    // ---- macro calls (G65, G66/G67, G-code and M-code macros) ----
+    // Hands program (progLetter) and count (countLetter) of the block to the executor's call; 1, or 0 with
+    // error 21 (no program, a letter written with a decimal point, a number below 0).
+    unsigned char PG_bSetMacroProg(unsigned char progLetter, unsigned char countLetter);
+    // The same for the macro bound to G code (9010 + index) or M code (9020 + index).
+    unsigned char PG_bSetGMacroProg(int index, unsigned char countLetter);
+    unsigned char PG_bSetMMacroProg(int index, unsigned char countLetter);
+    // Program and count of a modal call into the current modal level; the call itself comes after the
+    // motion blocks that follow. 1, or 0 with error 52, 53 or 21.
+    unsigned char PG_bSetModalMacroProg(unsigned char progLetter, unsigned char countLetter);
+    // Modal call state, for the tests and the tools.
+    int PG_nGetModalMacroNest() const { return m_nMcrNest; }
 
 protected:
     // State of features outside the straight-block handlers that those handlers read; the features'

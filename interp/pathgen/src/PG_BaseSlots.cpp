@@ -1,6 +1,6 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (macro calls, reference returns,
+// Most slots belong to functions this build does not perform (reference returns,
 // threads, turning and canned cycles, radius and length compensation, mirror/scaling/rotation on, polar
 // and cylindrical interpolation, skip, measurement, NURBS, the punch press). Their base body reports the
 // action as unsupported (error 30, the G-code error, with the block's text and line) and fails the block;
@@ -103,18 +103,6 @@ unsigned char PG_CPathGen::PG_bNctMaterial(unsigned char) {
 // ---------------------------------------------------------------------------------------------------------
 // Slots of functions outside this build
 
-unsigned char PG_CPathGen::PG_bSetMacroData() {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bSetModalMacroData() {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bGMacro(unsigned char, int) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bMMacro(unsigned char, int) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bNurbsIntInit() {
     return PG_bUnsupported();
 }
@@ -178,12 +166,6 @@ unsigned char PG_CPathGen::PG_bFromRef(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bRet234(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bMacro(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bMacroOn(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bFinishCycle(unsigned char) {
