@@ -48,8 +48,11 @@ public:
     unsigned char MCR_bSetMacro(int n, double value, unsigned char level, const char* errorText,
                                 unsigned long line, int* stop, int waitAllowed);
 
-    // Waits for the end of the path's motion: 1 ended, 2 graphics channel (no wait), 3 reset or stop,
-    // 4 motion given up after a reset of the path's motion.
+    // Waits for the end of the path's motion: kWaitEnded, kWaitNoMotion (graphics channel: no wait),
+    // IPR_R_RESET (reset or stop), kWaitMotionReset (motion given up after a reset of the path's motion).
+    static constexpr unsigned char kWaitEnded = 1;
+    static constexpr unsigned char kWaitNoMotion = 2;
+    static constexpr unsigned char kWaitMotionReset = 4;
     unsigned char MCR_bWaitEOM();
 
     // Clears the path's local variables of all levels and, unless they are to be kept, its common

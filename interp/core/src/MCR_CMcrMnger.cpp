@@ -219,8 +219,8 @@ unsigned char MCR_CMcrMnger::MCR_bWriteOneMapFile(char kind, int path, int eleme
 }
 
 unsigned char MCR_CMcrMnger::MCR_bWaitEOM() {
-    if (m_nGraphics) return 2;
-    if (!m_pMap || m_nPath >= L::kPaths) return 2;
+    if (m_nGraphics) return kWaitNoMotion;
+    if (!m_pMap || m_nPath >= L::kPaths) return kWaitNoMotion;
     double& status = L::rdSys(*m_pMap, L::nMotionEnd(m_nPath));
     double& waitFlag = L::rdSys(*m_pMap, L::nPathRun(m_nPath, kRunEomWait));
     double& alive = L::rdSys(*m_pMap, L::nPathRun(m_nPath, kRunAliveCounter));
@@ -256,11 +256,11 @@ unsigned char MCR_CMcrMnger::MCR_bWaitEOM() {
         if (la_bIsEQ(st, 1.0) && empty) {
             A::vStore(waitFlag, 0.0);
             m_nSeenWriteIdx = wi;
-            return 1;
+            return kWaitEnded;
         }
         if (la_bIsEQ(st, 2.0) && abortByte() != 0) {
             A::vStore(waitFlag, 0.0);
-            return empty ? 4 : 3;
+            return empty ? kWaitMotionReset : static_cast<unsigned char>(IPR_R_RESET);
         }
         MCR_vSleep(1);
     }

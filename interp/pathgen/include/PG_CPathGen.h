@@ -326,8 +326,9 @@ public:
     unsigned char PG_bEtcChkRPolarAlarm();
     // Writes the queued corner moves of the radius compensation: 1 when none are queued.
     unsigned char PG_bGenAttComp(char last);
-    // Rough-shape collection of the turning cycles: 1 not collecting (generate normally), 2 element
-    // recorded, 0 failed. Profile collection is not part of this build: collecting is refused.
+    // Rough-shape collection of the turning cycles: 1 not collecting (generate normally), kShapeRecorded
+    // element recorded, 0 failed. Profile collection is not part of this build: collecting is refused.
+    static constexpr unsigned char kShapeRecorded = 2;
     unsigned char PG_bSetRoughCycShape(char kind);
     unsigned char PG_bSetRoughCycShapeIJKCR(unsigned char i, unsigned char j, unsigned char k,
                                             unsigned char c, unsigned char r);

@@ -22,11 +22,13 @@ namespace {
 constexpr int kdArcTolerance = PG_Map::L::nKind1(0, 151);
 constexpr int kdCentreCorrection = PG_Map::L::nKind1(0, 171);
 static_assert(kdArcTolerance == 10919 && kdCentreCorrection == 10939);
+// The arc radius tolerance never goes below 0.01 mm: a smaller (or damaged) parameter would refuse arcs
+// whose end point is merely rounded to the least input increment.
 constexpr double kMinTolerance = 0.01;
 
 // Errors of this module.
-constexpr unsigned char kErrArcGeometry =
-    ERR_ARC_GEOMETRY; // no arc of that radius / no circle through the points
+// no arc of that radius / no circle through the points
+constexpr unsigned char kErrArcGeometry = ERR_ARC_GEOMETRY;
 constexpr unsigned char kErrArcRadius = ERR_ARC_RADIUS; // start and end radius differ, or one of them is 0
 
 // Fields of a circular record. Kind 3 keeps them after the per-axis amounts; the polar (7) and
@@ -45,6 +47,28 @@ static_assert(kbFullCircle3 >= PG_TAutoFIFO::kbArcWord + 4);
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kTiny = 1e-6; // record distances and centres below this count as zero
+
+// Spiral of straight records (start and end radius differ by more than the tolerance): the interpolator
+// draws only true arcs, so the spiral is cut into chords. Each record is a chord of the larger radius R
+// whose sagitta (the distance from the chord's middle to the arc) is kSpiralSagitta = 0.005 mm: the path
+// never strays further than that from the programmed curve, and a larger radius gets longer chords rather
+// than more records. For a chord of half angle a on radius R, cos a = (R - e) / R, so
+//     a = atan2(sqrt(R^2 - (R - e)^2), R - e) = atan2(sqrt(2 R e - e^2), R - e),
+// and the step is 2 a; with e = 0.005 this reads sqrt(0.01 R - 0.000025). On a radius smaller than e the
+// formula has no chord; the step never drops below kSpiralMinStep rad (about 0.29 degrees), which also
+// bounds the record count of one block (at most 2 pi / 0.005, about 1257 records per turn).
+constexpr double kSpiralSagitta = 0.005;
+constexpr double kSpiralMinStep = 0.005;
+// A start radius more than 1 um above the end radius makes the spiral run inwards.
+constexpr double kSpiralShrink = 0.001;
+// Cross products of the start and end vectors up to these count as "start and end in one line", so that a
+// rounding of the cross product cannot turn a half circle into the long way round; the spiral and the
+// centre correction each keep their own bound.
+constexpr double kSpiralCollinear = 1e-5;
+constexpr double kCorrectionCollinear = 0.001;
+// A centre on the start point is moved 0.0001 (0.1 um, a tenth of the least input increment) off it, so
+// that the interpolator has a radius to draw and the end point stays within any input's precision.
+constexpr double kCentreNudge = 0.0001;
 
 constexpr unsigned char kAttrIncremental = 2;
 constexpr unsigned char kTypeDecimalPoint = 2;
@@ -221,8 +245,8 @@ unsigned char PG_CPathGen::PG_bGenCenter(unsigned char slot1, unsigned char slot
         const double r2 = rec->rdAt(base + 8 * static_cast<std::size_t>(slot2));
         // A centre on the start point would leave the interpolator no radius to draw.
         if (la_bIsEQ(r1, 0.0) && la_bIsEQ(r2, 0.0)) {
-            r1 += 0.0001;
-            m_daEndPos[slot1] += 0.0001;
+            r1 += kCentreNudge;
+            m_daEndPos[slot1] += kCentreNudge;
         }
     }
     return 1;
@@ -280,14 +304,16 @@ unsigned char PG_CPathGen::PG_bGenArcSpiral(char dir) {
     // Sweep from start to end in the programmed direction.
     double theta = std::acos(clampCosine((sx * ex + sy * ey) / (rs * re)));
     const double w = cross(sx, sy, ex, ey);
-    if ((w < 1e-5 && dir == -1) || (w > 1e-5 && dir == 1)) theta = kTwoPi - theta;
+    if ((w < kSpiralCollinear && dir == -1) || (w > kSpiralCollinear && dir == 1)) theta = kTwoPi - theta;
 
     const double phi0 = std::atan2(sy, sx);
-    const bool shrinks = rs > re + 0.001;
+    const bool shrinks = rs > re + kSpiralShrink;
     const double rBig = shrinks ? rs : re;
     const double rSmall = shrinks ? re : rs;
-    double step = 2.0 * std::atan2(std::sqrt(0.01 * rBig - 0.000025), rBig - 0.005);
-    if (!(step >= 0.005)) step = 0.005;
+    // The chord step of sagitta kSpiralSagitta on the larger radius (see kSpiralSagitta); the literals are
+    // 2 e and e^2 as written, so that the records do not move by a rounding.
+    double step = 2.0 * std::atan2(std::sqrt(0.01 * rBig - 0.000025), rBig - kSpiralSagitta);
+    if (!(step >= kSpiralMinStep)) step = kSpiralMinStep;
     int n = static_cast<int>(theta / step + 0.5);
     if (n < 1) n = 1;
 
@@ -363,7 +389,7 @@ unsigned char PG_CPathGen::PG_bArcBlock(unsigned char arg, char dir) {
     if (r != 1) return r;
     PG_vEtcSaveOldPos();
     r = PG_bSetRoughCycArcShape(dir);
-    if (r == 2) return 1;
+    if (r == kShapeRecorded) return 1;
     if (r == 0) return 0;
     for (int s = 0; s < kSlots; ++s) {
         m_daArcStart[s] = m_daEndPos[s];
@@ -481,7 +507,7 @@ unsigned char PG_CPathGen::PG_bArc3P(unsigned char arg) {
     if (r != 1) return r;
     PG_vEtcSaveOldPos();
     r = PG_bSetRoughCycArcShape(-1);
-    if (r == 2) return 1;
+    if (r == kShapeRecorded) return 1;
     if (r == 0) return 0;
     for (int s = 0; s < kSlots; ++s) {
         m_daArcStart[s] = m_daEndPos[s];
@@ -523,7 +549,8 @@ unsigned char PG_CPathGen::PG_bEtcChkArcCenter(char dir, char next) {
 
     double angle = std::acos(clampCosine((sx * ex + sy * ey) / (rb * re)));
     const double w = cross(sx, sy, ex, ey);
-    if ((!(w >= 0.001) && dir == -1) || (w > 0.001 && dir == 1)) angle = kTwoPi - angle;
+    if ((!(w >= kCorrectionCollinear) && dir == -1) || (w > kCorrectionCollinear && dir == 1))
+        angle = kTwoPi - angle;
     // The larger radius; an arc over half a circle keeps its sweep through the negative radius.
     double radius = rb > re ? rb : re;
     if (angle > kPi) radius = -radius;

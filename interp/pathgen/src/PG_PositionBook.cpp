@@ -19,8 +19,10 @@ namespace L = MAP_Layout;
 namespace M = PG_Map;
 
 namespace {
-constexpr double kRotaryMin = 0.0001; // roll-over amounts up to this count as a linear axis
-}
+// A roll-over amount (the travel of one turn of a rotary axis) up to 0.0001 counts as none: the axis is
+// then linear, and a damaged or unset parameter never turns a linear axis into a rotary one.
+constexpr double kRotaryMin = 0.0001;
+} // namespace
 
 void PG_CPathGen::PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) {
     if (slot >= kSlots || PG_ucGetTypeGD(letter, next) == 0) return;

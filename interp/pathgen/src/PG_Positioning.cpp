@@ -133,7 +133,7 @@ unsigned char PG_CPathGen::PG_bPositioning(unsigned char arg, char kind, char pu
     PG_vTakeTypeIIRequest();
     r = PG_bSetRoughCycShape(kind);
     if (r == 0) return 0;
-    if (r == 2) return 1;
+    if (r == kShapeRecorded) return 1;
     if (PG_bSetFullEndPos(kind) == 0) return 0;
     r = PG_bGenFullSngDirGoWorkPos();
     if (r != 1) return r;
@@ -162,7 +162,7 @@ unsigned char PG_CPathGen::PG_bLinear(unsigned char arg) {
     if (corner == 2) {
         r = PG_bSetRoughCycShape(PG_BK_LINEAR);
         if (r == 0) return 0;
-        if (r == 2) return 1;
+        if (r == kShapeRecorded) return 1;
         if (PG_bSetFullEndPos(PG_BK_LINEAR) == 0) return 0;
         PG_vGenInit(PG_BK_LINEAR);
         PG_vGenFullGoWorkPos();
@@ -171,7 +171,7 @@ unsigned char PG_CPathGen::PG_bLinear(unsigned char arg) {
     }
     r = PG_bSetRoughCycShapeIJKCR(kLetterI, kLetterJ, kLetterK, kLetterC, kLetterR);
     if (r == 0) return 0;
-    if (r == 2) return 1;
+    if (r == kShapeRecorded) return 1;
     // The chamfer and corner-rounding geometry is not part of this build: the block is refused before
     // it writes anything.
     return PG_bUnsupported();

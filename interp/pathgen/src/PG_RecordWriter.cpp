@@ -358,8 +358,8 @@ unsigned char PG_CPathGen::PG_bWaitEOM() {
     if (!m_pMcr) return 1;
     const unsigned char r = m_pMcr->MCR_bWaitEOM();
     // A graphics channel has no interpolator to wait for; a motion reset of the path counts as a reset.
-    if (r == 2) return 1;
-    if (r == 4) return IPR_R_RESET;
+    if (r == MCR_CMcrMnger::kWaitNoMotion) return IPR_R_DONE;
+    if (r == MCR_CMcrMnger::kWaitMotionReset) return IPR_R_RESET;
     if (r != 1) return r;
     const bool restartType1 = !m_ucGraphics && m_pMap &&
                               A::dLoad(PG_rSys(M::kdRestartState + M::kRunStride * m_ucPath)) > 0.0 &&
