@@ -37,6 +37,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_ARC_GEOMETRY = 32,      // arc centre cannot be computed
     ERR_CYCLE_JUMP = 35,        // jump into or out of a cycle, or cycle order error
     ERR_LOOP_SAME_LINE = 36,    // loop start at the same line as its end
+    ERR_TOOL_OFFSET = 38,       // tool or offset number outside its table
     ERR_ARC_RADIUS = 39,        // arc centre or arc data error
     ERR_MDI_CALL = 40,          // subprogram call not allowed in MDI operation
     ERR_CORNER_NOT_LINEAR = 41, // chamfer/corner data in a block that is not G01

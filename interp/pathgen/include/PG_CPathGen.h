@@ -15,6 +15,8 @@
 //   PG_RecordWriter.cpp  record start/commit, full-ring wait, end-of-motion wait, limits
 //   PG_AddressData.cpp   block address data and unit conversion
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
+//   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
+//   PG_Tool.cpp          the T word: tool offsets and the tool-change macro
 //   PG_MacroCall.cpp     macro calls: G65, G66/G67, G-code and M-code macros, their arguments
 //   PG_BaseSlots.cpp     base bodies of the slots whose handlers are not part of this build: they report
 //                        the action as unsupported (error 30)
@@ -460,6 +462,19 @@ public:
     // Positions back to the block's start after an arc block failed before writing a record.
     void PG_vArcRestoreStart();
 
+    // ---- reference returns ----
+    // The block's programmed point as one positioning record (the intermediate point of a return).
+    unsigned char PG_bGenIntermediatePoint();
+
+    // ---- T word ----
+    // Geometry plus wear offset of slot s (X, Y, Z) of offset n from the tables (0 for a damaged entry).
+    double PG_dToolTable(int base, int n, int slot) const;
+    // The tool-change macro of a T word at level 0 (non-turning dialects).
+    void PG_vToolChangeMacro();
+    int PG_nGetToolOffsetNo() const { return m_nToolOffsetNo; }
+    double PG_dGetNoseRadius() const { return m_dNoseRadius; }
+    unsigned char PG_ucGetNoseTip() const { return m_ucNoseTip; }
+
     // ---- macro calls (G65, G66/G67, G-code and M-code macros) ----
     // Hands program (progLetter) and count (countLetter) of the block to the executor's call; 1, or 0 with
     // error 21 (no program, a letter written with a decimal point, a number below 0).
@@ -640,6 +655,9 @@ protected:
     unsigned char m_ucSingleDir = 0; // action 29
     char m_cM02M30 = 0;
     int m_nToolChange = 0;
+    int m_nToolOffsetNo = 0;       // tool-offset number of the last T word (turning)
+    double m_dNoseRadius = 0.0;    // its tool-nose radius
+    unsigned char m_ucNoseTip = 0; // and tip type
     int m_nSBStopWord = 0;
     int m_naBlockMisc[3] = {};
     double m_dBlockFactor = 1.0;

@@ -1,13 +1,12 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (reference returns,
-// threads, turning and canned cycles, radius and length compensation, mirror/scaling/rotation on, polar
-// and cylindrical interpolation, skip, measurement, NURBS, the punch press). Their base body reports the
-// action as unsupported (error 30, the G-code error, with the block's text and line) and fails the block;
-// nothing pretends to have done the work. A dialect or a later feature replaces them by overriding the
-// slot. The few bodies here that do work are complete as they stand: the S and F words, the modal M-code
-// hook, and the "off" functions whose whole effect is clearing state that only their (refused) "on"
-// counterparts could have set.
+// Most slots belong to functions this build does not perform (threads, turning and canned cycles, radius and
+// length compensation, mirror/scaling/rotation on, polar and cylindrical interpolation, skip, measurement,
+// NURBS, the punch press). Their base body reports the action as unsupported (error 30, the G-code error,
+// with the block's text and line) and fails the block; nothing pretends to have done the work. A dialect or a
+// later feature replaces them by overriding the slot. The few bodies here that do work are complete as they
+// stand: the S and F words, the modal M-code hook, and the "off" functions whose whole effect is clearing
+// state that only their (refused) "on" counterparts could have set.
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
@@ -116,9 +115,6 @@ double PG_CPathGen::CalStepLength(PG_TNurbsSpan*, double) {
     PG_bUnsupported();
     return 0.0;
 }
-unsigned char PG_CPathGen::PG_bTool() {
-    return PG_bUnsupported();
-}
 void PG_CPathGen::PG_vSetNCTMultiSkip(int) {
     PG_bUnsupported();
 }
@@ -154,18 +150,6 @@ unsigned char PG_CPathGen::PG_bDwell(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bChangeTOffset(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bRetRef(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bRetRefChk(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bFromRef(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bRet234(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bFinishCycle(unsigned char) {
@@ -235,9 +219,6 @@ unsigned char PG_CPathGen::PG_bThreadCycle(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bEndTurnCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bStrokeOn(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bHSPeckDrCycle(unsigned char) {

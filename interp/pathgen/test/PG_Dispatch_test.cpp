@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
                          ::testing::Values(TUnsupported{"G33 (result slot)", 44},
                                            TUnsupported{"G41 (slot without result)", 71},
                                            TUnsupported{"G51 (slot without result)", 201},
-                                           TUnsupported{"G28", 4}, TUnsupported{"G04", 0},
-                                           TUnsupported{"G81", 81}, TUnsupported{"T word", 301},
+                                           TUnsupported{"G10", 1}, TUnsupported{"G04", 0},
+                                           TUnsupported{"G81", 81}, TUnsupported{"G31", 250},
                                            TUnsupported{"G45", 25}, TUnsupported{"G43", 205},
                                            TUnsupported{"punch G26", 410}, TUnsupported{"G68", 236}));
 
