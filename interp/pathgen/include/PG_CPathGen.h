@@ -16,6 +16,7 @@
 //   PG_AddressData.cpp   block address data and unit conversion
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
+//   PG_ToolLength.cpp    tool length compensation (G43/G44/G49, the H word)
 //   PG_Tool.cpp          the T word: tool offsets and the tool-change macro
 //   PG_MacroCall.cpp     macro calls: G65, G66/G67, G-code and M-code macros, their arguments
 //   PG_BaseSlots.cpp     base bodies of the slots whose handlers are not part of this build: they report
@@ -466,6 +467,16 @@ public:
     // The block's programmed point as one positioning record (the intermediate point of a return).
     unsigned char PG_bGenIntermediatePoint();
 
+    // ---- tool length compensation ----
+    // The slot the length offset applies to: 2 under G17, 1 under G18, 0 under G19, -1 with no plane.
+    int PG_nLenCompSlot() const;
+    // Wait, then the stored tool length (+ or -) into component 2 of that slot.
+    unsigned char PG_bApplyTLen(bool plus);
+    // G43 (plus) and G44: the length and the block's own move in one record.
+    unsigned char PG_bLCompOn(unsigned char arg, bool plus);
+    int PG_nGetHNo() const { return m_nHNo; }
+    double PG_dGetTLen() const { return m_dTLen; }
+
     // ---- T word ----
     // Geometry plus wear offset of slot s (X, Y, Z) of offset n from the tables (0 for a damaged entry).
     double PG_dToolTable(int base, int n, int slot) const;
@@ -655,6 +666,8 @@ protected:
     unsigned char m_ucSingleDir = 0; // action 29
     char m_cM02M30 = 0;
     int m_nToolChange = 0;
+    int m_nHNo = 0;                // H number of the last H word
+    double m_dTLen = 0.0;          // its tool length
     int m_nToolOffsetNo = 0;       // tool-offset number of the last T word (turning)
     double m_dNoseRadius = 0.0;    // its tool-nose radius
     unsigned char m_ucNoseTip = 0; // and tip type

@@ -1,7 +1,7 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (threads, turning and canned cycles, radius and
-// length compensation, mirror/scaling/rotation on, polar and cylindrical interpolation, skip, measurement,
+// Most slots belong to functions this build does not perform (threads, turning and canned cycles, radius
+// compensation, mirror/scaling/rotation on, polar and cylindrical interpolation, skip, measurement,
 // NURBS, the punch press). Their base body reports the action as unsupported (error 30, the G-code error,
 // with the block's text and line) and fails the block; nothing pretends to have done the work. A dialect or a
 // later feature replaces them by overriding the slot. The few bodies here that do work are complete as they
@@ -281,12 +281,6 @@ unsigned char PG_CPathGen::PG_bT1BorStopCycle(unsigned char) {
 unsigned char PG_CPathGen::PG_bT2BorStopCycle(unsigned char) {
     return PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bLCompPlus(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bLCompMinus(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bRPolarOff(unsigned char) {
     return PG_bUnsupported();
 }
@@ -294,9 +288,6 @@ unsigned char PG_CPathGen::PG_bCyl(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bRCompDataD(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bLCompDataH(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bNctZeroReturn(unsigned char) {

@@ -58,6 +58,9 @@ inline constexpr int kdNoseRadius = L::nKind0(0, 663); // 5431 tool-nose radius 
 inline constexpr int kdToolGeoX = L::nKind0(0, 727);   // 5495 geometry X; Y and Z follow at + 64, + 128
 inline constexpr int kdToolWearX = L::nKind0(0, 919);  // 5687 wear X; Y and Z follow at + 64, + 128
 inline constexpr int kToolTableStride = 64;
+inline constexpr int kdToolLength = L::nKind0(0, 1239); // 6007 + H: tool length of H 1..128 (parameter path)
+inline constexpr int kToolLengths = 128;
+static_assert(kdToolLength == 6007);
 inline constexpr int kMillToolOffsets = 64; // milling offsets 1..64
 inline constexpr int kTurnToolOffsets = 63; // turning offsets 1..63 (0 cancels)
 static_assert(kdNoseTip == 5367 && kdNoseRadius == 5431 && kdToolGeoX == 5495 && kdToolWearX == 5687);

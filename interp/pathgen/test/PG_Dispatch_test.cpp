@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
                                            TUnsupported{"G51 (slot without result)", 201},
                                            TUnsupported{"G10", 1}, TUnsupported{"G04", 0},
                                            TUnsupported{"G81", 81}, TUnsupported{"G31", 250},
-                                           TUnsupported{"G45", 25}, TUnsupported{"G43", 205},
+                                           TUnsupported{"G45", 25}, TUnsupported{"G16", 234},
                                            TUnsupported{"punch G26", 410}, TUnsupported{"G68", 236}));
 
 TEST(PG_Dispatch, HandlerResultOtherThan1EndsTheBlockWithIt) {
