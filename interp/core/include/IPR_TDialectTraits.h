@@ -37,6 +37,9 @@ struct IPR_TDialectTraits {
     // The lead is counted from the reader's own index (true) or from the index the reader has copied
     // out (false).
     bool bLeadFromReader = false;
+    // G10 on a lathe: P numbers from this base + 1 to base + 64 write the geometry tables (P 1..64 the
+    // wear tables).
+    std::int32_t nG10GeometryBase = 1000;
 };
 
 namespace ipr_traits {
@@ -66,6 +69,13 @@ constexpr IPR_TDialectTraits num() {
     return t;
 }
 
+// The KWA lathe numbers its geometry offsets from 10001.
+constexpr IPR_TDialectTraits kwaTurning() {
+    IPR_TDialectTraits t = turning(true);
+    t.nG10GeometryBase = 10000;
+    return t;
+}
+
 constexpr IPR_TDialectTraits punchPress() {
     IPR_TDialectTraits t;
     t.bPunchStitchMCodes = true;
@@ -86,7 +96,7 @@ inline constexpr IPR_TDialectTraits kaTable[] = {
     turning(false), // 9
     turning(false), // 10
     milling(),      // 11 FM15
-    turning(true),  // 12 KWA
+    kwaTurning(),   // 12 KWA
     turning(true),  // 13 VRT
     milling(),      // 14 DORM
     milling(),      // 15 VRTM

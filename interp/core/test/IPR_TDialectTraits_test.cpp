@@ -22,5 +22,6 @@ TEST(IPR_TDialectTraits, EachRuleHoldsForItsSetOfNumbersOnly) {
                           t.bG79ConditionBraces, t.bCompCornerArcAlways, t.bMirrorAboutZero})
             EXPECT_EQ(rule, num.count(d) == 1);
         EXPECT_EQ(t.bPunchStitchMCodes, punch.count(d) == 1);
+        EXPECT_EQ(t.nG10GeometryBase, d == IPR_DIA_KWA ? 10000 : 1000);
     }
 }

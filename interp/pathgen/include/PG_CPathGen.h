@@ -16,6 +16,7 @@
 //   PG_AddressData.cpp   block address data and unit conversion
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
+//   PG_DataInput.cpp     programmable data input (G10)
 //   PG_ToolLength.cpp    tool length compensation (G43/G44/G49, the H word)
 //   PG_Tool.cpp          the T word: tool offsets and the tool-change macro
 //   PG_MacroCall.cpp     macro calls: G65, G66/G67, G-code and M-code macros, their arguments
@@ -467,6 +468,17 @@ public:
     // The block's programmed point as one positioning record (the intermediate point of a return).
     unsigned char PG_bGenIntermediatePoint();
 
+    // ---- programmable data input (G10) ----
+    unsigned char PG_bDataInputMilling();
+    unsigned char PG_bDataInputTurning();
+    // Axis words of the block into work coordinate table tableIndex (:= absolute, += incremental).
+    void PG_vSetCoordPara(int tableIndex);
+    // A table double of the path parameter area as the channel sees it: a tool-path channel reads its own
+    // copy of what its G10 blocks wrote, the machine's tables otherwise.
+    double PG_dTable(int index) const;
+    // Writes (or adds to) such a table double; a tool-path channel writes its own copy only.
+    void PG_vPutTable(int index, double value, bool add);
+
     // ---- tool length compensation ----
     // The slot the length offset applies to: 2 under G17, 1 under G18, 0 under G19, -1 with no plane.
     int PG_nLenCompSlot() const;
@@ -666,6 +678,11 @@ protected:
     unsigned char m_ucSingleDir = 0; // action 29
     char m_cM02M30 = 0;
     int m_nToolChange = 0;
+    // A tool-path channel's own copy of the offset and coordinate tables its G10 blocks wrote (map kind
+    // 0 of the three paths, element by element; a flag marks an element written).
+    static constexpr int kTableCopy = 3 * 2000;
+    double m_daTableCopy[kTableCopy] = {};
+    unsigned char m_ucaTableSet[kTableCopy] = {};
     int m_nHNo = 0;                // H number of the last H word
     double m_dTLen = 0.0;          // its tool length
     int m_nToolOffsetNo = 0;       // tool-offset number of the last T word (turning)

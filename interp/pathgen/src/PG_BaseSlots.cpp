@@ -149,9 +149,6 @@ unsigned char PG_CPathGen::PG_bSetStitchMode(unsigned char, int) {
 unsigned char PG_CPathGen::PG_bDwell(unsigned char) {
     return PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bChangeTOffset(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bFinishCycle(unsigned char) {
     return PG_bUnsupported();
 }

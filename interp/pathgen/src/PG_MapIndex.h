@@ -60,6 +60,8 @@ inline constexpr int kdToolWearX = L::nKind0(0, 919);  // 5687 wear X; Y and Z f
 inline constexpr int kToolTableStride = 64;
 inline constexpr int kdToolLength = L::nKind0(0, 1239); // 6007 + H: tool length of H 1..128 (parameter path)
 inline constexpr int kToolLengths = 128;
+inline constexpr int kdToolRadius = L::nKind0(0, 1111); // 5879 + D: tool radius of D 1..128 (parameter path)
+static_assert(kdToolRadius == 5879);
 static_assert(kdToolLength == 6007);
 inline constexpr int kMillToolOffsets = 64; // milling offsets 1..64
 inline constexpr int kTurnToolOffsets = 63; // turning offsets 1..63 (0 cancels)

@@ -27,7 +27,7 @@ constexpr int kLastToolMacro = 9009;
 } // namespace
 
 double PG_CPathGen::PG_dToolTable(int base, int n, int slot) const {
-    const double v = PG_dSys(base + M::kToolTableStride * slot + n + M::kKind0Stride * m_ucPath);
+    const double v = PG_dTable(base + M::kToolTableStride * slot + n + M::kKind0Stride * m_ucPath);
     return std::isfinite(v) ? v : 0.0;
 }
 

@@ -41,7 +41,7 @@ unsigned char PG_CPathGen::PG_bLCompDataH(unsigned char) {
     if (n == 0) return PG_bLCompOff(1);
     if (n < 0 || n > M::kToolLengths) return PG_bError(ERR_TOOL_OFFSET);
     m_nHNo = n;
-    const double v = PG_dSys(M::kdToolLength + n + M::kKind0Stride * m_ucParamPath);
+    const double v = PG_dTable(M::kdToolLength + n + M::kKind0Stride * m_ucParamPath);
     m_dTLen = std::isfinite(v) ? v : 0.0;
     const std::uint16_t mode = PG_usModal(EXE_GM_LENGTH_COMP);
     if (mode == EXE_MC_LCOMP_OFF) return 1; // only stored; a later G43/G44 applies it
