@@ -40,6 +40,8 @@ struct IPR_TDialectTraits {
     // G10 on a lathe: P numbers from this base + 1 to base + 64 write the geometry tables (P 1..64 the
     // wear tables).
     std::int32_t nG10GeometryBase = 1000;
+    // G04 without X takes its time from D (in seconds) rather than from P.
+    bool bDwellWordD = false;
 };
 
 namespace ipr_traits {
@@ -76,6 +78,12 @@ constexpr IPR_TDialectTraits kwaTurning() {
     return t;
 }
 
+// The VRT lathe and the VRTM mill write the dwell time in D.
+constexpr IPR_TDialectTraits dwellByD(IPR_TDialectTraits t) {
+    t.bDwellWordD = true;
+    return t;
+}
+
 constexpr IPR_TDialectTraits punchPress() {
     IPR_TDialectTraits t;
     t.bPunchStitchMCodes = true;
@@ -84,23 +92,23 @@ constexpr IPR_TDialectTraits punchPress() {
 
 // Indexed by dialect number. 9 and 10 are turning numbers without dialect classes of their own.
 inline constexpr IPR_TDialectTraits kaTable[] = {
-    turning(true),  // 0 FTA
-    turning(false), // 1 FTB
-    turning(false), // 2 FTC
-    milling(),      // 3 FM
-    milling(),      // 4 SIE
-    milling(),      // 5 QM10
-    turning(true),  // 6 QT10
-    num(),          // 7 NUM
-    turning(true),  // 8 FTA15
-    turning(false), // 9
-    turning(false), // 10
-    milling(),      // 11 FM15
-    kwaTurning(),   // 12 KWA
-    turning(true),  // 13 VRT
-    milling(),      // 14 DORM
-    milling(),      // 15 VRTM
-    punchPress(),   // 16 NCT
+    turning(true),           // 0 FTA
+    turning(false),          // 1 FTB
+    turning(false),          // 2 FTC
+    milling(),               // 3 FM
+    milling(),               // 4 SIE
+    milling(),               // 5 QM10
+    turning(true),           // 6 QT10
+    num(),                   // 7 NUM
+    turning(true),           // 8 FTA15
+    turning(false),          // 9
+    turning(false),          // 10
+    milling(),               // 11 FM15
+    kwaTurning(),            // 12 KWA
+    dwellByD(turning(true)), // 13 VRT
+    milling(),               // 14 DORM
+    dwellByD(milling()),     // 15 VRTM
+    punchPress(),            // 16 NCT
 };
 
 inline constexpr IPR_TDialectTraits kUnknown = milling();

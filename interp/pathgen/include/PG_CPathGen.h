@@ -16,6 +16,7 @@
 //   PG_AddressData.cpp   block address data and unit conversion
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
+//   PG_DwellSkip.cpp     dwell, skip moves, the stitch-mode record
 //   PG_DataInput.cpp     programmable data input (G10)
 //   PG_ToolLength.cpp    tool length compensation (G43/G44/G49, the H word)
 //   PG_Tool.cpp          the T word: tool offsets and the tool-change macro
@@ -468,6 +469,15 @@ public:
     // The block's programmed point as one positioning record (the intermediate point of a return).
     unsigned char PG_bGenIntermediatePoint();
 
+    // ---- dwell and skip ----
+    // Dwell fields of the record being built: mode (0 revolutions, 1 time), value, and the block's modal
+    // skip signal; the form byte is not used.
+    void PG_vGenDwell(char mode, double value, char form);
+    // Skip signal 1..4 of the skip record being built.
+    void PG_vSetSkipNum(int signal);
+    // G31 and G31.2-G31.4: the skip move with its signal.
+    unsigned char PG_bSkip(unsigned char arg, int signal);
+
     // ---- programmable data input (G10) ----
     unsigned char PG_bDataInputMilling();
     unsigned char PG_bDataInputTurning();
@@ -665,6 +675,7 @@ protected:
     unsigned char m_ucOneShot = 0;
     double m_dOneShot = 0.0;
     unsigned char m_ucThreadChain = 0;
+    int m_nThreadSeq = 0; // thread sequence state (3 after a stitch-mode record)
     unsigned char m_ucPosSynced = 0;
     TSleepFn m_pSleep = nullptr;
     void* m_pSleepCtx = nullptr;

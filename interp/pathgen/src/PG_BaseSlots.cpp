@@ -1,7 +1,7 @@
 // Base bodies of the path generator's slots.
 //
 // Most slots belong to functions this build does not perform (threads, turning and canned cycles, radius
-// compensation, mirror/scaling/rotation on, polar and cylindrical interpolation, skip, measurement,
+// compensation, mirror/scaling/rotation on, polar and cylindrical interpolation, measurement,
 // NURBS, the punch press). Their base body reports the action as unsupported (error 30, the G-code error,
 // with the block's text and line) and fails the block; nothing pretends to have done the work. A dialect or a
 // later feature replaces them by overriding the slot. The few bodies here that do work are complete as they
@@ -143,12 +143,6 @@ void PG_CPathGen::PG_vSetNctReposOffset(unsigned char, unsigned char, double) {
 void PG_CPathGen::PG_vSetNctMultiOffset(unsigned char, unsigned char, double) {
     PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bSetStitchMode(unsigned char, int) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bDwell(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bFinishCycle(unsigned char) {
     return PG_bUnsupported();
 }
@@ -168,18 +162,6 @@ unsigned char PG_CPathGen::PG_bDiaDrillCycle(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bMultiThreadCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bSkip1(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bSkip2(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bSkip3(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bSkip4(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bAutoComp1(unsigned char) {

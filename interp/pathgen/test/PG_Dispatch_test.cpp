@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
                          ::testing::Values(TUnsupported{"G33 (result slot)", 44},
                                            TUnsupported{"G41 (slot without result)", 71},
                                            TUnsupported{"G51 (slot without result)", 201},
-                                           TUnsupported{"G07.1", 243}, TUnsupported{"G04", 0},
-                                           TUnsupported{"G81", 81}, TUnsupported{"G31", 250},
+                                           TUnsupported{"G07.1", 243}, TUnsupported{"G12.1", 240},
+                                           TUnsupported{"G81", 81}, TUnsupported{"G76", 80},
                                            TUnsupported{"G45", 25}, TUnsupported{"G16", 234},
                                            TUnsupported{"punch G26", 410}, TUnsupported{"G68", 236}));
 

@@ -112,6 +112,10 @@ struct PG_TAutoFIFO {
     static constexpr std::size_t kbCylByte = 1088;        // kind 6
     static constexpr std::size_t kbExactStopPunch = 986;  // kind 12
     static constexpr std::size_t kbPunch0 = 888;          // kind 12: three punch bytes 888..890
+    static constexpr std::size_t kbDwellMode = 888;       // kind 8: 0 spindle revolutions, 1 time
+    static constexpr std::size_t kbDwellValue = 896;      // kind 8: double, ms (time) or revolutions
+    static constexpr std::size_t kbDwellSkip = 904;       // kind 8: skip signal modal in the block, 0 none
+    static constexpr std::size_t kbSkipSignal = 980;      // kind 9: skip signal 1..4
 
     std::uint8_t* pucAt(std::size_t byte) { return reinterpret_cast<std::uint8_t*>(this) + byte; }
     const std::uint8_t* pucAt(std::size_t byte) const {
