@@ -16,6 +16,7 @@
 //   PG_AddressData.cpp   block address data and unit conversion
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
+//   PG_CornerFeed.cpp    the automatic corner feed override
 //   PG_DwellSkip.cpp     dwell, skip moves, the stitch-mode record
 //   PG_DataInput.cpp     programmable data input (G10)
 //   PG_ToolLength.cpp    tool length compensation (G43/G44/G49, the H word)
@@ -468,6 +469,14 @@ public:
     // ---- reference returns ----
     // The block's programmed point as one positioning record (the intermediate point of a return).
     unsigned char PG_bGenIntermediatePoint();
+
+    // ---- automatic corner feed override ----
+    // Splits the element from (s1, s2) to (e1, e2) (kind 3: an arc about (c1, c2) in direction dir) so that
+    // the zone after its start and/or before its end is written at the corner feed; the caller writes the
+    // rest. 1, or a mover's failing result.
+    unsigned char PG_bGenAutoFOvr(char kind, double s1, double s2, double e1, double e2, double c1, double c2,
+                                  char dir, char startZone, char endZone);
+    int PG_nGetCornerOvr() const { return m_nCornerOvr; }
 
     // ---- dwell and skip ----
     // Dwell fields of the record being built: mode (0 revolutions, 1 time), value, and the block's modal

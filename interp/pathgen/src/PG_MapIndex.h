@@ -18,16 +18,18 @@ inline constexpr int kRunStride = L::kPathRunStride;
 inline constexpr int kBakStride = 1000; // map kind 6 (backup map)
 
 // Per-path parameters (map kind 1, + 500 x parameter path unless noted).
-inline constexpr int kdDiaRadius = L::nKind1(0, 73);      // 10841 0.0: X values are diameters
-inline constexpr int kdDeciPoint = L::nKind1(0, 76);      // 10844 0.0: no decimal point = input units
-inline constexpr int kdStartCancel = L::nKind1(0, 77);    // 10845 1.0: start with work offsets cancelled
-inline constexpr int kdSBInCall = L::nKind1(0, 83);       // 10851 1.0: no stop inside a shown call
-inline constexpr int kdCallText = L::nKind1(0, 84);       // 10852 0.0: a shown call shows the caller
-inline constexpr int kdDwellRev = L::nKind1(0, 120);      // 10888 1.0: dwell in revolutions under G95
-inline constexpr int kdCornerPercent = L::nKind1(0, 126); // 10894 corner feed as a percentage
-inline constexpr int kdCornerFeed = L::nKind1(0, 153);    // 10921 corner feed
-inline constexpr int kdCylPlaneAxis = L::nKind1(0, 155);  // 10923 plane axis replaced by the rotary axis
-inline constexpr int kdWaitMCode0 = L::nKind1(0, 165);    // 10933..10937 M codes waiting for end of motion
+inline constexpr int kdDiaRadius = L::nKind1(0, 73);        // 10841 0.0: X values are diameters
+inline constexpr int kdDeciPoint = L::nKind1(0, 76);        // 10844 0.0: no decimal point = input units
+inline constexpr int kdStartCancel = L::nKind1(0, 77);      // 10845 1.0: start with work offsets cancelled
+inline constexpr int kdSBInCall = L::nKind1(0, 83);         // 10851 1.0: no stop inside a shown call
+inline constexpr int kdCallText = L::nKind1(0, 84);         // 10852 0.0: a shown call shows the caller
+inline constexpr int kdDwellRev = L::nKind1(0, 120);        // 10888 1.0: dwell in revolutions under G95
+inline constexpr int kdCornerZoneStart = L::nKind1(0, 124); // 10892 corner zone after an element's start
+inline constexpr int kdCornerZoneEnd = L::nKind1(0, 125);   // 10893 corner zone before an element's end
+inline constexpr int kdCornerPercent = L::nKind1(0, 126);   // 10894 corner feed as a percentage
+inline constexpr int kdCornerFeed = L::nKind1(0, 153);      // 10921 corner feed
+inline constexpr int kdCylPlaneAxis = L::nKind1(0, 155);    // 10923 plane axis replaced by the rotary axis
+inline constexpr int kdWaitMCode0 = L::nKind1(0, 165);      // 10933..10937 M codes waiting for end of motion
 inline constexpr int kWaitMCodes = 5;
 inline constexpr int kdInputUnit = L::nKind1(0, 170);   // 10938 input unit (0.0 means 0.001)
 inline constexpr int kdShortestWay = L::nKind1(0, 173); // 10941 (own path) rotary axes the short way
@@ -39,6 +41,7 @@ inline constexpr int kdApproach0 = L::nKind1(0, 61);    // 10829 + axis: single-
 
 static_assert(kdDiaRadius == 10841 && kdDeciPoint == 10844 && kdStartCancel == 10845);
 static_assert(kdSBInCall == 10851 && kdCallText == 10852 && kdDwellRev == 10888);
+static_assert(kdCornerZoneStart == 10892 && kdCornerZoneEnd == 10893);
 static_assert(kdCornerPercent == 10894 && kdCornerFeed == 10921 && kdCylPlaneAxis == 10923);
 static_assert(kdWaitMCode0 == 10933 && kdInputUnit == 10938 && kdShortestWay == 10941);
 static_assert(kdMinUnit == 10945 && kdPlungeFeed == 10949 && kdPlungeStop == 10950);
