@@ -42,6 +42,8 @@ struct IPR_TDialectTraits {
     std::int32_t nG10GeometryBase = 1000;
     // G04 without X takes its time from D (in seconds) rather than from P.
     bool bDwellWordD = false;
+    // The Q word of a thread block shifts the thread's start angle.
+    bool bThreadStartShiftQ = false;
 };
 
 namespace ipr_traits {
@@ -68,6 +70,13 @@ constexpr IPR_TDialectTraits num() {
     t.bG79ConditionBraces = true;
     t.bCompCornerArcAlways = true;
     t.bMirrorAboutZero = true;
+    return t;
+}
+
+// The QT10 lathe shifts a thread's start angle by Q.
+constexpr IPR_TDialectTraits qt10Turning() {
+    IPR_TDialectTraits t = turning(true);
+    t.bThreadStartShiftQ = true;
     return t;
 }
 
@@ -98,7 +107,7 @@ inline constexpr IPR_TDialectTraits kaTable[] = {
     milling(),               // 3 FM
     milling(),               // 4 SIE
     milling(),               // 5 QM10
-    turning(true),           // 6 QT10
+    qt10Turning(),           // 6 QT10
     num(),                   // 7 NUM
     turning(true),           // 8 FTA15
     turning(false),          // 9

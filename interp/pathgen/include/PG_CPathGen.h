@@ -16,6 +16,7 @@
 //   PG_AddressData.cpp   block address data and unit conversion
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
+//   PG_Thread.cpp        thread blocks (G32/G33, G34)
 //   PG_CornerFeed.cpp    the automatic corner feed override
 //   PG_DwellSkip.cpp     dwell, skip moves, the stitch-mode record
 //   PG_DataInput.cpp     programmable data input (G10)
@@ -470,6 +471,17 @@ public:
     // The block's programmed point as one positioning record (the intermediate point of a return).
     unsigned char PG_bGenIntermediatePoint();
 
+    // ---- thread blocks ----
+    // Thread fields of the record being built: start-angle shift 0, lead, lead change 0, the sequence state
+    // (a state of 1 is carried and becomes 2), the thread type (0 thread block, 1/2 threading cycles).
+    void PG_vGenThread(double lead, unsigned char type);
+    void PG_vGenSimpleThread(); // the current F value, type 0
+    // The lead change per revolution := the letter's value as written (G34 K).
+    void PG_vGenThreadDelLead(unsigned char letter);
+    // The start-angle shift := |value| of the letter where the dialect takes it (Q).
+    void PG_vGenThreadOffAng(unsigned char letter);
+    unsigned char PG_bThreadBlock(unsigned char arg, bool variable);
+
     // ---- automatic corner feed override ----
     // Splits the element from (s1, s2) to (e1, e2) (kind 3: an arc about (c1, c2) in direction dir) so that
     // the zone after its start and/or before its end is written at the corner feed; the caller writes the
@@ -683,8 +695,7 @@ protected:
     unsigned char m_uc880 = 0;
     unsigned char m_ucOneShot = 0;
     double m_dOneShot = 0.0;
-    unsigned char m_ucThreadChain = 0;
-    int m_nThreadSeq = 0; // thread sequence state (3 after a stitch-mode record)
+    unsigned char m_ucThreadChain = 0; // thread sequence state: 0 after a reset, 1 after a thread record
     unsigned char m_ucPosSynced = 0;
     TSleepFn m_pSleep = nullptr;
     void* m_pSleepCtx = nullptr;

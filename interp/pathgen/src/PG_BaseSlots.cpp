@@ -1,6 +1,6 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (threads, turning and canned cycles, radius
+// Most slots belong to functions this build does not perform (turning and canned cycles, radius
 // compensation, mirror/scaling/rotation on, polar and cylindrical interpolation, measurement,
 // NURBS, the punch press). Their base body reports the action as unsupported (error 30, the G-code error,
 // with the block's text and line) and fails the block; nothing pretends to have done the work. A dialect or a
@@ -180,12 +180,6 @@ unsigned char PG_CPathGen::PG_bAutoCompX(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bAutoCompZ(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bConThread(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bVarThread(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bNurbsInterpret(unsigned char) {

@@ -90,6 +90,6 @@ unsigned char PG_CPathGen::PG_bSetStitchMode(unsigned char, int on) {
     rec->rucAt(PG_TAutoFIFO::kbExactStopPunch) =
         (m_nExactStop != 0 || PG_usModal(EXE_GM_CUTTING_MODE) == EXE_MC_EXACT_STOP_MODE) ? 1 : 0;
     m_nStitch = on ? 2 : 3;
-    m_nThreadSeq = 3;
+    m_ucThreadChain = 3; // the thread sequence state after a stitch-mode record
     return PG_bGenFrame(-1, 1, 1, 1, 1);
 }

@@ -115,7 +115,7 @@ TEST_P(PG_DispatchUnsupported, RaisesTheUnsupportedErrorAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
-                         ::testing::Values(TUnsupported{"G33 (result slot)", 44},
+                         ::testing::Values(TUnsupported{"G90 lathe cycle (result slot)", 46},
                                            TUnsupported{"G41 (slot without result)", 71},
                                            TUnsupported{"G51 (slot without result)", 201},
                                            TUnsupported{"G07.1", 243}, TUnsupported{"G12.1", 240},
