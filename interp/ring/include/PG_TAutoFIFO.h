@@ -198,6 +198,10 @@ static_assert(offsetof(PG_TAutoFIFO, nCoordChange) == 868);
 static_assert(offsetof(PG_TAutoFIFO, naBlockWord) == 872);
 static_assert(offsetof(PG_TAutoFIFO, uc880) == 880);
 static_assert(offsetof(PG_TAutoFIFO, ucKind) == 881);
+// The dwell, skip and thread fields lie inside the motion area, the doubles at natural alignment.
+static_assert(PG_TAutoFIFO::kbDwellValue % 8 == 0 && PG_TAutoFIFO::kbThreadShift % 8 == 0 &&
+              PG_TAutoFIFO::kbThreadLead % 8 == 0 && PG_TAutoFIFO::kbThreadLeadChange % 8 == 0);
+static_assert(PG_TAutoFIFO::kbDwellMode >= 888 && PG_TAutoFIFO::kbThreadType < PG_AFQueLayout::kRecordBytes);
 static_assert(offsetof(PG_TAutoFIFO, ucaMotion) == 888);
 static_assert(PG_TAutoFIFO::kbAttrA + PG_TAutoFIFO::kAxisSlots <= PG_TAutoFIFO::kbExactStopLinear);
 static_assert(PG_TAutoFIFO::kbCylByte < PG_AFQueLayout::kRecordBytes);
