@@ -16,6 +16,7 @@
 //   PG_AddressData.cpp   block address data and unit conversion
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
+//   PG_Transform.cpp     mirror image, scaling and coordinate rotation
 //   PG_Thread.cpp        thread blocks (G32/G33, G34)
 //   PG_CornerFeed.cpp    the automatic corner feed override
 //   PG_DwellSkip.cpp     dwell, skip moves, the stitch-mode record
@@ -470,6 +471,21 @@ public:
     // ---- reference returns ----
     // The block's programmed point as one positioning record (the intermediate point of a return).
     unsigned char PG_bGenIntermediatePoint();
+
+    // ---- mirror image, scaling, coordinate rotation ----
+    // The centre a word gives for a slot (the slot's work end position when the word is absent).
+    double PG_dWordCentre(unsigned char letter, unsigned char slot) const;
+    // Scale factor of a slot (0 becomes 1; a negative factor also mirrors about the scale centre).
+    void PG_vSetScaleFactor(unsigned char slot, double factor);
+    void PG_vSetDftScaleOn(unsigned char slot, double multiplier);
+    void PG_vSetRotCen(unsigned char letter, unsigned char slot);
+    void PG_vSetDftRotateOn();
+    // Rotation of a plane point: 1 rotated (both plane letters then marked present), 2 not rotated.
+    unsigned char PG_bGetRotPos(double a, double b, double& out1, double& out2, char next);
+    // The plane axes' plain end positions rotated into their end positions.
+    void PG_vSetRotEndPos(char next);
+    bool PG_bRotationActive() const;
+    double PG_dGetRotAngle() const { return m_dRotAngle; }
 
     // ---- thread blocks ----
     // Thread fields of the record being built: start-angle shift 0, lead, lead change 0, the sequence state

@@ -1,7 +1,7 @@
 // Base bodies of the path generator's slots.
 //
 // Most slots belong to functions this build does not perform (turning and canned cycles, radius
-// compensation, mirror/scaling/rotation on, polar and cylindrical interpolation, measurement,
+// compensation, polar and cylindrical interpolation, measurement,
 // NURBS, the punch press). Their base body reports the action as unsupported (error 30, the G-code error,
 // with the block's text and line) and fails the block; nothing pretends to have done the work. A dialect or a
 // later feature replaces them by overriding the slot. The few bodies here that do work are complete as they
@@ -332,22 +332,13 @@ unsigned char PG_CPathGen::PG_bNctMULX(unsigned char) {
 unsigned char PG_CPathGen::PG_bNctMULY(unsigned char) {
     return PG_bUnsupported();
 }
-void PG_CPathGen::PG_vMirrOn(unsigned char) {
-    PG_bUnsupported();
-}
 void PG_CPathGen::PG_vRCompLeft(unsigned char) {
     PG_bUnsupported();
 }
 void PG_CPathGen::PG_vRCompRight(unsigned char) {
     PG_bUnsupported();
 }
-void PG_CPathGen::PG_vScaleOn(unsigned char) {
-    PG_bUnsupported();
-}
 void PG_CPathGen::PG_vPolarOn(unsigned char) {
-    PG_bUnsupported();
-}
-void PG_CPathGen::PG_vRotateOn(unsigned char) {
     PG_bUnsupported();
 }
 void PG_CPathGen::PG_vRPolarOn(unsigned char) {

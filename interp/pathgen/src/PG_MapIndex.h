@@ -46,6 +46,9 @@ static_assert(kdCornerPercent == 10894 && kdCornerFeed == 10921 && kdCylPlaneAxi
 static_assert(kdWaitMCode0 == 10933 && kdInputUnit == 10938 && kdShortestWay == 10941);
 static_assert(kdMinUnit == 10945 && kdPlungeFeed == 10949 && kdPlungeStop == 10950);
 static_assert(kdRestartType == 10951 && kdApproach0 == 10829);
+inline constexpr int kdDefaultScale0 = L::nKind1(0, 108);   // 10876 + slot: default scale factor (x 0.001)
+inline constexpr int kdDefaultRotation = L::nKind1(0, 117); // 10885 default rotation angle (degrees)
+static_assert(kdDefaultScale0 == 10876 && kdDefaultRotation == 10885);
 inline constexpr int kdToolOffsetMove = L::nKind1(0, 78);    // 10846 1.0: a new tool offset is moved at once
 inline constexpr int kdToolSelectsOffset = L::nKind1(0, 79); // 10847 1.0: the T word selects tool offsets
 inline constexpr int kdToolMacroProgram = L::nKind1(0, 105); // 10873 tool-change macro (9000..9009)
