@@ -14,6 +14,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_CALC_TAN = 9,           // calculator: tangent of +-90 degrees
     ERR_CALC_SQRT = 10,         // calculator: square root of a negative number
     ERR_CALC_DIV_ZERO = 11,     // calculator: division by zero
+    ERR_CALC_NOT_FINITE = 11,   // calculator: a value that is no finite number (overflow, a damaged variable)
     ERR_ADDRESS_DATA = 12,      // required address data missing or out of range (cycles, grammar)
     ERR_STMTS_FULL = 14,        // grammar matcher: too many statements in a block
     ERR_NO_ANSWER = 15,         // program-text request not answered in time
@@ -36,12 +37,16 @@ enum ERR_TErrorCode : unsigned char {
     ERR_ARC_GEOMETRY = 32,      // arc centre cannot be computed
     ERR_CYCLE_JUMP = 35,        // jump into or out of a cycle, or cycle order error
     ERR_LOOP_SAME_LINE = 36,    // loop start at the same line as its end
+    ERR_TOOL_OFFSET = 38,       // tool or offset number outside its table
     ERR_ARC_RADIUS = 39,        // arc centre or arc data error
     ERR_MDI_CALL = 40,          // subprogram call not allowed in MDI operation
     ERR_CORNER_NOT_LINEAR = 41, // chamfer/corner data in a block that is not G01
     ERR_CORNER_TWICE = 42,      // corner data given twice
     ERR_LOOKAHEAD = 45,         // look-ahead registration error
     ERR_PREPARE_RESTART = 49,   // block preparation error at the restart line
+    ERR_MACRO_ARGS = 51,        // macro call: more than ten I, J or K arguments
+    ERR_MODAL_MACRO_LEVEL = 52, // modal macro call from a block that is not in the main program
+    ERR_MODAL_MACRO_NEST = 53,  // a fifth nested modal macro call
     ERR_MCODE_CHECK = 54,       // M-code check error
     ERR_STRING_LONG = 56,       // string literal longer than 100 characters
     ERR_STRING_OPEN = 57,       // string literal without its closing character

@@ -42,6 +42,11 @@ struct IPR_TDialectTraits {
     std::uint8_t ucCycleCountLetter = 'K' - 'A';
     // A dwell block without X takes its time from D.
     bool bDwellByD = false;
+    // G10 on a lathe: P numbers from this base + 1 to base + 64 write the geometry tables (P 1..64 the
+    // wear tables).
+    std::int32_t nG10GeometryBase = 1000;
+    // The Q word of a thread block shifts the thread's start angle.
+    bool bThreadStartShiftQ = false;
 };
 
 namespace ipr_traits {
@@ -78,14 +83,22 @@ constexpr IPR_TDialectTraits dorm() {
     return t;
 }
 
-// VRT (turning) and VRTM (milling) program the dwell time with D.
-constexpr IPR_TDialectTraits vrt() {
+// The QT10 lathe shifts a thread's start angle by Q.
+constexpr IPR_TDialectTraits qt10Turning() {
     IPR_TDialectTraits t = turning(true);
-    t.bDwellByD = true;
+    t.bThreadStartShiftQ = true;
     return t;
 }
-constexpr IPR_TDialectTraits vrtm() {
-    IPR_TDialectTraits t;
+
+// The KWA lathe numbers its geometry offsets from 10001.
+constexpr IPR_TDialectTraits kwaTurning() {
+    IPR_TDialectTraits t = turning(true);
+    t.nG10GeometryBase = 10000;
+    return t;
+}
+
+// The VRT lathe and the VRTM mill write the dwell time in D.
+constexpr IPR_TDialectTraits dwellByD(IPR_TDialectTraits t) {
     t.bDwellByD = true;
     return t;
 }
@@ -98,23 +111,23 @@ constexpr IPR_TDialectTraits punchPress() {
 
 // Indexed by dialect number. 9 and 10 are turning numbers without dialect classes of their own.
 inline constexpr IPR_TDialectTraits kaTable[] = {
-    turning(true),  // 0 FTA
-    turning(false), // 1 FTB
-    turning(false), // 2 FTC
-    milling(),      // 3 FM
-    milling(),      // 4 SIE
-    milling(),      // 5 QM10
-    turning(true),  // 6 QT10
-    num(),          // 7 NUM
-    turning(true),  // 8 FTA15
-    turning(false), // 9
-    turning(false), // 10
-    milling(),      // 11 FM15
-    turning(true),  // 12 KWA
-    vrt(),          // 13 VRT
-    dorm(),         // 14 DORM
-    vrtm(),         // 15 VRTM
-    punchPress(),   // 16 NCT
+    turning(true),           // 0 FTA
+    turning(false),          // 1 FTB
+    turning(false),          // 2 FTC
+    milling(),               // 3 FM
+    milling(),               // 4 SIE
+    milling(),               // 5 QM10
+    qt10Turning(),           // 6 QT10
+    num(),                   // 7 NUM
+    turning(true),           // 8 FTA15
+    turning(false),          // 9
+    turning(false),          // 10
+    milling(),               // 11 FM15
+    kwaTurning(),            // 12 KWA
+    dwellByD(turning(true)), // 13 VRT
+    dorm(),                  // 14 DORM
+    dwellByD(milling()),     // 15 VRTM
+    punchPress(),            // 16 NCT
 };
 
 inline constexpr IPR_TDialectTraits kUnknown = milling();

@@ -309,6 +309,8 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
         const unsigned char r =
             m_pMcr->MCR_bGetMacro(n, value, level, m_szErrorText, m_ulLine, stop, waitAllowed);
         if (r != 1) return r;
+        // A variable damaged in its file or map is no number to compute with.
+        if (!std::isfinite(value)) return CAL_bError(ERR_CALC_NOT_FINITE);
         v.dVal = value;
         CAL_vCalStackPush(LEX_REAL, v);
         return 1;
@@ -373,6 +375,7 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
         default:
             break;
         }
+        if (!std::isfinite(r)) return CAL_bError(ERR_CALC_NOT_FINITE);
         v.dVal = r;
         CAL_vCalStackPush(LEX_REAL, v);
         return 1;
@@ -477,6 +480,9 @@ unsigned char CAL_CCalc::CAL_bCalTokenProcess(const LEX_TLexToken& entry, unsign
             return CAL_bError(ERR_CALC_SYNTAX);
         }
     }
+    // The sum, difference, product or quotient of finite numbers may still overflow to infinity (and
+    // infinity minus infinity is no number): such a result would reach a variable or a motion record.
+    if (kind == LEX_REAL && !std::isfinite(v.dVal)) return CAL_bError(ERR_CALC_NOT_FINITE);
     CAL_vCalStackPush(kind, v);
     return 1;
 }

@@ -138,6 +138,8 @@ unsigned char PAR_CParser::PAR_bReadVars(PAR_TBlock& b, const YCC_TYaccToken& s,
             const unsigned char r =
                 m_pMcr->MCR_bGetMacro(tok.nVarNo, value, level, errorText, line, stop, waitAllowed);
             if (r != 1) return r;
+            // A variable damaged in its file or map must not reach an address word or a record.
+            if (!std::isfinite(value)) return PAR_bError(ERR_CALC_NOT_FINITE, errorText, line);
             tok.tVal.dVal = tok.nMul * value;
         }
         if (t == s.ucLast) break;

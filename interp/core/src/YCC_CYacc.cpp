@@ -78,6 +78,15 @@ unsigned char YCC_CYacc::YCC_bTrieStmt(LEX_TLexToken* tokens, unsigned char firs
                     slot = s;
                     break;
                 }
+            // A bare variable (#n: a real that carries its variable number) stands wherever a bracketed
+            // expression may: "GOTO#1", "M98 P#1 L#2" and "DO#1" take the variable's value as "GOTO[#1]"
+            // does, as macro programs are written. A written real ("GOTO 1.5") finds no branch still.
+            if (slot < 0 && k == LEX_REAL && tokens[t].nVarNo != -1)
+                for (int s = 0; s < 4; ++s)
+                    if (m_tpTrie[node].ucKind[s] == LEX_EXPR) {
+                        slot = s;
+                        break;
+                    }
         }
         if (slot >= 0) {
             const unsigned child = m_tpTrie[node].ucChild[slot];

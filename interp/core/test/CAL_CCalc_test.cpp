@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -19,7 +20,7 @@ struct TCalcCase {
     double value;
 };
 
-// #1 = 2 and #2 = 42 in every case.
+// #1 = 2, #2 = 42, #3 = 1e200 and #4 = NaN in every case.
 const TCalcCase kCalcCases[] = {
     // precedence and grouping
     {"[1+2]*3", 0, LEX_INT, 9},
@@ -93,6 +94,15 @@ const TCalcCase kCalcCases[] = {
     {"", 7, 0, 0},
     {"[1+2]]", 5, 0, 0},
     {"1 G 2", 6, 0, 0},
+    // no result that is not a finite number (#3 = 1e200, #4 damaged: NaN)
+    {"#3*#3", 11, 0, 0},
+    {"-#3*#3", 11, 0, 0},
+    {"#3*#3-#3*#3", 11, 0, 0},
+    {"#3*#3 GT 1", 11, 0, 0},
+    {"#3/0.001*#3", 11, 0, 0},
+    {"#4", 11, 0, 0},
+    {"#4 EQ #4", 11, 0, 0},
+    {"#3*1000", 0, LEX_REAL, 1e203},
 };
 
 TEST(CAL_CCalc, TableOfExpressions) {
@@ -100,6 +110,8 @@ TEST(CAL_CCalc, TableOfExpressions) {
         TST_World w;
         w.sys(76268 + 1) = 2.0;
         w.sys(76268 + 2) = 42.0;
+        w.sys(76268 + 3) = 1e200;
+        w.sys(76268 + 4) = std::nan("");
         TST_CParser p(&w.mcr, &w.err);
         std::string text = std::string("X[") + c.expr + "]";
         text.resize(LEX_CLex::kBlockTextCapacity, 0);
@@ -114,7 +126,7 @@ TEST(CAL_CCalc, TableOfExpressions) {
         const LEX_TLexToken& e = b->taToken[b->taToken[b->taToken[0].ucNext].ucNext];
         EXPECT_EQ(e.ucKind, c.kind) << c.expr;
         const double v = e.ucKind == LEX_INT ? e.tVal.nVal : e.tVal.dVal;
-        EXPECT_NEAR(v, c.value, 1e-9) << c.expr;
+        EXPECT_NEAR(v, c.value, 1e-9 * std::max(1.0, std::fabs(c.value))) << c.expr;
     }
 }
 

@@ -24,5 +24,7 @@ TEST(IPR_TDialectTraits, EachRuleHoldsForItsSetOfNumbersOnly) {
         EXPECT_EQ(t.bPunchStitchMCodes, punch.count(d) == 1);
         EXPECT_EQ(t.ucCycleCountLetter, d == IPR_DIA_DORM ? 'L' - 'A' : 'K' - 'A');
         EXPECT_EQ(t.bDwellByD, d == IPR_DIA_VRT || d == IPR_DIA_VRTM);
+        EXPECT_EQ(t.nG10GeometryBase, d == IPR_DIA_KWA ? 10000 : 1000);
+        EXPECT_EQ(t.bThreadStartShiftQ, d == IPR_DIA_QT10);
     }
 }

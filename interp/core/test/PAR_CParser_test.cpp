@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -47,6 +48,20 @@ TEST_F(ParserFixture, VariableReferencesAreResolvedAndRead) {
     EXPECT_EQ(w.err.ERR_nGetLastError(), 8);
     ASSERT_EQ(parse("X#5.0"), 1);
     EXPECT_EQ(last().taToken[2].tVal.dVal, 2.5);
+}
+
+// A variable that is no finite number (damaged in its file) never reaches an address word, nor through
+// an assignment another variable.
+TEST_F(ParserFixture, NonFiniteVariableIsRefused) {
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        w.sys(kdLocal + 5) = bad;
+        for (const char* text : {"X#5", "G01 X1. F#5", "#6=#5", "#6=-#5"}) {
+            w.sys(kdLocal + 6) = 3.0;
+            EXPECT_EQ(parse(text), 0) << text;
+            EXPECT_EQ(w.err.ERR_nGetLastError(), 11) << text;
+            EXPECT_EQ(w.sys(kdLocal + 6), 3.0) << text;
+        }
+    }
 }
 
 TEST_F(ParserFixture, VariableUseStopsTheLookAhead) {

@@ -44,6 +44,17 @@ const TBlockCase kaQM10Blocks[] = {
     {"GOTO10", "9{GOTO i10}", 0},
     {"GOTO N10", "9{GOTO N i10}", 0},
     {"GOTO 1.5", "", 12}, // a sequence number is an integer
+    // a bare variable stands where a bracketed expression may
+    {"GOTO#1", "9{GOTO v1:0}", 0},
+    {"GOTO N#1", "9{GOTO N v1:0}", 0},
+    {"IF [#1 GT 2] GOTO#2", "7{IF i0 GOTO v2:1}", 0},
+    {"WHILE [#1 LT 3] DO#1", "8{WHILE i1 DO v1:0}", 0},
+    {"DO#1", "10{DO v1:0}", 0},
+    {"END#1", "11{END v1:0}", 0},
+    {"M98 P#1", "13{M98 P v1:0}", 0},
+    {"M98 P12 L#2", "13{M98 P i12 L v2:1}", 0},
+    {"M99 P#1", "14{M99 P v1:0}", 0},
+    {"M98 P1.5", "", 12},
     {"GO10", "", 1},
     {"IF [#1 GT 2] GOTO 10", "7{IF i0 GOTO i10}", 0},
     {"IF [#1 GT 2] GOTO N10", "7{IF i0 GOTO N i10}", 0},

@@ -15,6 +15,15 @@
 //   PG_RecordWriter.cpp  record start/commit, full-ring wait, end-of-motion wait, limits
 //   PG_AddressData.cpp   block address data and unit conversion
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
+//   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
+//   PG_Transform.cpp     mirror image, scaling and coordinate rotation
+//   PG_Thread.cpp        thread blocks (G32/G33, G34)
+//   PG_CornerFeed.cpp    the automatic corner feed override
+//   PG_DwellSkip.cpp     dwell, skip moves, the stitch-mode record
+//   PG_DataInput.cpp     programmable data input (G10)
+//   PG_ToolLength.cpp    tool length compensation (G43/G44/G49, the H word)
+//   PG_Tool.cpp          the T word: tool offsets and the tool-change macro
+//   PG_MacroCall.cpp     macro calls: G65, G66/G67, G-code and M-code macros, their arguments
 //   PG_BaseSlots.cpp     base bodies of the slots whose handlers are not part of this build: they report
 //                        the action as unsupported (error 30)
 //   PG_Positioning.cpp, PG_Circular.cpp, PG_CoordSystem.cpp
@@ -459,6 +468,96 @@ public:
     // Positions back to the block's start after an arc block failed before writing a record.
     void PG_vArcRestoreStart();
 
+    // ---- reference returns ----
+    // The block's programmed point as one positioning record (the intermediate point of a return).
+    unsigned char PG_bGenIntermediatePoint();
+
+    // ---- mirror image, scaling, coordinate rotation ----
+    // The centre a word gives for a slot (the slot's work end position when the word is absent).
+    double PG_dWordCentre(unsigned char letter, unsigned char slot) const;
+    // Scale factor of a slot (0 becomes 1; a negative factor also mirrors about the scale centre).
+    void PG_vSetScaleFactor(unsigned char slot, double factor);
+    void PG_vSetDftScaleOn(unsigned char slot, double multiplier);
+    void PG_vSetRotCen(unsigned char letter, unsigned char slot);
+    void PG_vSetDftRotateOn();
+    // Rotation of a plane point: 1 rotated (both plane letters then marked present), 2 not rotated.
+    unsigned char PG_bGetRotPos(double a, double b, double& out1, double& out2, char next);
+    // The plane axes' plain end positions rotated into their end positions.
+    void PG_vSetRotEndPos(char next);
+    bool PG_bRotationActive() const;
+    double PG_dGetRotAngle() const { return m_dRotAngle; }
+
+    // ---- thread blocks ----
+    // Thread fields of the record being built: start-angle shift 0, lead, lead change 0, the sequence state
+    // (a state of 1 is carried and becomes 2), the thread type (0 thread block, 1/2 threading cycles).
+    void PG_vGenThread(double lead, unsigned char type);
+    void PG_vGenSimpleThread(); // the current F value, type 0
+    // The lead change per revolution := the letter's value as written (G34 K).
+    void PG_vGenThreadDelLead(unsigned char letter);
+    // The start-angle shift := |value| of the letter where the dialect takes it (Q).
+    void PG_vGenThreadOffAng(unsigned char letter);
+    unsigned char PG_bThreadBlock(unsigned char arg, bool variable);
+
+    // ---- automatic corner feed override ----
+    // Splits the element from (s1, s2) to (e1, e2) (kind 3: an arc about (c1, c2) in direction dir) so that
+    // the zone after its start and/or before its end is written at the corner feed; the caller writes the
+    // rest. 1, or a mover's failing result.
+    unsigned char PG_bGenAutoFOvr(char kind, double s1, double s2, double e1, double e2, double c1, double c2,
+                                  char dir, char startZone, char endZone);
+    int PG_nGetCornerOvr() const { return m_nCornerOvr; }
+
+    // ---- dwell and skip ----
+    // Dwell fields of the record being built: mode (0 revolutions, 1 time), value, and the block's modal
+    // skip signal; the form byte is not used.
+    void PG_vGenDwell(char mode, double value, char form);
+    // Skip signal 1..4 of the skip record being built.
+    void PG_vSetSkipNum(int signal);
+    // G31 and G31.2-G31.4: the skip move with its signal.
+    unsigned char PG_bSkip(unsigned char arg, int signal);
+
+    // ---- programmable data input (G10) ----
+    unsigned char PG_bDataInputMilling();
+    unsigned char PG_bDataInputTurning();
+    // Axis words of the block into work coordinate table tableIndex (:= absolute, += incremental).
+    void PG_vSetCoordPara(int tableIndex);
+    // A table double of the path parameter area as the channel sees it: a tool-path channel reads its own
+    // copy of what its G10 blocks wrote, the machine's tables otherwise.
+    double PG_dTable(int index) const;
+    // Writes (or adds to) such a table double; a tool-path channel writes its own copy only.
+    void PG_vPutTable(int index, double value, bool add);
+
+    // ---- tool length compensation ----
+    // The slot the length offset applies to: 2 under G17, 1 under G18, 0 under G19, -1 with no plane.
+    int PG_nLenCompSlot() const;
+    // Wait, then the stored tool length (+ or -) into component 2 of that slot.
+    unsigned char PG_bApplyTLen(bool plus);
+    // G43 (plus) and G44: the length and the block's own move in one record.
+    unsigned char PG_bLCompOn(unsigned char arg, bool plus);
+    int PG_nGetHNo() const { return m_nHNo; }
+    double PG_dGetTLen() const { return m_dTLen; }
+
+    // ---- T word ----
+    // Geometry plus wear offset of slot s (X, Y, Z) of offset n from the tables (0 for a damaged entry).
+    double PG_dToolTable(int base, int n, int slot) const;
+    // The tool-change macro of a T word at level 0 (non-turning dialects).
+    void PG_vToolChangeMacro();
+    int PG_nGetToolOffsetNo() const { return m_nToolOffsetNo; }
+    double PG_dGetNoseRadius() const { return m_dNoseRadius; }
+    unsigned char PG_ucGetNoseTip() const { return m_ucNoseTip; }
+
+    // ---- macro calls (G65, G66/G67, G-code and M-code macros) ----
+    // Hands program (progLetter) and count (countLetter) of the block to the executor's call; 1, or 0 with
+    // error 21 (no program, a letter written with a decimal point, a number below 0).
+    unsigned char PG_bSetMacroProg(unsigned char progLetter, unsigned char countLetter);
+    // The same for the macro bound to G code (9010 + index) or M code (9020 + index).
+    unsigned char PG_bSetGMacroProg(int index, unsigned char countLetter);
+    unsigned char PG_bSetMMacroProg(int index, unsigned char countLetter);
+    // Program and count of a modal call into the current modal level; the call itself comes after the
+    // motion blocks that follow. 1, or 0 with error 52, 53 or 21.
+    unsigned char PG_bSetModalMacroProg(unsigned char progLetter, unsigned char countLetter);
+    // Modal call state, for the tests and the tools.
+    int PG_nGetModalMacroNest() const { return m_nMcrNest; }
+
 protected:
     // State of features outside the straight-block handlers that those handlers read; the features'
     // own handlers set them.
@@ -612,7 +711,7 @@ protected:
     unsigned char m_uc880 = 0;
     unsigned char m_ucOneShot = 0;
     double m_dOneShot = 0.0;
-    unsigned char m_ucThreadChain = 0;
+    unsigned char m_ucThreadChain = 0; // thread sequence state: 0 after a reset, 1 after a thread record
     unsigned char m_ucPosSynced = 0;
     TSleepFn m_pSleep = nullptr;
     void* m_pSleepCtx = nullptr;
@@ -626,6 +725,16 @@ protected:
     unsigned char m_ucSingleDir = 0; // action 29
     char m_cM02M30 = 0;
     int m_nToolChange = 0;
+    // A tool-path channel's own copy of the offset and coordinate tables its G10 blocks wrote (map kind
+    // 0 of the three paths, element by element; a flag marks an element written).
+    static constexpr int kTableCopy = 3 * 2000;
+    double m_daTableCopy[kTableCopy] = {};
+    unsigned char m_ucaTableSet[kTableCopy] = {};
+    int m_nHNo = 0;                // H number of the last H word
+    double m_dTLen = 0.0;          // its tool length
+    int m_nToolOffsetNo = 0;       // tool-offset number of the last T word (turning)
+    double m_dNoseRadius = 0.0;    // its tool-nose radius
+    unsigned char m_ucNoseTip = 0; // and tip type
     int m_nSBStopWord = 0;
     int m_naBlockMisc[3] = {};
     double m_dBlockFactor = 1.0;

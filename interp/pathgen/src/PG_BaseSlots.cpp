@@ -1,13 +1,12 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (macro calls, reference returns,
-// threads, turning and canned cycles, radius and length compensation, mirror/scaling/rotation on, polar
-// and cylindrical interpolation, skip, measurement, NURBS, the punch press). Their base body reports the
-// action as unsupported (error 30, the G-code error, with the block's text and line) and fails the block;
-// nothing pretends to have done the work. A dialect or a later feature replaces them by overriding the
-// slot. The few bodies here that do work are complete as they stand: the S and F words, the modal M-code
-// hook, and the "off" functions whose whole effect is clearing state that only their (refused) "on"
-// counterparts could have set.
+// Most slots belong to functions this build does not perform (turning and canned cycles, radius
+// compensation, polar and cylindrical interpolation, measurement,
+// NURBS, the punch press). Their base body reports the action as unsupported (error 30, the G-code error,
+// with the block's text and line) and fails the block; nothing pretends to have done the work. A dialect or a
+// later feature replaces them by overriding the slot. The few bodies here that do work are complete as they
+// stand: the S and F words, the modal M-code hook, and the "off" functions whose whole effect is clearing
+// state that only their (refused) "on" counterparts could have set.
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
@@ -103,18 +102,6 @@ unsigned char PG_CPathGen::PG_bNctMaterial(unsigned char) {
 // ---------------------------------------------------------------------------------------------------------
 // Slots of functions outside this build
 
-unsigned char PG_CPathGen::PG_bSetMacroData() {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bSetModalMacroData() {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bGMacro(unsigned char, int) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bMMacro(unsigned char, int) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bNurbsIntInit() {
     return PG_bUnsupported();
 }
@@ -127,9 +114,6 @@ unsigned char PG_CPathGen::GenerateMotionCmd(PG_TNurbsSpan*, double, int) {
 double PG_CPathGen::CalStepLength(PG_TNurbsSpan*, double) {
     PG_bUnsupported();
     return 0.0;
-}
-unsigned char PG_CPathGen::PG_bTool() {
-    return PG_bUnsupported();
 }
 void PG_CPathGen::PG_vSetNCTMultiSkip(int) {
     PG_bUnsupported();
@@ -159,33 +143,6 @@ void PG_CPathGen::PG_vSetNctReposOffset(unsigned char, unsigned char, double) {
 void PG_CPathGen::PG_vSetNctMultiOffset(unsigned char, unsigned char, double) {
     PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bSetStitchMode(unsigned char, int) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bDwell(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bChangeTOffset(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bRetRef(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bRetRefChk(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bFromRef(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bRet234(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bMacro(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bMacroOn(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bFinishCycle(unsigned char) {
     return PG_bUnsupported();
 }
@@ -207,18 +164,6 @@ unsigned char PG_CPathGen::PG_bDiaDrillCycle(unsigned char) {
 unsigned char PG_CPathGen::PG_bMultiThreadCycle(unsigned char) {
     return PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bSkip1(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bSkip2(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bSkip3(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bSkip4(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bAutoComp1(unsigned char) {
     return PG_bUnsupported();
 }
@@ -237,12 +182,6 @@ unsigned char PG_CPathGen::PG_bAutoCompX(unsigned char) {
 unsigned char PG_CPathGen::PG_bAutoCompZ(unsigned char) {
     return PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bConThread(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bVarThread(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bNurbsInterpret(unsigned char) {
     return PG_bUnsupported();
 }
@@ -253,9 +192,6 @@ unsigned char PG_CPathGen::PG_bThreadCycle(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bEndTurnCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bStrokeOn(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bHSPeckDrCycle(unsigned char) {
@@ -318,12 +254,6 @@ unsigned char PG_CPathGen::PG_bT1BorStopCycle(unsigned char) {
 unsigned char PG_CPathGen::PG_bT2BorStopCycle(unsigned char) {
     return PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bLCompPlus(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bLCompMinus(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bRPolarOff(unsigned char) {
     return PG_bUnsupported();
 }
@@ -331,9 +261,6 @@ unsigned char PG_CPathGen::PG_bCyl(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bRCompDataD(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bLCompDataH(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bNctZeroReturn(unsigned char) {
@@ -405,22 +332,13 @@ unsigned char PG_CPathGen::PG_bNctMULX(unsigned char) {
 unsigned char PG_CPathGen::PG_bNctMULY(unsigned char) {
     return PG_bUnsupported();
 }
-void PG_CPathGen::PG_vMirrOn(unsigned char) {
-    PG_bUnsupported();
-}
 void PG_CPathGen::PG_vRCompLeft(unsigned char) {
     PG_bUnsupported();
 }
 void PG_CPathGen::PG_vRCompRight(unsigned char) {
     PG_bUnsupported();
 }
-void PG_CPathGen::PG_vScaleOn(unsigned char) {
-    PG_bUnsupported();
-}
 void PG_CPathGen::PG_vPolarOn(unsigned char) {
-    PG_bUnsupported();
-}
-void PG_CPathGen::PG_vRotateOn(unsigned char) {
     PG_bUnsupported();
 }
 void PG_CPathGen::PG_vRPolarOn(unsigned char) {

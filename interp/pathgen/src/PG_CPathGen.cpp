@@ -189,8 +189,9 @@ unsigned char PG_CPathGen::PG_bInitCurPos() {
 
 void PG_CPathGen::PG_vCycleStart() {
     if (PG_usModal(EXE_GM_SCALING) == EXE_MC_SCALE_ON) {
-        // Default scaling belongs to the scaling functions, which this build does not perform: the
-        // scaling on handler reports it when the block that needs it runs.
+        // G51 modal at cycle start: every slot takes the default scaling.
+        for (int s = 0; s < kSlots; ++s)
+            PG_vSetDftScaleOn(static_cast<unsigned char>(s), 0.001);
         bool anyMirror = false;
         for (int s = 0; s < kAxes; ++s)
             anyMirror = anyMirror || m_ucaMirror[s] != 0;
@@ -198,7 +199,10 @@ void PG_CPathGen::PG_vCycleStart() {
     } else {
         PG_vScaleOff(0);
     }
-    if (PG_usModal(EXE_GM_ROTATION) != EXE_MC_ROTATE_ON) PG_vRotateOff(0);
+    if (PG_usModal(EXE_GM_ROTATION) == EXE_MC_ROTATE_ON)
+        PG_vSetDftRotateOn();
+    else
+        PG_vRotateOff(0);
     if (m_pBMap) {
         const double feed = A::dLoad(PG_rBak(L::nModalFeed(0)));
         m_dFeed = std::isfinite(feed) ? feed : 0.0; // a damaged copy must not reach the records

@@ -160,7 +160,7 @@ void PG_CPathGen::PG_vSetFullCoordOff(int tableIndex) {
     PG_vSetFullShtOff();
     for (int i = 0; i < kAxes; ++i) {
         const unsigned char slot = m_ucaAxisSlot[i];
-        PG_vSetCoordOff(slot, PG_dSys(OL::nWorkCoordTable(m_ucParamPath, tableIndex, slot)), 0);
+        PG_vSetCoordOff(slot, PG_dTable(OL::nWorkCoordTable(m_ucParamPath, tableIndex, slot)), 0);
     }
 }
 

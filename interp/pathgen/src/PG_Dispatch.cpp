@@ -2,6 +2,7 @@
 // that a dialect's override is reached), acts in a few lines of its own, or reports a handler that is not
 // part of this build (error 30); a code without a row only set modal state in the executor (result 1).
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "ERR_TErrorCodes.h"
@@ -197,7 +198,7 @@ constexpr TRow kaRows[] = {
     call(EXE_MC_SKIP_4, withArg<&P::PG_bSkip4>, kRestore),
     call(EXE_MC_SPINDLE, noArgSetter<&P::PG_vSpindle>, kIgnore),
     call(EXE_MC_TOOL, noArg<&P::PG_bTool>),
-    call(EXE_MC_FEED, noArgSetter<&P::PG_vFeed>, kIgnore),
+    inlined(EXE_MC_FEED),
     call(EXE_MC_DWORD, withArg<&P::PG_bRCompDataD>),
     call(EXE_MC_HWORD, withArg<&P::PG_bLCompDataH>),
     inlined(EXE_MC_RECORD_MODE_0),
@@ -318,6 +319,15 @@ unsigned char PG_CPathGen::PG_bDispatchInline(unsigned code, const EXE_TAction& 
     case EXE_MC_WAIT_FLAG_OFF:
         m_ucWaitFlag = 0;
         return IPR_R_DONE;
+    case EXE_MC_FEED: {
+        // A feed that is no number, or runs backwards, would reach the motion records: refused before the
+        // F word's handler takes it (after the inch conversion, which may overflow a huge value).
+        double f = PG_dGetDataGD('F' - 'A', 0);
+        PG_vCvtInchMetric(f);
+        if (!std::isfinite(f) || f < 0.0) return PG_bError(ERR_ADDRESS_DATA);
+        PG_vFeed();
+        return IPR_R_DONE;
+    }
     case EXE_MC_RECORD_MODE_0:
     case EXE_MC_RECORD_MODE_1:
     case EXE_MC_RECORD_MODE_2:

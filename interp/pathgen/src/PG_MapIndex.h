@@ -18,16 +18,18 @@ inline constexpr int kRunStride = L::kPathRunStride;
 inline constexpr int kBakStride = 1000; // map kind 6 (backup map)
 
 // Per-path parameters (map kind 1, + 500 x parameter path unless noted).
-inline constexpr int kdDiaRadius = L::nKind1(0, 73);      // 10841 0.0: X values are diameters
-inline constexpr int kdDeciPoint = L::nKind1(0, 76);      // 10844 0.0: no decimal point = input units
-inline constexpr int kdStartCancel = L::nKind1(0, 77);    // 10845 1.0: start with work offsets cancelled
-inline constexpr int kdSBInCall = L::nKind1(0, 83);       // 10851 1.0: no stop inside a shown call
-inline constexpr int kdCallText = L::nKind1(0, 84);       // 10852 0.0: a shown call shows the caller
-inline constexpr int kdDwellRev = L::nKind1(0, 120);      // 10888 1.0: dwell in revolutions under G95
-inline constexpr int kdCornerPercent = L::nKind1(0, 126); // 10894 corner feed as a percentage
-inline constexpr int kdCornerFeed = L::nKind1(0, 153);    // 10921 corner feed
-inline constexpr int kdCylPlaneAxis = L::nKind1(0, 155);  // 10923 plane axis replaced by the rotary axis
-inline constexpr int kdWaitMCode0 = L::nKind1(0, 165);    // 10933..10937 M codes waiting for end of motion
+inline constexpr int kdDiaRadius = L::nKind1(0, 73);        // 10841 0.0: X values are diameters
+inline constexpr int kdDeciPoint = L::nKind1(0, 76);        // 10844 0.0: no decimal point = input units
+inline constexpr int kdStartCancel = L::nKind1(0, 77);      // 10845 1.0: start with work offsets cancelled
+inline constexpr int kdSBInCall = L::nKind1(0, 83);         // 10851 1.0: no stop inside a shown call
+inline constexpr int kdCallText = L::nKind1(0, 84);         // 10852 0.0: a shown call shows the caller
+inline constexpr int kdDwellRev = L::nKind1(0, 120);        // 10888 1.0: dwell in revolutions under G95
+inline constexpr int kdCornerZoneStart = L::nKind1(0, 124); // 10892 corner zone after an element's start
+inline constexpr int kdCornerZoneEnd = L::nKind1(0, 125);   // 10893 corner zone before an element's end
+inline constexpr int kdCornerPercent = L::nKind1(0, 126);   // 10894 corner feed as a percentage
+inline constexpr int kdCornerFeed = L::nKind1(0, 153);      // 10921 corner feed
+inline constexpr int kdCylPlaneAxis = L::nKind1(0, 155);    // 10923 plane axis replaced by the rotary axis
+inline constexpr int kdWaitMCode0 = L::nKind1(0, 165);      // 10933..10937 M codes waiting for end of motion
 inline constexpr int kWaitMCodes = 5;
 inline constexpr int kdInputUnit = L::nKind1(0, 170);   // 10938 input unit (0.0 means 0.001)
 inline constexpr int kdShortestWay = L::nKind1(0, 173); // 10941 (own path) rotary axes the short way
@@ -39,13 +41,46 @@ inline constexpr int kdApproach0 = L::nKind1(0, 61);    // 10829 + axis: single-
 
 static_assert(kdDiaRadius == 10841 && kdDeciPoint == 10844 && kdStartCancel == 10845);
 static_assert(kdSBInCall == 10851 && kdCallText == 10852 && kdDwellRev == 10888);
+static_assert(kdCornerZoneStart == 10892 && kdCornerZoneEnd == 10893);
 static_assert(kdCornerPercent == 10894 && kdCornerFeed == 10921 && kdCylPlaneAxis == 10923);
 static_assert(kdWaitMCode0 == 10933 && kdInputUnit == 10938 && kdShortestWay == 10941);
 static_assert(kdMinUnit == 10945 && kdPlungeFeed == 10949 && kdPlungeStop == 10950);
 static_assert(kdRestartType == 10951 && kdApproach0 == 10829);
+inline constexpr int kdDefaultScale0 = L::nKind1(0, 108);   // 10876 + slot: default scale factor (x 0.001)
+inline constexpr int kdDefaultRotation = L::nKind1(0, 117); // 10885 default rotation angle (degrees)
+static_assert(kdDefaultScale0 == 10876 && kdDefaultRotation == 10885);
+inline constexpr int kdToolOffsetMove = L::nKind1(0, 78);    // 10846 1.0: a new tool offset is moved at once
+inline constexpr int kdToolSelectsOffset = L::nKind1(0, 79); // 10847 1.0: the T word selects tool offsets
+inline constexpr int kdToolMacroProgram = L::nKind1(0, 105); // 10873 tool-change macro (9000..9009)
+inline constexpr int kdToolMacroOn = L::nKind1(0, 106);      // 10874 nonzero: a T word calls that macro
+inline constexpr int kdOffsetZeroWearOnly = L::nKind1(0, 118); // 10886 1.0: offset 0 cancels the wear only
+static_assert(kdToolOffsetMove == 10846 && kdToolSelectsOffset == 10847 && kdToolMacroProgram == 10873);
+static_assert(kdToolMacroOn == 10874 && kdOffsetZeroWearOnly == 10886);
+
+// Tool-offset tables (map kind 0, + 2000 x own path), entry n at base + n.
+inline constexpr int kKind0Stride = 2000;
+inline constexpr int kdNoseTip = L::nKind0(0, 599);    // 5367 tool-nose tip type (turning)
+inline constexpr int kdNoseRadius = L::nKind0(0, 663); // 5431 tool-nose radius (turning)
+inline constexpr int kdToolGeoX = L::nKind0(0, 727);   // 5495 geometry X; Y and Z follow at + 64, + 128
+inline constexpr int kdToolWearX = L::nKind0(0, 919);  // 5687 wear X; Y and Z follow at + 64, + 128
+inline constexpr int kToolTableStride = 64;
+inline constexpr int kdToolLength = L::nKind0(0, 1239); // 6007 + H: tool length of H 1..128 (parameter path)
+inline constexpr int kToolLengths = 128;
+inline constexpr int kdToolRadius = L::nKind0(0, 1111); // 5879 + D: tool radius of D 1..128 (parameter path)
+static_assert(kdToolRadius == 5879);
+static_assert(kdToolLength == 6007);
+inline constexpr int kMillToolOffsets = 64; // milling offsets 1..64
+inline constexpr int kTurnToolOffsets = 63; // turning offsets 1..63 (0 cancels)
+static_assert(kdNoseTip == 5367 && kdNoseRadius == 5431 && kdToolGeoX == 5495 && kdToolWearX == 5687);
+static_assert(kdToolGeoX + 2 * kToolTableStride == 5623 && kdToolWearX + 2 * kToolTableStride == 5815);
 
 // Map kind 2 (+ 10000 x path).
-inline constexpr int kdStrokeOff = L::nKind2(0, 3474);     // 15742 (own path) 0.0 stored stroke check on
+inline constexpr int kdStrokeOff = L::nKind2(0, 3474);  // 15742 (own path) 0.0 stored stroke check on
+inline constexpr int kdStrokeLow0 = L::nKind2(0, 3476); // 15744 + 2 x slot lower, + 1 upper stroke limit
+inline constexpr int kdRefPoint2 = L::nKind2(0, 2097);  // 14365 + machine axis: 2nd reference point
+inline constexpr int kdRefPoint3 = L::nKind2(0, 2129);  // 14397 + machine axis: 3rd reference point
+inline constexpr int kdRefPoint4 = L::nKind2(0, 2161);  // 14429 + machine axis: 4th reference point
+static_assert(kdStrokeLow0 == 15744 && kdRefPoint2 == 14365 && kdRefPoint3 == 14397 && kdRefPoint4 == 14429);
 inline constexpr int kdRPolarArrange = L::nKind2(0, 4623); // 16891
 inline constexpr int kdRPolarAxis = L::nKind2(0, 4624);    // 16892
 inline constexpr int kdMachType = L::nKind2(0, 7305);      // 19573 (own path)

@@ -64,19 +64,18 @@ void PG_CPathGen::PG_vSetFullMSEndPos(char next) {
 }
 
 unsigned char PG_CPathGen::PG_bSetFullEndPos(char next) {
-    // The polar command, mirror image, scaling, coordinate rotation and radius compensation change the end
-    // point between the steps below; their transformations are not part of this build, so a block under
-    // one of them is refused instead of being moved to an untransformed point.
+    // The polar command and radius compensation change the end point between the steps below; their
+    // transformations are not part of this build, so a block under one of them is refused instead of
+    // being moved to an untransformed point. An arc under an active rotation would need its centre turned
+    // as well, which comes with them.
     const std::uint16_t comp = PG_usModal(EXE_GM_RADIUS_COMP);
-    if (PG_usModal(EXE_GM_POLAR_COORD) == EXE_MC_POLAR_ON ||
-        PG_usModal(EXE_GM_ROTATION) == EXE_MC_ROTATE_ON || PG_usModal(EXE_GM_SCALING) == EXE_MC_SCALE_ON ||
-        PG_usModal(EXE_GM_MIRROR) == EXE_MC_MIRROR_ON || comp == EXE_MC_RCOMP_LEFT ||
-        comp == EXE_MC_RCOMP_RIGHT)
+    if (PG_usModal(EXE_GM_POLAR_COORD) == EXE_MC_POLAR_ON || comp == EXE_MC_RCOMP_LEFT ||
+        comp == EXE_MC_RCOMP_RIGHT || (next == PG_BK_CIRCULAR && PG_bRotationActive()))
         return PG_bUnsupported();
-    (void)next;
     PG_vSetFullCommandPos(0);
     PG_vSetFullWorkPos(0);
     PG_vSetFullMSEndPos(0);
+    PG_vSetRotEndPos(0);
     return 1;
 }
 

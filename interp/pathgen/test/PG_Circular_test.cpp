@@ -382,7 +382,7 @@ TEST(PG_Circular, ArcMover) {
     EXPECT_DOUBLE_EQ(rig.pg.PG_dGetEndPos(0), 30.0);
 }
 
-// Activity byte 0 does nothing; an arc under mirror image (not part of this build) is refused.
+// Activity byte 0 does nothing; an arc under the mirror modal runs (the handler mirrors per slot).
 TEST(PG_Circular, InactiveAndRefusedBlocks) {
     ArcRig rig;
     rig.plane(kG17);
@@ -396,8 +396,7 @@ TEST(PG_Circular, InactiveAndRefusedBlocks) {
     for (const auto& rec : rig.records)
         EXPECT_NE(rec.ucKind, PG_BK_CIRCULAR);
     rig.modal(4, EXE_MC_MIRROR_ON);
-    EXPECT_EQ(rig.motion(EXE_MC_ARC_CW, {{'X', 10.0}, {'I', 5.0}}), 0);
-    EXPECT_EQ(rig.lastError(), PG_CPathGen::kErrUnsupported);
+    EXPECT_EQ(rig.motion(EXE_MC_ARC_CW, {{'X', 10.0}, {'I', 5.0}}), 1);
 }
 
 // In dialect 7 the centre words are absolute coordinates unless marked incremental.

@@ -115,13 +115,14 @@ TEST_P(PG_DispatchUnsupported, RaisesTheUnsupportedErrorAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
-                         ::testing::Values(TUnsupported{"G33 (result slot)", 44},
+                         ::testing::Values(TUnsupported{"G90 lathe cycle (result slot)", 46},
                                            TUnsupported{"G41 (slot without result)", 71},
-                                           TUnsupported{"G51 (slot without result)", 201},
-                                           TUnsupported{"G28", 4}, TUnsupported{"G65", 12},
-                                           TUnsupported{"G81", 81}, TUnsupported{"T word", 301},
-                                           TUnsupported{"G45", 25}, TUnsupported{"G43", 205},
-                                           TUnsupported{"punch G26", 410}, TUnsupported{"G66", 203}));
+                                           TUnsupported{"G42 (slot without result)", 72},
+                                           TUnsupported{"G07.1", 243}, TUnsupported{"G12.1", 240},
+                                           TUnsupported{"G81", 81}, TUnsupported{"G76", 80},
+                                           TUnsupported{"G45", 25}, TUnsupported{"G16", 234},
+                                           TUnsupported{"punch G26", 410},
+                                           TUnsupported{"automatic offset measurement", 30}));
 
 TEST(PG_Dispatch, HandlerResultOtherThan1EndsTheBlockWithIt) {
     TTraceWorld t;
@@ -255,12 +256,19 @@ TEST(PG_Dispatch, SingleBlockStopRecordFollowsTheBlock) {
 }
 
 TEST(PG_Dispatch, BlocksUnderTransformationsOfOtherFeaturesAreRefusedNotMisplaced) {
-    for (int group : {4, 11, 17, 18}) {
+    // The polar command (group 17) is not built; mirror, scaling and rotation (groups 4, 11, 18) are, but
+    // an arc under an active rotation needs its centre turned, which is not.
+    {
+        TST_PathGenWorld t;
+        t.act().usaModal[17] = 234;
+        EXPECT_EQ(t.pg.PG_bSetFullEndPos(0), 0);
+        EXPECT_EQ(t.w.err.ERR_nGetLastError(), PG_CPathGen::kErrUnsupported);
+    }
+    for (int group : {4, 11, 18}) {
         TST_PathGenWorld t;
         const std::uint16_t on[32] = {0, 0, 0, 0, 65, 0, 0, 0, 0, 0, 0, 201, 0, 0, 0, 0, 0, 234, 236};
         t.act().usaModal[group] = on[group];
-        EXPECT_EQ(t.pg.PG_bSetFullEndPos(0), 0) << "group " << group;
-        EXPECT_EQ(t.w.err.ERR_nGetLastError(), PG_CPathGen::kErrUnsupported);
+        EXPECT_EQ(t.pg.PG_bSetFullEndPos(0), 1) << "group " << group;
     }
     TST_PathGenWorld t;
     t.letter('X', 10.0);

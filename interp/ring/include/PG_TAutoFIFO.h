@@ -98,20 +98,29 @@ struct PG_TAutoFIFO {
     static constexpr std::size_t kbAttrA = 968;
     static constexpr std::size_t kbAmountB = 896;
     static constexpr std::size_t kbAttrB = 976;
-    static constexpr std::size_t kbExactStopLinear = 978; // kinds 2, 9, 10
-    static constexpr std::size_t kbArcCentre = 984;       // kind 3: 80 bytes
-    static constexpr std::size_t kbExactStopArc = 1066;   // kind 3
-    static constexpr std::size_t kbArcWord = 1068;        // kind 3: int
-    static constexpr std::size_t kbReqKind = 888;         // kinds 6, 7: requested kind
-    static constexpr std::size_t kbCylSecond = 992;       // kinds 6, 7: 80 bytes
-    static constexpr std::size_t kbExactStopPolar = 1073; // kind 7
-    static constexpr std::size_t kbExactStopCyl = 1074;   // kind 6
-    static constexpr std::size_t kbPolarFirst = 1075;     // kind 7: 1 once after the flag was raised
-    static constexpr std::size_t kbCylWord1 = 1080;       // kind 6: int
-    static constexpr std::size_t kbCylWord2 = 1084;       // kind 6: int
-    static constexpr std::size_t kbCylByte = 1088;        // kind 6
-    static constexpr std::size_t kbExactStopPunch = 986;  // kind 12
-    static constexpr std::size_t kbPunch0 = 888;          // kind 12: three punch bytes 888..890
+    static constexpr std::size_t kbExactStopLinear = 978;   // kinds 2, 9, 10
+    static constexpr std::size_t kbArcCentre = 984;         // kind 3: 80 bytes
+    static constexpr std::size_t kbExactStopArc = 1066;     // kind 3
+    static constexpr std::size_t kbArcWord = 1068;          // kind 3: int
+    static constexpr std::size_t kbReqKind = 888;           // kinds 6, 7: requested kind
+    static constexpr std::size_t kbCylSecond = 992;         // kinds 6, 7: 80 bytes
+    static constexpr std::size_t kbExactStopPolar = 1073;   // kind 7
+    static constexpr std::size_t kbExactStopCyl = 1074;     // kind 6
+    static constexpr std::size_t kbPolarFirst = 1075;       // kind 7: 1 once after the flag was raised
+    static constexpr std::size_t kbCylWord1 = 1080;         // kind 6: int
+    static constexpr std::size_t kbCylWord2 = 1084;         // kind 6: int
+    static constexpr std::size_t kbCylByte = 1088;          // kind 6
+    static constexpr std::size_t kbExactStopPunch = 986;    // kind 12
+    static constexpr std::size_t kbPunch0 = 888;            // kind 12: three punch bytes 888..890
+    static constexpr std::size_t kbDwellMode = 888;         // kind 8: 0 spindle revolutions, 1 time
+    static constexpr std::size_t kbDwellValue = 896;        // kind 8: double, ms (time) or revolutions
+    static constexpr std::size_t kbDwellSkip = 904;         // kind 8: skip signal modal in the block, 0 none
+    static constexpr std::size_t kbSkipSignal = 980;        // kind 9: skip signal 1..4
+    static constexpr std::size_t kbThreadShift = 984;       // kind 4: double, start-angle shift (degrees)
+    static constexpr std::size_t kbThreadLead = 992;        // kind 4: double, lead
+    static constexpr std::size_t kbThreadLeadChange = 1000; // kind 4: double, lead change per revolution
+    static constexpr std::size_t kbThreadSeq = 1088;        // kind 4: thread sequence state
+    static constexpr std::size_t kbThreadType = 1089;       // kind 4: 0 thread block, 1/2 threading cycles
 
     std::uint8_t* pucAt(std::size_t byte) { return reinterpret_cast<std::uint8_t*>(this) + byte; }
     const std::uint8_t* pucAt(std::size_t byte) const {
@@ -189,6 +198,10 @@ static_assert(offsetof(PG_TAutoFIFO, nCoordChange) == 868);
 static_assert(offsetof(PG_TAutoFIFO, naBlockWord) == 872);
 static_assert(offsetof(PG_TAutoFIFO, uc880) == 880);
 static_assert(offsetof(PG_TAutoFIFO, ucKind) == 881);
+// The dwell, skip and thread fields lie inside the motion area, the doubles at natural alignment.
+static_assert(PG_TAutoFIFO::kbDwellValue % 8 == 0 && PG_TAutoFIFO::kbThreadShift % 8 == 0 &&
+              PG_TAutoFIFO::kbThreadLead % 8 == 0 && PG_TAutoFIFO::kbThreadLeadChange % 8 == 0);
+static_assert(PG_TAutoFIFO::kbDwellMode >= 888 && PG_TAutoFIFO::kbThreadType < PG_AFQueLayout::kRecordBytes);
 static_assert(offsetof(PG_TAutoFIFO, ucaMotion) == 888);
 static_assert(PG_TAutoFIFO::kbAttrA + PG_TAutoFIFO::kAxisSlots <= PG_TAutoFIFO::kbExactStopLinear);
 static_assert(PG_TAutoFIFO::kbCylByte < PG_AFQueLayout::kRecordBytes);

@@ -35,6 +35,11 @@ struct NCR_TResult {
     unsigned char ucError = 0; // interpreter error number
     int nFeederError = -1;     // the feeder's error number (status 1)
     long lRecords = 0;         // records read
+    // Every alarm the run raised, in ascending order, as the alarm display would list them from the alarm
+    // words: also those after which the block went on (an M code outside the allowed list). Where several
+    // numbers share one bit, the bit is named by the last error when that is one of them, else by the
+    // lowest of them.
+    std::vector<unsigned char> vAlarms;
 };
 
 class NCR_CChannel {
@@ -56,6 +61,9 @@ public:
 private:
     void NCR_vTakeRecord(const PG_TAutoFIFO& rec);
     void NCR_vRemoveNames();
+    // The alarm numbers whose bits the run set in the machine channels' alarm words (lastError: the
+    // interpreter's last error, -1 none).
+    std::vector<unsigned char> NCR_vRaisedAlarms(int lastError) const;
 
     std::unique_ptr<MAP_TData> m_pMap;
     std::unique_ptr<MAP_TBData> m_pBMap;

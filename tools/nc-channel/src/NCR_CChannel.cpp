@@ -13,6 +13,7 @@
 #include "ERR_CIPR.h"
 #include "IPR_CInterpreter.h"
 #include "MAP_CMapMnger.h"
+#include "MapAtomic.h"
 #include "MapLayout.h"
 #include "NCR_Families.h"
 #include "PA_CPAccess.h"
@@ -34,6 +35,7 @@ constexpr int kBlockSkipWord = 6; // G word of the path's signal block with the 
 // 100 records in no less than a few hundred microseconds, so a 50 us nap never lets it fill the ring.
 constexpr std::chrono::microseconds kReaderNap{50};
 constexpr int kQuietPolls = 200; // naps without a record (~10 ms and more) before the reader polls per ms
+constexpr int kLastAlarm = 89;    // the highest error number with a bit of its own; above, one catch-all bit
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -186,6 +188,10 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
     // Macro programs are found under the installation's own root.
     std::memset(m_pMap->szSysRoot, 0, kSysRootCap);
     std::memcpy(m_pMap->szSysRoot, root.c_str(), root.size() < kSysRootCap ? root.size() : kSysRootCap - 1);
+    // As the shell does at start-up: the allowed M codes and the M-code conversion come from the root's
+    // side files. Without them the lists would read as zeros, and every M code but M00 would be refused.
+    m_pMaps->MAP_vReadMData();
+    m_pMaps->MAP_vReadMCvtData();
 
     // The program's folder is the path's NC folder; the program is the main and current program.
     m_pMaps->MAP_vSetNCPath(kPath, folder.c_str());
@@ -230,6 +236,27 @@ void NCR_CChannel::NCR_vTakeRecord(const PG_TAutoFIFO& rec) {
     if (rec.ucSpindle) store(rdBak(b, nSpindleSpeed(kPath)), rec.nSpindle);
     for (int i = 0; i < rec.ucMCnt && i < PG_TAutoFIFO::kMCodes; ++i)
         if (rec.naMCode[i] >= 3 && rec.naMCode[i] <= 5) store(rdBak(b, nSpindleM(kPath)), rec.naMCode[i]);
+}
+
+std::vector<unsigned char> NCR_CChannel::NCR_vRaisedAlarms(int lastError) const {
+    std::vector<unsigned char> alarms;
+    std::vector<std::uint64_t> seen; // byte offset << 8 | bit of each bit already named
+    auto key = [](const ERR_CIPR::TBit& b) { return static_cast<std::uint64_t>(b.byteOffset) << 8 | b.bit; };
+    for (int n = 0; n <= kLastAlarm; ++n) {
+        const ERR_CIPR::TBit b = ERR_CIPR::ERR_tGetBit(static_cast<unsigned char>(n), false);
+        if (!MAP_Atomic::bTestBit(rulSysWord(*m_pMap, static_cast<int>(b.byteOffset / 4)), b.bit)) continue;
+        const std::uint64_t k = key(b);
+        bool named = false;
+        for (std::uint64_t s : seen)
+            named = named || s == k;
+        if (named) continue;
+        seen.push_back(k);
+        unsigned char number = static_cast<unsigned char>(n);
+        if (lastError >= 0 && key(ERR_CIPR::ERR_tGetBit(static_cast<unsigned char>(lastError), false)) == k)
+            number = static_cast<unsigned char>(lastError);
+        alarms.push_back(number);
+    }
+    return alarms;
 }
 
 NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)>& sink,
@@ -297,5 +324,6 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
     ipr.IPR_vGetError(result.nStatus, result.ucError, text, line);
     if (result.nStatus == ERR_CIPR::kStatusBlockFeeder)
         result.nFeederError = m_pFeeder->PA_rGetError().PA_nGetLastError();
+    result.vAlarms = NCR_vRaisedAlarms(result.nStatus == ERR_CIPR::kStatusNone ? -1 : result.ucError);
     return result;
 }

@@ -44,6 +44,19 @@ std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec) {
         append(out, "K", rec.rdAt(centre + 16));
         out += " dir=" + std::to_string(static_cast<int>(static_cast<std::int8_t>(rec.rucAt(dir))));
     }
+    // What a dwell, a thread and a skip record carry.
+    if (rec.ucKind == PG_BK_DWELL) {
+        append(out, "dwell", rec.rdAt(PG_TAutoFIFO::kbDwellValue));
+        out += " mode=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbDwellMode));
+        out += " skip=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbDwellSkip));
+    } else if (rec.ucKind == PG_BK_THREAD) {
+        append(out, "lead", rec.rdAt(PG_TAutoFIFO::kbThreadLead));
+        append(out, "change", rec.rdAt(PG_TAutoFIFO::kbThreadLeadChange));
+        append(out, "shift", rec.rdAt(PG_TAutoFIFO::kbThreadShift));
+        out += " seq=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbThreadSeq));
+    } else if (rec.ucKind == PG_BK_SKIP) {
+        out += " skip=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbSkipSignal));
+    }
     append(out, "F", rec.dFeed);
     out += " M=";
     for (int i = 0; i < rec.ucMCnt && i < PG_TAutoFIFO::kMCodes; ++i) {

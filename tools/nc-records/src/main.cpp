@@ -1,12 +1,13 @@
 // nc-records: runs an NC program through an interpreter channel of its own and prints every motion
-// record it gives, one line each, then "alarm=<error number>" when the run ended in an alarm.
+// record it gives, one line each, then "alarm=<error number>" for every alarm the run raised (in
+// ascending order; the one that stopped the run comes last).
 //
 //   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip SWITCHES] PROGRAM.nc
 //
 // SWITCHES is the block-skip switch word (decimal or 0x hex): bit n set skips the blocks marked "/n"
 // ("/" alone is switch 0).
 //
-// Exit code: 0 normal end, 1 alarm, 2 usage or set-up error.
+// Exit code: 0 normal end without an alarm, 1 any alarm, 2 usage or set-up error.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -82,9 +83,14 @@ int main(int argc, char** argv) {
             const std::string line = NCR_sFormatRecord(rec);
             std::fprintf(out, "%s\n", line.c_str());
         });
+        // Every alarm the run raised, the one that stopped it last: an alarm after which the run went on
+        // (an M code outside the allowed list) is a fault of the program as well.
+        const bool stopped = result.eEnd == NCR_TResult::kAlarm;
+        for (unsigned char n : result.vAlarms)
+            if (!stopped || n != result.ucError) std::fprintf(out, "alarm=%d\n", n);
         switch (result.eEnd) {
         case NCR_TResult::kNormal:
-            code = 0;
+            code = result.vAlarms.empty() ? 0 : 1;
             break;
         case NCR_TResult::kAlarm:
             if (result.nStatus == 1)
