@@ -35,7 +35,7 @@ constexpr int kBlockSkipWord = 6; // G word of the path's signal block with the 
 // 100 records in no less than a few hundred microseconds, so a 50 us nap never lets it fill the ring.
 constexpr std::chrono::microseconds kReaderNap{50};
 constexpr int kQuietPolls = 200; // naps without a record (~10 ms and more) before the reader polls per ms
-constexpr int kLastAlarm = 89;    // the highest error number with a bit of its own; above, one catch-all bit
+constexpr int kLastAlarm = 89;   // the highest error number with a bit of its own; above, one catch-all bit
 
 std::string lower(std::string s) {
     for (char& c : s)
