@@ -11,8 +11,13 @@
 // needs every object, so there is no partial container).
 #pragma once
 
+#include "IPO_CAxisOutput.h"
 #include "IPO_CIpBufAccess.h"
 #include "IPO_COperation.h"
+#include "IPO_CPathRequests.h"
+#include "IPO_CRefWatch.h"
+#include "IPO_CServoPower.h"
+#include "IPO_CStartUp.h"
 #include "IPO_PendingModules.h"
 #include "IPO_TContext.h"
 
@@ -41,6 +46,11 @@ public:
     void IPO_vOutputCopy();
 
     IPO_TContext* IPO_pContext() const { return m_pCtx.get(); }
+    IPO_CStartUp& IPO_rStartUp() const { return *m_pStartUp; }
+    IPO_COperation& IPO_rOperation() const { return *m_pOperation; }
+    IPO_CServoPower& IPO_rServoPower() const { return *m_pServoPower; }
+    IPO_CPathRequests& IPO_rPathRequests() const { return *m_pPathRequest; }
+    IPO_CAxisOutput& IPO_rAxisOutput() const { return *m_pAxisOutput; }
     // The step marker's map double (system map index) of a channel.
     static int IPO_nStepMarkerIndex(int nChannel);
 
@@ -52,7 +62,7 @@ private:
     std::unique_ptr<IPO_CStartUp> m_pStartUp;
     std::unique_ptr<IPO_COperation> m_pOperation;
     std::unique_ptr<IPO_CRefWatch> m_pRefWatch;
-    std::unique_ptr<IPO_CPathRequest> m_pPathRequest;
+    std::unique_ptr<IPO_CPathRequests> m_pPathRequest;
     std::unique_ptr<IPO_CServoPower> m_pServoPower;
     std::unique_ptr<IPO_CReset> m_pReset;
     std::unique_ptr<IPO_CMotion> m_pMotion;

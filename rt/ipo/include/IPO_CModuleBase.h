@@ -58,6 +58,8 @@ public:
     explicit IPO_CModuleBase(IPO_TContext* pCtx);
     // Clears the spindle-arrival timer, the timers and the saved filter modes; filter mode 2 on every axis.
     void IPO_vResetBase();
+    // Clears the in-position, acknowledgement and spindle-arrival timers only.
+    void IPO_vResetTimers();
 
     // ---- waits
     int IPO_nAxisReady(int nAxis, bool bStrict) const;

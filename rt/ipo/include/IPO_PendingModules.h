@@ -15,12 +15,8 @@ public:
 };
 
 // Named by the cycle step each runs in.
-using IPO_CStartUp = IPO_CPendingModule<2>;
 using IPO_CScope = IPO_CPendingModule<4>;
-using IPO_CServoPower = IPO_CPendingModule<5>;
 using IPO_CReset = IPO_CPendingModule<6>;
-using IPO_CPathRequest = IPO_CPendingModule<7>;
-using IPO_CRefWatch = IPO_CPendingModule<8>;
 using IPO_CMotion = IPO_CPendingModule<9>;
 using IPO_CAutoTune = IPO_CPendingModule<10>;
 using IPO_CReturnPath = IPO_CPendingModule<11>;
@@ -32,4 +28,3 @@ using IPO_CSensorTrack = IPO_CPendingModule<16>;
 using IPO_CRequestHandshake = IPO_CPendingModule<17>;
 using IPO_COscillate = IPO_CPendingModule<18>;
 using IPO_CStrokeLimit = IPO_CPendingModule<19>;
-using IPO_CAxisOutput = IPO_CPendingModule<20>;

@@ -160,6 +160,42 @@ struct IPO_TContext {
         // block words: AUTO and MDI variants, chosen by the active mode
         int naBlockWord[2];
         double daaBlockAxis[2][32];
+        // start-up (step 2) and the channel's state
+        int nStartUp;    // 1 while the start-up holds the other modules
+        int nStatusCode; // status code of the channel (8 start-up, -8 start-up done, 4 alarm stop)
+        int nAlarmStop;  // alarm-stop latch
+        int nAlarmClass; // 1 stop, 2 servo off
+        // reset module (step 6)
+        int nResetActive;
+        int nResetInProgress;
+        int nResetPending; // a machine lock engaged during a look-ahead path asks for a reset
+        // motion module hand-over words
+        int nBlockKind;
+        int naBlockState[2];   // block states of the motion and the auxiliary part: negative = ended
+        int nLookAheadRun;     // a look-ahead path runs
+        int nSubPhase;         // a look-ahead or sub-object phase runs
+        double dBlockFeed;     // feed per period of the current block
+        double dSpindleCmd;    // commanded spindle speed
+        int naSpindleMode[32]; // 0 speed control, else positioning or oriented
+        // path requests (step 7) and the return motion (step 11)
+        int nInterrupted;
+        int nReturning;
+        int nReturnDone;
+        int nRetraceDir;       // 0 none, 1 backwards, 2 forward again
+        int nRetraceExhausted; // the executed path has no more records backwards
+        int nRetraceForward;   // the records run forwards again up to the retrace start
+        int naCouplingMode[32];
+        // output stage (step 20)
+        double daFiltInc[32]; // filtered increment of the period (without the third increment)
+        int naFilterSettled[32];
+        int naFollowUp[32];       // the command follows the actual position (reference return)
+        double daPendingCorr[32]; // correction still to be taken out of the command position at a reset
+        // actual values (operation module), per-cycle outputs
+        double daActSpeed[32]; // actual speed in program units per minute (a spindle: its speed)
+        double dPathSpeed;     // actual path speed
+        double daPrevActPos[32];
+        int naCycleFlag[32]; // per-cycle word: the axis moves the command position only (cleared in step 3)
+        int nCycleFlag;
     } tMot;
 
     // ---- 5. hand-wheel counters: a mapped address or a port number

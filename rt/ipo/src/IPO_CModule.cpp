@@ -30,7 +30,7 @@ IPO_CModule::IPO_CModule(int nChannel, MAP_TData* pSMap, MAP_TBData* pBMap, PG_T
     m_pStartUp = std::make_unique<IPO_CStartUp>(c);
     m_pOperation = std::make_unique<IPO_COperation>(c);
     m_pRefWatch = std::make_unique<IPO_CRefWatch>(c);
-    m_pPathRequest = std::make_unique<IPO_CPathRequest>(c);
+    m_pPathRequest = std::make_unique<IPO_CPathRequests>(c);
     m_pServoPower = std::make_unique<IPO_CServoPower>(c);
     m_pReset = std::make_unique<IPO_CReset>(c);
     m_pMotion = std::make_unique<IPO_CMotion>(c);

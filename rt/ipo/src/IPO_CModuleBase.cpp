@@ -39,6 +39,12 @@ IPO_CModuleBase::IPO_CModuleBase(IPO_TContext* pCtx)
     IPO_vResetBase();
 }
 
+void IPO_CModuleBase::IPO_vResetTimers() {
+    m_nSpindleTimer = 0;
+    for (int a = 0; a < kAxes; ++a)
+        m_naInPosTimer[a] = m_naAckTimer[a] = 0;
+}
+
 void IPO_CModuleBase::IPO_vResetBase() {
     m_nSpindleTimer = 0;
     for (int a = 0; a < kAxes; ++a) {

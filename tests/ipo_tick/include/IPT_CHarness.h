@@ -8,12 +8,17 @@
 #include "IPT_CTickSource.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class IPT_CHarness {
 public:
     // Interpolation and position periods written into the heap system map before the container is built.
     explicit IPT_CHarness(int nIpoPeriodMs = 8, int nPosPeriodMs = 4);
+    // The machine's parameters (and saved positions) go into the heap maps before the container is built,
+    // as the shell loads the parameter file before it starts the interpolator.
+    using TSetup = std::function<void(MAP_TData&, MAP_TBData&)>;
+    explicit IPT_CHarness(const TSetup& fnSetup, int nIpoPeriodMs = 8, int nPosPeriodMs = 4);
     ~IPT_CHarness();
     IPT_CHarness(const IPT_CHarness&) = delete;
     IPT_CHarness& operator=(const IPT_CHarness&) = delete;

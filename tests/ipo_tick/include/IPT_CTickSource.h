@@ -1,10 +1,10 @@
 // A stand-in for the position loop's tick, for tests and for running the interpolator without drives.
 //
 // Each tick echoes the position loop's half of IP_BUF the way a machine whose drives follow at once would
-// (alive counter, version, drive ready from the servo-on flag, reset acknowledgement, actual position =
-// command position, no deviation), then releases "SemaIPO" and "SemaPLC" in that order, as the position
-// loop does once per interpolation period. The semaphores are created here (count 0, maximum 1), as the
-// position loop creates them.
+// (alive counter, version, drives powered and ready, servo ready from the servo-on flag, reset
+// acknowledgement, actual position = command position, no deviation), then releases "SemaIPO" and "SemaPLC"
+// in that order, as the position loop does once per interpolation period. The semaphores are created here
+// (count 0, maximum 1), as the position loop creates them.
 #pragma once
 
 #include "IPO_TIpBuf.h"

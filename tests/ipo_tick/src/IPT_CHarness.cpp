@@ -5,11 +5,15 @@
 #include "PG_TAutoFIFO.h"
 
 IPT_CHarness::IPT_CHarness(int nIpoPeriodMs, int nPosPeriodMs)
+    : IPT_CHarness(TSetup{}, nIpoPeriodMs, nPosPeriodMs) {}
+
+IPT_CHarness::IPT_CHarness(const TSetup& fnSetup, int nIpoPeriodMs, int nPosPeriodMs)
     : m_pSMap(std::make_unique<MAP_TData>()), m_pBMap(std::make_unique<MAP_TBData>()),
       m_pAutoQue(std::make_unique<PG_TAFQue>()), m_pMdiQue(std::make_unique<PG_TAFQue>()),
       m_pIpBuf(std::make_unique<IPO_TIpBuf>()) {
     MAP_Layout::rdSys(*m_pSMap, MAP_Layout::kdIpoPeriod) = nIpoPeriodMs;
     MAP_Layout::rdSys(*m_pSMap, MAP_Layout::kdPosPeriod) = nPosPeriodMs;
+    if (fnSetup) fnSetup(*m_pSMap, *m_pBMap);
     m_pModule = std::make_unique<IPO_CModule>(0, m_pSMap.get(), m_pBMap.get(), m_pAutoQue.get(),
                                               m_pMdiQue.get(), m_pIpBuf.get(), 0, nullptr);
 }

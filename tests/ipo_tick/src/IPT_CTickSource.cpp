@@ -29,7 +29,8 @@ void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf) {
         vStore(p.naResetAck[a], tLoad(c.naResetWord[a]));
         const std::int32_t nOn = tLoad(c.naServoOn[a]);
         vStore(p.naServoReady[a], nOn);
-        vStore(p.naDriveReady[a], nOn);
+        // The stand-in's drives are powered from the start: they report ready whether enabled or not.
+        vStore(p.naDriveReady[a], 1);
         const double dCmd = tLoad(c.daCmdPos[a]);
         const std::int32_t nCount =
             dCmd > -2147483648.0 && dCmd < 2147483647.0 ? static_cast<std::int32_t>(dCmd) : 0;

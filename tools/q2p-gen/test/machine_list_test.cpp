@@ -162,11 +162,12 @@ TEST(Q2pGen, DefaultMachineFileLoads) {
     // The interpolator's filter times, in-position widths and servo-ready time-outs of the three axes.
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_EQ(rdSys(*map, nKind2(0, 561 + axis)), 64.0) << axis;
-        EXPECT_EQ(rdSys(*map, nKind2(0, 2928 + axis)), 20.0) << axis;
+        EXPECT_EQ(rdSys(*map, nKind2(0, 2928 + axis)), 0.02) << axis; // mm: the deviation is compared in mm
         EXPECT_EQ(rdSys(*map, nKind5(axis, 431)), 5000.0) << axis;
     }
     EXPECT_EQ(mgr.MAP_nGetAxisCount(0), 3);
-    EXPECT_EQ(mgr.MAP_nGetPathAxis(0, 2), 2);
+    // Kind 3 element 73 + axis holds the axis's program slot + 1 (Z: slot 2).
+    EXPECT_EQ(mgr.MAP_nGetPathAxis(0, 2), 3);
     EXPECT_STREQ(map->szAxisName[0], "X");
     EXPECT_STREQ(map->szAxisName[1], "Y");
     EXPECT_STREQ(map->szAxisName[2], "Z");
