@@ -26,10 +26,9 @@ inline constexpr std::size_t kbHoldable = 778;
 inline constexpr std::size_t kbOverride = 779;
 inline constexpr std::size_t kbRecordClass = 781;
 inline constexpr std::size_t kbFeed = 696;
-inline constexpr std::size_t kbSpindleWaitLinear = 979; // linear records: wait for the spindle speed
-inline constexpr int kModalPlane = 16;                  // modal G value of the plane (17, 18, 19)
-inline constexpr double kZeroTol = 1e-6;                // remaining distance treated as none
-inline constexpr double kEndTol = 1e-9;                 // linear: an axis below this has arrived
+inline constexpr int kModalPlane = 16;   // modal G value of the plane (17, 18, 19)
+inline constexpr double kZeroTol = 1e-6; // remaining distance treated as none
+inline constexpr double kEndTol = 1e-9;  // linear: an axis below this has arrived
 inline constexpr double kRadToDeg = 57.29577951308232;
 // Kind-2 parameters (+ 10000 x channel).
 inline constexpr int kK2TransitionKind = 12928 - 12268;

@@ -492,7 +492,8 @@ void IPO_CLinear::IPO_vRun() {
 void IPO_CLinear::IPO_vBeginBlock() {
     IPO_TContext& c = *m_pCtx;
     m_naStepFlag[kExactStop] = ucRec(PG_TAutoFIFO::kbExactStopLinear);
-    m_naStepFlag[kSpindleWait] = ucRec(kbSpindleWaitLinear);
+    // A linear record has no spindle-arrival byte (the slot attributes run to 977, the exact stop is 978).
+    m_naStepFlag[kSpindleWait] = 0;
     m_naStepFlag[kTransKind] = 0;
     const int nClass = static_cast<std::int8_t>(ucRec(kbRecordClass));
     if ((nClass >= 0 && nClass <= 3) || nClass == 8 || nClass == 9) {

@@ -179,7 +179,8 @@ void IPO_CPathMotion::IPO_vCycle() {
     } else {
         bModeChangeAtBlockEnd();
     }
-    if (c.tOp.nActMode == kMdi && !p.nNoBlock && c.pCurRec->rnAt(kbEndOfInput) != 0 &&
+    // The current copy keeps the last record after the ring ran empty, until the abort clears it.
+    if (c.tOp.nActMode == kMdi && c.pCurRec->rnAt(kbEndOfInput) != 0 &&
         IPO_nInPosWaitAxes(false, IPO_Base::kClear) && std::abs(c.tMot.naBlockState[kMotionPart]) == 1 &&
         std::abs(c.tMot.naBlockState[kAuxPart]) == 1) {
         IPO_vResetGenerators(false);

@@ -498,3 +498,25 @@ TEST(IpoAuxFunc, UnderAuxLockM3IsDroppedWhileM30IsOutput) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(IpoMotion, MdiEndsAfterTheRecordThatCarriesTheEndOfInput) {
+    Channel ch(1);
+    ASSERT_TRUE(ch.mode(IPO_Motion::kMdi));
+    PG_TAutoFIFO r = tRecord(PG_BK_LINEAR, {0.4}, 600.0);
+    r.naBlockWord[0] = 1;
+    ch.push(r, true);
+    ch.h.IPT_vAnswerReset(false);
+    ch.ring(true).ucResetSeen = 0;
+    ch.cycleStart();
+    ASSERT_TRUE(ch.until([&] { return ch.ring(true).ucWriterAbort == 1; }, 100)) << "MDI program aborted";
+    EXPECT_NEAR(ch.c.tMot.daCmdPos[0], 0.4, 1e-9) << "after its record ran out";
+    EXPECT_EQ(ch.c.tPath.nRunning, 0);
+    EXPECT_EQ(ch.motionEnd(), 2.0);
+    ch.ring(true).ucResetSeen = 1;
+    ch.step();
+    EXPECT_EQ(ch.ring(true).ucWriterAbort, 0);
+}
+
+} // namespace
