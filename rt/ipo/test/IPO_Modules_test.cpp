@@ -284,6 +284,69 @@ TEST(IpoOperation, ActualValuesInProgramUnits) {
     }
 }
 
+TEST(IpoOperation, SpindleGearFromThePlcWithinTheGearCount) {
+    struct Row {
+        std::uint32_t g64;
+        int wantGear;
+        double wantUnitFactor; // pulses / 360 x ratio of the gear
+        int wantGearValue;
+    };
+    // Two gears (parameter 47 = 2): a request for gear 2 or 3 gives gear 1.
+    const Row rows[] = {{0x00, 0, 100.0 * 1.0, 1500},
+                        {0x20, 1, 100.0 * 0.5, 3000},
+                        {0x40, 1, 50.0, 3000},
+                        {0x30, 0, 100.0, 1500}};
+    Channel ch([](MAP_TData& s, MAP_TBData&) {
+        L::rdSys(s, L::nKind5(5, 1)) = 2;  // spindle
+        L::rdSys(s, L::nKind5(5, 86)) = 1; // unit mode 1: degrees through the gear
+        L::rdSys(s, L::nKind5(5, 93)) = 36000;
+        L::rdSys(s, L::nKind5(5, 47)) = 2;
+        L::rdSys(s, L::nKind5(5, 52 + 1)) = 1; // gear 1: 1 : 2
+        L::rdSys(s, L::nKind5(5, 48 + 1)) = 2;
+        L::rdSys(s, L::nKind5(5, 61)) = 1500;
+        L::rdSys(s, L::nKind5(5, 61 + 1)) = 3000;
+        L::rdSys(s, L::nKind3(0, 73 + 5)) = 10; // slot 9
+        L::rdSys(s, L::nKind3(0, 140)) = 6;
+    });
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.g64);
+        ch.g(64) = r.g64;
+        ch.step();
+        EXPECT_EQ(ch.c.tCfg.naGear[5], r.wantGear);
+        EXPECT_DOUBLE_EQ(ch.c.tCfg.daUnitFactor[5], r.wantUnitFactor);
+        EXPECT_EQ(ch.h.IPT_rIpBuf().tIpo.naGearValue[5], r.wantGearValue);
+    }
+}
+
+TEST(IpoOperation, SynchronisedSlaveFollowsItsMaster) {
+    struct Row {
+        int syncState, mode;
+        int wantJog, wantLock, wantOvertravel;
+    };
+    // In synchronisation (1, 2) the slave takes no jog (but in ZRN) and no hand wheel; in state 1 it also
+    // takes its master's machine lock and overtravel flags.
+    const Row rows[] = {{0, 4, 1, 0, 0}, {1, 4, 0, 1, 1}, {2, 4, 0, 0, 0}, {1, 3, 1, 1, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.syncState * 10 + r.mode);
+        Channel ch([](MAP_TData& s, MAP_TBData&) {
+            vFeedAxes(s, 2);
+            L::rdSys(s, L::nKind3(0, 237 + 1)) = 1; // axis 1 repeats axis 0
+        });
+        ch.powerUp();
+        ch.c.tCfg.naSyncState[1] = r.syncState;
+        ch.c.tOp.nActMode = r.mode;
+        ch.setG(11, 1, true); // jog + of the slave
+        ch.setG(17, 1, true); // hand wheel 0 on the slave
+        ch.setG(3, 0, true);  // lock the master
+        ch.setG(40, 0, true); // master at its + limit
+        ch.step();
+        EXPECT_EQ(ch.c.tOp.naJogDir[1], r.wantJog);
+        EXPECT_EQ(ch.c.tOp.naaMpgSel[0][1], r.syncState == 0 ? 1 : 0);
+        EXPECT_EQ(ch.c.tOp.naMachineLock[1], r.wantLock);
+        EXPECT_EQ(ch.c.tOp.naOvertravelPos[1], r.wantOvertravel);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Status output
 
@@ -316,6 +379,8 @@ TEST(IpoStatus, SpeedArrivalOnceTheActualSpeedIsSteady) {
             vFeedAxes(s, 1, r.filterMs);
             L::rdSys(s, L::nKind2(0, 7289)) = 1;
             L::rdSys(s, L::nKind2(0, 7299)) = 5;
+            L::rdSys(s, L::nKind2(0, 7296)) = 100; // F201 in percent of the planned speed, 0-200
+            L::rdSys(s, L::nKind2(0, 7297)) = 200;
         });
         ch.powerUp();
         ch.c.tOp.nActMode = 4; // JOG: the planned increment is the reference
@@ -324,6 +389,7 @@ TEST(IpoStatus, SpeedArrivalOnceTheActualSpeedIsSteady) {
             ch.stepWith([&] { ch.c.tMot.daInc[0] = 0.05; });
             EXPECT_EQ(ch.fBit(200, 24), want);
         }
+        EXPECT_EQ(ch.f(201), 100u) << "steady at the planned speed";
     }
 }
 

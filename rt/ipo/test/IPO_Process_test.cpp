@@ -3,15 +3,18 @@
 // further release of SemaIPO comes; a zero interpolation period ends it with its line.
 #include <gtest/gtest.h>
 
+#include "IPO_TIpBuf.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "child_process.h"
+#include "machine_list.h"
 #include "qv/rt/semaphore.h"
 #include "qv/rt/shared_block.h"
 #include "qv/rtframe/process_frame.h"
 #include "qv/rtframe/shared_blocks.h"
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -82,6 +85,32 @@ TEST_F(MotionIpoProcess, ZeroInterpolationPeriodEndsWithItsLine) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "Motion Parameter Error [IPO]\n");
     EXPECT_EQ(load(kIpoReady), 255);
+}
+
+TEST_F(MotionIpoProcess, DefaultMachineComesUpWithItsAxesEnabled) {
+    MAP_TData& s = *smap->as<MAP_TData>();
+    std::ifstream in(QV_MACHINE_LIST);
+    qv::q2pgen::ListError err;
+    ASSERT_TRUE(qv::q2pgen::applyMachineList(in, "/", s, err)) << err.line << ": " << err.message;
+    rulSysWord(s, nGPathWord(0, 0)) = 1u; // the PLC confirms the start (G0.0)
+    at(rtf::kStartGateByte) = 1;
+    qvtest::Child tick({QV_IPO_TICK});
+    ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+    qvtest::Child ipo({QV_MOTION_IPO});
+    auto& buf = *others[0]->as<IPO_TIpBuf>();
+    auto f0 = [&] { return MAP_Atomic::ulLoad(rulSysWord(s, nFPathWord(0, 0))); };
+    // F0.0 NC ready, F0.1 servo ready; the drives of X, Y and Z enabled with their servo-on flags.
+    EXPECT_TRUE(bEventually([&] { return (f0() & 3u) == 3u; })) << f0();
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(std::atomic_ref<std::int32_t>(buf.tIpo.naDriveEnable[a]).load(), 1) << a;
+        EXPECT_EQ(std::atomic_ref<std::int32_t>(buf.tIpo.naServoOn[a]).load(), 1) << a;
+    }
+    EXPECT_EQ(std::atomic_ref<std::int32_t>(buf.tIpo.naDriveEnable[3]).load(), 0) << "not configured";
+    MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+    EXPECT_EQ(tick.wait().exitCode, 0);
+    MAP_Atomic::vStore(at(kIpoStop), std::uint8_t{1});
+    qvtest::ChildResult r = ipo.wait();
+    EXPECT_EQ(r.out.find("[IPO]"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -197,13 +197,14 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
 
     // What the interpolator keeps current: the axis slot table of the path, and the motion-end status
     // (nothing queued yet).
+    // As the interpolator reads it: element 73 + axis of the path's parameters is the axis's program
+    // slot + 1 (0: no slot).
     m_vAxisOfSlot.assign(kPathSlots, -1);
-    const int axes = m_pMaps->MAP_nGetAxisCount(kPath);
-    for (int k = 0; k < axes && k < kPathSlots; ++k) {
-        const int axis = m_pMaps->MAP_nGetPathAxis(kPath, k);
-        if (axis < 0 || axis >= kAxes) continue;
-        m_vAxisOfSlot[k] = axis;
-        rdSys(*m_pMap, nAxisSlot(kPath, k)) = 1.0 + axis;
+    for (int axis = 0; axis < kAxes; ++axis) {
+        const int slot = nTrunc(rdSys(*m_pMap, nPathAxis(kPath, axis)) + 1e-6) - 1;
+        if (slot < 0 || slot >= kPathSlots || m_vAxisOfSlot[slot] >= 0) continue;
+        m_vAxisOfSlot[slot] = axis;
+        rdSys(*m_pMap, nAxisSlot(kPath, slot)) = 1.0 + axis;
     }
     rdSys(*m_pMap, nMotionEnd(kPath)) = 1.0;
 
