@@ -267,6 +267,8 @@ void IPO_CPositioning::IPO_vRun() {
         c.tMot.naBlockState[kMotionPart] = kStateHeld;
         return;
     }
+    // Resumed after a hold: the block is in execution again (a negative state reads as ended).
+    if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
     if (m_naStepFlag[kWaitBefore]) {
         if (!IPO_nInPosWaitAxes(false, IPO_Base::kCount)) return;
         m_naStepFlag[kWaitBefore] = 0;
@@ -475,6 +477,8 @@ void IPO_CLinear::IPO_vRun() {
         c.tMot.naBlockState[kMotionPart] = kStateHeld;
         return;
     }
+    // Resumed after a hold: the block is in execution again (a negative state reads as ended).
+    if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
     IPO_vFilterMode(IPO_Filter::kModeChannel, true, 0, 0, false);
     if (m_naStepFlag[kSpindleWait]) {
         if (!IPO_nSpindleArrivalWait()) return;

@@ -520,3 +520,84 @@ TEST(IpoMotion, MdiEndsAfterTheRecordThatCarriesTheEndOfInput) {
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Generator base
+
+TEST(IpoGenerator, BlockTransitionCheckByCornerAndBySpeedStep) {
+    struct Case {
+        const char* name;
+        int nKind;
+        double dCornerLimit, dSpeedStep;
+        double lastX, lastY, incX, incY;
+        int nWant;
+    } cases[] = {
+        {"180 makes every corner wait", 1, 180.0, 0.0, 0.08, 0.0, 0.0, 0.08, 1},
+        {"0: a right angle joins", 1, 0.0, 0.0, 0.08, 0.0, 0.0, 0.08, 0},
+        {"0: a reversal waits", 1, 0.0, 0.0, 0.08, 0.0, -0.08, 0.0, 1},
+        {"no motion in the plane never waits", 1, 180.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0},
+        {"straight on joins", 1, 10.0, 0.0, 0.08, 0.0, 0.08, 0.0, 0},
+        {"speed step within the limit", 2, 0.0, 1000.0, 0.08, 0.0, 0.0, 0.08, 0},
+        {"speed step above the limit", 2, 0.0, 100.0, 0.08, 0.0, 0.0, 0.08, 1},
+    };
+    for (const Case& k : cases) {
+        Channel ch;
+        L::rdSys(ch.h.IPT_rSMap(), L::nKind2(0, 12929 - 12268)) = k.dCornerLimit;
+        L::rdSys(ch.h.IPT_rSMap(), L::nKind2(0, 12930 - 12268)) = k.dSpeedStep;
+        ch.c.pCurRec->daModalG[16] = 17; // XY plane
+        ch.c.tPath.daLastMotion[0] = k.lastX;
+        ch.c.tPath.daLastMotion[1] = k.lastY;
+        double inc[32] = {k.incX, k.incY};
+        IPO_CLinear& g = ch.motion().IPO_rPath().IPO_rLinear();
+        g.IPO_nBlockTransition(k.nKind, inc, true);
+        EXPECT_EQ(g.IPO_nBlockTransition(k.nKind, inc, false), k.nWant) << k.name;
+    }
+}
+
+TEST(IpoGenerator, FeedClampToTheMaximumCuttingFeedReportsOnF950Bit23) {
+    struct Case {
+        double dMax, dNoClamp, dFeed;
+        double dWant;
+        bool bFlag;
+    } cases[] = {{0.0, 0.0, 600.0, 0.08, false},
+                 {300.0, 0.0, 600.0, 0.04, true},
+                 {300.0, 1.0, 600.0, 0.08, false},
+                 {900.0, 0.0, 600.0, 0.08, false}};
+    for (const Case& k : cases) {
+        Channel ch(1);
+        L::rdSys(ch.h.IPT_rSMap(), L::nKind2(0, 15138 - 12268)) = k.dMax;
+        L::rdSys(ch.h.IPT_rSMap(), L::nKind2(0, 15142 - 12268)) = k.dNoClamp;
+        ch.c.tPath.dProgFeed = k.dFeed;
+        ch.motion().IPO_rPath().IPO_rLinear().IPO_vFeedPerMinute(false, false);
+        EXPECT_NEAR(ch.c.tPath.dFeedPerPeriodOvr, k.dWant, 1e-12) << k.dMax;
+        EXPECT_EQ(ch.fBit(950, 23), k.bFlag) << k.dMax;
+    }
+}
+
+TEST(IpoMotion, FeedHoldHoldsAHoldableBlockAndCycleStartResumesItToItsEnd) {
+    Channel ch(1);
+    ASSERT_TRUE(ch.mode(IPO_Motion::kAuto));
+    PG_TAutoFIFO r = tRecord(PG_BK_LINEAR, {4.0}, 600.0);
+    r.ucArg4 = 1; // holdable
+    ch.push(r);
+    ch.cycleStart();
+    ch.step(10);
+    ch.setG(9, 2, true);
+    ch.step(2);
+    ch.setG(9, 2, false);
+    EXPECT_EQ(ch.c.tMot.naBlockState[0], -2);
+    EXPECT_EQ(ch.c.tPath.nRunning, 0);
+    EXPECT_TRUE(ch.fBit(8, 1)) << "feed hold lamp";
+    const double dHeld = ch.c.tMot.daRemain[0];
+    ch.step(20);
+    EXPECT_EQ(ch.c.tMot.daRemain[0], dHeld) << "nothing moves while held";
+    ch.cycleStart();
+    EXPECT_EQ(ch.c.tMot.naBlockState[0], 2) << "in execution again, not read as ended";
+    EXPECT_LT(ch.c.tMot.daRemain[0], dHeld);
+    ASSERT_TRUE(ch.until([&] { return ch.c.tMot.daRemain[0] == 0.0 && !ch.moving(); }));
+    EXPECT_NEAR(ch.counts(0), 4000.0, 1e-6);
+}
+
+} // namespace
