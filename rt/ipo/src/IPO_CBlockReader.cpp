@@ -22,7 +22,6 @@ constexpr int kSlots = IPO_Ctx::kSlots;
 constexpr std::size_t kbFeedPerRev = 692;
 constexpr std::size_t kbCss = 705;
 constexpr std::size_t kbSPresent = 704;
-constexpr std::size_t kbRecordClass = 781;
 constexpr std::size_t kbNoRetrace = 782;
 constexpr std::size_t kbArcDir = 1064;
 constexpr std::size_t kbArcPlane = 1065;
