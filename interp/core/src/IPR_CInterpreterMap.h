@@ -74,31 +74,15 @@ constexpr int nRestartData(int p, int i) {
     return nKind6(p, 162 + i);
 } // 3234..3244, i 0..10
 inline constexpr int kRestartDataCount = 11;
-constexpr int nMainBlkLine(int p) {
-    return nKind6(p, 714);
-} // 3786
-constexpr int nMainBlkPos(int p) {
-    return nKind6(p, 715);
-} // 3787
-constexpr int nSeqPass(int p) {
-    return nKind6(p, 752);
-} // 3824: main-program pass counter
-// Program-sequence positions per level L (the second array at 3835 + L, so that no slot is shared).
-constexpr int nSeqRetLine(int p, int L) {
-    return nKind6(p, 753 + L);
-} // 3825 + L
-constexpr int nSeqRetPos(int p, int L) {
-    return nKind6(p, 763 + L);
-} // 3835 + L
-constexpr int nSeqStartLine(int p, int L) {
-    return nKind6(p, 773 + L);
-} // 3845 + L
-constexpr int nSeqStartPos(int p, int L) {
-    return nKind6(p, 783 + L);
-} // 3855 + L
-constexpr int nSeqRepeat(int p, int L) {
-    return nKind6(p, 793 + L);
-} // 3865 + L
+using MAP_Layout::nMainBlkLine;
+using MAP_Layout::nMainBlkPos;
+// Program-sequence positions per level L (shared with the interpolator, which writes them).
+using MAP_Layout::nSeqPass;
+using MAP_Layout::nSeqRepeat;
+using MAP_Layout::nSeqRetLine;
+using MAP_Layout::nSeqRetPos;
+using MAP_Layout::nSeqStartLine;
+using MAP_Layout::nSeqStartPos;
 
 static_assert(nClearedByReset(0) == 70278 && nCycleStartState(0) == 70279 && nAliveCounter(0) == 70280);
 static_assert(nVersion1(0) == 70281 && nVersion2(0) == 70285 && nGraphicsRun(0) == 70286);

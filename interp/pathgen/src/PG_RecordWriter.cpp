@@ -243,6 +243,8 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     rec->nCoordChange = m_nCoordChange;
     rec->naBlockWord[0] = m_naBlockWord[0];
     rec->naBlockWord[1] = m_naBlockWord[1];
+    // End of input: the last line of the MDI text ends the MDI program once its record has run.
+    if (mdi && m_pAct->ucLastLine) rec->naBlockWord[0] = 1;
     rec->uc880 = m_uc880;
 
     // 7. M codes.
@@ -261,6 +263,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         const unsigned char w = PG_bEtcChkBuffFull();
         if (w == IPR_R_RESET) return IPR_R_RESET;
         if (rec->ucKind == PG_BK_THREAD) m_ucThreadChain = 1;
+        rec->naBlockWord[0] = m_naBlockWord[0]; // the end of input goes with the auxiliary record after it
         m_nPrevRecIdx = R::nLoad(m_pRing->nWriteIdx);
         R::vStore(m_pRing->nWriteIdx, R::nNext(R::nValid(m_nPrevRecIdx)));
         m_ucRecStarted = 0;

@@ -350,3 +350,32 @@ TEST(PG_RecordWriter, GraphicsChannelDoesNotWaitForMotion) {
 }
 
 } // namespace
+
+// End of input (+872): the interpolator ends the MDI program after the record that carries it, so only
+// the last record of the MDI text's last line carries it, and nothing outside MDI.
+TEST(PG_RecordWriter, EndOfInputMarksTheLastRecordOfTheLastMdiLine) {
+    struct Case {
+        const char* name;
+        bool mdi, lastLine, m30;
+        int want0, want1; // +872 of the first and the second record (-1: no second record)
+    } cases[] = {
+        {"last MDI line", true, true, false, 1, -1},
+        {"last MDI line with M30 after motion", true, true, true, 0, 1},
+        {"MDI line that is not the last", true, false, false, 0, -1},
+        {"last line of an AUTO program", false, true, false, 0, -1},
+    };
+    for (const Case& k : cases) {
+        TST_PathGenWorld t;
+        t.w.onPoll = interpolatorDrains;
+        if (k.mdi) t.w.word(4 * static_cast<std::size_t>(L::nModeStatusWord(0))) |= 1u << 17;
+        t.act().ucLastLine = k.lastLine;
+        if (k.m30) t.mcode(30);
+        t.pg.PG_vGenInit(PG_BK_LINEAR);
+        t.pg.PG_vGenWorkPos(0, 1.0);
+        ASSERT_EQ(t.pg.PG_bGenFrame(-1, 1, 1, 1, 1), 1) << k.name;
+        EXPECT_EQ(t.rec(0).naBlockWord[0], k.want0) << k.name;
+        if (k.want1 >= 0) {
+            EXPECT_EQ(t.rec(1).naBlockWord[0], k.want1) << k.name;
+        }
+    }
+}

@@ -13,6 +13,7 @@
 
 #include "IPO_CAxisOutput.h"
 #include "IPO_CIpBufAccess.h"
+#include "IPO_CMotion.h"
 #include "IPO_COperation.h"
 #include "IPO_CPathRequests.h"
 #include "IPO_CRefWatch.h"
@@ -51,6 +52,8 @@ public:
     IPO_CServoPower& IPO_rServoPower() const { return *m_pServoPower; }
     IPO_CPathRequests& IPO_rPathRequests() const { return *m_pPathRequest; }
     IPO_CAxisOutput& IPO_rAxisOutput() const { return *m_pAxisOutput; }
+    IPO_CReset& IPO_rReset() const { return *m_pReset; }
+    IPO_CMotion& IPO_rMotion() const { return *m_pMotion; }
     // The step marker's map double (system map index) of a channel.
     static int IPO_nStepMarkerIndex(int nChannel);
 

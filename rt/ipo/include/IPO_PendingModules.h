@@ -16,8 +16,6 @@ public:
 
 // Named by the cycle step each runs in.
 using IPO_CScope = IPO_CPendingModule<4>;
-using IPO_CReset = IPO_CPendingModule<6>;
-using IPO_CMotion = IPO_CPendingModule<9>;
 using IPO_CAutoTune = IPO_CPendingModule<10>;
 using IPO_CReturnPath = IPO_CPendingModule<11>;
 using IPO_CAxisStates = IPO_CPendingModule<12>;

@@ -198,6 +198,47 @@ struct IPO_TContext {
         int nCycleFlag;
     } tMot;
 
+    // ---- 4b. path motion: the words the motion module, its block reader and its generators share
+    struct TPath {
+        int nHoldLatch;        // feed hold latched until the block reports a negative state
+        int nStopLatch;        // block stop latched until both parts of the block ended at a stop point
+        int nRunning;          // the motion part of the records runs
+        int nAuxRunning;       // the auxiliary (M, S, T) part runs
+        int nLookAheadAB;      // look-ahead path A or B holds the path
+        int nLookAheadC;       // look-ahead path C holds the path
+        int nPathSelector;     // 0 selects path object A, 1 object B
+        int nNoBlock;          // no current record
+        int nFirstFetch;       // no record fetched since the last stop or reset
+        int naNewBlock[2];     // motion, auxiliary part: 1 = the part must start the current record
+        int nModeChanged;      // the mode changed in this cycle
+        int nReadyForChange;   // the path container let the requested mode change happen
+        int nModeChangeKind;   // 0 none, 1 at a stop point, 2 after a feed hold, 3 MDI abort
+        int nSourceMode;       // mode the running program came from (0 AUTO, 2 DNC)
+        int nSpindleSpeedMode; // 0 per minute, 1 per revolution, 2/3 the same with constant surface speed
+        int nNextValid;        // the next-block copy holds a record
+        int naSkipCount[2];    // AUTO, MDI ring: records to consume without executing them
+        int naRetained[2];     // executed records kept in the ring for retracing
+        double daaThreadCorr[2][10]; // carried thread correction per ring and slot
+        double daaSkipCorr[2][10];   // carried skip correction per ring and slot
+        double daManualShift[10];    // manual shift of the AUTO ring per slot
+        double daLastMotion[32];     // per-period motion the last block left behind
+        double daPostStep[32];       // doubles kept by the per-cycle post step
+        int nInPosWaitTime;          // ms the next block's transition check waits at least
+        int nSkipNo;                 // skip signal 1-4 of the skip and measurement generators
+        double dProgFeed;            // programmed feed of the block, units per minute
+        double dFeedPerPeriod;       // before override
+        double dFeedPerPeriodOvr;    // after override
+        double dSpindleOvrLatched;   // spindle override at the fetch, for records of class 4
+        int nCmdS;                   // commanded S value (auxiliary-function step)
+        int nSpecialSpindle;         // the special spindle M code was given
+        int nSpindleReached;         // spindle at speed (cleared by a new S code)
+        int nAttachedAxis;           // axis attached to the channel at run time, -1 none
+        int nAttachedSlot;           // its program slot
+        double dSpindleCmd;          // speed command of the common step
+        int naMirror[32];            // mirror image of the axis on (operation module)
+        int naNoSlotState[32]; // the axis's record slot state is not shown to the PLC (operation module)
+    } tPath;
+
     // ---- 5. hand-wheel counters: a mapped address or a port number
     std::uintptr_t uaMpgAddr[3];
 

@@ -33,9 +33,9 @@ template <class T> T* pAllocate(std::size_t bytes) {
 IPO_TContext::IPO_TContext(int nChannel, MAP_TData* pSMapIn, MAP_TBData* pBMapIn, PG_TAFQue* pAutoQueIn,
                            PG_TAFQue* pMdiQueIn, IPO_TIpBuf* pIpBufIn, int nBoardAddr,
                            const std::uintptr_t* puMpgAddr)
-    : tId{}, tCfg{}, tOp{}, tMot{}, uaMpgAddr{}, pAutoAtom(nullptr), pMdiAtom(nullptr), pSMap(pSMapIn),
-      pBMap(pBMapIn), pAutoQue(pAutoQueIn), pMdiQue(pMdiQueIn), pCurRec(nullptr), pNextRec(nullptr),
-      pIpBuf(pIpBufIn), pWork(nullptr) {
+    : tId{}, tCfg{}, tOp{}, tMot{}, tPath{}, uaMpgAddr{}, pAutoAtom(nullptr), pMdiAtom(nullptr),
+      pSMap(pSMapIn), pBMap(pBMapIn), pAutoQue(pAutoQueIn), pMdiQue(pMdiQueIn), pCurRec(nullptr),
+      pNextRec(nullptr), pIpBuf(pIpBufIn), pWork(nullptr) {
     pCurRec = pAllocate<PG_TAutoFIFO>(PG_AFQueLayout::kRecordBytes);
     try {
         pNextRec = pAllocate<PG_TAutoFIFO>(PG_AFQueLayout::kRecordBytes);
@@ -56,6 +56,7 @@ IPO_TContext::IPO_TContext(int nChannel, MAP_TData* pSMapIn, MAP_TBData* pBMapIn
     tId.nBoardType = nRound(rdSys(*pSMap, nKind3(nPath, kCpBoardType)));
     tId.nBoardAddr = nBoardAddr;
     tCfg.dFeedToDist = tId.nIpoPeriod / kMinutesToMs;
+    tPath.nAttachedAxis = tPath.nAttachedSlot = IPO_Ctx::kNone;
     if (puMpgAddr != nullptr)
         for (int i = 0; i < IPO_Ctx::kMpgs; ++i)
             uaMpgAddr[i] = puMpgAddr[i];

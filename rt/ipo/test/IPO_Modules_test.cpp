@@ -70,6 +70,14 @@ struct Channel {
         setG(0, 0, true);
         step(10);
     }
+    // Requests AUTO and runs until the motion module has changed to it (automatic operation runs only
+    // there: in a manual mode the manual-motion flag is set).
+    void autoMode() {
+        g(1) = 1u;
+        for (int i = 0; i < 10 && c.tOp.nActMode != 0; ++i)
+            step();
+        ASSERT_EQ(c.tOp.nActMode, 0);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -573,8 +581,8 @@ TEST(IpoPathRequests, RetraceOnlyOnBlocksThatCanRunBackwards) {
         SCOPED_TRACE(r.blockKind);
         Channel ch([](MAP_TData& s, MAP_TBData&) { vFeedAxes(s, 1); });
         ch.powerUp();
-        ch.setG(1, 0, true); // AUTO requested; the motion module is not running it here
-        ch.f(8) |= 1u << 2;  // automatic operation running
+        ch.autoMode();
+        ch.f(8) |= 1u << 2; // automatic operation running
         ch.c.tMot.nBlockKind = r.blockKind;
         ch.c.tMot.naBlockState[0] = 1; // the block runs
         ch.step();
@@ -587,6 +595,7 @@ TEST(IpoPathRequests, RetraceOnlyOnBlocksThatCanRunBackwards) {
 TEST(IpoPathRequests, LimitInputDuringAutomaticOperationStopsAndFollows) {
     Channel ch([](MAP_TData& s, MAP_TBData&) { vFeedAxes(s, 1); });
     ch.powerUp();
+    ch.autoMode();
     ch.f(8) |= 1u << 2;
     ch.setG(32, 0, true);
     ch.step();
@@ -598,6 +607,7 @@ TEST(IpoPathRequests, LimitInputDuringAutomaticOperationStopsAndFollows) {
 TEST(IpoPathRequests, MachineLockReleasedDuringOperationAndTheInterruptionHandshake) {
     Channel ch([](MAP_TData& s, MAP_TBData&) { vFeedAxes(s, 1); });
     ch.powerUp();
+    ch.autoMode();
     IPO_TContext& c = ch.c;
     ch.f(8) |= 1u << 2; // automatic operation running
     // Locked: the axis's lock state is on and F840.11 clear; released while running: F840.11 until the

@@ -6,6 +6,7 @@
 #include "IPO_TIpBuf.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
+#include "PG_TAutoFIFO.h"
 #include "child_process.h"
 #include "machine_list.h"
 #include "qv/rt/semaphore.h"
@@ -13,7 +14,9 @@
 #include "qv/rtframe/process_frame.h"
 #include "qv/rtframe/shared_blocks.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -111,6 +114,61 @@ TEST_F(MotionIpoProcess, DefaultMachineComesUpWithItsAxesEnabled) {
     MAP_Atomic::vStore(at(kIpoStop), std::uint8_t{1});
     qvtest::ChildResult r = ipo.wait();
     EXPECT_EQ(r.out.find("[IPO]"), std::string::npos) << r.out;
+}
+
+TEST_F(MotionIpoProcess, QueuedRecordsOfTheAutoRingRunToTheirEndPointInIpBuf) {
+    MAP_TData& s = *smap->as<MAP_TData>();
+    std::ifstream in(QV_MACHINE_LIST);
+    qv::q2pgen::ListError err;
+    ASSERT_TRUE(qv::q2pgen::applyMachineList(in, "/", s, err)) << err.line << ": " << err.message;
+    auto& ring = *others[1]->as<PG_TAFQue>();
+    auto& mdi = *others[2]->as<PG_TAFQue>();
+    // The interpreters have answered the power-on reset; the test plays the PLC (start, AUTO, cycle start,
+    // the M30 finish) and the interpreter (the records).
+    ring.ucResetSeen = mdi.ucResetSeen = 1;
+    rulSysWord(s, nGPathWord(0, 0)) = 1u;
+    rulSysWord(s, nGPathWord(0, 1)) = 1u; // AUTO
+    const auto push = [&](int kind, double x, double y, double feed, int m) {
+        PG_TAutoFIFO& r = ring.taRec[ring.nWriteIdx];
+        std::memset(&r, 0, sizeof r);
+        r.ucKind = static_cast<std::uint8_t>(kind);
+        r.dFeed = feed;
+        r.rdAt(PG_TAutoFIFO::kbAmountA) = x;
+        r.rdAt(PG_TAutoFIFO::kbAmountA + 8) = y;
+        if (m >= 0) {
+            r.ucMCnt = 1;
+            r.naMCode[0] = m;
+        }
+        PG_RingIndex::vStore(ring.nWriteIdx, PG_RingIndex::nNext(ring.nWriteIdx));
+    };
+    push(PG_BK_POSITIONING, 10.0, 5.0, 0.0, -1);
+    push(PG_BK_LINEAR, 10.0, 5.0, 3000.0, -1);
+    push(PG_BK_AUX, 0.0, 0.0, 0.0, 30);
+    at(rtf::kStartGateByte) = 1;
+    qvtest::Child tick({QV_IPO_TICK});
+    ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+    qvtest::Child ipo({QV_MOTION_IPO});
+    auto fw = [&](int w) { return MAP_Atomic::ulLoad(rulSysWord(s, nFPathWord(0, w))); };
+    auto& gw9 = rulSysWord(s, nGPathWord(0, 9));
+    auto& gw56 = rulSysWord(s, nGPathWord(0, 56));
+    ASSERT_TRUE(bEventually([&] { return (fw(0) & 3u) == 3u && (fw(1) >> 16 & 1u); })) << "ready, AUTO";
+    MAP_Atomic::vStore(gw9, 1u); // cycle start pressed and let go
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    MAP_Atomic::vStore(gw9, 0u);
+    // The PLC answers the M30 strobe (F37.0) with its finish (G56.0).
+    ASSERT_TRUE(bEventually([&] { return (fw(37) & 1u) != 0; })) << "M30 strobed";
+    MAP_Atomic::vStore(gw56, 1u);
+    ASSERT_TRUE(bEventually([&] { return (fw(37) & 1u) == 0; })) << "M30 finished";
+    auto& buf = *others[0]->as<IPO_TIpBuf>();
+    const auto cmd = [&](int a) { return std::atomic_ref<double>(buf.tIpo.daCmdPos[a]).load(); };
+    double& end = rdSys(s, 71134);
+    ASSERT_TRUE(bEventually([&] { return MAP_Atomic::dLoad(end) == 1.0; })) << "ring empty, axes in position";
+    EXPECT_GT(cmd(0), 0.0);
+    EXPECT_NEAR(cmd(0), 2.0 * cmd(1), 1e-6) << "X 20 and Y 10 in the same counts";
+    MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+    EXPECT_EQ(tick.wait().exitCode, 0);
+    MAP_Atomic::vStore(at(kIpoStop), std::uint8_t{1});
+    EXPECT_EQ(ipo.wait().out.find("[IPO]"), std::string::npos);
 }
 
 } // namespace

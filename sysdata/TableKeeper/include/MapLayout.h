@@ -442,6 +442,35 @@ constexpr int nRestoreOnReset0(int path) {
 constexpr int nSkipPos(int path, int axis) {
     return nKind6(path, 319 + axis);
 }
+// Block positions the interpolator mirrors for the next cycle start: the main program's line and file
+// position, the main-program pass counter and five per-level arrays of ten (return line, return position,
+// start line, start position, repetitions left). Each array has its own ten slots, so that no level's
+// value shares a double with another level's.
+constexpr int nMainBlkLine(int path) {
+    return nKind6(path, 714);
+} // 3786
+constexpr int nMainBlkPos(int path) {
+    return nKind6(path, 715);
+} // 3787
+constexpr int nSeqPass(int path) {
+    return nKind6(path, 752);
+} // 3824
+constexpr int nSeqRetLine(int path, int level) {
+    return nKind6(path, 753 + level);
+} // 3825 + level
+constexpr int nSeqRetPos(int path, int level) {
+    return nKind6(path, 763 + level);
+} // 3835 + level
+constexpr int nSeqStartLine(int path, int level) {
+    return nKind6(path, 773 + level);
+} // 3845 + level
+constexpr int nSeqStartPos(int path, int level) {
+    return nKind6(path, 783 + level);
+} // 3855 + level
+constexpr int nSeqRepeat(int path, int level) {
+    return nKind6(path, 793 + level);
+} // 3865 + level
+inline constexpr int kSeqLevels = 10;
 inline constexpr int kdTiming = nKind6(0, 990); // ten doubles, microseconds
 inline constexpr int kTimingCount = 10;
 

@@ -23,6 +23,12 @@ public:
     IPT_CHarness(const IPT_CHarness&) = delete;
     IPT_CHarness& operator=(const IPT_CHarness&) = delete;
 
+    // The heap rings answer a reset as the interpreters do: an abort byte that is set gets its reset-seen
+    // byte. Off for tests that play the interpreter's answer themselves.
+    void IPT_vAnswerReset(bool bOn) { m_bAnswerReset = bOn; }
+    PG_TAFQue& IPT_rAutoQue() { return *m_pAutoQue; }
+    PG_TAFQue& IPT_rMdiQue() { return *m_pMdiQue; }
+
     // nCycles passes of the interpolator thread.
     void IPT_vStep(std::uint64_t nCycles = 1);
     std::uint64_t IPT_nCycles() const { return m_nCycles; }
@@ -41,4 +47,5 @@ private:
     std::unique_ptr<IPO_TIpBuf> m_pIpBuf;
     std::unique_ptr<IPO_CModule> m_pModule;
     std::uint64_t m_nCycles = 0;
+    bool m_bAnswerReset = true;
 };

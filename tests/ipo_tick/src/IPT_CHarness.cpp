@@ -23,6 +23,9 @@ IPT_CHarness::~IPT_CHarness() = default;
 void IPT_CHarness::IPT_vStep(std::uint64_t nCycles) {
     for (std::uint64_t i = 0; i < nCycles; ++i) {
         IPT_CTickSource::IPT_vEcho(*m_pIpBuf);
+        if (m_bAnswerReset)
+            for (PG_TAFQue* q : {m_pAutoQue.get(), m_pMdiQue.get()})
+                if (q->ucWriterAbort) q->ucResetSeen = 1;
         m_pModule->IPO_vInputCopy();
         m_pModule->IPO_vCycle();
         m_pModule->IPO_vOutputCopy();
