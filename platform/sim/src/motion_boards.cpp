@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace qv::sim {
 
@@ -70,6 +72,12 @@ std::optional<WindowBoard> WindowBoard::make(Kind kind, int variant, const std::
     b.kind_ = kind;
     b.variant_ = variant;
     b.prefix_ = filePrefix;
+    if (!filePrefix.empty()) {
+        // The folder of the window files is made on first use, as battery RAM's file is.
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(filePrefix).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    }
     for (int w = 0; w < kWindows; ++w) {
         b.address_[w] = address[w];
         if (filePrefix.empty()) {

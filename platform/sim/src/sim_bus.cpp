@@ -330,14 +330,16 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
         std::vector<std::string> args;
         for (std::string w; words >> w;)
             args.push_back(w);
-        // Keyword arguments: "name value"; the names of a list take every number up to the next name.
+        // Keyword arguments: "name value"; the names of a list (servo, io of the port-I/O boards) take every
+        // value up to the next name. Values are hex without a prefix, so only these words are names.
+        static const char* const kNames[] = {"dac",   "timer",   "ram",  "io",   "irq",
+                                             "files", "variant", "base", "servo"};
         std::map<std::string, std::vector<std::string>> opt;
         std::string current;
         for (const std::string& a :
              kind == "axis" || kind == "fault" || kind == "tick_us" ? std::vector<std::string>{} : args) {
-            const bool number = !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) ||
-                                               a[0] == '-' || a[0] == '+' || a[0] == '.');
-            if (!number && current != "files") {
+            const bool name = std::find(std::begin(kNames), std::end(kNames), a) != std::end(kNames);
+            if (name && current != "files") {
                 current = a;
                 opt[current];
             } else if (current.empty()) {
