@@ -145,6 +145,22 @@ TEST_F(MotionBoardsTest, DescriptionBuildsTheBoards) {
     EXPECT_EQ(bus->mapPhysical(0xF0300000, 0x50001), nullptr);
 }
 
+// The default installation's description loads, with the three boards where the drivers look for them.
+TEST_F(MotionBoardsTest, DefaultInstallationDescribesEveryBoard) {
+    fs::copy_file(QV_DATA_SIM_HARDWARE, dir_ + "/SimHardware.txt");
+    std::string error;
+    auto bus = qv::sim::loadSimBus(dir_ + "/SimHardware.txt", &error);
+    ASSERT_NE(bus, nullptr) << error;
+    ASSERT_NE(bus->windowBoard(1), nullptr);
+    EXPECT_EQ(bus->windowBoard(0)->kind(), WindowBoard::Kind::Analog);
+    EXPECT_EQ(bus->windowBoard(1)->kind(), WindowBoard::Kind::Lite);
+    EXPECT_EQ(bus->readPort8(0x240 + 30), 0xA3);
+    EXPECT_TRUE(bus->attachInterrupt(
+        10, [] {}, 127));
+    EXPECT_TRUE(bus->attachInterrupt(
+        5, [] {}, 127));
+}
+
 TEST_F(MotionBoardsTest, BadLinesNameTheLine) {
     const char* board = "analog_board dac F0000000 timer F0100000 ram F0200000 io F0300000\n";
     struct Case {
