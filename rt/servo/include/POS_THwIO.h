@@ -41,15 +41,15 @@ struct POS_TDriveRec {
 };
 
 struct POS_THwIO {
-    POS_TDriveRec taDrive[POS_HwIO::kDriveSlots];      // 0
-    std::uint8_t ucaIn[POS_HwIO::kIoBytes];            // 1280: inputs read from the I/O hardware
-    std::uint8_t ucaOut[POS_HwIO::kIoBytes];           // 1536: outputs written to the I/O hardware
-    std::uint8_t ucBoardIn;                            // 1792: port-I/O boards: inverted system input register
-    std::uint8_t ucOutEnable;                          // 1793: output enable of the I/O hardware
-    std::uint8_t ucaPad1794[2];                        //
-    std::uint32_t ulaStatus[POS_HwIO::kStatusWords];   // 1796: drive interface status, copied to the map
-    std::uint8_t ucCycleError;                         // 1812: the cycle's data exchange failed
-    std::uint8_t ucaPad1813[3];                        //
+    POS_TDriveRec taDrive[POS_HwIO::kDriveSlots];    // 0
+    std::uint8_t ucaIn[POS_HwIO::kIoBytes];          // 1280: inputs read from the I/O hardware
+    std::uint8_t ucaOut[POS_HwIO::kIoBytes];         // 1536: outputs written to the I/O hardware
+    std::uint8_t ucBoardIn;                          // 1792: port-I/O boards: inverted system input register
+    std::uint8_t ucOutEnable;                        // 1793: output enable of the I/O hardware
+    std::uint8_t ucaPad1794[2];                      //
+    std::uint32_t ulaStatus[POS_HwIO::kStatusWords]; // 1796: drive interface status, copied to the map
+    std::uint8_t ucCycleError;                       // 1812: the cycle's data exchange failed
+    std::uint8_t ucaPad1813[3];                      //
 };
 
 static_assert(sizeof(POS_TDriveRec) == 40);

@@ -1,0 +1,166 @@
+// ServoLoop as a real process over named blocks of the test's instance: it waits for the start gate, then
+// ticks on its software timer (the alive counter runs, SemaIPO paces a consumer), its simulated axis follows
+// a command, and a stop request ends it with ready 255, stop 0, exit code 1 and its semaphores gone. A
+// missing block or a zero period ends it with its line.
+#include <gtest/gtest.h>
+
+#include "IPO_TIpBuf.h"
+#include "MapAtomic.h"
+#include "MapLayout.h"
+#include "child_process.h"
+#include "qv/rt/semaphore.h"
+#include "qv/rt/shared_block.h"
+#include "qv/rtframe/process_frame.h"
+#include "qv/rtframe/shared_blocks.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace MAP_Layout;
+namespace rtf = qv::rtframe;
+
+constexpr std::size_t kPosStop = 660545, kPosReady = 660549;
+
+template <class T> T tLoad(const T& v) {
+    return std::atomic_ref<T>(const_cast<T&>(v)).load(std::memory_order_relaxed);
+}
+template <class T> void vPut(T& t, T v) {
+    std::atomic_ref<T>(t).store(v, std::memory_order_relaxed);
+}
+
+struct ServoLoopProcess : ::testing::Test {
+    std::optional<qv::rt::SharedBlock> smap, bmap, ipbuf, mapio;
+    void SetUp() override {
+        vRemove();
+        smap = qv::rt::SharedBlock::create("SMAP", kSMapBytes);
+        bmap = qv::rt::SharedBlock::create("BMAP", kBMapBytes);
+        ipbuf = qv::rt::SharedBlock::create("IP_BUF", rtf::kIpoBufferBlock.bytes);
+        mapio = qv::rt::SharedBlock::create("MAP_IO", rtf::kIoImageBlock.bytes);
+        ASSERT_TRUE(smap && bmap && ipbuf && mapio);
+        pp(50) = 8;
+        pp(51) = 4;
+        // One servo axis on drive slot 0 of an analog drive, simulated.
+        ps(0, 1) = 1;
+        ps(0, 2) = 1;
+        ps(0, 3) = 1;
+        ps(0, 21) = 1;
+        ps(0, 282) = 1;
+        ps(0, 284) = 10000;
+        ps(0, 328) = 32767;
+        ps(0, 339) = 16;
+    }
+    void TearDown() override { vRemove(); }
+    static void vRemove() {
+        for (const char* n : {"SMAP", "IP_BUF", "BMAP", "MAP_IO"})
+            qv::rt::SharedBlock::remove(n);
+        for (const char* n : {"SemaPOS", "SemaIPO", "SemaPLC"})
+            qv::rt::Semaphore::remove(n);
+    }
+    double& pp(int n) { return smap->as<double>()[kdKind3 + n]; }
+    double& ps(int a, int n) { return smap->as<double>()[kdKind5 + 500 * a + n]; }
+    std::uint8_t& at(std::size_t b) { return smap->as<std::uint8_t>()[b]; }
+    std::uint8_t load(std::size_t b) { return MAP_Atomic::ucLoad(at(b)); }
+    IPO_TIpBuf& ip() { return *ipbuf->as<IPO_TIpBuf>(); }
+};
+
+template <class F> bool bEventually(F f) {
+    for (int i = 0; i < 30000; ++i) {
+        if (f()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST_F(ServoLoopProcess, TicksAfterTheGateMovesItsAxisAndLeavesNothingBehind) {
+    vPut(ip().tIpo.naDriveEnable[0], 1);
+    vPut(ip().tIpo.naServoOn[0], 1);
+    vPut(ip().tIpo.daServoParam1[0], 30.0);
+    vPut(ip().tIpo.daServoParam2[0], 1000.0);
+    qvtest::Child pos({QV_SERVO_LOOP});
+    ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+    std::optional<qv::rt::Semaphore> ipo = qv::rt::Semaphore::open("SemaIPO");
+    ASSERT_TRUE(ipo);
+    // The gate is closed: no tick reaches the module or the interpolator.
+    EXPECT_EQ(ipo->wait(std::chrono::milliseconds(50)), qv::rt::WaitResult::TimedOut);
+    EXPECT_EQ(tLoad(ip().tPos.dVersion), 0.0);
+    MAP_Atomic::vStore(at(rtf::kStartGateByte), std::uint8_t{1});
+    // The consumer of SemaIPO sees its periods; the axis follows a command set in one of them.
+    ASSERT_EQ(ipo->wait(std::chrono::milliseconds(30000)), qv::rt::WaitResult::Acquired);
+    vPut(ip().tIpo.daCmdPos[0], 2000.0);
+    ASSERT_TRUE(bEventually([&] { return std::abs(tLoad(ip().tPos.naActualPos[0]) - 2000) <= 2; }))
+        << tLoad(ip().tPos.naActualPos[0]);
+    EXPECT_EQ(tLoad(ip().tPos.dVersion), 3.4);
+    EXPECT_EQ(tLoad(ip().tPos.naServoReady[0]), 1);
+    MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+    qvtest::ChildResult r = pos.wait();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.find("[POS]"), std::string::npos) << r.out;
+    EXPECT_EQ(load(kPosReady), 255);
+    EXPECT_EQ(load(kPosStop), 0);
+    for (const char* n : {"SemaPOS", "SemaIPO", "SemaPLC"})
+        EXPECT_FALSE(qv::rt::Semaphore::open(n)) << n;
+}
+
+TEST_F(ServoLoopProcess, ABoardTypeWithoutDriverInstallsNothingAndStillReportsReady) {
+    pp(0) = 1;
+    pp(1410) = 5;
+    qvtest::Child pos({QV_SERVO_LOOP});
+    ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+    MAP_Atomic::vStore(at(rtf::kStartGateByte), std::uint8_t{1});
+    MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+    qvtest::ChildResult r = pos.wait();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(load(kPosReady), 255);
+    EXPECT_EQ(tLoad(ip().tPos.dVersion), 0.0); // no tick: the position thread never ran
+}
+
+TEST_F(ServoLoopProcess, SetUpFailuresEndWithTheirLine) {
+    struct Case {
+        const char* name;
+        void (*spoil)(ServoLoopProcess&);
+        const char* line;
+        std::uint32_t word840;
+    };
+    const Case cases[] = {
+        {"no IP_BUF", [](ServoLoopProcess&) { qv::rt::SharedBlock::remove("IP_BUF"); },
+         "Open Shared Memory Failed [POS]", 0},
+        {"no MAP_IO", [](ServoLoopProcess&) { qv::rt::SharedBlock::remove("MAP_IO"); },
+         "Open Shared Memory Failed [POS]", 0},
+        {"position period 0", [](ServoLoopProcess& t) { t.pp(51) = 0; }, "Motion Parameter Error [POS]",
+         1u << 4},
+        {"battery RAM at an address the hardware does not have",
+         [](ServoLoopProcess& t) {
+             t.pp(0) = 1;
+             t.pp(1415) = 1;
+             const std::uint32_t addr = 0xD0000000u;
+             std::memcpy(&t.at(kbCardBackupRamAddr), &addr, sizeof addr);
+         },
+         "Open Shared Memory Failed [POS]", 0},
+        {"a board this process has no driver for",
+         [](ServoLoopProcess& t) {
+             t.pp(0) = 1;
+             t.pp(1410) = 1;
+         },
+         "Analog Interface Install Failed [POS]", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.spoil(*this);
+        qvtest::Child pos({QV_SERVO_LOOP});
+        qvtest::ChildResult r = pos.wait();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        EXPECT_EQ(load(kPosReady), 255);
+        EXPECT_EQ(smap->as<MAP_TData>()->ulF[840], c.word840);
+        for (const char* n : {"SemaPOS", "SemaIPO", "SemaPLC"})
+            EXPECT_FALSE(qv::rt::Semaphore::open(n)) << n;
+    }
+}
+
+} // namespace

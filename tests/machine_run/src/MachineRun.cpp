@@ -1,0 +1,203 @@
+#include "MachineRun.h"
+
+#include "MapAtomic.h"
+#include "MapLayout.h"
+#include "PG_TAutoFIFO.h"
+#include "qv/rt/semaphore.h"
+#include "qv/rtframe/shared_blocks.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qvtest {
+
+using namespace MAP_Layout;
+namespace rtf = qv::rtframe;
+
+namespace {
+
+// PLC-to-NC signals of path 0 that the PLC gives for a cycle start: G0.0 (the machine ready signal the
+// PLC holds), the AUTO request in G1 and the cycle-start button G9.0, pressed and released.
+constexpr int kwReady = 0, kReadyBit = 0;
+constexpr int kwCycleStart = 9, kCycleStartBit = 0;
+constexpr int kPath = 0;
+constexpr char kChannel = 0;
+// Stop bytes are looked at every 100 ms; a generous bound for each process to end.
+constexpr int kEndLooks = 600;
+constexpr std::chrono::milliseconds kLook{10};
+
+void setBit(std::uint8_t* map, int word, int bit, bool on) {
+    std::uint32_t& w = reinterpret_cast<MAP_TData*>(map)->ulG[word];
+    MAP_Atomic::vSetBit(w, bit, on);
+}
+
+bool bEnded(pid_t pid, int* status) {
+    return waitpid(pid, status, WNOHANG) == pid;
+}
+
+} // namespace
+
+MachineRun::~MachineRun() {
+    if (m_bStarted || !m_vPids.empty()) stop();
+}
+
+void MachineRun::removeNames() {
+    for (const rtf::BlockSpec& b : rtf::kBasicBlocks)
+        qv::rt::SharedBlock::remove(b.name);
+    qv::rt::SharedBlock::remove(rtf::kKernelControlBlock.name);
+    qv::rt::SharedBlock::remove(rtf::kBackupMapBlock.name);
+    // The semaphores and locks the processes make (their counts and holders outlive them): whoever starts
+    // or tears down a machine removes them.
+    for (const char* s : {"Cons_Sem00", "Prod_Sem00", "SemaPOS", "SemaIPO", "SemaPLC", "SEMAPHORE",
+                          "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"})
+        qv::rt::Semaphore::remove(s);
+}
+
+pid_t MachineRun::spawn(const std::string& program) {
+    const std::string loader = m_tOpt.root + "RTSSrun";
+    const std::string file = m_tOpt.root + program;
+    char* argv[] = {const_cast<char*>(loader.c_str()), const_cast<char*>(file.c_str()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, loader.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    m_vPids.push_back(pid);
+    return pid;
+}
+
+bool MachineRun::waitReady(rtf::Process p, std::string* message) {
+    const bool ok = waitUntil([&] { return m_tShell.readyByte(p) != rtf::kReadyNone; });
+    if (ok && m_tShell.readyByte(p) == rtf::kReadyRunning) return true;
+    if (message) *message = std::string(rtf::traits(p).name) + " did not report ready";
+    return false;
+}
+
+bool MachineRun::start(const Options& o, std::string* message) {
+    m_tOpt = o;
+    setenv("QV_ROOT", o.root.c_str(), 1);
+    removeNames();
+    if (spawn("qvWarden") < 0) {
+        if (message) *message = "qvWarden cannot be started";
+        return false;
+    }
+    m_bStarted = true;
+    if (!m_tShell.startUp()) {
+        if (message) *message = "the kernel manager did not answer";
+        return false;
+    }
+    m_oSMap = qv::rt::SharedBlock::open(rtf::kSystemMapBlock.name);
+    m_oBMap = qv::rt::SharedBlock::open(rtf::kBackupMapBlock.name);
+    m_oAutoData = qv::rt::SharedBlock::open(rtf::kAutoProgDataBlock.name);
+    m_oAutoRing = qv::rt::SharedBlock::open(rtf::kAutoRingBlock.name);
+    m_oIpBuf = qv::rt::SharedBlock::open(rtf::kIpoBufferBlock.name);
+    if (!m_oSMap || !m_oBMap || !m_oAutoData || !m_oAutoRing || !m_oIpBuf) {
+        if (message) *message = "a block of the kernel manager is missing";
+        return false;
+    }
+    MAP_TData& map = *m_oSMap->as<MAP_TData>();
+    m_pMaps = std::make_unique<MAP_CMapMnger>(&map, m_oBMap->as<MAP_TBData>());
+    if (!m_pMaps->MAP_bReadSMapFile()) {
+        if (message) *message = "the machine data cannot be read: " + o.root + o.mapFile;
+        return false;
+    }
+    const std::string nc = o.ncFolder.empty() ? o.root + "NC/" : o.ncFolder;
+    m_pMaps->MAP_vSetNCPath(kPath, nc.c_str());
+    m_pMaps->MAP_vSetMainProg(kPath, o.program.c_str());
+    m_pMaps->MAP_vSetSubProg(kPath, o.program.c_str());
+    m_vAxes.clear();
+    const int count = m_pMaps->MAP_nGetAxisCount(kPath);
+    for (int k = 0; k < count && k < kPathSlots; ++k)
+        m_vAxes.push_back(m_pMaps->MAP_nGetPathAxis(kPath, k));
+    m_pFeeder = std::make_unique<PA_CPAccess>(m_pMaps.get(), m_oAutoData->as<PA_TPData>(), nullptr, kChannel,
+                                              kPath, 1, m_oAutoRing->as<PG_TAFQue>());
+    if (!m_pFeeder->PA_bIsRunning()) {
+        if (message) *message = "the block feeder cannot start";
+        return false;
+    }
+    // The shell's order: interpreter, position loop, interpolator (rtss.txt), each once ready.
+    for (auto [p, name] :
+         {std::pair{rtf::Process::ProgInterpRt, "ProgInterpRt"},
+          std::pair{rtf::Process::ServoLoop, "ServoLoop"}, std::pair{rtf::Process::MotionIpo, "MotionIpo"}}) {
+        m_tShell.prepareStart(p);
+        if (spawn(name) < 0) {
+            if (message) *message = std::string(name) + " cannot be started";
+            return false;
+        }
+        if (!waitReady(p, message)) return false;
+    }
+    // The gate last: the tick does nothing until it has once seen it.
+    m_tShell.setStartGate(1);
+    std::uint8_t* m = m_oSMap->as<std::uint8_t>();
+    setBit(m, nGPathWord(kPath, kwReady), kReadyBit, true);
+    MAP_Atomic::vStore(reinterpret_cast<MAP_TData*>(m)->ulG[nModeRequestWord(kPath)],
+                       1u << (kModeRequestBit0 + kAuto));
+    // A press held over a few interpolation periods, then the release that makes the request.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    setBit(m, nGPathWord(kPath, kwCycleStart), kCycleStartBit, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    setBit(m, nGPathWord(kPath, kwCycleStart), kCycleStartBit, false);
+    return true;
+}
+
+std::vector<int> MachineRun::axes() const {
+    std::vector<int> v;
+    if (!m_oIpBuf) return v;
+    const IPO_TIpBuf& ip = *m_oIpBuf->as<IPO_TIpBuf>();
+    for (int a : m_vAxes)
+        v.push_back(
+            a >= 0 && a < IPO_IpBuf::kAxes
+                ? std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(ip.tPos.naActualPos[a])).load()
+                : 0);
+    return v;
+}
+
+int MachineRun::servoAlive() const {
+    if (!m_oIpBuf) return -1;
+    IPO_TIpBuf& ip = *m_oIpBuf->as<IPO_TIpBuf>();
+    return std::atomic_ref<std::int32_t>(ip.tPos.nAlive).load();
+}
+
+bool MachineRun::stop(std::string* message) {
+    bool ok = true;
+    if (m_oSMap) {
+        for (rtf::Process p :
+             {rtf::Process::ServoLoop, rtf::Process::MotionIpo, rtf::Process::ProgInterpRt}) {
+            if (m_tShell.readyByte(p) != rtf::kReadyRunning) continue;
+            m_tShell.askStop(p);
+            if (!waitUntil([&] { return m_tShell.stopByte(p) == rtf::kStopNone; }, kEndLooks, kLook)) {
+                ok = false;
+                if (message) *message = std::string(rtf::traits(p).name) + " did not stop";
+            }
+        }
+        m_tShell.setStartGate(0);
+    }
+    m_pFeeder.reset();
+    if (m_tShell.opened()) m_tShell.requestStop();
+    for (auto it = m_vPids.rbegin(); it != m_vPids.rend(); ++it) {
+        int status = 0;
+        if (!waitUntil([&] { return bEnded(*it, &status); }, kEndLooks, kLook)) {
+            kill(*it, SIGKILL);
+            waitpid(*it, &status, 0);
+            ok = false;
+            if (message && message->empty()) *message = "a process had to be killed";
+        }
+    }
+    m_vPids.clear();
+    m_pMaps.reset();
+    m_oIpBuf.reset();
+    m_oAutoRing.reset();
+    m_oAutoData.reset();
+    m_oBMap.reset();
+    m_oSMap.reset();
+    removeNames();
+    m_bStarted = false;
+    return ok;
+}
+
+} // namespace qvtest

@@ -1,0 +1,44 @@
+// qv-headless [PROGRAM]: runs PROGRAM (default DEMO) of the root's NC folder on the simulated machine
+// without the operator shell and prints the axes' positions (counts) as they move, then the final one.
+#include "MachineRun.h"
+
+#include "qv/rtframe/process_frame.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char** argv) {
+    qvtest::MachineRun run;
+    qvtest::MachineRun::Options o;
+    o.root = qv::rtframe::installRoot();
+    o.program = argc > 1 ? argv[1] : "DEMO";
+    std::string message;
+    if (!run.start(o, &message)) {
+        std::fprintf(stderr, "qv-headless: %s\n", message.c_str());
+        run.stop();
+        return 1;
+    }
+    // Positions every 200 ms; the run ends once they have stood still for two seconds (or after a minute).
+    constexpr int kStillLooks = 10, kMaxLooks = 300;
+    std::vector<int> last;
+    int still = 0;
+    for (int look = 0; look < kMaxLooks && still < kStillLooks; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::vector<int> now = run.axes();
+        still = now == last ? still + 1 : 0;
+        if (now != last) {
+            std::printf("axes");
+            for (int v : now)
+                std::printf(" %d", v);
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+        last = now;
+    }
+    std::printf("final");
+    for (int v : last)
+        std::printf(" %d", v);
+    std::printf("\n");
+    return run.stop(&message) ? 0 : (std::fprintf(stderr, "qv-headless: %s\n", message.c_str()), 1);
+}
