@@ -106,16 +106,16 @@ TEST_F(ServoLoopProcess, TicksAfterTheGateMovesItsAxisAndLeavesNothingBehind) {
         EXPECT_FALSE(qv::rt::Semaphore::open(n)) << n;
 }
 
-TEST_F(ServoLoopProcess, ABoardTypeWithoutDriverInstallsNothingAndStillReportsReady) {
+// A board type without a driver attaches no tick: its install fails, never a ready process that never runs.
+TEST_F(ServoLoopProcess, ABoardTypeWithoutDriverFailsItsInstall) {
     pp(0) = 1;
     pp(1410) = 5;
     qvtest::Child pos({QV_SERVO_LOOP});
-    ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
-    MAP_Atomic::vStore(at(rtf::kStartGateByte), std::uint8_t{1});
-    MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
     qvtest::ChildResult r = pos.wait();
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(load(kPosReady), 255);
+    EXPECT_NE(r.out.find("H/W Install Failed [POS]"), std::string::npos) << r.out;
+    EXPECT_NE(load(kPosReady), 1);
+    EXPECT_EQ(smap->as<MAP_TData>()->ulF[841] & (1u << 10), 1u << 10);
     EXPECT_EQ(tLoad(ip().tPos.dVersion), 0.0); // no tick: the position thread never ran
 }
 
@@ -141,7 +141,7 @@ TEST_F(ServoLoopProcess, SetUpFailuresEndWithTheirLine) {
              std::memcpy(&t.at(kbCardBackupRamAddr), &addr, sizeof addr);
          },
          "Open Shared Memory Failed [POS]", 0},
-        {"a board this process has no driver for",
+        {"an analog board whose windows the hardware does not have",
          [](ServoLoopProcess& t) {
              t.pp(0) = 1;
              t.pp(1410) = 1;
