@@ -20,8 +20,9 @@ constexpr std::size_t kTimerEnable = 0x40000;
 constexpr std::uint8_t kLiteId = 0x05;
 constexpr std::uint8_t kLiteAlarmQuiet = 7, kLiteAlarmLost = 0;
 // The counter control register reads this while the board waits for a clear: bit 1 is the counter
-// status, bit 7 tells the board's own value from the driver's 0.
-constexpr std::uint8_t kCounterIdle = 0x80, kCounterOk = 0x02;
+// status (set: the counter is in error, the position loop clears it), bit 7 tells the board's own value
+// from the driver's 0.
+constexpr std::uint8_t kCounterIdle = 0x80, kCounterError = 0x02;
 
 struct LiteVariant {
     int inBytes;
@@ -143,7 +144,7 @@ void WindowBoard::putReadRegisters() {
         io[4 * k] = static_cast<std::uint8_t>(c & 0xFF);
         io[4 * k + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
         io[4 * k + 2] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
-        io[4 * k + 3] = static_cast<std::uint8_t>(kCounterIdle | (a.encoderError ? 0 : kCounterOk));
+        io[4 * k + 3] = static_cast<std::uint8_t>(kCounterIdle | (a.encoderError ? kCounterError : 0));
         if (!a.lost) {
             status = static_cast<std::uint8_t>(status | (1u << (2 * k)));
             if (((enables >> (2 * k + 1)) & 1) != 0)
@@ -234,7 +235,7 @@ std::uint8_t PortIoBoards::read8(std::uint16_t port) {
         const int r = port - s.port;
         if (r < 16) {
             const int a = r / 4, j = channelOfGroup(a);
-            if (r % 4 == 3) return s.axis[j].encoderError ? 0 : 2;
+            if (r % 4 == 3) return s.axis[j].encoderError ? 2 : 0; // bit 1: counter in error
             return static_cast<std::uint8_t>((s.latched[j] >> (8 * (r % 4))) & 0xFF);
         }
         std::uint8_t v = 0;

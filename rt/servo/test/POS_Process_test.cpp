@@ -15,9 +15,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +106,62 @@ TEST_F(ServoLoopProcess, TicksAfterTheGateMovesItsAxisAndLeavesNothingBehind) {
     EXPECT_EQ(load(kPosStop), 0);
     for (const char* n : {"SemaPOS", "SemaIPO", "SemaPLC"})
         EXPECT_FALSE(qv::rt::Semaphore::open(n)) << n;
+}
+
+// The same run on each simulated motion board: the process installs the board's driver from the motion
+// card settings, ticks on the board (the Lite board on its software timer), and the axis follows its command
+// through the board's DAC and encoder counter.
+TEST_F(ServoLoopProcess, AxisFollowsItsCommandOnEveryBoard) {
+    struct Case {
+        int type;
+        const char* line;
+        std::uint32_t settings[4]; // card base, second card, battery RAM, board memory
+    };
+    const Case cases[] = {
+        {1,
+         "analog_board dac F0100000 timer F0000000 ram F0200000 io F0300000 irq 10\n",
+         {0xF0000000u, 0xF0100000u, 0xF0200000u, 0xF0300000u}},
+        {2, "portio_board base 200 irq 10 servo 240\n", {0x200u, 0, 0, 0}},
+        {3,
+         "lite_board variant 1 dac F0100000 timer F0000000 ram F0200000 io F0300000\n",
+         {0xF0000000u, 0xF0100000u, 0xF0200000u, 0xF0300000u}},
+    };
+    char dir[] = "/tmp/servo_boards_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string root = std::string(dir) + "/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetUp();
+        {
+            std::FILE* f = std::fopen((root + "SimHardware.txt").c_str(), "w");
+            std::fputs(c.line, f);
+            std::fputs("axis 0 lag_ms 2 max_speed 400000 accel 1e8\n", f);
+            std::fclose(f);
+        }
+        std::memcpy(&at(kbCardSettings), c.settings, sizeof c.settings);
+        at(kbCardIrq) = 10;
+        pp(0) = 1;
+        pp(1410) = c.type;
+        vPut(ip().tIpo.naDriveEnable[0], 1);
+        vPut(ip().tIpo.naServoOn[0], 1);
+        vPut(ip().tIpo.daServoParam1[0], 30.0);
+        vPut(ip().tIpo.daServoParam2[0], 1000.0);
+        qvtest::Child pos({QV_SERVO_LOOP}, {"QV_ROOT=" + root});
+        ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+        MAP_Atomic::vStore(at(rtf::kStartGateByte), std::uint8_t{1});
+        vPut(ip().tIpo.daCmdPos[0], 2000.0);
+        EXPECT_TRUE(bEventually([&] { return std::abs(tLoad(ip().tPos.naActualPos[0]) - 2000) <= 2; }))
+            << tLoad(ip().tPos.naActualPos[0]) << " servo ready " << tLoad(ip().tPos.naServoReady[0])
+            << " drive ready " << tLoad(ip().tPos.naDriveReady[0]) << " alarm " << tLoad(ip().tPos.naAxisAlarm[0])
+            << " channel alarm " << tLoad(ip().tPos.nChannelAlarm);
+        MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+        qvtest::ChildResult r = pos.wait();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out.find("[POS]"), std::string::npos) << r.out;
+        EXPECT_EQ(load(kPosReady), 255);
+    }
+    std::remove((root + "SimHardware.txt").c_str());
+    ::rmdir(dir);
 }
 
 // A board type without a driver attaches no tick: its install fails, never a ready process that never runs.

@@ -43,7 +43,7 @@ constexpr std::size_t regCounter(int k) {
 constexpr std::size_t regCounterCtl(int k) {
     return 4 * static_cast<std::size_t>(k) + 3;
 }
-inline constexpr std::uint8_t kCounterStatusBit = 0x02; // read from regCounterCtl
+inline constexpr std::uint8_t kCounterStatusBit = 0x02; // read from regCounterCtl: counter in error
 inline constexpr std::uint8_t kCounterClear = 0;        // written to regCounterCtl
 inline constexpr std::size_t kRegLatch = 20;            // write 0: latch all counters
 inline constexpr std::size_t kRegDriveStatus = 24;      // bit 2k status A, bit 2k + 1 status B

@@ -180,7 +180,7 @@ TEST(AnalogBoard, AxisFollowsTheCommand) {
         if (r.hw.taDrive[0].ucMarkerSeen) {
             EXPECT_EQ(r.hw.taDrive[0].nMarkerLatch, r.hw.taDrive[0].nFeedback);
         }
-        EXPECT_EQ(r.hw.taDrive[0].ucCounterStat, 1);
+        EXPECT_EQ(r.hw.taDrive[0].ucCounterStat, 0);
         EXPECT_EQ(r.hw.taDrive[0].ucStatusA, 1);
     }
     // The command is taken at the tick after it was written, so five ticks moved the axis.
@@ -327,7 +327,7 @@ TEST(PortIoBoard, ChannelsGroupsAndUnconfiguredSlots) {
         }
         EXPECT_EQ(r.hw.taDrive[slot].nFeedback, 2 * 10 * (slot + 1)) << slot;
         EXPECT_EQ(r.hw.taDrive[slot].ucStatusA, 1) << slot;
-        EXPECT_EQ(r.hw.taDrive[slot].ucCounterStat, 1) << slot;
+        EXPECT_EQ(r.hw.taDrive[slot].ucCounterStat, 0) << slot;
     }
     EXPECT_EQ(p.axis(1, 2).position(), 0.0) << "no command reaches an unconfigured slot";
     bool dacOfSlot6 = false;
@@ -382,7 +382,7 @@ TEST(BoardFaults, LostDriveEncoderErrorLateTick) {
         r.cycle();
         EXPECT_EQ(r.hw.taDrive[0].ucDriveAlarm, 1);
         EXPECT_EQ(r.hw.taDrive[0].ucStatusA, 0);
-        EXPECT_EQ(r.hw.taDrive[1].ucCounterStat, 0);
+        EXPECT_EQ(r.hw.taDrive[1].ucCounterStat, 1);
         EXPECT_EQ(r.hw.ucCycleError, 1);
         r.cycle();
         EXPECT_EQ(r.hw.ucCycleError, 0) << "one late tick";
@@ -400,7 +400,7 @@ TEST(BoardFaults, LostDriveEncoderErrorLateTick) {
         r.cycle(lite);
         EXPECT_EQ(r.hw.taDrive[2].ucStatusA, 0);
         EXPECT_EQ(r.hw.taDrive[2].ucDriveAlarm, lite ? 1 : 0) << "only the Lite board reports alarm nibbles";
-        EXPECT_EQ(r.hw.taDrive[3].ucCounterStat, 0);
+        EXPECT_EQ(r.hw.taDrive[3].ucCounterStat, 1);
         // A late tick: the board does not advance on it and no routine runs.
         int routines = 0;
         if (!lite) {

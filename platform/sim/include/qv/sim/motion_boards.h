@@ -56,7 +56,7 @@ public:
 
     // Fault injection.
     bool lost = false;         // the drive drops out: not ready, alarm, no torque
-    bool encoderError = false; // counter stops and its status bit drops
+    bool encoderError = false; // counter stops and its status bit (counter in error) is set
 
 private:
     AxisDynamics dyn_;
