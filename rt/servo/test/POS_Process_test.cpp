@@ -152,8 +152,8 @@ TEST_F(ServoLoopProcess, AxisFollowsItsCommandOnEveryBoard) {
         vPut(ip().tIpo.daCmdPos[0], 2000.0);
         EXPECT_TRUE(bEventually([&] { return std::abs(tLoad(ip().tPos.naActualPos[0]) - 2000) <= 2; }))
             << tLoad(ip().tPos.naActualPos[0]) << " servo ready " << tLoad(ip().tPos.naServoReady[0])
-            << " drive ready " << tLoad(ip().tPos.naDriveReady[0]) << " alarm " << tLoad(ip().tPos.naAxisAlarm[0])
-            << " channel alarm " << tLoad(ip().tPos.nChannelAlarm);
+            << " drive ready " << tLoad(ip().tPos.naDriveReady[0]) << " alarm "
+            << tLoad(ip().tPos.naAxisAlarm[0]) << " channel alarm " << tLoad(ip().tPos.nChannelAlarm);
         MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
         qvtest::ChildResult r = pos.wait();
         EXPECT_EQ(r.exitCode, 1);
