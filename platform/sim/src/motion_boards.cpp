@@ -1,6 +1,7 @@
 #include "qv/sim/motion_boards.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,32 @@ struct LiteVariant {
     std::uint8_t id;
 };
 constexpr LiteVariant kLite[2] = {{4, 36, 4, 0x0A}, {5, 37, 3, 0x0B}};
+// A window's registers, each byte read and written in one access: the driver uses them from the position
+// thread while the board steps in the tick.
+class Regs {
+public:
+    explicit Regs(std::uint8_t* p) : p_(p) {}
+    class Ref {
+    public:
+        explicit Ref(std::uint8_t& b) : b_(b) {}
+        operator std::uint8_t() const {
+            return std::atomic_ref<std::uint8_t>(b_).load(std::memory_order_relaxed);
+        }
+        Ref& operator=(std::uint8_t v) {
+            std::atomic_ref<std::uint8_t>(b_).store(v, std::memory_order_relaxed);
+            return *this;
+        }
+        Ref& operator++() { return *this = static_cast<std::uint8_t>(static_cast<std::uint8_t>(*this) + 1); }
+
+    private:
+        std::uint8_t& b_;
+    };
+    Ref operator[](std::size_t i) const { return Ref(p_[i]); }
+
+private:
+    std::uint8_t* p_;
+};
+
 const char* const kWindowExt[WindowBoard::kWindows] = {".dac", ".timer", ".ram", ".io"};
 
 // Port offsets of the port-I/O boards, as the drivers use them.
@@ -100,12 +127,12 @@ std::string WindowBoard::file(int w) const {
 }
 
 bool WindowBoard::timerRunning() const {
-    return kind_ == Kind::Lite || ptr_[kTimer][kTimerEnable] == 1;
+    return kind_ == Kind::Lite || Regs(ptr_[kTimer])[kTimerEnable] == 1;
 }
 
 void WindowBoard::step(double dt) {
-    std::uint8_t* io = ptr_[kIo];
-    const std::uint8_t* dac = ptr_[kDac];
+    const Regs io(ptr_[kIo]);
+    const Regs dac(ptr_[kDac]);
     const std::uint8_t enables = io[kRegEnables];
     for (int k = 0; k < kChannels; ++k) {
         if (io[4 * k + 3] == 0) axis[k].clearCounter();
@@ -126,7 +153,7 @@ void WindowBoard::step(double dt) {
 }
 
 void WindowBoard::putReadRegisters() {
-    std::uint8_t* io = ptr_[kIo];
+    const Regs io(ptr_[kIo]);
     if (faults.silent) {
         // Nothing drives the bus: every register reads all ones.
         for (std::size_t r = 0; r <= kRegLiteVariant; ++r)

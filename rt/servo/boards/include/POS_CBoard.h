@@ -8,6 +8,7 @@
 // bytes, low byte first.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -210,6 +211,14 @@ public:
 
 protected:
     explicit POS_CBoard(const POS_TBoardSetup& setup);
+    // The hardware image is shared with the tick and the position module without locks: every field is
+    // read and written in one access.
+    template <class T> static T tLd(const T& v) {
+        return std::atomic_ref<T>(const_cast<T&>(v)).load(std::memory_order_relaxed);
+    }
+    template <class T, class U> static void vSt(T& v, U x) {
+        std::atomic_ref<T>(v).store(static_cast<T>(x), std::memory_order_relaxed);
+    }
     void vPrintf(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
     void vSleep(int ms) const;
 
@@ -234,10 +243,11 @@ protected:
     void vWriteDrives();  // DAC words, enables, counter clears
 
     const char* m_pszTag;
-    volatile std::uint8_t* m_pDac = nullptr;
-    volatile std::uint8_t* m_pTimer = nullptr;
-    volatile std::uint8_t* m_pRam = nullptr;
-    volatile std::uint8_t* m_pIo = nullptr;
+    // Registers are bytes reached in one access each (the board, or the simulated one, sees every one).
+    std::uint8_t* m_pDac = nullptr;
+    std::uint8_t* m_pTimer = nullptr;
+    std::uint8_t* m_pRam = nullptr;
+    std::uint8_t* m_pIo = nullptr;
 };
 
 class POS_CAnalogBoard final : public POS_CWindowBoard {

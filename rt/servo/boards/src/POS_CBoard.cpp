@@ -82,7 +82,7 @@ POS_CWindowBoard::~POS_CWindowBoard() {
 bool POS_CWindowBoard::bMapWindows() {
     struct Window {
         std::uint32_t ulAddr;
-        volatile std::uint8_t** ppMap;
+        std::uint8_t** ppMap;
         const char* pszFmt;
     };
     const Window windows[] = {
@@ -93,7 +93,7 @@ bool POS_CWindowBoard::bMapWindows() {
     };
     bool bAll = true;
     for (const Window& w : windows) {
-        *w.ppMap = static_cast<volatile std::uint8_t*>(qv::rt::mapPhysical(w.ulAddr, kWindowBytes));
+        *w.ppMap = static_cast<std::uint8_t*>(qv::rt::mapPhysical(w.ulAddr, kWindowBytes));
         if (*w.ppMap == nullptr) {
             vPrintf(w.pszFmt, w.ulAddr, static_cast<int>(kWindowBytes), kCacheNone, m_pszTag);
             bAll = false;
@@ -105,25 +105,25 @@ bool POS_CWindowBoard::bMapWindows() {
 }
 
 void POS_CWindowBoard::vUnmapWindows() {
-    for (volatile std::uint8_t** pp : {&m_pDac, &m_pTimer, &m_pRam, &m_pIo}) {
-        if (*pp != nullptr) qv::rt::unmapPhysical(const_cast<std::uint8_t*>(*pp), kWindowBytes);
+    for (std::uint8_t** pp : {&m_pDac, &m_pTimer, &m_pRam, &m_pIo}) {
+        if (*pp != nullptr) qv::rt::unmapPhysical(*pp, kWindowBytes);
         *pp = nullptr;
     }
 }
 
 std::uint8_t POS_CWindowBoard::ucIo(std::size_t reg) const {
-    return m_pIo[reg];
+    return tLd(m_pIo[reg]);
 }
 void POS_CWindowBoard::vIo(std::size_t reg, std::uint8_t v) {
-    m_pIo[reg] = v;
+    vSt(m_pIo[reg], v);
 }
 void POS_CWindowBoard::vDac(std::size_t off, std::uint16_t v) {
     // Little-endian word, as the board's bus carries it.
-    m_pDac[off] = static_cast<std::uint8_t>(v & 0xFF);
-    m_pDac[off + 1] = static_cast<std::uint8_t>(v >> 8);
+    vSt(m_pDac[off], v & 0xFF);
+    vSt(m_pDac[off + 1], v >> 8);
 }
 void POS_CWindowBoard::vTimer(std::size_t off, std::uint8_t v) {
-    m_pTimer[off] = v;
+    vSt(m_pTimer[off], v);
 }
 
 void POS_CWindowBoard::vReadCounters() {
@@ -131,19 +131,19 @@ void POS_CWindowBoard::vReadCounters() {
     for (int k = 0; k < kChannels; ++k) {
         POS_TDriveRec& d = m_rHw.taDrive[k];
         const std::size_t r = regCounter(k);
-        d.nFeedback = static_cast<std::int32_t>(ucIo(r) | (ucIo(r + 1) << 8) | (ucIo(r + 2) << 16));
-        d.ucCounterStat = (ucIo(regCounterCtl(k)) & kCounterStatusBit) != 0 ? 1 : 0;
+        vSt(d.nFeedback, static_cast<std::int32_t>(ucIo(r) | (ucIo(r + 1) << 8) | (ucIo(r + 2) << 16)));
+        vSt(d.ucCounterStat, (ucIo(regCounterCtl(k)) & kCounterStatusBit) != 0 ? 1 : 0);
     }
     const std::uint8_t status = ucIo(kRegDriveStatus);
     const std::uint8_t markers = ucIo(kRegMarkers);
     std::uint8_t taken = 0;
     for (int k = 0; k < kChannels; ++k) {
         POS_TDriveRec& d = m_rHw.taDrive[k];
-        d.ucStatusA = (status >> (2 * k)) & 1;
-        d.ucStatusB = (status >> (2 * k + 1)) & 1;
-        d.ucMarkerSeen = (markers >> k) & 1;
-        if (d.ucMarkerSeen != 0) {
-            d.nMarkerLatch = d.nFeedback;
+        vSt(d.ucStatusA, (status >> (2 * k)) & 1);
+        vSt(d.ucStatusB, (status >> (2 * k + 1)) & 1);
+        vSt(d.ucMarkerSeen, (markers >> k) & 1);
+        if (tLd(d.ucMarkerSeen) != 0) {
+            vSt(d.nMarkerLatch, tLd(d.nFeedback));
             taken = static_cast<std::uint8_t>(taken | (1u << k));
         }
     }
@@ -154,9 +154,9 @@ void POS_CWindowBoard::vWriteDrives() {
     std::uint8_t enables = 0;
     for (int k = 0; k < kChannels; ++k) {
         const POS_TDriveRec& d = m_rHw.taDrive[k];
-        vDac(dacWord(k), static_cast<std::uint16_t>(d.nCommand & 0xFFFF));
-        if (d.ucEnableA != 0) enables = static_cast<std::uint8_t>(enables | (1u << (2 * k)));
-        if (d.ucEnableB != 0) enables = static_cast<std::uint8_t>(enables | (1u << (2 * k + 1)));
+        vDac(dacWord(k), static_cast<std::uint16_t>(tLd(d.nCommand) & 0xFFFF));
+        if (tLd(d.ucEnableA) != 0) enables = static_cast<std::uint8_t>(enables | (1u << (2 * k)));
+        if (tLd(d.ucEnableB) != 0) enables = static_cast<std::uint8_t>(enables | (1u << (2 * k + 1)));
     }
     vIo(kRegEnables, enables);
 }
@@ -192,16 +192,16 @@ void POS_CAnalogBoard::vRead() {
     if (m_pIo == nullptr) return;
     vReadCounters();
     for (int i = 0; i < kAnalogInBytes; ++i)
-        m_rHw.ucaIn[i] = static_cast<std::uint8_t>(~ucIo(kRegAnalogIn + static_cast<std::size_t>(i)));
+        vSt(m_rHw.ucaIn[i], static_cast<std::uint8_t>(~ucIo(kRegAnalogIn + static_cast<std::size_t>(i))));
 }
 
 void POS_CAnalogBoard::vWrite() {
     if (m_pIo == nullptr) return;
     vWriteDrives();
     for (int i = 0; i < kAnalogOutBytes; ++i)
-        vIo(kRegAnalogOut + static_cast<std::size_t>(i), m_rHw.ucaOut[i]);
+        vIo(kRegAnalogOut + static_cast<std::size_t>(i), tLd(m_rHw.ucaOut[i]));
     for (int k = 0; k < kChannels; ++k)
-        if (m_rHw.taDrive[k].ucCounterClr != 0) vIo(regCounterCtl(k), kCounterClear);
+        if (tLd(m_rHw.taDrive[k].ucCounterClr) != 0) vIo(regCounterCtl(k), kCounterClear);
 }
 
 void POS_CAnalogBoard::vClose() {
@@ -247,11 +247,11 @@ void POS_CLiteBoard::vRead() {
     }
     vReadCounters();
     for (int i = 0; i < m_pVariant->nInBytes; ++i)
-        m_rHw.ucaIn[i] = static_cast<std::uint8_t>(~ucIo(kRegLiteIn + static_cast<std::size_t>(i)));
+        vSt(m_rHw.ucaIn[i], static_cast<std::uint8_t>(~ucIo(kRegLiteIn + static_cast<std::size_t>(i))));
     vIo(kRegLiteStrobe, kLiteStrobe);
     const unsigned nibbles = ucIo(kRegLiteAlarm) | (ucIo(kRegLiteAlarm + 1) << 8);
     for (int k = 0; k < kChannels; ++k)
-        m_rHw.taDrive[k].ucDriveAlarm = ((nibbles >> (4 * k)) & 0x0F) != kLiteAlarmQuiet ? 1 : 0;
+        vSt(m_rHw.taDrive[k].ucDriveAlarm, ((nibbles >> (4 * k)) & 0x0F) != kLiteAlarmQuiet ? 1 : 0);
     vWriteStep();
 }
 
@@ -259,9 +259,9 @@ void POS_CLiteBoard::vWriteStep() {
     vWriteDrives();
     vDac(kDacLiteExtra, 0);
     for (int i = 0; i < m_pVariant->nOutBytes; ++i)
-        vIo(m_pVariant->ulOutReg + static_cast<std::size_t>(i), m_rHw.ucaOut[i]);
+        vIo(m_pVariant->ulOutReg + static_cast<std::size_t>(i), tLd(m_rHw.ucaOut[i]));
     for (int k = 0; k < kChannels; ++k)
-        if (m_rHw.taDrive[k].ucCounterClr != 0) vIo(regCounterCtl(k), kCounterClear);
+        if (tLd(m_rHw.taDrive[k].ucCounterClr) != 0) vIo(regCounterCtl(k), kCounterClear);
 }
 
 void POS_CLiteBoard::vClose() {

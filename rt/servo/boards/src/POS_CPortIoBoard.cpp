@@ -94,14 +94,16 @@ void POS_CPortIoBoard::vClearOutputs() {
     for (int b = 0; b < m_nServo; ++b)
         for (int j = 0; j < kChannels; ++j) {
             POS_TDriveRec& d = m_rHw.taDrive[kChannels * b + j];
-            d.nCommand = 0;
-            d.ucEnableA = d.ucEnableB = d.ucCounterClr = 0;
+            vSt(d.nCommand, 0);
+            vSt(d.ucEnableA, 0);
+            vSt(d.ucEnableB, 0);
+            vSt(d.ucCounterClr, 0);
         }
     for (int i = 0; i < m_nIo * kIoBytesPerBoard; ++i)
-        m_rHw.ucaOut[i] = 0;
-    m_rHw.ucOutEnable = 0;
+        vSt(m_rHw.ucaOut[i], 0);
+    vSt(m_rHw.ucOutEnable, 0);
     vWriteServos();
-    writePort8(usSys(kSysInput), m_rHw.ucOutEnable);
+    writePort8(usSys(kSysInput), tLd(m_rHw.ucOutEnable));
     vWriteIo();
 }
 
@@ -111,13 +113,13 @@ void POS_CPortIoBoard::vWriteServos() {
         std::uint8_t enables = 0;
         for (int j = 0; j < kChannels; ++j) {
             const POS_TDriveRec& d = m_rHw.taDrive[kChannels * b + j];
-            if (d.nConfigured == 0) continue;
+            if (tLd(d.nConfigured) == 0) continue;
             const int a = kServoGroup[j];
             writePort16(static_cast<std::uint16_t>(s + servoDac(a)),
-                        static_cast<std::uint16_t>((d.nCommand & 0xFFFF) + kDacOffsetBinary));
-            if (d.ucEnableA != 0) enables = static_cast<std::uint8_t>(enables | (1u << (2 * a)));
-            if (d.ucEnableB != 0) enables = static_cast<std::uint8_t>(enables | (1u << (2 * a + 1)));
-            if (d.ucCounterClr != 0)
+                        static_cast<std::uint16_t>((tLd(d.nCommand) & 0xFFFF) + kDacOffsetBinary));
+            if (tLd(d.ucEnableA) != 0) enables = static_cast<std::uint8_t>(enables | (1u << (2 * a)));
+            if (tLd(d.ucEnableB) != 0) enables = static_cast<std::uint8_t>(enables | (1u << (2 * a + 1)));
+            if (tLd(d.ucCounterClr) != 0)
                 writePort8(static_cast<std::uint16_t>(s + servoCounterCtl(a)), kCounterClear);
         }
         writePort8(static_cast<std::uint16_t>(s + kServoStatus), enables);
@@ -129,9 +131,9 @@ void POS_CPortIoBoard::vWriteIo() {
     for (int b = 0; b < m_nIo; ++b) {
         const std::uint8_t* out = m_rHw.ucaOut + kIoBytesPerBoard * b;
         writePort16(static_cast<std::uint16_t>(m_usaIo[b] + kIoWordLow),
-                    static_cast<std::uint16_t>(out[0] | (out[1] << 8)));
+                    static_cast<std::uint16_t>(tLd(out[0]) | (tLd(out[1]) << 8)));
         writePort16(static_cast<std::uint16_t>(m_usaIo[b] + kIoWordHigh),
-                    static_cast<std::uint16_t>(out[2] | (out[3] << 8)));
+                    static_cast<std::uint16_t>(tLd(out[2]) | (tLd(out[3]) << 8)));
     }
 }
 
@@ -147,7 +149,7 @@ void POS_CPortIoBoard::vAckTick() {
 void POS_CPortIoBoard::vRead() {
     if (!m_bInstalled) return;
     vWriteServos();
-    writePort8(usSys(kSysInput), m_rHw.ucOutEnable);
+    writePort8(usSys(kSysInput), tLd(m_rHw.ucOutEnable));
     vWriteIo();
     for (int b = 0; b < m_nServo; ++b) {
         const std::uint16_t s = m_usaServo[b];
@@ -158,36 +160,36 @@ void POS_CPortIoBoard::vRead() {
         std::uint8_t taken = 0;
         for (int j = 0; j < kChannels; ++j) {
             POS_TDriveRec& d = m_rHw.taDrive[kChannels * b + j];
-            if (d.nConfigured == 0) continue;
+            if (tLd(d.nConfigured) == 0) continue;
             const int a = kServoGroup[j];
-            d.nFeedback = static_cast<std::int32_t>(ulCounter(s, a));
-            d.ucMarkerSeen = (markers >> a) & 1;
-            if (d.ucMarkerSeen != 0) {
-                d.nMarkerLatch = d.nFeedback;
+            vSt(d.nFeedback, static_cast<std::int32_t>(ulCounter(s, a)));
+            vSt(d.ucMarkerSeen, (markers >> a) & 1);
+            if (tLd(d.ucMarkerSeen) != 0) {
+                vSt(d.nMarkerLatch, tLd(d.nFeedback));
                 taken = static_cast<std::uint8_t>(taken | (1u << a));
             }
-            d.ucCounterStat =
+            vSt(d.ucCounterStat,
                 (readPort8(static_cast<std::uint16_t>(s + servoCounterCtl(a))) & kCounterStatusBit) != 0 ? 1
-                                                                                                         : 0;
-            d.ucStatusA = (status >> (2 * a)) & 1;
-            d.ucStatusB = (status >> (2 * a)) & 2;
-            d.ucDriveAlarm = ((alarms >> (2 * a)) & 3) != 0 ? 1 : 0;
+                                                                                                         : 0);
+            vSt(d.ucStatusA, (status >> (2 * a)) & 1);
+            vSt(d.ucStatusB, (status >> (2 * a)) & 2);
+            vSt(d.ucDriveAlarm, ((alarms >> (2 * a)) & 3) != 0 ? 1 : 0);
         }
         writePort8(static_cast<std::uint16_t>(s + kServoMarkers), static_cast<std::uint8_t>(~taken));
     }
-    m_rHw.ucBoardIn = static_cast<std::uint8_t>(~readPort8(usSys(kSysInput)));
+    vSt(m_rHw.ucBoardIn, static_cast<std::uint8_t>(~readPort8(usSys(kSysInput))));
     for (int b = 0; b < m_nIo; ++b) {
         std::uint8_t* in = m_rHw.ucaIn + kIoBytesPerBoard * b;
         const std::uint16_t lo =
             static_cast<std::uint16_t>(~readPort16(static_cast<std::uint16_t>(m_usaIo[b] + kIoWordLow)));
         const std::uint16_t hi =
             static_cast<std::uint16_t>(~readPort16(static_cast<std::uint16_t>(m_usaIo[b] + kIoWordHigh)));
-        in[0] = static_cast<std::uint8_t>(lo & 0xFF);
-        in[1] = static_cast<std::uint8_t>(lo >> 8);
-        in[2] = static_cast<std::uint8_t>(hi & 0xFF);
-        in[3] = static_cast<std::uint8_t>(hi >> 8);
+        vSt(in[0], static_cast<std::uint8_t>(lo & 0xFF));
+        vSt(in[1], static_cast<std::uint8_t>(lo >> 8));
+        vSt(in[2], static_cast<std::uint8_t>(hi & 0xFF));
+        vSt(in[3], static_cast<std::uint8_t>(hi >> 8));
     }
-    m_rHw.ucCycleError = (readPort8(usSys(kSysCycle)) & 1) == 0 ? 1 : 0;
+    vSt(m_rHw.ucCycleError, (readPort8(usSys(kSysCycle)) & 1) == 0 ? 1 : 0);
     if (m_tSetup.bAuxDevice) {
         writePort8(kAuxPort, m_bAuxFirst ? kAuxFirstCycle : kAuxCycle);
         m_bAuxFirst = false;
@@ -221,7 +223,8 @@ void POS_CPortIoBoard::vLatchProbe() {
         writePort8(static_cast<std::uint16_t>(s + kServoLatch), 0);
         for (int j = 0; j < kChannels; ++j) {
             POS_TDriveRec& d = m_rHw.taDrive[kChannels * b + j];
-            if (d.nConfigured != 0) d.nProbeLatch = static_cast<std::int32_t>(ulCounter(s, kServoGroup[j]));
+            if (tLd(d.nConfigured) != 0)
+                vSt(d.nProbeLatch, static_cast<std::int32_t>(ulCounter(s, kServoGroup[j])));
         }
     }
 }
