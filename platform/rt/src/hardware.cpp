@@ -67,5 +67,8 @@ bool attachInterrupt(int irq, std::function<void()> routine, int priority) {
 void releaseInterrupt(int irq) {
     hardware().releaseInterrupt(irq);
 }
+void timerTick() {
+    hardware().timerTick();
+}
 
 } // namespace qv::rt

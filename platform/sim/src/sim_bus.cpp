@@ -1,10 +1,16 @@
 #include "qv/sim/sim_bus.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -15,7 +21,33 @@
 
 namespace qv::sim {
 
+// An attached board interrupt: its routine and the thread that raises it every tick period.
+struct SimBus::Attached {
+    int irq = -1;
+    std::function<void()> routine;
+    std::thread thread;
+    std::mutex m;
+    std::condition_variable cv;
+    bool stop = false;
+
+    void end() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        cv.notify_all();
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+            thread.join();
+        else if (thread.joinable())
+            thread.detach();
+    }
+};
+
+SimBus::SimBus() = default;
+
 SimBus::~SimBus() {
+    for (auto& a : attached_)
+        a->end();
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Mapping& m : mappings_)
         munmap(m.base, m.length);
@@ -30,18 +62,111 @@ bool SimBus::addBatteryRam(std::uint64_t base, std::size_t size, const std::stri
     if (size == 0) return fail("battery RAM of size 0");
     if (base + size < base) return fail("battery RAM range wraps past the end of the address space");
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const Region& r : regions_) {
-        if (base < r.base + r.size && r.base < base + size) return fail("battery RAM overlaps " + r.path);
-    }
+    if (overlaps(base, size)) return fail("battery RAM overlaps memory already described");
     // Sizes the file now, so that the first mapping of any part of it finds it whole.
     if (!BatteryRam::map(path, size, error)) return false;
     regions_.push_back(Region{base, size, path});
     return true;
 }
 
+bool SimBus::overlaps(std::uint64_t base, std::size_t size) const {
+    for (const Region& r : regions_)
+        if (base < r.base + r.size && r.base < base + size) return true;
+    for (const Board& b : windowBoards_)
+        for (int w = 0; w < WindowBoard::kWindows; ++w) {
+            const std::uint64_t a = b.board->address(w);
+            if (base < a + WindowBoard::kWindowBytes && a < base + size) return true;
+        }
+    return false;
+}
+
+bool SimBus::addWindowBoard(WindowBoard board, int irq, std::string* error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int w = 0; w < WindowBoard::kWindows; ++w)
+        for (int v = 0; v < w; ++v) {
+            const std::uint64_t a = board.address(w), b = board.address(v);
+            if (a < b + WindowBoard::kWindowBytes && b < a + WindowBoard::kWindowBytes) {
+                if (error != nullptr) *error = "board windows overlap each other";
+                return false;
+            }
+        }
+    for (int w = 0; w < WindowBoard::kWindows; ++w)
+        if (overlaps(board.address(w), WindowBoard::kWindowBytes)) {
+            if (error != nullptr) *error = "board window overlaps memory already described";
+            return false;
+        }
+    windowBoards_.push_back(Board{std::make_unique<WindowBoard>(std::move(board)), irq});
+    return true;
+}
+
+bool SimBus::addPortIoBoards(PortIoBoards boards, int irq, std::string* error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (portIo_) {
+        if (error != nullptr) *error = "port-I/O boards described twice";
+        return false;
+    }
+    portIo_ = std::make_unique<PortIoBoards>(std::move(boards));
+    portIoIrq_ = irq;
+    return true;
+}
+
+WindowBoard* SimBus::windowBoard(std::size_t i) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return i < windowBoards_.size() ? windowBoards_[i].board.get() : nullptr;
+}
+
+PortIoBoards* SimBus::portIoBoards() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return portIo_.get();
+}
+
+void SimBus::stepBoards(int irq, bool softwareTick) {
+    const double dt = tickPeriodUs_ * 1e-6;
+    for (Board& b : windowBoards_) {
+        if (softwareTick ? b.irq >= 0 : b.irq != irq) continue;
+        if (!b.board->timerRunning()) continue;
+        b.board->step(dt);
+    }
+    if (!softwareTick && portIo_ && portIoIrq_ == irq && portIo_->timerRunning()) portIo_->step(dt);
+}
+
+// A late tick: the window board's tick comes a period later (this one is skipped); the port-I/O board
+// still ticks and shows the error in its cycle register.
+void SimBus::tick(int irq) {
+    std::function<void()> routine;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Board& b : windowBoards_)
+            if (b.irq == irq && b.board->faults.lateTicks > 0) {
+                --b.board->faults.lateTicks;
+                return;
+            }
+        stepBoards(irq, false);
+        for (auto& a : attached_)
+            if (a->irq == irq) routine = a->routine;
+    }
+    if (routine) routine();
+}
+
+void SimBus::timerTick() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Board& b : windowBoards_)
+        if (b.irq < 0 && b.board->faults.lateTicks > 0) {
+            --b.board->faults.lateTicks;
+            return;
+        }
+    stepBoards(-1, true);
+}
+
 void* SimBus::mapPhysical(std::uint64_t address, std::size_t length) {
     if (length == 0 || address + length < address) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
+    for (Board& b : windowBoards_)
+        for (int w = 0; w < WindowBoard::kWindows; ++w) {
+            const std::uint64_t a = b.board->address(w);
+            if (address < a || address + length > a + WindowBoard::kWindowBytes) continue;
+            return b.board->window(w) + (address - a);
+        }
     for (const Region& r : regions_) {
         if (address < r.base || address + length > r.base + r.size) continue;
         const std::uint64_t offset = address - r.base;
@@ -73,21 +198,65 @@ void SimBus::unmapPhysical(void* p, std::size_t) {
     }
 }
 
-std::uint8_t SimBus::readPort8(std::uint16_t) {
-    return 0xFF;
+std::uint8_t SimBus::readPort8(std::uint16_t port) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return portIo_ && portIo_->owns(port) ? portIo_->read8(port) : 0xFF;
 }
-std::uint16_t SimBus::readPort16(std::uint16_t) {
-    return 0xFFFF;
+std::uint16_t SimBus::readPort16(std::uint16_t port) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return portIo_ && portIo_->owns(port) ? portIo_->read16(port) : 0xFFFF;
 }
-void SimBus::writePort8(std::uint16_t, std::uint8_t) {}
-void SimBus::writePort16(std::uint16_t, std::uint16_t) {}
+void SimBus::writePort8(std::uint16_t port, std::uint8_t v) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (portIo_ && portIo_->owns(port)) portIo_->write8(port, v);
+}
+void SimBus::writePort16(std::uint16_t port, std::uint16_t v) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (portIo_ && portIo_->owns(port)) portIo_->write16(port, v);
+}
 std::size_t SimBus::readPciConfig(int, int, void*, std::size_t, std::size_t) {
     return 0;
 }
-bool SimBus::attachInterrupt(int, std::function<void()>, int) {
-    return false;
+bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    bool present = portIo_ && portIoIrq_ == irq && irq >= 0;
+    for (const Board& b : windowBoards_)
+        present = present || (b.irq == irq && irq >= 0);
+    for (const auto& a : attached_)
+        if (a->irq == irq) return false;
+    if (!present || !routine) return false;
+    auto a = std::make_unique<Attached>();
+    a->irq = irq;
+    a->routine = std::move(routine);
+    Attached* raw = a.get();
+    const auto period = std::chrono::microseconds(tickPeriodUs_);
+    attached_.push_back(std::move(a));
+    raw->thread = std::thread([this, raw, period] {
+        auto next = std::chrono::steady_clock::now() + period;
+        std::unique_lock<std::mutex> wait(raw->m);
+        while (!raw->cv.wait_until(wait, next, [raw] { return raw->stop; })) {
+            wait.unlock();
+            tick(raw->irq);
+            wait.lock();
+            next += period;
+        }
+    });
+    return true;
 }
-void SimBus::releaseInterrupt(int) {}
+
+void SimBus::releaseInterrupt(int irq) {
+    std::unique_ptr<Attached> gone;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = attached_.begin(); it != attached_.end(); ++it)
+            if ((*it)->irq == irq) {
+                gone = std::move(*it);
+                attached_.erase(it);
+                break;
+            }
+    }
+    if (gone) gone->end();
+}
 
 namespace {
 
@@ -127,27 +296,203 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
     std::ifstream in(descriptionPath);
     if (!in) return fail(0, "cannot open");
     auto bus = std::make_unique<SimBus>();
+    // The board the axis and fault lines below it belong to.
+    enum class Last { None, Window, PortIo } last = Last::None;
+    std::size_t windowBoards = 0;
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
         std::istringstream words(text);
         std::string kind;
         if (!(words >> kind) || kind[0] == '#') continue;
-        if (kind != "battery_ram") return fail(line, "unknown device \"" + kind + "\"");
-        std::string addressText, sizeText, path;
-        words >> addressText >> sizeText;
-        std::getline(words >> std::ws, path);
-        while (!path.empty() && (path.back() == ' ' || path.back() == '\t'))
-            path.pop_back();
-        std::uint64_t address = 0, size = 0;
-        if (!parseNumber(addressText, true, &address))
-            return fail(line, "bad physical address \"" + addressText + "\"");
-        if (!parseNumber(sizeText, false, &size) || size == 0)
-            return fail(line, "bad size \"" + sizeText + "\"");
-        if (path.empty()) return fail(line, "battery_ram needs a file path");
-        if (path[0] != '/') path = folderOf(descriptionPath) + path;
-        std::string why;
-        if (!bus->addBatteryRam(address, static_cast<std::size_t>(size), path, &why)) return fail(line, why);
+        if (kind == "battery_ram") {
+            std::string addressText, sizeText, path;
+            words >> addressText >> sizeText;
+            std::getline(words >> std::ws, path);
+            while (!path.empty() && (path.back() == ' ' || path.back() == '\t'))
+                path.pop_back();
+            std::uint64_t address = 0, size = 0;
+            if (!parseNumber(addressText, true, &address))
+                return fail(line, "bad physical address \"" + addressText + "\"");
+            if (!parseNumber(sizeText, false, &size) || size == 0)
+                return fail(line, "bad size \"" + sizeText + "\"");
+            if (path.empty()) return fail(line, "battery_ram needs a file path");
+            if (path[0] != '/') path = folderOf(descriptionPath) + path;
+            std::string why;
+            if (!bus->addBatteryRam(address, static_cast<std::size_t>(size), path, &why))
+                return fail(line, why);
+            continue;
+        }
+        static const char* const kKinds[] = {"analog_board", "lite_board", "portio_board",
+                                             "axis",         "fault",      "tick_us"};
+        if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds))
+            return fail(line, "unknown device \"" + kind + "\"");
+        std::vector<std::string> args;
+        for (std::string w; words >> w;)
+            args.push_back(w);
+        // Keyword arguments: "name value"; the names of a list (servo, io of the port-I/O boards) take every
+        // value up to the next name. Values are hex without a prefix, so only these words are names.
+        static const char* const kNames[] = {"dac",   "timer",   "ram",  "io",   "irq",
+                                             "files", "variant", "base", "servo"};
+        std::map<std::string, std::vector<std::string>> opt;
+        std::string current;
+        for (const std::string& a :
+             kind == "axis" || kind == "fault" || kind == "tick_us" ? std::vector<std::string>{} : args) {
+            const bool name = std::find(std::begin(kNames), std::end(kNames), a) != std::end(kNames);
+            if (name && current != "files") {
+                current = a;
+                opt[current];
+            } else if (current.empty()) {
+                return fail(line, "value \"" + a + "\" without a name");
+            } else {
+                opt[current].push_back(a);
+                if (current == "files") current.clear();
+            }
+        }
+        auto hex = [&](const std::string& name, std::uint64_t* v) {
+            auto it = opt.find(name);
+            return it != opt.end() && it->second.size() == 1 && parseNumber(it->second[0], true, v);
+        };
+        auto dec = [&](const std::string& name, long long* v, bool required) {
+            auto it = opt.find(name);
+            if (it == opt.end()) return !required;
+            if (it->second.size() != 1) return false;
+            char* end = nullptr;
+            *v = std::strtoll(it->second[0].c_str(), &end, 10);
+            return *end == '\0';
+        };
+        auto real = [&](const std::string& name, std::size_t count, double* v) {
+            auto it = opt.find(name);
+            if (it == opt.end()) return true;
+            if (it->second.size() != count) return false;
+            for (std::size_t i = 0; i < count; ++i) {
+                char* end = nullptr;
+                v[i] = std::strtod(it->second[i].c_str(), &end);
+                if (*end != '\0') return false;
+            }
+            return true;
+        };
+        if (kind == "analog_board" || kind == "lite_board") {
+            const bool lite = kind == "lite_board";
+            std::uint64_t addr[WindowBoard::kWindows];
+            const char* names[WindowBoard::kWindows] = {"dac", "timer", "ram", "io"};
+            for (int w = 0; w < WindowBoard::kWindows; ++w)
+                if (!hex(names[w], &addr[w]))
+                    return fail(line, std::string("bad or missing ") + names[w] + " address");
+            long long variant = 1, irq = -1;
+            if (lite && !dec("variant", &variant, true)) return fail(line, "lite_board needs variant 1 or 2");
+            if (!lite && !dec("irq", &irq, false)) return fail(line, "bad irq");
+            std::string prefix;
+            if (auto it = opt.find("files"); it != opt.end()) {
+                if (it->second.size() != 1) return fail(line, "files needs one path prefix");
+                prefix = it->second[0];
+                if (prefix[0] != '/') prefix = folderOf(descriptionPath) + prefix;
+            }
+            std::string why;
+            auto board = WindowBoard::make(lite ? WindowBoard::Kind::Lite : WindowBoard::Kind::Analog,
+                                           static_cast<int>(variant), addr, prefix, &why);
+            if (!board) return fail(line, why);
+            if (!bus->addWindowBoard(std::move(*board), static_cast<int>(irq), &why)) return fail(line, why);
+            last = Last::Window;
+            ++windowBoards;
+        } else if (kind == "portio_board") {
+            std::uint64_t base = 0;
+            long long irq = -1;
+            if (!hex("base", &base) || base > 0xFFFF) return fail(line, "bad or missing base port");
+            if (!dec("irq", &irq, false)) return fail(line, "bad irq");
+            PortIoBoards boards(static_cast<std::uint16_t>(base));
+            for (const char* list : {"servo", "io"})
+                for (const std::string& t : opt[list]) {
+                    std::uint64_t port = 0;
+                    if (!parseNumber(t, true, &port) || port > 0xFFFF)
+                        return fail(line, "bad port \"" + t + "\"");
+                    if (list[0] == 's')
+                        boards.addServoBoard(static_cast<std::uint16_t>(port));
+                    else
+                        boards.addIoBoard(static_cast<std::uint16_t>(port));
+                }
+            std::string why;
+            if (!bus->addPortIoBoards(std::move(boards), static_cast<int>(irq), &why)) return fail(line, why);
+            last = Last::PortIo;
+        } else if (kind == "axis" || kind == "fault") {
+            if (last == Last::None) return fail(line, kind + " before any board");
+            auto axisAt = [&](long long channel) -> SimAxis* {
+                if (last == Last::Window)
+                    return channel >= 0 && channel < WindowBoard::kChannels
+                               ? &bus->windowBoard(windowBoards - 1)->axis[channel]
+                               : nullptr;
+                PortIoBoards* p = bus->portIoBoards();
+                const long long boardIndex = channel / PortIoBoards::kChannels;
+                return channel >= 0 && boardIndex < p->servoBoards()
+                           ? &p->axis(static_cast<int>(boardIndex),
+                                      static_cast<int>(channel % PortIoBoards::kChannels))
+                           : nullptr;
+            };
+            BoardFaults& faults = last == Last::Window ? bus->windowBoard(windowBoards - 1)->faults
+                                                       : bus->portIoBoards()->faults;
+            if (args.empty())
+                return fail(line, kind + " needs " + (kind == "axis" ? "a channel" : "a fault"));
+            if (kind == "axis") {
+                char* end = nullptr;
+                const long long channel = std::strtoll(args[0].c_str(), &end, 10);
+                SimAxis* a = *end == '\0' ? axisAt(channel) : nullptr;
+                if (a == nullptr) return fail(line, "no drive \"" + args[0] + "\" on the board above");
+                AxisDynamics d = a->dynamics();
+                double counts = d.countsPerRev, limits[2] = {d.negLimit, d.posLimit};
+                double inputs[2] = {static_cast<double>(d.negLimitInput),
+                                    static_cast<double>(d.posLimitInput)};
+                // The channel is the first word; the names follow it.
+                opt.erase(opt.begin(), opt.end());
+                current.clear();
+                for (std::size_t i = 1; i < args.size(); ++i) {
+                    if (!args[i].empty() && std::isalpha(static_cast<unsigned char>(args[i][0])))
+                        opt[current = args[i]];
+                    else if (current.empty())
+                        return fail(line, "value \"" + args[i] + "\" without a name");
+                    else
+                        opt[current].push_back(args[i]);
+                }
+                for (const auto& [name, values] : opt)
+                    if (name != "lag_ms" && name != "max_speed" && name != "accel" && name != "counts_rev" &&
+                        name != "limits" && name != "limit_inputs")
+                        return fail(line, "unknown axis setting \"" + name + "\"");
+                if (!real("lag_ms", 1, &d.lagMs) || !real("max_speed", 1, &d.maxSpeed) ||
+                    !real("accel", 1, &d.maxAccel) || !real("counts_rev", 1, &counts) ||
+                    !real("limits", 2, limits) || !real("limit_inputs", 2, inputs) || inputs[0] < -1 ||
+                    inputs[1] < -1 || d.lagMs < 0 || d.maxSpeed <= 0 || d.maxAccel <= 0 || counts < 1 ||
+                    limits[0] >= limits[1])
+                    return fail(line, "bad axis setting");
+                d.countsPerRev = static_cast<std::int32_t>(counts);
+                d.negLimit = limits[0];
+                d.posLimit = limits[1];
+                d.negLimitInput = static_cast<int>(inputs[0]);
+                d.posLimitInput = static_cast<int>(inputs[1]);
+                a->setDynamics(d);
+            } else {
+                const std::string& what = args[0];
+                long long n = 0;
+                char* end = nullptr;
+                if (args.size() == 2) n = std::strtoll(args[1].c_str(), &end, 10);
+                const bool withNumber = args.size() == 2 && *end == '\0';
+                if (what == "silent" && args.size() == 1) {
+                    faults.silent = true;
+                } else if (what == "late_ticks" && withNumber && n >= 0) {
+                    faults.lateTicks = static_cast<int>(n);
+                } else if ((what == "lost_drive" || what == "encoder_error") && withNumber &&
+                           axisAt(n) != nullptr) {
+                    (what == "lost_drive" ? axisAt(n)->lost : axisAt(n)->encoderError) = true;
+                } else {
+                    return fail(line, "bad fault \"" + text + "\"");
+                }
+            }
+        } else if (kind == "tick_us") {
+            char* end = nullptr;
+            const long long us = args.size() == 1 ? std::strtoll(args[0].c_str(), &end, 10) : 0;
+            if (us <= 0 || *end != '\0') return fail(line, "bad tick period");
+            bus->setTickPeriodUs(static_cast<int>(us));
+        } else {
+            return fail(line, "unknown device \"" + kind + "\"");
+        }
     }
     return bus;
 }

@@ -13,6 +13,7 @@
 #include "IPO_TIpBuf.h"
 #include "MAP_TBData.h"
 #include "MAP_TData.h"
+#include "POS_CBoard.h"
 #include "POS_CServo.h"
 #include "POS_CTick.h"
 #include "POS_THwIO.h"
@@ -117,4 +118,8 @@ private:
     std::optional<qv::rt::Thread> m_oThread;
     std::atomic<bool> m_bThreadRun{false};
     std::optional<qv::rt::PeriodicTimer> m_oTimer;
+    // The driver of the analog, port-I/O or Lite board, and the board interrupt that is its tick.
+    std::unique_ptr<POS_CBoard> m_pBoard;
+    int m_nIrq = -1;
+    bool m_bIrqAttached = false;
 };

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 
+class POS_CBoard;
 class POS_CServo;
 
 namespace POS_Tick {
@@ -55,6 +56,9 @@ public:
     void POS_vSetSemaphores(qv::rt::Semaphore* pPos, qv::rt::Semaphore* pIpo, qv::rt::Semaphore* pPlc);
     // The tick does nothing until its source is stored (the attach or timer call has returned).
     void POS_vSetArmed(bool bArmed) { m_bArmed.store(bArmed, std::memory_order_release); }
+    // The board driver whose tick is acknowledged in the tick and whose registers the cycle reads before
+    // the module and writes after it (nullptr: no board). Set before the tick is armed.
+    void POS_vSetBoard(POS_CBoard* pBoard) { m_pBoard = pBoard; }
 
     void POS_vTickHandler();
     void POS_vExchangeIO(bool bOutputsOff);
@@ -75,6 +79,7 @@ private:
     POS_THwIO* m_pHw;
     qv::rtframe::ProcessFrame& m_rFrame;
     ClockFn m_fnClock;
+    POS_CBoard* m_pBoard = nullptr;
     qv::rt::Semaphore* m_pPos = nullptr;
     qv::rt::Semaphore* m_pIpo = nullptr;
     qv::rt::Semaphore* m_pPlc = nullptr;

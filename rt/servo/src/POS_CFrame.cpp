@@ -34,6 +34,7 @@ int nInt(double d) {
 constexpr int kAxisBlockStride = 500;
 // Path parameters of path 0.
 constexpr int kPPBoard = 0, kPPIpoPeriod = 50, kPPPosPeriod = 51, kPPBoardType = 1410, kPPBatteryRam = 1415;
+constexpr int kPPPlcIo = 1610, kPPPortIoBoards = 1626;
 constexpr int kPPPortIo = 1418, kPPLateCheck = 1420, kPPLateL1 = 1422, kPPLateL2 = 1423, kPPCycleErr = 1424;
 // Common parameters PM 4680-4683: the I/O boards configured.
 constexpr int kPMIoBoardFirst = 4680, kPMIoBoards = 4;
@@ -211,7 +212,36 @@ bool POS_CFrame::POS_bCloseThread() {
 }
 
 bool POS_CFrame::POS_bConfigBoard() {
-    return true;
+    const std::uint8_t* b = m_oSMap->as<std::uint8_t>();
+    auto u32 = [b](std::size_t at) {
+        std::uint32_t v;
+        std::memcpy(&v, b + at, sizeof v);
+        return v;
+    };
+    // The motion card settings the shell found: card base, second card, battery RAM, board memory, IRQ.
+    POS_TBoardSetup s;
+    s.ulCardBase = u32(MAP_Layout::kbCardSettings);
+    s.ulSecondCard = u32(MAP_Layout::kbCardSettings + 4);
+    s.ulBatteryRam = u32(MAP_Layout::kbCardSettings + 8);
+    s.ulBoardMem = u32(MAP_Layout::kbCardSettings + 12);
+    m_nIrq = b[MAP_Layout::kbCardIrq];
+    s.nPosPeriodMs = m_tTick.nPosPeriod;
+    s.pHw = m_pHw.get();
+    s.pdSysMap = m_oSMap->as<double>();
+    s.bAuxDevice = m_nPortIoParam != 0;
+    int naPs1[POS_Servo::kAxes], naPs2[POS_Servo::kAxes];
+    for (int a = 0; a < POS_Servo::kAxes; ++a) {
+        naPs1[a] = m_naInUse[a];
+        naPs2[a] = m_naSlot[a] + 1;
+    }
+    s.nServoBoardsNeeded = POS_Board::nServoBoardsNeeded(naPs1, naPs2, POS_Servo::kAxes);
+    const double* d = m_oSMap->as<double>();
+    auto pp = [&](int n) { return nInt(MAP_Atomic::dLoad(d[MAP_Layout::kdKind3 + n])); };
+    s.nIoBoardsNeeded = POS_Board::nIoBoardsNeeded(pp(kPPPlcIo), pp(kPPPortIoBoards));
+    s.sleep = m_fnSleep;
+    s.print = [this](const char* line) { vConsole(line); };
+    m_pBoard = POS_CBoard::pCreate(m_nBoardType, s);
+    return m_pBoard != nullptr;
 }
 
 bool POS_CFrame::POS_bInstallBoard() {
@@ -226,23 +256,44 @@ bool POS_CFrame::POS_bInstallBoard() {
         return false;
     }
     case kBoardAnalog:
-        vConsole(kAnalogInstallFailed);
-        return false;
-    case kBoardPortIo:
-    case kBoardLite:
-        vConsole(kHwInstallFailed);
-        vSetF(kWordInstall, kBitBoardInstall);
-        return false;
+        if (!m_pBoard || !m_pBoard->bInstall()) {
+            vConsole(kAnalogInstallFailed);
+            return false;
+        }
+        break;
     default:
-        return true;
+        // Port-I/O, Lite, and every type without a driver: a board that is named and cannot be driven is
+        // a failed install, never a ready process without a tick.
+        if (!m_pBoard || !m_pBoard->bInstall()) {
+            vConsole(kHwInstallFailed);
+            vSetF(kWordInstall, kBitBoardInstall);
+            return false;
+        }
+        break;
     }
+    m_pTick->POS_vSetBoard(m_pBoard.get());
+    if (m_nBoardType == kBoardLite) return POS_bStartSWTimer();
+    POS_CTick* pTick = m_pTick.get();
+    if (!qv::rt::attachInterrupt(
+            m_nIrq, [pTick] { pTick->POS_vTickHandler(); }, kTickPriority)) {
+        vConsole(kAttachFailed);
+        return false;
+    }
+    m_bIrqAttached = true;
+    m_pTick->POS_vSetArmed(true);
+    return true;
 }
 
 bool POS_CFrame::POS_bStartSWTimer() {
     const std::int64_t lPeriod = static_cast<std::int64_t>(m_tTick.nPosPeriod) * kTickPer100ns;
     POS_CTick* pTick = m_pTick.get();
-    m_oTimer =
-        qv::rt::PeriodicTimer::start([pTick] { pTick->POS_vTickHandler(); }, kTickPriority, lPeriod, lPeriod);
+    m_oTimer = qv::rt::PeriodicTimer::start(
+        [pTick] {
+            // Devices that run from this timer (the Lite board) advance first.
+            qv::rt::timerTick();
+            pTick->POS_vTickHandler();
+        },
+        kTickPriority, lPeriod, lPeriod);
     if (!m_oTimer) {
         vConsole(kTimerArmFailed);
         return false; // a timer that does not run is no tick: the start fails
@@ -275,7 +326,13 @@ bool POS_CFrame::POS_bCloseShm() {
 int POS_CFrame::POS_nStop(int) {
     // The tick goes first, so no semaphore is released any more; then the thread, joined, then the rest.
     POS_bStopSWTimer();
+    if (m_pTick) m_pTick->POS_vSetArmed(false);
+    if (m_bIrqAttached) qv::rt::releaseInterrupt(m_nIrq);
+    m_bIrqAttached = false;
     POS_bCloseThread();
+    if (m_pTick) m_pTick->POS_vSetBoard(nullptr);
+    if (m_pBoard) m_pBoard->vClose();
+    m_pBoard.reset();
     POS_bCloseSema();
     POS_vDeleteModule();
     if (m_oFrame) m_oFrame->markEnded();

@@ -1,5 +1,7 @@
 #include "POS_CTick.h"
 
+#include "POS_CBoard.h"
+
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "POS_CServo.h"
@@ -37,7 +39,8 @@ bool POS_CTick::POS_bStopByte() const {
 
 void POS_CTick::POS_vTickHandler() {
     if (!m_bArmed.load(std::memory_order_acquire)) return;
-    // The board service steps of the motion boards belong to their drivers; without a board there is none.
+    // The board service step: the board's interrupt acknowledged (the Lite board's software tick has none).
+    if (m_pBoard) m_pBoard->vAckTick();
     if (!m_rFrame.startGatePassed()) return;
     const std::int64_t lNow = m_fnClock();
     MAP_Atomic::vStore(*pBackupDouble(kBdTickInterval),
@@ -70,7 +73,9 @@ void POS_CTick::POS_vExchangeIO(bool bOutputsOff) {
 
 void POS_CTick::POS_vPositionCycle(POS_CServo& module) {
     const std::int64_t lStart = m_fnClock();
+    if (m_pBoard) m_pBoard->vRead();
     module.POS_vCycle(POS_bStopByte() || POS_bLate());
+    if (m_pBoard) m_pBoard->vWrite();
     const std::int64_t lEnd = m_fnClock();
     MAP_Atomic::vStore(*pBackupDouble(kBdCycleTime), static_cast<double>(lEnd - lStart) * k100nsToMicro);
     if (m_tCfg.nLateCheck == 0) return;

@@ -15,9 +15,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -106,16 +108,141 @@ TEST_F(ServoLoopProcess, TicksAfterTheGateMovesItsAxisAndLeavesNothingBehind) {
         EXPECT_FALSE(qv::rt::Semaphore::open(n)) << n;
 }
 
-TEST_F(ServoLoopProcess, ABoardTypeWithoutDriverInstallsNothingAndStillReportsReady) {
+// The same run on each simulated motion board: the process installs the board's driver from the motion
+// card settings, ticks on the board (the Lite board on its software timer), and the axis follows its command
+// through the board's DAC and encoder counter.
+TEST_F(ServoLoopProcess, AxisFollowsItsCommandOnEveryBoard) {
+    struct Case {
+        int type;
+        const char* line;
+        std::uint32_t settings[4]; // card base, second card, battery RAM, board memory
+    };
+    const Case cases[] = {
+        {1,
+         "analog_board dac F0100000 timer F0000000 ram F0200000 io F0300000 irq 10\n",
+         {0xF0000000u, 0xF0100000u, 0xF0200000u, 0xF0300000u}},
+        {2, "portio_board base 200 irq 10 servo 240\n", {0x200u, 0, 0, 0}},
+        {3,
+         "lite_board variant 1 dac F0100000 timer F0000000 ram F0200000 io F0300000\n",
+         {0xF0000000u, 0xF0100000u, 0xF0200000u, 0xF0300000u}},
+    };
+    char dir[] = "/tmp/servo_boards_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string root = std::string(dir) + "/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetUp();
+        {
+            std::FILE* f = std::fopen((root + "SimHardware.txt").c_str(), "w");
+            std::fputs(c.line, f);
+            std::fputs("axis 0 lag_ms 2 max_speed 400000 accel 1e8\n", f);
+            std::fclose(f);
+        }
+        std::memcpy(&at(kbCardSettings), c.settings, sizeof c.settings);
+        at(kbCardIrq) = 10;
+        pp(0) = 1;
+        pp(1410) = c.type;
+        vPut(ip().tIpo.naDriveEnable[0], 1);
+        vPut(ip().tIpo.naServoOn[0], 1);
+        vPut(ip().tIpo.daServoParam1[0], 30.0);
+        vPut(ip().tIpo.daServoParam2[0], 1000.0);
+        qvtest::Child pos({QV_SERVO_LOOP}, {"QV_ROOT=" + root});
+        ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+        MAP_Atomic::vStore(at(rtf::kStartGateByte), std::uint8_t{1});
+        vPut(ip().tIpo.daCmdPos[0], 2000.0);
+        EXPECT_TRUE(bEventually([&] { return std::abs(tLoad(ip().tPos.naActualPos[0]) - 2000) <= 2; }))
+            << tLoad(ip().tPos.naActualPos[0]) << " servo ready " << tLoad(ip().tPos.naServoReady[0])
+            << " drive ready " << tLoad(ip().tPos.naDriveReady[0]) << " alarm "
+            << tLoad(ip().tPos.naAxisAlarm[0]) << " channel alarm " << tLoad(ip().tPos.nChannelAlarm);
+        MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+        qvtest::ChildResult r = pos.wait();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out.find("[POS]"), std::string::npos) << r.out;
+        EXPECT_EQ(load(kPosReady), 255);
+    }
+    std::remove((root + "SimHardware.txt").c_str());
+    ::rmdir(dir);
+}
+
+// Faults injected into the simulated boards, as the running process meets them: a lost drive on the Lite
+// board and an encoder error raise the axis alarm, late ticks of the port-I/O board (with the lateness
+// check on) report cycle errors and force the outputs off, a board that never answers fails the install.
+TEST_F(ServoLoopProcess, InjectedBoardFaultsRaiseTheirAlarm) {
+    const char* kLite = "lite_board variant 1 dac F0100000 timer F0000000 ram F0200000 io F0300000\n";
+    const char* kPortIo = "portio_board base 200 irq 10 servo 240\n";
+    struct Case {
+        const char* name;
+        int type;
+        const char* board;
+        const char* fault;
+        bool bInstalls;
+    };
+    const Case cases[] = {
+        {"lost drive", 3, kLite, "fault lost_drive 0\n", true},
+        {"encoder error", 2, kPortIo, "fault encoder_error 0\n", true},
+        {"late ticks", 2, kPortIo, "fault late_ticks 1000000\n", true},
+        {"a board that never answers", 2, kPortIo, "fault silent\n", false},
+    };
+    char dir[] = "/tmp/servo_faults_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string root = std::string(dir) + "/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        {
+            std::FILE* f = std::fopen((root + "SimHardware.txt").c_str(), "w");
+            std::fputs(c.board, f);
+            std::fputs(c.fault, f);
+            std::fclose(f);
+        }
+        const std::uint32_t settings[4] = {c.type == 2 ? 0x200u : 0xF0000000u, 0xF0100000u, 0xF0200000u,
+                                           0xF0300000u};
+        std::memcpy(&at(kbCardSettings), settings, sizeof settings);
+        at(kbCardIrq) = 10;
+        pp(0) = 1;
+        pp(1410) = c.type;
+        pp(1420) = 1;    // lateness check on
+        pp(1422) = 0;    // L1: the first cycle error makes the process late
+        pp(1423) = 1000; // L2: no shut-down request within the test
+        pp(1424) = 1;    // cycle errors shown in word 840
+        ps(0, 422) = 1;  // a counter in error is cleared once, then it is an alarm
+        ps(0, 423) = 1;  // of level 1
+        vPut(ip().tIpo.naDriveEnable[0], 1);
+        vPut(ip().tIpo.naServoOn[0], 1);
+        qvtest::Child pos({QV_SERVO_LOOP}, {"QV_ROOT=" + root});
+        if (!c.bInstalls) {
+            qvtest::ChildResult r = pos.wait();
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.out.find("H/W Install Failed [POS]"), std::string::npos) << r.out;
+            continue;
+        }
+        ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+        MAP_Atomic::vStore(at(rtf::kStartGateByte), std::uint8_t{1});
+        const std::uint32_t& w840 = smap->as<MAP_TData>()->ulF[840];
+        if (std::string(c.name) == "late ticks") {
+            EXPECT_TRUE(bEventually([&] { return (MAP_Atomic::ulLoad(w840) & (1u << 6)) != 0; }));
+        } else {
+            EXPECT_TRUE(bEventually([&] { return tLoad(ip().tPos.naAxisAlarm[0]) != 0; }))
+                << tLoad(ip().tPos.naAxisAlarm[0]);
+        }
+        MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+        qvtest::ChildResult r = pos.wait();
+        EXPECT_EQ(r.exitCode, 1);
+    }
+    std::remove((root + "SimHardware.txt").c_str());
+    ::rmdir(dir);
+}
+
+// A board type without a driver attaches no tick: its install fails, never a ready process that never runs.
+TEST_F(ServoLoopProcess, ABoardTypeWithoutDriverFailsItsInstall) {
     pp(0) = 1;
     pp(1410) = 5;
     qvtest::Child pos({QV_SERVO_LOOP});
-    ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
-    MAP_Atomic::vStore(at(rtf::kStartGateByte), std::uint8_t{1});
-    MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
     qvtest::ChildResult r = pos.wait();
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(load(kPosReady), 255);
+    EXPECT_NE(r.out.find("H/W Install Failed [POS]"), std::string::npos) << r.out;
+    EXPECT_NE(load(kPosReady), 1);
+    EXPECT_EQ(smap->as<MAP_TData>()->ulF[841] & (1u << 10), 1u << 10);
     EXPECT_EQ(tLoad(ip().tPos.dVersion), 0.0); // no tick: the position thread never ran
 }
 
@@ -141,7 +268,7 @@ TEST_F(ServoLoopProcess, SetUpFailuresEndWithTheirLine) {
              std::memcpy(&t.at(kbCardBackupRamAddr), &addr, sizeof addr);
          },
          "Open Shared Memory Failed [POS]", 0},
-        {"a board this process has no driver for",
+        {"an analog board whose windows the hardware does not have",
          [](ServoLoopProcess& t) {
              t.pp(0) = 1;
              t.pp(1410) = 1;

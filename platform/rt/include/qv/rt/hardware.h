@@ -26,6 +26,9 @@ public:
     // Attaches routine to irq, to run above every thread; false when there is nothing to attach to.
     virtual bool attachInterrupt(int irq, std::function<void()> routine, int priority) = 0;
     virtual void releaseInterrupt(int irq) = 0;
+    // The process's software tick fired (the position process's timer, where no board interrupt paces it):
+    // devices that run from that timer advance one period. Called first in the tick.
+    virtual void timerTick() {}
 };
 
 // A bus with nothing on it: no memory, ports read all ones, empty PCI slots, no interrupts.
@@ -55,5 +58,6 @@ void writePort16(std::uint16_t port, std::uint16_t v);
 std::size_t readPciConfig(int bus, int slot, void* buf, std::size_t offset, std::size_t length);
 bool attachInterrupt(int irq, std::function<void()> routine, int priority);
 void releaseInterrupt(int irq);
+void timerTick();
 
 } // namespace qv::rt

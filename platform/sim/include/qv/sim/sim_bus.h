@@ -1,7 +1,11 @@
 // The simulated hardware bus: the devices of the simulated machine behind the HardwareBus interface.
 //
-// For now it carries battery RAM regions: a range of physical addresses backed by a file. Everything not
-// described is absent: no memory, ports read all ones, PCI slots empty, no interrupts.
+// It carries battery RAM regions (a range of physical addresses backed by a file) and the motion boards:
+// analog and Lite boards with their windows at physical addresses, the port-I/O boards at their ports.
+// Everything not described is absent: no memory, ports read all ones, PCI slots empty, no interrupts.
+//
+// A board's interrupt is its tick: attached, it fires every tick period from a thread of the bus, each time
+// after the board has advanced one period. tick() does the same at once, for tests that count cycles.
 #pragma once
 
 #include <cstddef>
@@ -13,12 +17,13 @@
 #include <vector>
 
 #include "qv/rt/hardware.h"
+#include "qv/sim/motion_boards.h"
 
 namespace qv::sim {
 
 class SimBus : public qv::rt::HardwareBus {
 public:
-    SimBus() = default;
+    SimBus();
     ~SimBus() override;
     SimBus(const SimBus&) = delete;
     SimBus& operator=(const SimBus&) = delete;
@@ -27,6 +32,20 @@ public:
     // when the range is empty, wraps, or overlaps a region already added.
     bool addBatteryRam(std::uint64_t base, std::size_t size, const std::string& path,
                        std::string* error = nullptr);
+
+    // Adds an analog or Lite board; irq: the interrupt its timer raises (-1: none, the Lite board runs from
+    // the process's software tick). False (error set) when a window overlaps memory already added.
+    bool addWindowBoard(WindowBoard board, int irq, std::string* error = nullptr);
+    // Adds the port-I/O boards (one set per bus) raising irq. False (error set) when there are already some.
+    bool addPortIoBoards(PortIoBoards boards, int irq, std::string* error = nullptr);
+    // The boards in the order added (nullptr when there is no such board).
+    WindowBoard* windowBoard(std::size_t i);
+    PortIoBoards* portIoBoards();
+    // The tick period of the boards' interrupts and software tick (default 4 ms).
+    void setTickPeriodUs(int us) { tickPeriodUs_ = us; }
+    // One tick of irq now: the boards on it advance one period, then the attached routine runs. A board
+    // injected with late ticks skips the tick (window boards) or reports it late (port-I/O boards).
+    void tick(int irq);
 
     // A mapping of a range that lies wholly inside one region; nullptr otherwise (or when the file cannot be
     // mapped). Each call maps anew; every mapping must be ended with unmapPhysical.
@@ -39,6 +58,7 @@ public:
     std::size_t readPciConfig(int bus, int slot, void* buf, std::size_t offset, std::size_t length) override;
     bool attachInterrupt(int irq, std::function<void()> routine, int priority) override;
     void releaseInterrupt(int irq) override;
+    void timerTick() override;
 
 private:
     struct Region {
@@ -52,13 +72,36 @@ private:
         std::size_t length;
     };
 
+    struct Attached;
+    bool overlaps(std::uint64_t base, std::size_t size) const;
+    void stepBoards(int irq, bool softwareTick);
+
     std::mutex mutex_;
     std::vector<Region> regions_;
     std::vector<Mapping> mappings_;
+    struct Board {
+        std::unique_ptr<WindowBoard> board;
+        int irq;
+    };
+    std::vector<Board> windowBoards_;
+    std::unique_ptr<PortIoBoards> portIo_;
+    int portIoIrq_ = -1;
+    int tickPeriodUs_ = 4000;
+    std::vector<std::unique_ptr<Attached>> attached_;
 };
 
 // Reads a description of the simulated hardware, one device a line:
 //     battery_ram <physical address, hex> <size> <file path>
+//     analog_board dac <hex> timer <hex> ram <hex> io <hex> [irq <n>] [files <path prefix>]
+//     lite_board variant <1|2> dac <hex> timer <hex> ram <hex> io <hex> [files <path prefix>]
+//     portio_board base <hex> [irq <n>] [servo <hex>...] [io <hex>...]
+//     axis <channel> [lag_ms <x>] [max_speed <counts/s>] [accel <counts/s2>] [counts_rev <n>]
+//          [limits <neg> <pos>] [limit_inputs <neg bit> <pos bit>]   (a drive of the board above;
+//          port-I/O: channel 4 x servo board + j)
+//     fault lost_drive <channel> | encoder_error <channel> | late_ticks <n> | silent   (the board above)
+//     tick_us <period>
+// Windows kept in files (files ...) are seen alike by every process that loads the description; the
+// interpolator maps the I/O window for the hand wheels.
 // The size is decimal or 0x-prefixed hex; the path is the rest of the line, relative to the description
 // file's folder unless it starts with '/'. Blank lines and lines starting with '#' are skipped. Any other
 // line is an error that names its line number. nullptr (error set) on any error; nothing is installed then.

@@ -1,0 +1,257 @@
+// The simulated motion boards: the axis dynamics, the description lines, the windows that two processes
+// share, and the board interrupt as the tick.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include "qv/rt/hardware.h"
+#include "qv/sim/sim_bus.h"
+
+using qv::sim::AxisDynamics;
+using qv::sim::SimAxis;
+using qv::sim::SimBus;
+using qv::sim::WindowBoard;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MotionBoardsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/qvsim_boards_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string dir_;
+};
+
+const char kAllBoards[] = "# the three boards at once\n"
+                          "tick_us 2000\n"
+                          "analog_board dac F0000000 timer F0100000 ram F0200000 io F0300000 irq 10 files "
+                          "sim/analog\n"
+                          "axis 1 lag_ms 5 max_speed 50000 accel 1e7 counts_rev 2000 limits -100 100 "
+                          "limit_inputs 3 4\n"
+                          "fault lost_drive 2\n"
+                          "lite_board variant 2 dac F1000000 timer F1100000 ram F1200000 io F1300000\n"
+                          "fault late_ticks 3\n"
+                          "portio_board base 200 irq 5 servo 240 2C0 io 220\n"
+                          "axis 5 counts_rev 4096\n"
+                          "fault encoder_error 7\n";
+
+} // namespace
+
+TEST(SimAxisTest, FollowsWithLagAndLimits) {
+    struct Case {
+        AxisDynamics d;
+        std::int16_t dac;
+        int steps;
+        double speed; // after the steps of 1 ms
+    };
+    AxisDynamics fast;
+    fast.lagMs = 0;
+    fast.maxAccel = 1e12;
+    fast.maxSpeed = 1000;
+    AxisDynamics accel = fast;
+    accel.maxAccel = 10000; // 10 counts/s a 1 ms step
+    AxisDynamics lag = fast;
+    lag.lagMs = 1; // each 1 ms step closes the whole gap
+    AxisDynamics lag2 = fast;
+    lag2.lagMs = 2; // half the gap a step
+    const Case cases[] = {
+        {fast, 32767, 1, 1000}, {fast, -16384, 1, -1000 * 16384 / 32767.0},
+        {accel, 32767, 5, 50},  {lag, 32767, 1, 1000},
+        {lag2, 32767, 2, 750},
+    };
+    for (const Case& c : cases) {
+        SimAxis a(c.d);
+        for (int i = 0; i < c.steps; ++i)
+            a.step(0.001, c.dac, true);
+        EXPECT_NEAR(a.speed(), c.speed, 1e-6) << c.d.lagMs << " " << c.d.maxAccel;
+    }
+    // Disabled, lost: the axis comes to rest; the encoder error freezes the counter, not the axis.
+    SimAxis a(fast);
+    a.step(0.001, 32767, true);
+    a.step(0.001, 32767, false);
+    EXPECT_EQ(a.speed(), 0.0);
+    a.step(0.001, 32767, true);
+    a.lost = true;
+    a.step(0.001, 32767, true);
+    EXPECT_EQ(a.speed(), 0.0);
+    a.lost = false;
+    a.encoderError = true;
+    const std::uint32_t frozen = a.counter();
+    a.step(0.01, 32767, true);
+    EXPECT_EQ(a.counter(), frozen);
+    EXPECT_GT(a.position(), frozen + 5.0);
+}
+
+TEST(SimAxisTest, MarkerOnceARevolutionAndTheCounterWraps) {
+    AxisDynamics d;
+    d.lagMs = 0;
+    d.maxAccel = 1e12;
+    d.maxSpeed = 1e6;
+    d.countsPerRev = 1000;
+    SimAxis a(d);
+    int markers = 0;
+    for (int i = 0; i < 100; ++i) { // 100 x 100 counts: ten revolutions
+        a.step(0.0001, 32767, true);
+        markers += a.markerPassed();
+    }
+    EXPECT_EQ(markers, 10);
+    SimAxis back(d);
+    back.step(0.0001, -32767, true);
+    EXPECT_EQ(back.counter(), 0x1000000u - 100) << "24-bit counter";
+}
+
+TEST_F(MotionBoardsTest, DescriptionBuildsTheBoards) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
+    ASSERT_NE(bus, nullptr) << error;
+    WindowBoard* analog = bus->windowBoard(0);
+    WindowBoard* lite = bus->windowBoard(1);
+    ASSERT_NE(analog, nullptr);
+    ASSERT_NE(lite, nullptr);
+    EXPECT_EQ(analog->kind(), WindowBoard::Kind::Analog);
+    EXPECT_EQ(lite->kind(), WindowBoard::Kind::Lite);
+    EXPECT_EQ(analog->file(WindowBoard::kIo), dir_ + "/sim/analog.io");
+    EXPECT_TRUE(fs::exists(dir_ + "/sim/analog.dac"));
+    EXPECT_EQ(lite->file(WindowBoard::kIo), "");
+    EXPECT_EQ(analog->axis[1].dynamics().countsPerRev, 2000);
+    EXPECT_EQ(analog->axis[1].dynamics().posLimitInput, 4);
+    EXPECT_TRUE(analog->axis[2].lost);
+    EXPECT_EQ(lite->faults.lateTicks, 3);
+    qv::sim::PortIoBoards* p = bus->portIoBoards();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->servoBoards(), 2);
+    EXPECT_EQ(p->axis(1, 1).dynamics().countsPerRev, 4096);
+    EXPECT_TRUE(p->axis(1, 3).encoderError);
+    EXPECT_EQ(bus->readPort8(0x240 + 30), 0xA3);
+    EXPECT_EQ(bus->readPort8(0x340 + 30), 0xFF) << "no third servo board";
+    EXPECT_EQ((bus->readPort8(0x221) << 4) | (bus->readPort8(0x220) & 15), 0xA2);
+    // The hand-wheel window: the board memory address, 0x50000 bytes.
+    EXPECT_NE(bus->mapPhysical(0xF0300000, 0x50000), nullptr);
+    EXPECT_NE(bus->mapPhysical(0xF1300000, 0x50000), nullptr);
+    EXPECT_EQ(bus->mapPhysical(0xF0300000, 0x50001), nullptr);
+}
+
+// The default installation's description loads, with the three boards where the drivers look for them.
+TEST_F(MotionBoardsTest, DefaultInstallationDescribesEveryBoard) {
+    fs::copy_file(QV_DATA_SIM_HARDWARE, dir_ + "/SimHardware.txt");
+    std::string error;
+    auto bus = qv::sim::loadSimBus(dir_ + "/SimHardware.txt", &error);
+    ASSERT_NE(bus, nullptr) << error;
+    ASSERT_NE(bus->windowBoard(1), nullptr);
+    EXPECT_EQ(bus->windowBoard(0)->kind(), WindowBoard::Kind::Analog);
+    EXPECT_EQ(bus->windowBoard(1)->kind(), WindowBoard::Kind::Lite);
+    EXPECT_EQ(bus->readPort8(0x240 + 30), 0xA3);
+    EXPECT_TRUE(bus->attachInterrupt(
+        10, [] {}, 127));
+    EXPECT_TRUE(bus->attachInterrupt(
+        5, [] {}, 127));
+}
+
+TEST_F(MotionBoardsTest, BadLinesNameTheLine) {
+    const char* board = "analog_board dac F0000000 timer F0100000 ram F0200000 io F0300000\n";
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"axis 0 lag_ms 1\n", ":1: axis before any board"},
+        {std::string(board) + "axis 4\n", ":2: no drive \"4\""},
+        {std::string(board) + "axis 0 speed 5\n", ":2: unknown axis setting \"speed\""},
+        {std::string(board) + "axis 0 limits 5 -5\n", ":2: bad axis setting"},
+        {std::string(board) + "axis 0 max_speed 0\n", ":2: bad axis setting"},
+        {std::string(board) + "fault melted\n", ":2: bad fault"},
+        {std::string(board) + "fault lost_drive 9\n", ":2: bad fault"},
+        {"analog_board dac F0000000 timer F0100000 ram F0200000\n", ":1: bad or missing io address"},
+        {"analog_board dac F0000000 timer F0010000 ram F0200000 io F0300000\n", ":1: board windows overlap"},
+        {std::string(board) + "battery_ram F0200100 4096 b\n", ":2: battery RAM overlaps"},
+        {std::string(board) + board, ":2: board window overlaps"},
+        {"lite_board variant 3 dac F0000000 timer F0100000 ram F0200000 io F0300000\n",
+         ":1: Lite board variant"},
+        {"portio_board servo 240\n", ":1: bad or missing base port"},
+        {"portio_board base 200\nportio_board base 300\n", ":2: port-I/O boards described twice"},
+        {"portio_board base 200 servo 240 GG\n", ":1: bad port \"GG\""},
+        {"tick_us 0\n", ":1: bad tick period"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(qv::sim::loadSimBus(write("bad.txt", c.text), &error), nullptr) << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+// Two processes load the same description: the board one of them steps shows in the windows of the other
+// (the interpolator reads the hand wheels there).
+TEST_F(MotionBoardsTest, FileWindowsAreSharedBetweenProcesses) {
+    const std::string desc = write("hw.txt", kAllBoards);
+    auto servo = qv::sim::loadSimBus(desc);
+    auto ipo = qv::sim::loadSimBus(desc);
+    ASSERT_NE(servo, nullptr);
+    ASSERT_NE(ipo, nullptr);
+    auto* seen = static_cast<volatile std::uint8_t*>(ipo->mapPhysical(0xF0300000, 0x50000));
+    ASSERT_NE(seen, nullptr);
+    servo->windowBoard(0)->window(WindowBoard::kIo)[16] = 0x5C;
+    EXPECT_EQ(seen[16], 0x5C);
+    servo->windowBoard(0)->window(WindowBoard::kTimer)[0x40000] = 1; // timer running
+    servo->windowBoard(0)->inputs = 0x0100;
+    servo->tick(10);
+    EXPECT_EQ(seen[27], 0xFE) << "input byte 1, active low";
+    ipo->unmapPhysical(const_cast<std::uint8_t*>(seen), 0x50000);
+}
+
+TEST_F(MotionBoardsTest, BoardInterruptIsTheTick) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
+    ASSERT_NE(bus, nullptr) << error;
+    EXPECT_FALSE(bus->attachInterrupt(
+        11, [] {}, 127))
+        << "no board on IRQ 11";
+    // The analog board moves only while its timer runs.
+    WindowBoard& analog = *bus->windowBoard(0);
+    std::uint8_t* dac = analog.window(WindowBoard::kDac);
+    std::uint8_t* io = analog.window(WindowBoard::kIo);
+    dac[0] = 0xFF;
+    dac[1] = 0x7F;
+    io[25] = 1;
+    bus->tick(10);
+    EXPECT_EQ(analog.axis[0].position(), 0.0);
+    analog.window(WindowBoard::kTimer)[0x40000] = 1;
+    bus->tick(10);
+    EXPECT_GT(analog.axis[0].position(), 0.0);
+
+    std::atomic<int> ticks{0};
+    ASSERT_TRUE(bus->attachInterrupt(
+        10, [&ticks] { ++ticks; }, 127));
+    EXPECT_FALSE(bus->attachInterrupt(
+        10, [] {}, 127))
+        << "attached once";
+    for (int i = 0; i < 5000 && ticks < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(ticks.load(), 3);
+    bus->releaseInterrupt(10);
+    const int after = ticks;
+    bus->tick(10);
+    EXPECT_EQ(ticks.load(), after) << "released: the tick reaches no routine";
+
+    // The Lite board runs from the software tick; its late ticks are skipped.
+    WindowBoard& lite = *bus->windowBoard(1);
+    const std::uint8_t before = lite.window(WindowBoard::kIo)[26];
+    for (int i = 0; i < 3; ++i)
+        bus->timerTick();
+    EXPECT_EQ(lite.window(WindowBoard::kIo)[26], before);
+    bus->timerTick();
+    EXPECT_EQ(lite.window(WindowBoard::kIo)[26], static_cast<std::uint8_t>(before + 1));
+}
