@@ -33,8 +33,5 @@ public:
     using DIA_TPathGen::DIA_TPathGen;
 };
 
-class DORM_Interpreter final
-    : public IPR_TDialect<DORM_Parser, DORM_Executor, DORM_PathGen, DORM_kDialectNo> {
-public:
-    using IPR_TDialect::IPR_TDialect;
-};
+// The interpreter of the family: the composition itself is the most-derived class (see IPR_TDialect.h).
+using DORM_Interpreter = IPR_TDialect<DORM_Parser, DORM_Executor, DORM_PathGen, DORM_kDialectNo>;

@@ -33,7 +33,5 @@ public:
     using DIA_TPathGen::DIA_TPathGen;
 };
 
-class FM_CInterpreter final : public IPR_TDialect<FM_CParser, FM_CExecutor, FM_CPathGen, FM_kDialectNo> {
-public:
-    using IPR_TDialect::IPR_TDialect;
-};
+// The interpreter of the family: the composition itself is the most-derived class (see IPR_TDialect.h).
+using FM_CInterpreter = IPR_TDialect<FM_CParser, FM_CExecutor, FM_CPathGen, FM_kDialectNo>;

@@ -33,8 +33,5 @@ public:
     using DIA_TPathGen::DIA_TPathGen;
 };
 
-class FM15_CInterpreter final
-    : public IPR_TDialect<FM15_CParser, FM15_CExecutor, FM15_CPathGen, FM15_kDialectNo> {
-public:
-    using IPR_TDialect::IPR_TDialect;
-};
+// The interpreter of the family: the composition itself is the most-derived class (see IPR_TDialect.h).
+using FM15_CInterpreter = IPR_TDialect<FM15_CParser, FM15_CExecutor, FM15_CPathGen, FM15_kDialectNo>;

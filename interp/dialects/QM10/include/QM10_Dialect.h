@@ -17,11 +17,5 @@ public:
     using DIA_TPathGen::DIA_TPathGen;
 };
 
-class QM10_CInterpreter final
-    : public IPR_TDialect<QM10_CParser, QM10_CExecutor, QM10_CPathGen, QM10_kDialectNo> {
-public:
-    using IPR_TDialect::IPR_TDialect;
-    // The worker stops before the first destructor runs: it calls the interpreter through its interfaces,
-    // and each destructor of the chain below this one would change the object's dynamic type under it.
-    ~QM10_CInterpreter() override { IPR_vStop(); }
-};
+// The interpreter of the family: the composition itself is the most-derived class (see IPR_TDialect.h).
+using QM10_CInterpreter = IPR_TDialect<QM10_CParser, QM10_CExecutor, QM10_CPathGen, QM10_kDialectNo>;

@@ -33,8 +33,5 @@ public:
     using DIA_TPathGen::DIA_TPathGen;
 };
 
-class VRTM_Interpreter final
-    : public IPR_TDialect<VRTM_Parser, VRTM_Executor, VRTM_PathGen, VRTM_kDialectNo> {
-public:
-    using IPR_TDialect::IPR_TDialect;
-};
+// The interpreter of the family: the composition itself is the most-derived class (see IPR_TDialect.h).
+using VRTM_Interpreter = IPR_TDialect<VRTM_Parser, VRTM_Executor, VRTM_PathGen, VRTM_kDialectNo>;

@@ -4,8 +4,10 @@
 //
 // The worker thread starts with the base and waits until the parts are attached; the destructor stops it
 // (IPR_vStop) before any part goes, then deletes the parts, the last built first, so that no part
-// outlives one it points to. A dialect class derived from it stops the worker in its own destructor first,
-// before this destructor changes the object's dynamic type under the running worker.
+// outlives one it points to. The class is final and each family's interpreter is this class under its
+// own name: the worker calls the object through its interfaces, so the parts are attached only once the
+// object's dynamic type is complete (the end of this constructor) and the worker stops before it changes
+// again (the start of this destructor).
 #pragma once
 
 #include <memory>
@@ -18,7 +20,7 @@
 #include "PG_CPathGen.h"
 
 template <class TParser, class TExecutor, class TPathGen, unsigned char Dialect>
-class IPR_TDialect : public IPR_CInterpreter {
+class IPR_TDialect final : public IPR_CInterpreter {
 public:
     static constexpr unsigned char kDialectNo = Dialect;
 
