@@ -428,6 +428,26 @@ TEST(IpoReset, ResetDuringMotionSetsTheAbortByteUntilTheInterpreterAnswers) {
     EXPECT_TRUE(ch.until([&] { return ch.c.tMot.nResetActive == 0; }, 20));
 }
 
+TEST(IpoReset, AnUnansweredRingResetRaisesF840Bit1AfterFiveSecondsAndTheAnswerClearsIt) {
+    Channel ch(1);
+    ASSERT_TRUE(ch.mode(IPO_Motion::kAuto));
+    ch.h.IPT_vAnswerReset(false);
+    ch.ring().ucResetSeen = ch.ring(true).ucResetSeen = 0;
+    ch.setG(8, 0, true);
+    ASSERT_TRUE(ch.until([&] { return ch.ring().ucWriterAbort == 1; }, 200));
+    // 5000 ms of 8 ms periods: the acknowledgement timer passes 5000 in the 626th period without an answer.
+    int periods = 0;
+    while (!ch.fBit(840, 1) && periods < 1000) {
+        ch.step();
+        ++periods;
+    }
+    EXPECT_NEAR(periods, 626, 1);
+    ch.ring().ucResetSeen = ch.ring(true).ucResetSeen = 1;
+    ch.step(2);
+    EXPECT_FALSE(ch.fBit(840, 1)) << "the answer clears the alarm";
+    ch.setG(8, 0, false);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Auxiliary functions
 
