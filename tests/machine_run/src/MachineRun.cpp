@@ -28,15 +28,16 @@ namespace {
 // PLC holds), the AUTO request in G1 and the cycle-start button G9.0, pressed and released.
 constexpr int kwReady = 0, kReadyBit = 0;
 constexpr int kwCycleStart = 9, kCycleStartBit = 0;
+constexpr std::uint32_t kNcAndServoReady = 0x3; // F0.0 start-up done, F0.1 servo ready
 constexpr int kPath = 0;
 constexpr char kChannel = 0;
 // Stop bytes are looked at every 100 ms; a generous bound for each process to end.
 constexpr int kEndLooks = 600;
 constexpr std::chrono::milliseconds kLook{10};
 
+// word: a word index of the system map (the signal words' helpers count from the map's start).
 void setBit(std::uint8_t* map, int word, int bit, bool on) {
-    std::uint32_t& w = reinterpret_cast<MAP_TData*>(map)->ulG[word];
-    MAP_Atomic::vSetBit(w, bit, on);
+    MAP_Atomic::vSetBit(rulSysWord(*reinterpret_cast<MAP_TData*>(map), word), bit, on);
 }
 
 bool bEnded(pid_t pid, int* status) {
@@ -141,8 +142,16 @@ bool MachineRun::start(const Options& o, std::string* message) {
     m_tShell.setStartGate(1);
     std::uint8_t* m = m_oSMap->as<std::uint8_t>();
     setBit(m, nGPathWord(kPath, kwReady), kReadyBit, true);
-    MAP_Atomic::vStore(reinterpret_cast<MAP_TData*>(m)->ulG[nModeRequestWord(kPath)],
+    MAP_Atomic::vStore(rulSysWord(*reinterpret_cast<MAP_TData*>(m), nModeRequestWord(kPath)),
                        1u << (kModeRequestBit0 + kAuto));
+    // Cycle start counts only on a ready machine: the interpolator's start-up (F0.0) and the servo-ready
+    // chain of its drives (F0.1) come first, as an operator waits for the ready lamp.
+    const auto& fReady = rulSysWord(*reinterpret_cast<MAP_TData*>(m), nFPathWord(kPath, kwReady));
+    if (!waitUntil([&] { return (MAP_Atomic::ulLoad(fReady) & kNcAndServoReady) == kNcAndServoReady; },
+                   kEndLooks, kLook)) {
+        if (message) *message = "the machine does not become ready (F0.0 and F0.1)";
+        return false;
+    }
     // A press held over a few interpolation periods, then the release that makes the request.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     setBit(m, nGPathWord(kPath, kwCycleStart), kCycleStartBit, true);
