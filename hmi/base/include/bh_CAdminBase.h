@@ -93,6 +93,8 @@ public:
 
     // The full path of a description file by base name.
     std::string bh_sFilePath(const char* base) const;
+    // The comment column of a record's row: the comment, with the row's count or axis for repeated records.
+    std::string bh_sRowComment(const bh_TpmrData& r, int index) const;
     void bh_vAllocHeaders(int count);
 
     // The element of a kind as a reference into the map, or null outside the map.

@@ -114,6 +114,27 @@ bh_CAdminBase::bh_CAdminBase(QWidget* parent, MAP_CMapMnger* map, int language)
 
 bh_CAdminBase::~bh_CAdminBase() = default;
 
+std::string bh_CAdminBase::bh_sRowComment(const bh_TpmrData& r, int index) const {
+    char text[400];
+    const char* axisWord = m_nLanguage == 0 ? "축" : "Axis";
+    switch (r.nRepeat) {
+    case bh_kCountRows:
+        std::snprintf(text, sizeof text, "%s (#%d)", r.szComment, index + 1);
+        break;
+    case bh_kAxisRows:
+        std::snprintf(text, sizeof text, "%s (%d %s)", r.szComment, index + 1, axisWord);
+        break;
+    case bh_kTwoAxisRows:
+        std::snprintf(text, sizeof text, "%s #%d (%d %s)", r.szComment, index % 2 + 1, index / 2 + 1,
+                      axisWord);
+        break;
+    default:
+        std::snprintf(text, sizeof text, "%s", r.szComment);
+        break;
+    }
+    return text;
+}
+
 std::string bh_CAdminBase::bh_sFilePath(const char* base) const {
     char data[L::kDataPathCap] = {};
     if (m_opMap != nullptr) m_opMap->MAP_vGetDataPath(data, sizeof data);

@@ -165,23 +165,7 @@ void bh_CAdminStatus::bh_vSetItemText(bh_CGridCtrl* grid, bh_TpmrData* r, int gr
             row, bh_kColValue,
             QString::fromStdString(bh_sFormatDouble(r->szFormat, bh_dGetData(nullptr, r, group, index))));
     if (m_tpMap != nullptr) grid->SetItemText(row, bh_kColUnit, QString::fromUtf8(bh_pszUnit(*m_tpMap, *r)));
-    const char* axisWord = m_nLanguage == 0 ? "축" : "Axis";
-    switch (r->nRepeat) {
-    case bh_kCountRows:
-        std::snprintf(text, sizeof text, "%s (#%d)", r->szComment, index + 1);
-        break;
-    case bh_kAxisRows:
-        std::snprintf(text, sizeof text, "%s (%d %s)", r->szComment, index + 1, axisWord);
-        break;
-    case bh_kTwoAxisRows:
-        std::snprintf(text, sizeof text, "%s #%d (%d %s)", r->szComment, index % 2 + 1, index / 2 + 1,
-                      axisWord);
-        break;
-    default:
-        std::snprintf(text, sizeof text, "%s", r->szComment);
-        break;
-    }
-    grid->SetItemText(row, bh_kColComment, QString::fromUtf8(text));
+    grid->SetItemText(row, bh_kColComment, QString::fromStdString(bh_sRowComment(*r, index)));
     grid->SetItemData(row, bh_kColRecord, reinterpret_cast<LPARAM>(r));
     grid->SetItemData(row, bh_kColIndex, index);
     grid->SetItemData(row, bh_kColGroup, group);
