@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
         run.stop();
         return 1;
     }
-    // Positions every 200 ms; the run ends once they have stood still for two seconds (or after a minute).
-    constexpr int kStillLooks = 10, kMaxLooks = 300;
+    // Positions every 200 ms; the run ends once they have stood still for two seconds, or after three minutes
+    // (the demo program cuts its rectangle in about a minute).
+    constexpr int kStillLooks = 10, kMaxLooks = 900;
     std::vector<int> last;
     int still = 0;
     for (int look = 0; look < kMaxLooks && still < kStillLooks; ++look) {
