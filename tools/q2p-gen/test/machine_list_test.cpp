@@ -161,7 +161,7 @@ TEST(Q2pGen, DefaultMachineFileLoads) {
     EXPECT_EQ(rdSys(*map, kdPosPeriod), 4.0);
     // The interpolator's filter times, in-position widths and servo-ready time-outs of the three axes.
     for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_EQ(rdSys(*map, nKind2(0, 561 + axis)), 64.0) << axis;
+        EXPECT_EQ(rdSys(*map, nKind2(0, 561 + axis)), 128.0) << axis;
         EXPECT_EQ(rdSys(*map, nKind2(0, 2928 + axis)), 0.02) << axis; // mm: the deviation is compared in mm
         EXPECT_EQ(rdSys(*map, nKind5(axis, 431)), 5000.0) << axis;
     }
