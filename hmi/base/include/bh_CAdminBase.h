@@ -5,6 +5,7 @@
 #include "ScreenPlugin.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,9 @@ public:
     std::string bh_sFilePath(const char* base) const;
     // The comment column of a record's row: the comment, with the row's count or axis for repeated records.
     std::string bh_sRowComment(const bh_TpmrData& r, int index) const;
+    // Calls row(index) for every row a record stands in: one, one per count, one per axis in use, or two
+    // per axis in use.
+    void bh_vForEachRow(const bh_TpmrData& r, const std::function<void(int index)>& row) const;
     void bh_vAllocHeaders(int count);
 
     // The element of a kind as a reference into the map, or null outside the map.
@@ -119,3 +123,5 @@ inline constexpr double bh_kValueBound = 9999999999.0;
 inline constexpr int bh_kdAxisType = 54269; // + 500 axis
 inline constexpr int bh_kAxisStride = 500;
 enum bh_EAxisType : int { bh_kNoAxis = 0, bh_kServo = 1, bh_kSpindle = 2 };
+// The axis type of an axis (bh_EAxisType as a double); 0 without a map or outside the axes.
+double bh_dAxisType(const MAP_TData* map, int axis);

@@ -114,6 +114,38 @@ bh_CAdminBase::bh_CAdminBase(QWidget* parent, MAP_CMapMnger* map, int language)
 
 bh_CAdminBase::~bh_CAdminBase() = default;
 
+double bh_dAxisType(const MAP_TData* map, int axis) {
+    return map != nullptr && axis >= 0 && axis < MAP_Layout::kAxes
+               ? MAP_Atomic::dLoad(MAP_Layout::rdSys(*map, bh_kdAxisType + bh_kAxisStride * axis))
+               : 0.0;
+}
+
+void bh_CAdminBase::bh_vForEachRow(const bh_TpmrData& r, const std::function<void(int index)>& row) const {
+    switch (r.nRepeat) {
+    case bh_kOneRow:
+        row(0);
+        break;
+    case bh_kCountRows:
+        for (int k = 0; k < r.nCount; ++k)
+            row(k);
+        break;
+    case bh_kAxisRows:
+    case bh_kTwoAxisRows:
+        for (int a = 0; a < MAP_Layout::kAxes; ++a) {
+            if (bh_dAxisType(m_tpMap, a) == 0.0) continue;
+            if (r.nRepeat == bh_kAxisRows) {
+                row(a);
+            } else {
+                row(2 * a);
+                row(2 * a + 1);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 std::string bh_CAdminBase::bh_sRowComment(const bh_TpmrData& r, int index) const {
     char text[400];
     const char* axisWord = m_nLanguage == 0 ? "축" : "Axis";

@@ -61,13 +61,6 @@ constexpr COLORREF kFocusText = 0xFFFFFF;
 constexpr COLORREF kHeader1Bk = 0xC0DCDC;
 constexpr COLORREF kHeader2Bk = 0xDCC0C0;
 constexpr int kRefreshRows = 22; // rows a refresh looks at: what a tab shows at once
-constexpr int kdAxisType = bh_kdAxisType;
-
-double dAxisType(const MAP_TData* map, int axis) {
-    return map != nullptr && axis >= 0 && axis < L::kAxes
-               ? MAP_Atomic::dLoad(L::rdSys(*map, kdAxisType + bh_kAxisStride * axis))
-               : 0.0;
-}
 
 } // namespace
 
@@ -193,7 +186,7 @@ int bh_CAdminParam::bh_nLoadData() {
     list(m_vServo, kAxisServo);
     list(m_vSpindle, kAxisSpindle);
     for (int a = 0; a < L::kAxes; ++a) {
-        std::vector<bh_TpmrData>& l = dAxisType(m_tpMap, a) == 2.0 ? m_vSpindle : m_vServo;
+        std::vector<bh_TpmrData>& l = bh_dAxisType(m_tpMap, a) == 2.0 ? m_vSpindle : m_vServo;
         if (!l.empty()) bh_vFillGrid(m_apGrid[kFirstAxisGrid + a], l.data(), static_cast<int>(l.size()), a);
     }
     for (int f = kIoModule; f <= kHmi; ++f)
@@ -209,28 +202,7 @@ void bh_CAdminParam::bh_vFillGrid(bh_CGridCtrl* grid, bh_TpmrData* records, int 
     for (int i = 0; i < count; ++i) {
         bh_TpmrData* r = &records[i];
         if (r->tpHeader != nullptr) bh_vFillGridText(grid, r->tpHeader);
-        switch (r->nRepeat) {
-        case bh_kOneRow:
-            bh_vSetItemText(grid, r, group, 0);
-            break;
-        case bh_kCountRows:
-            for (int k = 0; k < r->nCount; ++k)
-                bh_vSetItemText(grid, r, group, k);
-            break;
-        case bh_kAxisRows:
-            for (int a = 0; a < L::kAxes; ++a)
-                if (dAxisType(m_tpMap, a) != 0.0) bh_vSetItemText(grid, r, group, a);
-            break;
-        case bh_kTwoAxisRows:
-            for (int a = 0; a < L::kAxes; ++a)
-                if (dAxisType(m_tpMap, a) != 0.0) {
-                    bh_vSetItemText(grid, r, group, 2 * a);
-                    bh_vSetItemText(grid, r, group, 2 * a + 1);
-                }
-            break;
-        default:
-            break;
-        }
+        bh_vForEachRow(*r, [&](int index) { bh_vSetItemText(grid, r, group, index); });
     }
     grid->SetFocusCell(1, 1);
 }
@@ -275,7 +247,7 @@ double bh_CAdminParam::bh_dGetData(char* name, bh_TpmrData* r, int group, int in
     double v = bh_dReadValue(kindName, r->nKind, group, n);
     if (name != nullptr) std::memcpy(name, kindName, sizeof kindName);
     if (m_nLoaded == 0) {
-        const bool check = std::strcmp(kindName, "PS") != 0 || dAxisType(m_tpMap, group) != 0.0;
+        const bool check = std::strcmp(kindName, "PS") != 0 || bh_dAxisType(m_tpMap, group) != 0.0;
         if (check && (v > r->dMax || v < r->dMin) && v != 0.0) {
             g_nOutOfRange = 1;
             OD_vWriteParamOutOfRange(kindName, group, n, v, r->dMin, r->dMax);

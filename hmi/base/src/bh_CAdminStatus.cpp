@@ -118,30 +118,7 @@ void bh_CAdminStatus::bh_vFillGrid(bh_CGridCtrl* grid, bh_TpmrData* records, int
     for (int i = 0; i < count; ++i) {
         bh_TpmrData* r = &records[i];
         if (r->tpHeader != nullptr) bh_vFillGridText(grid, r->tpHeader);
-        switch (r->nRepeat) {
-        case bh_kOneRow:
-            bh_vSetItemText(grid, r, group, 0);
-            break;
-        case bh_kCountRows:
-            for (int k = 0; k < r->nCount; ++k)
-                bh_vSetItemText(grid, r, group, k);
-            break;
-        case bh_kAxisRows:
-        case bh_kTwoAxisRows:
-            for (int a = 0; a < MAP_Layout::kAxes; ++a) {
-                if (MAP_Atomic::dLoad(MAP_Layout::rdSys(*m_tpMap, bh_kdAxisType + bh_kAxisStride * a)) == 0.0)
-                    continue;
-                if (r->nRepeat == bh_kAxisRows) {
-                    bh_vSetItemText(grid, r, group, a);
-                } else {
-                    bh_vSetItemText(grid, r, group, 2 * a);
-                    bh_vSetItemText(grid, r, group, 2 * a + 1);
-                }
-            }
-            break;
-        default:
-            break;
-        }
+        bh_vForEachRow(*r, [&](int index) { bh_vSetItemText(grid, r, group, index); });
     }
     grid->SetFocusCell(1, 1);
 }

@@ -22,9 +22,6 @@ constexpr double kInchPerMm = 0.03937007874015748;
 double dSys(const MAP_TData& map, int index) {
     return MAP_Atomic::dLoad(L::rdSys(map, index));
 }
-double dAxisType(const MAP_TData& map, int axis) {
-    return axis >= 0 && axis < L::kAxes ? dSys(map, bh_kdAxisType + bh_kAxisStride * axis) : 0.0;
-}
 double dAxisUnit(const MAP_TData& map, int axis) {
     return axis >= 0 && axis < L::kAxes ? dSys(map, kdUnitSystem + bh_kAxisStride * axis) : 0.0;
 }
@@ -51,11 +48,11 @@ bh_TConvert bh_tConversions(const MAP_TData& map, const MAP_CMapMnger* mm, const
         if (r.nRepeat == bh_kAxisRows || r.nRepeat == bh_kTwoAxisRows) {
             const int axis = r.nRepeat == bh_kAxisRows ? index : index / 2;
             const double u = dAxisUnit(map, axis);
-            c.bInch = dAxisType(map, axis) == 1.0 && (u == 1.0 || u == 3.0);
+            c.bInch = bh_dAxisType(&map, axis) == 1.0 && (u == 1.0 || u == 3.0);
         } else if (r.nKind != bh_kPS) {
             c.bInch = true;
         } else {
-            c.bInch = dAxisType(map, group) == 1.0 && dAxisUnit(map, group) != 0.0;
+            c.bInch = bh_dAxisType(&map, group) == 1.0 && dAxisUnit(map, group) != 0.0;
         }
     }
     if (r.nDiameter == 1 && dSys(map, kdDiameterMode) == 1.0) {
