@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct MAP_TData;
 struct MAP_TBData;
@@ -66,6 +67,35 @@ int nNumber(const std::string& token);
 bool bIsCommon(const std::string& token);
 // Reads the first token: true when it announces a COMMON block; otherwise the file is rewound.
 bool bReadCommonHead(FILE* f);
+inline constexpr int kScreenListEnd = -1; // the screen number that ends a per-screen item file
+// The shared layout of the per-screen item files (Bmp.txt, Box.txt, Stext.txt): an optional COMMON block,
+// then screen records (screen number, COMMON flag, count, items) up to the end mark; each item is read by
+// read(f). False when the file cannot be opened.
+template <typename T, typename R> bool bLoadScreenLists(const char* file, std::vector<T>* lists, R read) {
+    FILE* f = fpOpenLayoutFile(file);
+    if (f == nullptr) return false;
+    std::vector<T> common;
+    bool hasCommon = bReadCommonHead(f);
+    if (hasCommon) {
+        const int n = nToken(f);
+        for (int i = 0; i < n && !std::feof(f); ++i)
+            common.push_back(read(f));
+    }
+    for (;;) {
+        const std::string number = sReadToken(f);
+        if (number.empty() || nNumber(number) == kScreenListEnd) break;
+        const int screen = nNumber(number);
+        const int commonFlag = nToken(f);
+        const int count = nToken(f);
+        std::vector<T> list;
+        if (commonFlag != 0 && hasCommon) list = common;
+        for (int i = 0; i < count && !std::feof(f); ++i)
+            list.push_back(read(f));
+        if (bScreenOk(screen)) lists[screen] = std::move(list);
+    }
+    std::fclose(f);
+    return true;
+}
 
 // ---- scaling ---------------------------------------------------------------------------------------------
 int nScale(int size);

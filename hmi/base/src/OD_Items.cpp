@@ -19,7 +19,6 @@ namespace OD {
 
 namespace {
 
-constexpr int kEndMark = -1;
 constexpr double kNotShown = -999999999.0; // last value of a slot never drawn: the first refresh draws it
 constexpr int kTitleGap = 9;               // pixels between rows and after the name column
 
@@ -75,33 +74,6 @@ TBoxItem tReadBox(FILE* f) {
     it.nMode = nToken(f);
     it.nAttr = nToken(f);
     return it;
-}
-
-// The shared layout of Bmp.txt and Box.txt: an optional COMMON block, then screen records.
-template <typename T, typename R> bool bLoadList(const char* file, std::vector<T>* lists, R read) {
-    FILE* f = fpOpenLayoutFile(file);
-    if (f == nullptr) return false;
-    std::vector<T> common;
-    bool hasCommon = bReadCommonHead(f);
-    if (hasCommon) {
-        const int n = nToken(f);
-        for (int i = 0; i < n && !std::feof(f); ++i)
-            common.push_back(read(f));
-    }
-    for (;;) {
-        const std::string number = sReadToken(f);
-        if (number.empty() || nNumber(number) == kEndMark) break;
-        const int screen = nNumber(number);
-        const int commonFlag = nToken(f);
-        const int count = nToken(f);
-        std::vector<T> list;
-        if (commonFlag != 0 && hasCommon) list = common;
-        for (int i = 0; i < count && !std::feof(f); ++i)
-            list.push_back(read(f));
-        if (bScreenOk(screen)) lists[screen] = std::move(list);
-    }
-    std::fclose(f);
-    return true;
 }
 
 int nAxisStateOf(int axis) {
@@ -238,11 +210,11 @@ void vDrawGroupValues(OD_CDC* dc, OD_TAxisGroup& g, int redrawAll) {
 } // namespace
 
 void OD_vLoadBmp() {
-    items().bBmp = bLoadList("Bmp.txt", items().avBmp, tReadBmp);
+    items().bBmp = bLoadScreenLists("Bmp.txt", items().avBmp, tReadBmp);
 }
 
 void OD_vLoadBox() {
-    items().bBox = bLoadList("Box.txt", items().avBox, tReadBox);
+    items().bBox = bLoadScreenLists("Box.txt", items().avBox, tReadBox);
 }
 
 void OD_vLoadAxis() {
@@ -261,7 +233,7 @@ void OD_vLoadAxis() {
     t.bAxis = true;
     for (;;) {
         const std::string number = sReadToken(f);
-        if (number.empty() || nNumber(number) == kEndMark) break;
+        if (number.empty() || nNumber(number) == kScreenListEnd) break;
         const int screen = nNumber(number);
         const int groups = nToken(f);
         std::vector<OD_TAxisGroup> list;

@@ -11,7 +11,6 @@ namespace OD {
 
 namespace {
 
-constexpr int kEndMark = -1;
 constexpr int kdInch = 4768; // PA 0 of channel 0: 1 inch units
 
 struct OD_TStext {
@@ -38,28 +37,7 @@ OD_TStext tRead(FILE* f) {
 } // namespace
 
 void OD_vLoadStext() {
-    FILE* f = fpOpenLayoutFile("Stext.txt");
-    if (f == nullptr) return;
-    std::vector<OD_TStext> common;
-    const bool hasCommon = bReadCommonHead(f);
-    if (hasCommon) {
-        const int n = nToken(f);
-        for (int i = 0; i < n && !std::feof(f); ++i)
-            common.push_back(tRead(f));
-    }
-    for (;;) {
-        const std::string number = sReadToken(f);
-        if (number.empty() || nNumber(number) == kEndMark) break;
-        const int screen = nNumber(number);
-        const int commonFlag = nToken(f);
-        const int count = nToken(f);
-        std::vector<OD_TStext> list;
-        if (commonFlag != 0 && hasCommon) list = common;
-        for (int i = 0; i < count && !std::feof(f); ++i)
-            list.push_back(tRead(f));
-        if (bScreenOk(screen)) stexts()[screen] = std::move(list);
-    }
-    std::fclose(f);
+    bLoadScreenLists("Stext.txt", stexts(), tRead);
 }
 
 void OD_vFreeStext() {
