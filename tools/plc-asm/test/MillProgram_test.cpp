@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -95,29 +97,54 @@ protected:
     CPLCExec exec_;
 };
 
+// Each row: the inputs closed together, and every signal of the table that must then be on (all others off).
 TEST_F(MillProgram, OperatorAndMachineInputsReachTheirSignals) {
     struct Row {
-        Bit in;
-        Bit out;
+        std::vector<Bit> in;
+        std::vector<Bit> out;
     };
-    const std::vector<Row> rows = {
-        {{4, 0}, {1, 0}},   {{4, 1}, {1, 1}},  {{4, 2}, {1, 2}},   {{4, 3}, {1, 3}}, {{4, 4}, {1, 4}},
-        {{4, 5}, {1, 5}},   {{4, 6}, {1, 6}},  {{4, 7}, {1, 7}},   // mode selector -> mode request
-        {{6, 0}, {11, 0}},  {{6, 1}, {11, 1}}, {{6, 2}, {11, 2}},  // jog +
-        {{6, 8}, {12, 0}},  {{6, 9}, {12, 1}}, {{6, 10}, {12, 2}}, // jog -
-        {{6, 16}, {13, 4}}, {{7, 0}, {13, 0}}, {{7, 1}, {13, 1}},  // rapid, multiplier code
-        {{7, 4}, {17, 0}},  {{7, 5}, {17, 1}}, {{7, 6}, {17, 2}},  // hand wheel axis
-        {{2, 0}, {25, 0}},  {{2, 1}, {25, 1}}, {{2, 2}, {25, 2}},  // reference dogs
+    const Bit selX{5, 12}, selY{5, 13}, selZ{5, 14}, jogPlus{5, 20}, jogMinus{5, 21};
+    std::vector<Row> rows;
+    for (int k = 0; k < 8; ++k) // mode selector -> mode request
+        rows.push_back({{{5, k}}, {{1, k}}});
+    const std::vector<Row> more = {
+        {{selX}, {{17, 0}}},
+        {{selY}, {{17, 1}}},
+        {{selZ}, {{17, 2}}}, // the hand wheel on the selected axis
+        {{jogPlus}, {}},     // jog with no axis selected: nothing
+        {{jogPlus, selX}, {{11, 0}, {17, 0}}},
+        {{jogPlus, selY}, {{11, 1}, {17, 1}}},
+        {{jogPlus, selZ}, {{11, 2}, {17, 2}}},
+        {{jogMinus, selX}, {{12, 0}, {17, 0}}},
+        {{jogMinus, selY}, {{12, 1}, {17, 1}}},
+        {{jogMinus, selZ}, {{12, 2}, {17, 2}}},
+        {{{5, 22}}, {{13, 4}}}, // manual rapid
+        {{{5, 23}}, {{13, 0}}},
+        {{{5, 24}}, {{13, 1}}}, // hand-wheel multiplier code
+        {{{2, 0}}, {{25, 0}}},
+        {{{2, 1}}, {{25, 1}}},
+        {{{2, 2}}, {{25, 2}}}, // reference dogs
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE("X" + std::to_string(r.in.word) + "." + std::to_string(r.in.bit));
-        setX(r.in, true);
+    rows.insert(rows.end(), more.begin(), more.end());
+    std::vector<Bit> all;
+    for (const Row& r : rows)
+        all.insert(all.end(), r.out.begin(), r.out.end());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE("row " + std::to_string(i));
+        for (const Bit& b : r.in)
+            setX(b, true);
         scan();
-        for (const Row& other : rows)
-            EXPECT_EQ(g(other.out), &other == &r) << "G" << other.out.word << "." << other.out.bit;
-        setX(r.in, false);
+        for (const Bit& o : all) {
+            const bool want = std::any_of(r.out.begin(), r.out.end(),
+                                          [&](const Bit& w) { return w.word == o.word && w.bit == o.bit; });
+            EXPECT_EQ(g(o), want) << "G" << o.word << "." << o.bit;
+        }
+        for (const Bit& b : r.in)
+            setX(b, false);
         scan();
-        EXPECT_FALSE(g(r.out));
+        for (const Bit& o : r.out)
+            EXPECT_FALSE(g(o)) << "G" << o.word << "." << o.bit;
     }
 }
 
@@ -143,8 +170,8 @@ TEST_F(MillProgram, OverrideCodesKeptToTheirTables) {
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> rows = {
         {0, 0}, {10, 10}, {31, 31}, {37, 5}, {0xFFFFFFFF, 31}};
     for (const auto& [code, expected] : rows) {
-        map_->ulX[8] = code;
-        map_->ulX[9] = code ^ 1u;
+        map_->ulX[6] = code;      // the panel's feed override switch
+        map_->ulX[7] = code ^ 1u; // and its rapid override switch
         scan();
         EXPECT_EQ(map_->ulG[14], expected) << code;
         EXPECT_EQ(map_->ulG[15], (code ^ 1u) & 31u) << code;
@@ -152,7 +179,7 @@ TEST_F(MillProgram, OverrideCodesKeptToTheirTables) {
 }
 
 TEST_F(MillProgram, CycleStartAndFeedHold) {
-    // Each row: inputs of the scan (cycle start X5.0, feed hold X5.1, reset X5.2), then G9.0 and G9.2.
+    // Each row: inputs of the scan (cycle start X4.0, feed hold X4.1, reset X4.2), then G9.0 and G9.2.
     struct Row {
         bool start, hold, reset;
         bool g9_0, g9_2;
@@ -169,9 +196,9 @@ TEST_F(MillProgram, CycleStartAndFeedHold) {
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
-        setX({5, 0}, r.start);
-        setX({5, 1}, r.hold);
-        setX({5, 2}, r.reset);
+        setX({4, 0}, r.start);
+        setX({4, 1}, r.hold);
+        setX({4, 2}, r.reset);
         scan();
         EXPECT_EQ(g({9, 0}), r.g9_0) << "row " << i;
         EXPECT_EQ(g({9, 2}), r.g9_2) << "row " << i;
@@ -201,25 +228,38 @@ TEST_F(MillProgram, EmergencyStopDropsTheReadyChainUntilReset) {
     scan();
     expect({false, true, true, true}, "chain open");
     EXPECT_FALSE(y({0, 1}) || y({0, 3}) || g({66, 1})) << "spindle and coolant stop";
-    setX({5, 0}, true);
+    setX({4, 0}, true);
     scan();
     EXPECT_FALSE(g({9, 0})) << "no cycle start in an emergency stop";
-    setX({5, 0}, false);
+    setX({4, 0}, false);
 
     setX({0, 0}, true);
     scan(3);
     expect({false, true, true, true}, "chain closed again: still latched");
     setX({0, 0}, false);
-    setX({5, 2}, true);
+    setX({4, 2}, true);
     scan();
     expect({false, true, true, true}, "reset with the chain open");
     setX({0, 0}, true);
     scan();
     expect({true, false, false, true}, "reset with the chain closed");
-    setX({5, 2}, false);
+    setX({4, 2}, false);
     scan();
     expect({true, false, false, false}, "released");
     EXPECT_FALSE(y({0, 1}) || y({0, 3})) << "nothing restarts by itself";
+
+    // The panel's emergency-stop button latches like the chain, and reset releases it only once the
+    // button is released.
+    setX({4, 3}, true);
+    scan();
+    expect({false, true, true, true}, "panel button pressed");
+    press({4, 2});
+    expect({false, true, true, true}, "reset with the button still pressed");
+    setX({4, 3}, false);
+    scan();
+    expect({false, true, true, true}, "button released: still latched");
+    press({4, 2});
+    expect({true, false, false, false}, "reset after the release");
 
     setX({0, 1}, false);
     scan();
@@ -254,7 +294,7 @@ TEST_F(MillProgram, MCodesSwitchSpindleAndCoolantAndAreFinished) {
     // Reset stops spindle and coolant.
     strobeM(3);
     strobeM(8);
-    press({5, 2});
+    press({4, 2});
     EXPECT_FALSE(y({0, 1}) || y({0, 3}));
 }
 
