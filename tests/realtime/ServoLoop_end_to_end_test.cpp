@@ -1,76 +1,39 @@
 // The real-time side as a whole, headless: the harness starts the kernel manager, loads the default
-// machine data, starts the feeder and the three processes through RTSSrun, opens the gate last and gives
-// the cycle start as the PLC would; the simulated axes arrive at the program's end point. Waits are bounded
-// looks, never timing assertions; nothing named is left behind.
+// machine data and PLC program, starts the feeder and the four processes through RTSSrun, opens the gate
+// last and gives the cycle start at the panel; the simulated axes arrive at the program's end point. Waits
+// are bounded looks, never timing assertions; nothing named is left behind.
 #include "MachineRun.h"
-
-#include "qv/rt/instance.h"
-#include "qv/rtframe/process_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <thread>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// Named objects of this test's instance in /dev/shm.
-int namedObjects() {
-    const std::string prefix = qv::rt::instanceName() + ".";
-    int n = 0;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/dev/shm", ec))
-        if (e.path().filename().string().rfind(prefix, 0) == 0) ++n;
-    return n;
-}
-
-struct TempDir {
-    TempDir() {
-        char pattern[] = "/tmp/qve2e_XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
-
-qvtest::MachineRun::Options options(const TempDir& nc, const char* text) {
-    std::ofstream(nc.path + "/E2E.nc") << text;
-    qvtest::MachineRun::Options o;
-    o.root = qv::rtframe::installRoot();
-    o.program = "E2E";
-    o.ncFolder = nc.path + "/";
-    return o;
-}
+using qvtest::namedObjectsOfInstance;
 
 TEST(ServoLoopEndToEnd, TheWholeSideStartsTicksAndStopsLeavingNothingBehind) {
-    TempDir nc;
+    qvtest::ScratchDir nc;
     qvtest::MachineRun run;
     std::string message;
-    ASSERT_TRUE(run.start(options(nc, "G90 G00 X0.\nM30\n"), &message)) << message;
+    ASSERT_TRUE(run.start(nc.program("E2E", "G90 G00 X0.\nM30\n"), &message)) << message;
     ASSERT_EQ(run.pathAxes(), (std::vector<int>{0, 1, 2}));
     // The position loop runs on its timer once the gate is open: its alive counter moves.
     const int first = run.servoAlive();
     ASSERT_TRUE(qvtest::waitUntil([&] { return run.servoAlive() != first; })) << first;
     EXPECT_TRUE(run.stop(&message)) << message;
-    EXPECT_EQ(namedObjects(), 0);
+    EXPECT_EQ(namedObjectsOfInstance(), 0);
 }
 
 // A rapid move of all three axes: the interpreter's record, the interpolator's commands and the position
 // loop's simulated drives bring every axis into the in-position band of the end point, with no alarm on
 // the way (a following-error alarm would switch the servo off and leave the axes short of it).
 TEST(ServoLoopEndToEnd, TheSimulatedAxesArriveAtTheProgramsEndPoint) {
-    TempDir nc;
+    qvtest::ScratchDir nc;
     qvtest::MachineRun run;
     std::string message;
-    ASSERT_TRUE(run.start(options(nc, "G90 G00 X10. Y5. Z-2.\nM30\n"), &message)) << message;
+    ASSERT_TRUE(run.start(nc.program("E2E", "G90 G00 X10. Y5. Z-2.\nM30\n"), &message)) << message;
     // 1000 counts a millimetre (10000 counts a revolution, 10 mm a revolution); band: the in-position width.
     const std::vector<int> want = {10000, 5000, -2000};
     constexpr int kBand = 20;
@@ -84,7 +47,7 @@ TEST(ServoLoopEndToEnd, TheSimulatedAxesArriveAtTheProgramsEndPoint) {
         12000, std::chrono::milliseconds(5));
     EXPECT_TRUE(arrived);
     EXPECT_TRUE(run.stop(&message)) << message;
-    EXPECT_EQ(namedObjects(), 0);
+    EXPECT_EQ(namedObjectsOfInstance(), 0);
 }
 
 } // namespace

@@ -82,6 +82,19 @@ constexpr int kFineDacBits = 13;
 constexpr double kDirOffsetUnit = 0.1;
 // Standstill: no filter entry exceeds this in magnitude.
 constexpr double kStandstill = 1e-9;
+// Without a board the simulation also gives the machine's inputs in the I/O image, wired as the default
+// mill's PLC program reads them: X0.0 the emergency-stop chain and X0.1 the amplifiers' ready contact,
+// both closed; X1.0-X1.2 and X1.8-X1.A the normally closed limit switches, closed (no axis on a limit).
+// The reference dogs (X2) stay open. Bytes of the image: X word w is bytes 4w to 4w + 3, low byte first.
+struct POS_TSimInput {
+    int nByte;
+    std::uint8_t ucBits;
+};
+constexpr POS_TSimInput kSimMachineInputs[] = {{0, 0x03}, {4, 0x07}, {5, 0x07}};
+void vSimulateMachineInputs(POS_TContext& c) {
+    for (const POS_TSimInput& in : kSimMachineInputs)
+        vStore(c.pHw->ucaIn[in.nByte], in.ucBits);
+}
 // Simulated drive: ready this long after the enable request; the marker window around each revolution.
 constexpr int kSimReadyMs = 1000;
 constexpr int kSimMarkerWindow = 100;
@@ -162,6 +175,8 @@ void POS_CParamLoader::vReadParams() {
     if (c.nPosPeriod <= 0) c.nPosPeriod = 4;
     c.nBoardType = nInt(dPP(m, kPPBoardType));
     c.bBoard = nInt(dPP(m, kPPBoard)) != 0;
+    // The simulated machine's inputs stand from power-on: the PLC's first scan already sees them.
+    if (!c.bBoard) vSimulateMachineInputs(c);
     c.nRatio = c.nIpoPeriod / c.nPosPeriod;
     if (c.nRatio < 1) c.nRatio = 1; // an interpolation period shorter than the tick reads every tick
     c.nStepDivisor = nTrunc(static_cast<double>(c.nIpoPeriod) / c.nPosPeriod + 1e-6);
@@ -348,9 +363,11 @@ void POS_CHwExchange::vHardwareIn() {
 
 // Without a motion board the module is its own drive: each axis follows its command like a velocity drive
 // whose scaling is the inverse of the control law's, reports ready a second after its enable request and
-// shows a marker pulse once a revolution. It writes the shared record, as a board driver would.
+// shows a marker pulse once a revolution. It writes the shared record, as a board driver would, and the
+// machine's inputs of the I/O image (kSimMachineInputs).
 void POS_CHwExchange::vSimulateDrives() {
     POS_TContext& c = m_tCtx;
+    vSimulateMachineInputs(c);
     for (int a = 0; a < c.nAxesUsed; ++a) {
         const POS_TAxisCfg& x = c.taCfg[a];
         if (x.nType == kNotInUse || x.nSlot < 0) continue;

@@ -107,10 +107,6 @@ TEST(ServoTick, ExchangeForcesOutputsOffWhileStoppedButStillCopiesInputs) {
         POS_CTick tick(cfg, m.pS.get(), m.pB.get(), m.io.data(), m.pHw.get(), frame, fakeClock);
         tick.POS_vSetArmed(true);
         m.byte(MAP_Layout::kbStartGate) = 1;
-        for (int i = 0; i < 256; ++i) {
-            m.pHw->ucaIn[i] = static_cast<std::uint8_t>(i + 1);
-            m.io[256 + i] = 0x5A;
-        }
         m.pHw->ucOutEnable = 1;
         if (mode == 1) m.byte(qv::rtframe::processBytes(qv::rtframe::Process::ServoLoop).stop) = 1;
         if (mode == 2) {
@@ -118,6 +114,12 @@ TEST(ServoTick, ExchangeForcesOutputsOffWhileStoppedButStillCopiesInputs) {
             m.pHw->ucCycleError = 1; // L1 = 0: one cycle error is late
             tick.POS_vPositionCycle(module);
             ASSERT_TRUE(tick.POS_bLate());
+        }
+        // The inputs as the hardware has them now (without a board, the module's cycle above has written
+        // its simulated machine's inputs).
+        for (int i = 0; i < 256; ++i) {
+            m.pHw->ucaIn[i] = static_cast<std::uint8_t>(i + 1);
+            m.io[256 + i] = 0x5A;
         }
         tick.POS_vTickHandler();
         EXPECT_EQ(m.io[0], 1);

@@ -1,8 +1,11 @@
 // A headless run of the whole real-time side on the simulated machine, in place of the operator shell:
 // starts the kernel manager, answers its requests as the shell does, loads the machine data of the
-// installation root into the system map, starts the AUTO block feeder (which creates the feeder's
-// semaphores), starts ProgInterpRt, MotionIpo and ServoLoop through the loader RTSSrun, opens the start
-// gate last and then plays the PLC: G0.0, the AUTO mode request and one cycle-start pulse.
+// installation root into the system map and the machine's PLC program into the PLC blocks, starts the
+// AUTO block feeder (which creates the feeder's semaphores), starts ProgInterpRt, ServoLoop, MotionIpo and
+// LadderRunner through the loader RTSSrun and opens the start gate last. Then it operates the machine as
+// an operator at the shell's panel would: the mode selector to AUTO, and one press of cycle start once
+// the machine is ready; the PLC program does the rest. Without the PLC (Options::plc false) it plays the
+// PLC itself: G0.0, the AUTO mode request and one cycle-start pulse.
 //
 // Used by the end-to-end test and by scripts/run; every wait is a bounded number of looks.
 #pragma once
@@ -10,6 +13,7 @@
 #include "IPO_TIpBuf.h"
 #include "MAP_CMapMnger.h"
 #include "PA_CPAccess.h"
+#include "PLC_CLoader.h"
 #include "ShellStandIn.h"
 #include "qv/rt/shared_block.h"
 
@@ -28,7 +32,18 @@ public:
         std::string program;                       // program name in the path's NC folder (without ".nc")
         std::string mapFile = "System/QVMill.q2p"; // read by the map manager from the root
         std::string ncFolder;                      // the path's NC folder, ending with '/'; empty: <root>NC/
+        bool plc = true;                           // run the machine's PLC program (LadderRunner)
+        std::string ladder = "PLC/QVMill.#LA";     // its ladder file in the root
+        bool cycleStart = true;                    // select AUTO and press cycle start at the end of start()
     };
+    // The operator panel's input words as the PLC program reads them (X4-X7: the panel's I/O slot of the
+    // default machine data) and the controls the default program wires there.
+    struct PanelBit {
+        int word; // 0-3: X4 + word
+        int bit;
+    };
+    static constexpr PanelBit kCycleStart{0, 0}, kFeedHold{0, 1}, kReset{0, 2}, kEmergencyStop{0, 3};
+    static constexpr PanelBit kModeAuto{1, 0};
     MachineRun() = default;
     ~MachineRun(); // stops whatever still runs
     MachineRun(const MachineRun&) = delete;
@@ -41,8 +56,18 @@ public:
     std::vector<int> pathAxes() const { return m_vAxes; }
     // The position loop's alive counter (IP_BUF), -1 before the run has its blocks.
     int servoAlive() const;
-    // The shell's stop order: position loop, interpolator, interpreter, then the kernel manager; the
-    // feeder and every name go. True when every process ended as it should.
+    // The operator at the panel: a control held (on) or let go, and a press (held over a few PLC scans,
+    // then let go).
+    void panel(PanelBit b, bool on);
+    void press(PanelBit b);
+    // Signals of path 0 and outputs as the PLC and the NC see them.
+    bool gSignal(int word, int bit) const;
+    bool fSignal(int word, int bit) const;
+    bool output(int word, int bit) const;
+    // The machine is ready: F0.0 (the interpolator's start-up done) and F0.1 (servo ready).
+    bool machineReady() const;
+    // The shell's stop order: interpreter, position loop, interpolator, PLC executor, then the kernel
+    // manager; the feeder and every name go. True when every process ended as it should.
     bool stop(std::string* message = nullptr);
 
 private:
@@ -56,8 +81,23 @@ private:
     std::optional<qv::rt::SharedBlock> m_oSMap, m_oBMap, m_oAutoData, m_oAutoRing, m_oIpBuf;
     std::unique_ptr<MAP_CMapMnger> m_pMaps;
     std::unique_ptr<PA_CPAccess> m_pFeeder;
+    std::unique_ptr<CPLCLoader> m_pLadder;
     std::vector<int> m_vAxes;
     bool m_bStarted = false;
+};
+
+// Named objects of this process's instance in /dev/shm (what a run must not leave behind).
+int namedObjectsOfInstance();
+
+// A scratch folder for a run's NC programs, removed with everything in it.
+struct ScratchDir {
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    // Writes NAME.nc with the text; the options that run it from here.
+    MachineRun::Options program(const std::string& name, const std::string& text) const;
+    std::string path; // ending with '/'
 };
 
 } // namespace qvtest

@@ -3,12 +3,16 @@
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "PG_TAutoFIFO.h"
+#include "qv/rt/instance.h"
 #include "qv/rt/semaphore.h"
+#include "qv/rtframe/process_frame.h"
 #include "qv/rtframe/shared_blocks.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,6 +32,10 @@ namespace {
 // PLC holds), the AUTO request in G1 and the cycle-start button G9.0, pressed and released.
 constexpr int kwReady = 0, kReadyBit = 0;
 constexpr int kwCycleStart = 9, kCycleStartBit = 0;
+// The panel's first X word in the default machine data (I/O slot 1).
+constexpr int kPanelFirstX = 4;
+// A press is held over several PLC scans (one every interpolation period), as a finger holds a button.
+constexpr std::chrono::milliseconds kPressHold{100};
 constexpr std::uint32_t kNcAndServoReady = 0x3; // F0.0 start-up done, F0.1 servo ready
 constexpr int kPath = 0;
 constexpr char kChannel = 0;
@@ -57,6 +65,8 @@ void MachineRun::removeNames() {
     qv::rt::SharedBlock::remove(rtf::kBackupMapBlock.name);
     // The semaphores and locks the processes make (their counts and holders outlive them): whoever starts
     // or tears down a machine removes them.
+    qv::rt::SharedBlock::remove(kPLCLdrBlockName);
+    qv::rt::SharedBlock::remove(kPLCRunBlockName);
     for (const char* s : {"Cons_Sem00", "Prod_Sem00", "SemaPOS", "SemaIPO", "SemaPLC", "SEMAPHORE",
                           "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"})
         qv::rt::Semaphore::remove(s);
@@ -88,7 +98,19 @@ bool MachineRun::start(const Options& o, std::string* message) {
         return false;
     }
     m_bStarted = true;
-    if (!m_tShell.startUp()) {
+    // The shell asks the kernel manager for PLC blocks of the ladder's size.
+    ShellStandIn::StartUp su;
+    const std::string ladder = o.root + o.ladder;
+    if (o.plc) {
+        m_pLadder = std::make_unique<CPLCLoader>();
+        unsigned long steps = 0;
+        if (!m_pLadder->GetStepNum(ladder.c_str(), steps) || steps == 0) {
+            if (message) *message = "the PLC program cannot be read: " + ladder;
+            return false;
+        }
+        su.plcSteps = static_cast<std::uint32_t>(steps);
+    }
+    if (!m_tShell.startUp(su)) {
         if (message) *message = "the kernel manager did not answer";
         return false;
     }
@@ -105,6 +127,10 @@ bool MachineRun::start(const Options& o, std::string* message) {
     m_pMaps = std::make_unique<MAP_CMapMnger>(&map, m_oBMap->as<MAP_TBData>());
     if (!m_pMaps->MAP_bReadSMapFile()) {
         if (message) *message = "the machine data cannot be read: " + o.root + o.mapFile;
+        return false;
+    }
+    if (o.plc && !m_pLadder->bLoadLadderFile(ladder.c_str())) {
+        if (message) *message = "the PLC program cannot be loaded: " + ladder;
         return false;
     }
     const std::string nc = o.ncFolder.empty() ? o.root + "NC/" : o.ncFolder;
@@ -127,10 +153,12 @@ bool MachineRun::start(const Options& o, std::string* message) {
         if (message) *message = "the block feeder cannot start";
         return false;
     }
-    // The shell's order: interpreter, position loop, interpolator (rtss.txt), each once ready.
+    // The shell's order: interpreter, position loop, interpolator, PLC executor (rtss.txt), each once ready.
     for (auto [p, name] :
          {std::pair{rtf::Process::ProgInterpRt, "ProgInterpRt"},
-          std::pair{rtf::Process::ServoLoop, "ServoLoop"}, std::pair{rtf::Process::MotionIpo, "MotionIpo"}}) {
+          std::pair{rtf::Process::ServoLoop, "ServoLoop"}, std::pair{rtf::Process::MotionIpo, "MotionIpo"},
+          std::pair{rtf::Process::LadderRunner, "LadderRunner"}}) {
+        if (p == rtf::Process::LadderRunner && !o.plc) continue;
         m_tShell.prepareStart(p);
         if (spawn(name) < 0) {
             if (message) *message = std::string(name) + " cannot be started";
@@ -141,23 +169,67 @@ bool MachineRun::start(const Options& o, std::string* message) {
     // The gate last: the tick does nothing until it has once seen it.
     m_tShell.setStartGate(1);
     std::uint8_t* m = m_oSMap->as<std::uint8_t>();
-    setBit(m, nGPathWord(kPath, kwReady), kReadyBit, true);
-    MAP_Atomic::vStore(rulSysWord(*reinterpret_cast<MAP_TData*>(m), nModeRequestWord(kPath)),
-                       1u << (kModeRequestBit0 + kAuto));
+    if (o.plc) {
+        panel(kModeAuto, true);
+    } else {
+        setBit(m, nGPathWord(kPath, kwReady), kReadyBit, true);
+        MAP_Atomic::vStore(rulSysWord(*reinterpret_cast<MAP_TData*>(m), nModeRequestWord(kPath)),
+                           1u << (kModeRequestBit0 + kAuto));
+    }
     // Cycle start counts only on a ready machine: the interpolator's start-up (F0.0) and the servo-ready
     // chain of its drives (F0.1) come first, as an operator waits for the ready lamp.
-    const auto& fReady = rulSysWord(*reinterpret_cast<MAP_TData*>(m), nFPathWord(kPath, kwReady));
-    if (!waitUntil([&] { return (MAP_Atomic::ulLoad(fReady) & kNcAndServoReady) == kNcAndServoReady; },
-                   kEndLooks, kLook)) {
+    if (!waitUntil([&] { return machineReady(); }, kEndLooks, kLook)) {
         if (message) *message = "the machine does not become ready (F0.0 and F0.1)";
         return false;
     }
+    if (!o.cycleStart) return true;
     // A press held over a few interpolation periods, then the release that makes the request.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    setBit(m, nGPathWord(kPath, kwCycleStart), kCycleStartBit, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    setBit(m, nGPathWord(kPath, kwCycleStart), kCycleStartBit, false);
+    std::this_thread::sleep_for(kPressHold);
+    if (o.plc) {
+        press(kCycleStart);
+    } else {
+        setBit(m, nGPathWord(kPath, kwCycleStart), kCycleStartBit, true);
+        std::this_thread::sleep_for(kPressHold);
+        setBit(m, nGPathWord(kPath, kwCycleStart), kCycleStartBit, false);
+    }
     return true;
+}
+
+void MachineRun::panel(PanelBit b, bool on) {
+    if (!m_oSMap || b.word < 0 || b.word > 3) return;
+    setBit(m_oSMap->as<std::uint8_t>(), nXWord(kPanelFirstX + b.word), b.bit, on);
+}
+
+void MachineRun::press(PanelBit b) {
+    panel(b, true);
+    std::this_thread::sleep_for(kPressHold);
+    panel(b, false);
+    std::this_thread::sleep_for(kPressHold);
+}
+
+namespace {
+bool bitOf(const std::optional<qv::rt::SharedBlock>& smap, int word, int bit) {
+    if (!smap) return false;
+    return (MAP_Atomic::ulLoad(rulSysWord(*smap->as<MAP_TData>(), word)) >> bit & 1u) != 0;
+}
+} // namespace
+
+bool MachineRun::gSignal(int word, int bit) const {
+    return bitOf(m_oSMap, nGPathWord(kPath, word), bit);
+}
+
+bool MachineRun::fSignal(int word, int bit) const {
+    return bitOf(m_oSMap, nFPathWord(kPath, word), bit);
+}
+
+bool MachineRun::output(int word, int bit) const {
+    return bitOf(m_oSMap, nYWord(word), bit);
+}
+
+bool MachineRun::machineReady() const {
+    if (!m_oSMap) return false;
+    const auto& fReady = rulSysWord(*m_oSMap->as<MAP_TData>(), nFPathWord(kPath, kwReady));
+    return (MAP_Atomic::ulLoad(fReady) & kNcAndServoReady) == kNcAndServoReady;
 }
 
 std::vector<int> MachineRun::axes() const {
@@ -181,8 +253,9 @@ int MachineRun::servoAlive() const {
 bool MachineRun::stop(std::string* message) {
     bool ok = true;
     if (m_oSMap) {
-        for (rtf::Process p :
-             {rtf::Process::ServoLoop, rtf::Process::MotionIpo, rtf::Process::ProgInterpRt}) {
+        // The shell's stop order: interpreter, position loop, interpolator, PLC executor.
+        for (rtf::Process p : {rtf::Process::ProgInterpRt, rtf::Process::ServoLoop, rtf::Process::MotionIpo,
+                               rtf::Process::LadderRunner}) {
             if (m_tShell.readyByte(p) != rtf::kReadyRunning) continue;
             m_tShell.askStop(p);
             if (!waitUntil([&] { return m_tShell.stopByte(p) == rtf::kStopNone; }, kEndLooks, kLook)) {
@@ -193,6 +266,7 @@ bool MachineRun::stop(std::string* message) {
         m_tShell.setStartGate(0);
     }
     m_pFeeder.reset();
+    m_pLadder.reset();
     if (m_tShell.opened()) m_tShell.requestStop();
     for (auto it = m_vPids.rbegin(); it != m_vPids.rend(); ++it) {
         int status = 0;
@@ -218,6 +292,35 @@ bool MachineRun::stop(std::string* message) {
     removeNames();
     m_bStarted = false;
     return ok;
+}
+
+int namedObjectsOfInstance() {
+    const std::string prefix = qv::rt::instanceName() + ".";
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+ScratchDir::ScratchDir() {
+    char pattern[] = "/tmp/qvrun_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    path = made != nullptr ? std::string(made) + "/" : std::string();
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+MachineRun::Options ScratchDir::program(const std::string& name, const std::string& text) const {
+    std::ofstream(path + name + ".nc") << text;
+    MachineRun::Options o;
+    o.root = qv::rtframe::installRoot();
+    o.program = name;
+    o.ncFolder = path;
+    return o;
 }
 
 } // namespace qvtest

@@ -1,5 +1,6 @@
 // qv-headless [PROGRAM]: runs PROGRAM (default DEMO) of the root's NC folder on the simulated machine
-// without the operator shell and prints the axes' positions (counts) as they move, then the final one.
+// without the operator shell, through the machine's PLC program, and prints the axes' positions (counts) as
+// they move and the spindle and coolant outputs as they switch, then the final position.
 #include "MachineRun.h"
 
 #include "qv/rtframe/process_frame.h"
@@ -22,10 +23,21 @@ int main(int argc, char** argv) {
     // Positions every 200 ms; the run ends once they have stood still for two seconds, or after three minutes
     // (the demo program cuts its rectangle in about a minute).
     constexpr int kStillLooks = 10, kMaxLooks = 900;
+    // The default PLC program's outputs: Y0.1 spindle forward, Y0.2 reverse, Y0.3 coolant.
+    struct Output {
+        int bit;
+        const char* name;
+        bool on;
+    } outputs[] = {{1, "spindle forward", false}, {2, "spindle reverse", false}, {3, "coolant", false}};
     std::vector<int> last;
     int still = 0;
     for (int look = 0; look < kMaxLooks && still < kStillLooks; ++look) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (Output& y : outputs) {
+            const bool on = run.output(0, y.bit);
+            if (on != y.on) std::printf("%s %s\n", y.name, on ? "on" : "off");
+            y.on = on;
+        }
         const std::vector<int> now = run.axes();
         still = now == last ? still + 1 : 0;
         if (now != last) {
