@@ -82,6 +82,10 @@ constexpr int kFineDacBits = 13;
 constexpr double kDirOffsetUnit = 0.1;
 // Standstill: no filter entry exceeds this in magnitude.
 constexpr double kStandstill = 1e-9;
+// The interpolator's increments are sums of doubles: a whole move can add up to a hair below its count
+// (9999.9999999 for 10000). A filter output within this of a whole count is that count, so the carry never
+// keeps the last count of a move back for good.
+constexpr double kWholeCount = 1e-6;
 // Without a board the simulation also gives the machine's inputs in the I/O image, wired as the default
 // mill's PLC program reads them: X0.0 the emergency-stop chain and X0.1 the amplifiers' ready contact,
 // both closed; X1.0-X1.2 and X1.8-X1.A the normally closed limit switches, closed (no axis on a limit).
@@ -570,7 +574,7 @@ std::int32_t POS_CAxisControl::nFilter(int a, double dIncr) {
     }
     w.bMoving = bMoving;
     const double dOut = dSum2 / n2 + w.dCarry;
-    const std::int32_t nOut = nTrunc(dOut);
+    const std::int32_t nOut = nTrunc(dOut + (dOut < 0 ? -kWholeCount : kWholeCount));
     w.dCarry = dOut - nOut;
     return nOut;
 }

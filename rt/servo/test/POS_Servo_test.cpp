@@ -76,6 +76,25 @@ TEST(ServoModule, AnInterpolatorStepIsSpreadOverThePeriodsTicksAndNoCountIsLost)
     EXPECT_EQ(r.pos().naAxisStatus[0], 0); // at standstill again
 }
 
+// The interpolator's command positions are sums of doubles: a move to a whole count can end a hair below
+// it (9999.9999999 for 10000). The axis still reaches that count, in both directions; the carry must not
+// keep the last count back for good.
+TEST(ServoModule, ACommandAHairBelowAWholeCountGivesThatCount) {
+    for (double dEnd : {9999.9999999, -9999.9999999}) {
+        SCOPED_TRACE(dEnd);
+        Rig r;
+        r.servo(0);
+        r.ps(0, 279) = 1;
+        r.build();
+        for (int k = 1; k <= 10; ++k) {
+            r.ip().daCmdPos[0] = dEnd * k / 10;
+            r.cycle(2);
+        }
+        r.cycle(10);
+        EXPECT_EQ(r.pos().naCmdCount[0], dEnd > 0 ? 10000 : -10000);
+    }
+}
+
 TEST(ServoModule, FeedbackCounterWrapsByOneModulusTowardZero) {
     struct Case {
         int modulus;
