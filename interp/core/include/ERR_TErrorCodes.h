@@ -48,6 +48,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_MODAL_MACRO_LEVEL = 52, // modal macro call from a block that is not in the main program
     ERR_MODAL_MACRO_NEST = 53,  // a fifth nested modal macro call
     ERR_MCODE_CHECK = 54,       // M-code check error
+    ERR_RIGID_TAP = 55,         // rigid tapping under constant surface speed, or per minute without S
     ERR_STRING_LONG = 56,       // string literal longer than 100 characters
     ERR_STRING_OPEN = 57,       // string literal without its closing character
     ERR_PART_COUNT = 58,        // part count reached

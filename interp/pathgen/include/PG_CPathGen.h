@@ -545,6 +545,82 @@ public:
     double PG_dGetNoseRadius() const { return m_dNoseRadius; }
     unsigned char PG_ucGetNoseTip() const { return m_ucNoseTip; }
 
+    // ---- canned cycles (interp/pathgen/cycles) ----
+    // Record flags of a cycle record in PG_bGenFrame's order (a1 .. a5); the movers take them reordered.
+    struct PG_TCycFlags {
+        char a1, a2, a3, a4, a5;
+    };
+    // The cycle data kept from block to block until cycle cancel or reset. Lengths are in work units
+    // (converted as they enter), so that the hole memory and the work end positions agree under inch and
+    // integer input.
+    struct PG_TCannedCycle {
+        double dR = 0.0, dQ = 0.0, dP = 0.0;
+        double daHole[2] = {};          // programmed hole point: before mirror, scaling and rotation
+        double daShift[2] = {};         // shift of the fine and back boring cycles along the plane axes
+        unsigned char ucShiftGiven = 0; // the current block gave the shift (cleared with every block)
+        double dRLevel = 0.0, dBottom = 0.0, dInitial = 0.0; // drilling-axis levels
+        int nCapture = 1;               // the next cycle block takes the initial level from the drilling axis
+        double daLastHole[kSlots] = {}; // last hole coordinate of each slot
+    };
+    const PG_TCannedCycle& PG_tGetCannedCycle() const { return m_tCyc; }
+    // Single-cycle memory of the turning single cycles: value and mark per slot (1 absolute,
+    // 2 incremental, kSingleCycNone nothing remembered).
+    static constexpr unsigned char kSingleCycNone = 255;
+    double PG_dGetSingleCycValue(unsigned char slot) const {
+        return slot < kSlots ? m_daSingleCyc[slot] : 0.0;
+    }
+    unsigned char PG_ucGetSingleCycMark(unsigned char slot) const {
+        return slot < kSlots ? m_ucaSingleCycMark[slot] : kSingleCycNone;
+    }
+    // The cycle words of the block (R, Q, P letters; form2: the lathe form-2 cycles halve R under
+    // diameter programming) into the cycle data, with the plane words' hole memory and the shift.
+    void PG_vSetCannedCycleData(unsigned char rLetter, unsigned char qLetter, unsigned char pLetter,
+                                char form2);
+    // The hole of a milling cycle block: the transformed hole point and the depth with its mode (0 no
+    // drilling-axis word, 1 absolute, 2 incremental). 1, 2 no positioning word at all, 0 error reported.
+    unsigned char PG_bGetCannedCycLastPos(double& p1, double& p2, double& depth, char& depthMode);
+    // The same for the lathe forms (form 1: X and C position, Z drills; form 2: Z and C, X drills).
+    unsigned char PG_bGetTCannedCycLastPos(char form, double& x, double& z, double& c, char& depthMode);
+    // The repetition count: 1, or 2 for a count word of exactly 0 (positioning only). A count below 1
+    // writes nothing.
+    unsigned char PG_bGetCannedCnt(unsigned char letter, int& count) const;
+    // The single-direction overrun move of a G60 block; 1 or the mover's failing result.
+    unsigned char PG_bGenSngDirCannedCycle(double p1, double p2);
+    // Appends an M code to the block's list (error 29 when it holds ten already).
+    unsigned char PG_bEtcAttachMCode(int code);
+    // Peck count of the peck cycles: 1 with the count, 2 no pecking, 0 a count beyond the int range
+    // (error reported).
+    unsigned char PG_bEtcCalcPeckDrillCnt(double peck, double depth, int& count);
+    // Rigid-tapping fields of the record at the write index: phase, direction, pitch; 1, or 0 after
+    // error 55.
+    unsigned char PG_bGenRgdTap(char phase, char direction);
+    // The peck generator of the turning peck cycles (G74/G75): 1 or the plane mover's failing result.
+    unsigned char PG_bGenDrillCycle(int shifts, int pecks, double shiftStart, double peckStart,
+                                    double shiftEnd, double peckEnd, int shiftSign, int peckSign,
+                                    double retract, double shiftStep, double depthStep, double relief,
+                                    char exchange);
+    // The generators, called by the cycle handlers with the count letter.
+    unsigned char PG_bGenCannedDrillCycle(unsigned char countLetter); // G81
+    unsigned char PG_bGenDrillDwlCycle(unsigned char countLetter);    // G82
+    unsigned char PG_bGenPeckDrCycle(unsigned char countLetter);      // G83
+    unsigned char PG_bGenHSPeckDrCycle(unsigned char countLetter);    // G73
+    unsigned char PG_bGenBorCycle(unsigned char countLetter);         // G85
+    unsigned char PG_bGenBorDwlCycle(unsigned char countLetter);      // G89
+    unsigned char PG_bGenTapCycle(unsigned char countLetter);         // G84
+    unsigned char PG_bGenCntTapCycle(unsigned char countLetter);      // G74
+    unsigned char PG_bGenRgdTapCycle(unsigned char countLetter);      // G84.2
+    unsigned char PG_bGenRgdCntTapCycle(unsigned char countLetter);   // G84.3
+    unsigned char PG_bGenBorStopCycle(unsigned char countLetter);     // G86
+    unsigned char PG_bGenFineBorCycle(unsigned char countLetter);     // G76
+    unsigned char PG_bGenBackBorCycle(unsigned char countLetter);     // G87
+    unsigned char PG_bGenMBorDwlCycle(unsigned char countLetter);     // G88
+    unsigned char PG_bGenT1PeckDrCycle(unsigned char countLetter);    // lathe G83
+    unsigned char PG_bGenT2PeckDrCycle(unsigned char countLetter);    // lathe G87
+    unsigned char PG_bGenT1TapCycle(unsigned char countLetter);       // lathe G84
+    unsigned char PG_bGenT2TapCycle(unsigned char countLetter);       // lathe G88
+    unsigned char PG_bGenT1BorStopCycle(unsigned char countLetter);   // lathe G86
+    unsigned char PG_bGenT2BorStopCycle(unsigned char countLetter);   // lathe G89
+
     // ---- macro calls (G65, G66/G67, G-code and M-code macros) ----
     // Hands program (progLetter) and count (countLetter) of the block to the executor's call; 1, or 0 with
     // error 21 (no program, a letter written with a decimal point, a number below 0).
@@ -740,6 +816,64 @@ protected:
     double m_dBlockFactor = 1.0;
     unsigned char m_ucUnsupported = 0;     // an unsupported action was reported in this block
     std::int32_t m_naCycleData[3][2] = {}; // stored data of the single cycles 46, 47, 48
+    // ---- canned cycles ----
+    PG_TCannedCycle m_tCyc{};
+    char m_cCycClass = -1; // first flag of the cycle's positioning records: 5 in rigid tapping
+    double m_daSingleCyc[kSlots] = {};
+    unsigned char m_ucaSingleCycMark[kSlots] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    // One repetition of a cycle as its form-specific steps see it.
+    struct TCycRep {
+        double p1 = 0.0, p2 = 0.0;   // transformed hole point (milling), X/Z and C (lathe forms)
+        unsigned char ucCnt = 1;     // count result: 1, or 2 positioning only
+        unsigned char ucSlot = 2;    // drilling axis slot
+        unsigned char ucSpindle = 5; // spindle M code remembered before the hole
+        int nPecks = 0;              // peck count (first repetition)
+        unsigned char ucPeckRes = 2; // its result: 1 pecking, 2 one feed
+        int nSign = 1;               // drilling direction, sign of (bottom - R level)
+    };
+    using TCycStep = unsigned char (PG_CPathGen::*)(TCycRep& rep);
+    // What a form adds to the repetition structure.
+    struct TCycForm {
+        TCycStep pStep = nullptr;         // the records after the hole positioning (count result 1 only)
+        int nInCode = 0;                  // tapping: spindle code attached to the hole positioning
+        bool bSpindleAfterSngDir = false; // boring: the spindle code is remembered after the overrun
+        bool bRigid = false;              // rigid tapping: kind-11 approach, first flag 5
+        bool bPecks = false;              // peck count checked before any record
+        char cLathe = 0;                  // 0 milling, 1/2 lathe form
+    };
+    unsigned char PG_bRunCannedCycle(unsigned char countLetter, const TCycForm& form);
+    unsigned char PG_bCycleEntry(unsigned char arg, char form2, unsigned char countLetter,
+                                 unsigned char (PG_CPathGen::*gen)(unsigned char));
+    unsigned char PG_bCycAxis(char kind, unsigned char slot, double target, PG_TCycFlags f);
+    unsigned char PG_bCycPlane(char kind, double a, double b, PG_TCycFlags f);
+    unsigned char PG_bCycDwell(PG_TCycFlags f);
+    unsigned char PG_bCycAux(int code, PG_TCycFlags f);
+    unsigned char PG_bCycReturn(const TCycRep& rep);
+    unsigned char PG_bCycPecks(TCycRep& rep, bool highSpeed);
+    void PG_vCycLevels(unsigned char slot, double depth, char mode);
+    void PG_vCycHoleTransform(double a, double b, double& p1, double& p2) const;
+    void PG_vCycRotate(double& a, double& b) const; // the plane pair under a coordinate rotation
+    void PG_vCycSetPlaneEnd(double a, double b);
+    void PG_vCycShiftVector(double& s1, double& s2) const;
+    double PG_dCycLength(unsigned char letter) const;
+    void PG_vResetCannedCycle();
+    unsigned char PG_bCycTapStep(TCycRep& rep, int outCode);
+    unsigned char PG_bCycRigidStep(TCycRep& rep, char direction);
+    unsigned char PG_bCycBorStopStep(TCycRep& rep);
+    unsigned char PG_bCycDrillStep(TCycRep& rep);
+    unsigned char PG_bCycDrillDwlStep(TCycRep& rep);
+    unsigned char PG_bCycPeckStep(TCycRep& rep);
+    unsigned char PG_bCycHSPeckStep(TCycRep& rep);
+    unsigned char PG_bCycBorStep(TCycRep& rep);
+    unsigned char PG_bCycBorDwlStep(TCycRep& rep);
+    unsigned char PG_bCycTapInStep(TCycRep& rep);
+    unsigned char PG_bCycCntTapInStep(TCycRep& rep);
+    unsigned char PG_bCycRgdStep(TCycRep& rep);
+    unsigned char PG_bCycRgdCntStep(TCycRep& rep);
+    unsigned char PG_bCycFineBorStep(TCycRep& rep);
+    unsigned char PG_bCycBackBorStep(TCycRep& rep);
+    unsigned char PG_bCycMBorDwlStep(TCycRep& rep);
+    unsigned char PG_bCycLathePeckStep(TCycRep& rep);
 
     // ---- reset data ----
     double m_dMinUnit = 0.001;           // from parameter 10945

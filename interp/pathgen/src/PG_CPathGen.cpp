@@ -259,6 +259,7 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
 
     // 3. Cycle, pattern, polar and rotation data; offsets on a start with cancelled offsets.
     std::memset(m_naCycleData, 0, sizeof m_naCycleData);
+    PG_vResetCannedCycle();
     m_nPolarFirst = 0;
     const bool cancelOffsets =
         m_ucGraphics ||
@@ -374,6 +375,7 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
     m_ucUnsupported = 0;
     m_ucThreadNurbs = 0;
     m_cCompSwapped = 0;
+    m_tCyc.ucShiftGiven = 0; // a cycle's shift letters hold for their block only
     PG_vGenInit(0);
 
     const double cylParam = PG_dParam(M::kdCylPlaneAxis);
