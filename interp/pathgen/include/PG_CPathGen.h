@@ -855,11 +855,13 @@ protected:
     void PG_vCycRotate(double& a, double& b) const; // the plane pair under a coordinate rotation
     void PG_vCycSetPlaneEnd(double a, double b);
     void PG_vCycShiftVector(double& s1, double& s2) const;
+    unsigned char PG_bCycShift(int sign, int code);
     double PG_dCycLength(unsigned char letter) const;
     void PG_vResetCannedCycle();
     unsigned char PG_bCycTapStep(TCycRep& rep, int outCode);
     unsigned char PG_bCycRigidStep(TCycRep& rep, char direction);
     unsigned char PG_bCycBorStopStep(TCycRep& rep);
+    unsigned char PG_bCycDrillTo(TCycRep& rep, bool dwell, bool feedOut);
     unsigned char PG_bCycDrillStep(TCycRep& rep);
     unsigned char PG_bCycDrillDwlStep(TCycRep& rep);
     unsigned char PG_bCycPeckStep(TCycRep& rep);

@@ -7,6 +7,7 @@
 #include "EXE_CExecutor.h"
 #include "IPR_TResult.h"
 #include "MapAtomic.h"
+#include "PG_CycleFlags.h"
 #include "PG_CycleMap.h"
 #include "PG_TAutoFIFO.h"
 
@@ -15,14 +16,9 @@
 namespace A = MAP_Atomic;
 namespace C = PG_CycleMap;
 namespace M = PG_Map;
+using namespace PG_CycleFlags;
 
 namespace {
-
-constexpr PG_CPathGen::PG_TCycFlags kRapid{-1, 1, 1, 1, 1};
-constexpr PG_CPathGen::PG_TCycFlags kFeed{-1, 1, 1, 1, 0};
-
-constexpr int kSpindleStop = 5;
-constexpr int kSpindleOrient = 19;
 
 // A wait indicator of the G88 wait.
 constexpr double kWaiting = 1.0;
@@ -51,51 +47,44 @@ unsigned char PG_CPathGen::PG_bCycBorStopStep(TCycRep& rep) {
     return r;
 }
 
-unsigned char PG_CPathGen::PG_bCycFineBorStep(TCycRep& rep) {
-    const unsigned char slot = rep.ucSlot;
-    const unsigned char s1 = m_tPlane.ucSlot[0], s2 = m_tPlane.ucSlot[1];
-    unsigned char r = PG_bCycAxis(PG_BK_POSITIONING, slot, m_tCyc.dRLevel, kRapid);
-    if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, slot, m_tCyc.dBottom, kFeed);
-    // Oriented, the tool leaves the wall before it comes out.
+// The oriented shift away from the wall (sign +1, M19, feed flags) and the shift back (sign -1, rapid
+// flags) that carries the spindle code which ran before; the shift vector is taken anew each time.
+unsigned char PG_CPathGen::PG_bCycShift(int sign, int code) {
+    if (PG_bEtcAttachMCode(code) == 0) return 0;
     double d1 = 0.0, d2 = 0.0;
     PG_vCycShiftVector(d1, d2);
-    if (r == 1) r = PG_bEtcAttachMCode(kSpindleOrient);
-    if (r == 1) r = PG_bCycPlane(PG_BK_LINEAR, m_daEndPos[s1] + d1, m_daEndPos[s2] + d2, kFeed);
-    if (r != 1) return r;
-    PG_vCycSetPlaneEnd(m_daEndPos[s1], m_daEndPos[s2]);
-    if (PG_usModal(EXE_GM_RETURN_LEVEL) == EXE_MC_RETURN_R)
-        r = PG_bCycAxis(PG_BK_POSITIONING, slot, m_tCyc.dRLevel, kRapid);
-    else
-        r = PG_bCycAxis(PG_BK_POSITIONING, slot, m_tCyc.dInitial, kFeed);
-    // The shift back carries the spindle code that ran before.
-    if (r == 1) r = PG_bEtcAttachMCode(rep.ucSpindle);
-    PG_vCycShiftVector(d1, d2);
-    if (r == 1) r = PG_bCycPlane(PG_BK_LINEAR, m_daEndPos[s1] - d1, m_daEndPos[s2] - d2, kRapid);
+    const unsigned char s1 = m_tPlane.ucSlot[0], s2 = m_tPlane.ucSlot[1];
+    const unsigned char r = PG_bCycPlane(PG_BK_LINEAR, m_daEndPos[s1] + sign * d1, m_daEndPos[s2] + sign * d2,
+                                         sign > 0 ? kFeed : kRapid);
     if (r == 1) PG_vCycSetPlaneEnd(m_daEndPos[s1], m_daEndPos[s2]);
     return r;
 }
 
+unsigned char PG_CPathGen::PG_bCycFineBorStep(TCycRep& rep) {
+    const unsigned char slot = rep.ucSlot;
+    unsigned char r = PG_bCycAxis(PG_BK_POSITIONING, slot, m_tCyc.dRLevel, kRapid);
+    if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, slot, m_tCyc.dBottom, kFeed);
+    // Oriented, the tool leaves the wall before it comes out.
+    if (r == 1) r = PG_bCycShift(1, kSpindleOrient);
+    if (r != 1) return r;
+    if (PG_usModal(EXE_GM_RETURN_LEVEL) == EXE_MC_RETURN_R)
+        r = PG_bCycAxis(PG_BK_POSITIONING, slot, m_tCyc.dRLevel, kRapid);
+    else
+        r = PG_bCycAxis(PG_BK_POSITIONING, slot, m_tCyc.dInitial, kFeed);
+    return r == 1 ? PG_bCycShift(-1, rep.ucSpindle) : r;
+}
+
 unsigned char PG_CPathGen::PG_bCycBackBorStep(TCycRep& rep) {
     const unsigned char slot = rep.ucSlot;
-    const unsigned char s1 = m_tPlane.ucSlot[0], s2 = m_tPlane.ucSlot[1];
     // Oriented and shifted, the bar passes the bore down to the R level below the part.
-    double d1 = 0.0, d2 = 0.0;
-    PG_vCycShiftVector(d1, d2);
-    unsigned char r = PG_bEtcAttachMCode(kSpindleOrient);
-    if (r == 1) r = PG_bCycPlane(PG_BK_LINEAR, m_daEndPos[s1] + d1, m_daEndPos[s2] + d2, kFeed);
-    if (r != 1) return r;
-    PG_vCycSetPlaneEnd(m_daEndPos[s1], m_daEndPos[s2]);
-    r = PG_bCycAxis(PG_BK_POSITIONING, slot, m_tCyc.dRLevel, kRapid);
+    unsigned char r = PG_bCycShift(1, kSpindleOrient);
+    if (r == 1) r = PG_bCycAxis(PG_BK_POSITIONING, slot, m_tCyc.dRLevel, kRapid);
     if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, slot, m_tCyc.dBottom, kFeed);
     if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, slot, m_tCyc.dRLevel, kRapid);
     // Back above the part under G99 as well: the shift back and the next hole must not run at the R
     // level under the part.
     if (r == 1) r = PG_bCycAxis(PG_BK_POSITIONING, slot, m_tCyc.dInitial, kFeed);
-    if (r == 1) r = PG_bEtcAttachMCode(rep.ucSpindle);
-    PG_vCycShiftVector(d1, d2);
-    if (r == 1) r = PG_bCycPlane(PG_BK_LINEAR, m_daEndPos[s1] - d1, m_daEndPos[s2] - d2, kRapid);
-    if (r == 1) PG_vCycSetPlaneEnd(m_daEndPos[s1], m_daEndPos[s2]);
-    return r;
+    return r == 1 ? PG_bCycShift(-1, rep.ucSpindle) : r;
 }
 
 unsigned char PG_CPathGen::PG_bCycMBorDwlStep(TCycRep& rep) {
@@ -132,30 +121,20 @@ unsigned char PG_CPathGen::PG_bCycMBorDwlStep(TCycRep& rep) {
 // ---------------------------------------------------------------------------------------------------------
 // Generators
 
+// The spindle code that ran before is remembered after the overrun record, which may carry the block's own.
 unsigned char PG_CPathGen::PG_bGenBorStopCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycBorStopStep;
-    f.bSpindleAfterSngDir = true;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter,
+                              {.pStep = &PG_CPathGen::PG_bCycBorStopStep, .bSpindleAfterSngDir = true});
 }
-
 unsigned char PG_CPathGen::PG_bGenFineBorCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycFineBorStep;
-    f.bSpindleAfterSngDir = true;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter,
+                              {.pStep = &PG_CPathGen::PG_bCycFineBorStep, .bSpindleAfterSngDir = true});
 }
-
 unsigned char PG_CPathGen::PG_bGenBackBorCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycBackBorStep;
-    f.bSpindleAfterSngDir = true;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter,
+                              {.pStep = &PG_CPathGen::PG_bCycBackBorStep, .bSpindleAfterSngDir = true});
 }
-
 unsigned char PG_CPathGen::PG_bGenMBorDwlCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycMBorDwlStep;
-    f.bSpindleAfterSngDir = true;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter,
+                              {.pStep = &PG_CPathGen::PG_bCycMBorDwlStep, .bSpindleAfterSngDir = true});
 }

@@ -10,6 +10,7 @@
 #include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 #include "IPR_TResult.h"
+#include "PG_CycleFlags.h"
 #include "PG_CycleMap.h"
 #include "PG_MapIndex.h"
 #include "PG_TAutoFIFO.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 
 namespace M = PG_Map;
+using PG_CycleFlags::kRapid;
 
 namespace {
 
@@ -31,9 +33,6 @@ constexpr unsigned char kLetterR = 'R' - 'A';
 constexpr double kMaxCount = 9999.0;
 
 constexpr double kMinusDegToRad = -0.017453292519943295;
-
-// Flag tuples of the cycle records (PG_bGenFrame's order; -1 takes the record's kind as its class).
-constexpr PG_CPathGen::PG_TCycFlags kRapid{-1, 1, 1, 1, 1};
 
 } // namespace
 

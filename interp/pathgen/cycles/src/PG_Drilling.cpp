@@ -5,6 +5,7 @@
 
 #include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
+#include "PG_CycleFlags.h"
 #include "PG_CycleMap.h"
 #include "PG_TAutoFIFO.h"
 #include "la_Compare.h"
@@ -12,12 +13,7 @@
 #include <climits>
 #include <cmath>
 
-namespace {
-
-constexpr PG_CPathGen::PG_TCycFlags kRapid{-1, 1, 1, 1, 1};
-constexpr PG_CPathGen::PG_TCycFlags kFeed{-1, 1, 1, 1, 0};
-
-} // namespace
+using namespace PG_CycleFlags;
 
 unsigned char PG_CPathGen::PG_bEtcCalcPeckDrillCnt(double peck, double depth, int& count) {
     count = 0;
@@ -58,17 +54,31 @@ unsigned char PG_CPathGen::PG_bCycPecks(TCycRep& rep, bool highSpeed) {
 // ---------------------------------------------------------------------------------------------------------
 // The records after the hole positioning
 
-unsigned char PG_CPathGen::PG_bCycDrillStep(TCycRep& rep) {
+// To the bottom at feed, with a dwell there for G82 and G89; out by the return (G81, G82) or, for the
+// boring forms, at feed to the R level and under G98 on to the initial level (G85, G89).
+unsigned char PG_CPathGen::PG_bCycDrillTo(TCycRep& rep, bool dwell, bool feedOut) {
     unsigned char r = PG_bCycAxis(PG_BK_POSITIONING, rep.ucSlot, m_tCyc.dRLevel, kRapid);
     if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, rep.ucSlot, m_tCyc.dBottom, kFeed);
-    return r == 1 ? PG_bCycReturn(rep) : r;
+    if (r == 1 && dwell) r = PG_bCycDwell(kFeed);
+    if (r != 1) return r;
+    if (!feedOut) return PG_bCycReturn(rep);
+    r = PG_bCycAxis(PG_BK_LINEAR, rep.ucSlot, m_tCyc.dRLevel, kRapid);
+    if (r == 1 && PG_usModal(EXE_GM_RETURN_LEVEL) != EXE_MC_RETURN_R)
+        r = PG_bCycAxis(PG_BK_POSITIONING, rep.ucSlot, m_tCyc.dInitial, kRapid);
+    return r;
 }
 
+unsigned char PG_CPathGen::PG_bCycDrillStep(TCycRep& rep) {
+    return PG_bCycDrillTo(rep, false, false);
+}
 unsigned char PG_CPathGen::PG_bCycDrillDwlStep(TCycRep& rep) {
-    unsigned char r = PG_bCycAxis(PG_BK_POSITIONING, rep.ucSlot, m_tCyc.dRLevel, kRapid);
-    if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, rep.ucSlot, m_tCyc.dBottom, kFeed);
-    if (r == 1) r = PG_bCycDwell(kFeed);
-    return r == 1 ? PG_bCycReturn(rep) : r;
+    return PG_bCycDrillTo(rep, true, false);
+}
+unsigned char PG_CPathGen::PG_bCycBorStep(TCycRep& rep) {
+    return PG_bCycDrillTo(rep, false, true);
+}
+unsigned char PG_CPathGen::PG_bCycBorDwlStep(TCycRep& rep) {
+    return PG_bCycDrillTo(rep, true, true);
 }
 
 unsigned char PG_CPathGen::PG_bCycPeckStep(TCycRep& rep) {
@@ -83,63 +93,24 @@ unsigned char PG_CPathGen::PG_bCycHSPeckStep(TCycRep& rep) {
     return r == 1 ? PG_bCycReturn(rep) : r;
 }
 
-// Boring: the feed back out to the R level; under G98 a rapid on to the initial level.
-unsigned char PG_CPathGen::PG_bCycBorStep(TCycRep& rep) {
-    unsigned char r = PG_bCycAxis(PG_BK_POSITIONING, rep.ucSlot, m_tCyc.dRLevel, kRapid);
-    if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, rep.ucSlot, m_tCyc.dBottom, kFeed);
-    if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, rep.ucSlot, m_tCyc.dRLevel, kRapid);
-    if (r == 1 && PG_usModal(EXE_GM_RETURN_LEVEL) != EXE_MC_RETURN_R)
-        r = PG_bCycAxis(PG_BK_POSITIONING, rep.ucSlot, m_tCyc.dInitial, kRapid);
-    return r;
-}
-
-unsigned char PG_CPathGen::PG_bCycBorDwlStep(TCycRep& rep) {
-    unsigned char r = PG_bCycAxis(PG_BK_POSITIONING, rep.ucSlot, m_tCyc.dRLevel, kRapid);
-    if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, rep.ucSlot, m_tCyc.dBottom, kFeed);
-    if (r == 1) r = PG_bCycDwell(kFeed);
-    if (r == 1) r = PG_bCycAxis(PG_BK_LINEAR, rep.ucSlot, m_tCyc.dRLevel, kRapid);
-    if (r == 1 && PG_usModal(EXE_GM_RETURN_LEVEL) != EXE_MC_RETURN_R)
-        r = PG_bCycAxis(PG_BK_POSITIONING, rep.ucSlot, m_tCyc.dInitial, kRapid);
-    return r;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Generators
 
 unsigned char PG_CPathGen::PG_bGenCannedDrillCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycDrillStep;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter, {.pStep = &PG_CPathGen::PG_bCycDrillStep});
 }
-
 unsigned char PG_CPathGen::PG_bGenDrillDwlCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycDrillDwlStep;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter, {.pStep = &PG_CPathGen::PG_bCycDrillDwlStep});
 }
-
 unsigned char PG_CPathGen::PG_bGenPeckDrCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycPeckStep;
-    f.bPecks = true;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter, {.pStep = &PG_CPathGen::PG_bCycPeckStep, .bPecks = true});
 }
-
 unsigned char PG_CPathGen::PG_bGenHSPeckDrCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycHSPeckStep;
-    f.bPecks = true;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter, {.pStep = &PG_CPathGen::PG_bCycHSPeckStep, .bPecks = true});
 }
-
 unsigned char PG_CPathGen::PG_bGenBorCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycBorStep;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter, {.pStep = &PG_CPathGen::PG_bCycBorStep});
 }
-
 unsigned char PG_CPathGen::PG_bGenBorDwlCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycBorDwlStep;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter, {.pStep = &PG_CPathGen::PG_bCycBorDwlStep});
 }

@@ -4,17 +4,15 @@
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
+#include "PG_CycleFlags.h"
 #include "PG_TAutoFIFO.h"
 #include "la_Compare.h"
 
 #include <cmath>
 
+using namespace PG_CycleFlags;
+
 namespace {
-
-constexpr PG_CPathGen::PG_TCycFlags kRapid{-1, 1, 1, 1, 1};
-constexpr PG_CPathGen::PG_TCycFlags kFeed{-1, 1, 1, 1, 0};
-
-constexpr int kSpindleCW = 3;
 
 // Indexes of X, Z and C in the axis letter table (X Y Z A B C U V W).
 constexpr int kIndexX = 0;
@@ -71,51 +69,28 @@ unsigned char PG_CPathGen::PG_bCycLathePeckStep(TCycRep& rep) {
 // Generators: the peck, tapping and boring sequences of the milling forms on the lathe's axes.
 
 unsigned char PG_CPathGen::PG_bGenT1PeckDrCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycLathePeckStep;
-    f.bPecks = true;
-    f.cLathe = 1;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter,
+                              {.pStep = &PG_CPathGen::PG_bCycLathePeckStep, .bPecks = true, .cLathe = 1});
 }
-
 unsigned char PG_CPathGen::PG_bGenT2PeckDrCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycLathePeckStep;
-    f.bPecks = true;
-    f.cLathe = 2;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter,
+                              {.pStep = &PG_CPathGen::PG_bCycLathePeckStep, .bPecks = true, .cLathe = 2});
 }
-
 unsigned char PG_CPathGen::PG_bGenT1TapCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycTapInStep;
-    f.nInCode = kSpindleCW;
-    f.cLathe = 1;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter,
+                              {.pStep = &PG_CPathGen::PG_bCycTapInStep, .nInCode = kSpindleCW, .cLathe = 1});
 }
-
 unsigned char PG_CPathGen::PG_bGenT2TapCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycTapInStep;
-    f.nInCode = kSpindleCW;
-    f.cLathe = 2;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter,
+                              {.pStep = &PG_CPathGen::PG_bCycTapInStep, .nInCode = kSpindleCW, .cLathe = 2});
 }
-
 unsigned char PG_CPathGen::PG_bGenT1BorStopCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycBorStopStep;
-    f.bSpindleAfterSngDir = true;
-    f.cLathe = 1;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(
+        countLetter, {.pStep = &PG_CPathGen::PG_bCycBorStopStep, .bSpindleAfterSngDir = true, .cLathe = 1});
 }
-
 unsigned char PG_CPathGen::PG_bGenT2BorStopCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycBorStopStep;
-    f.bSpindleAfterSngDir = true;
-    f.cLathe = 2;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(
+        countLetter, {.pStep = &PG_CPathGen::PG_bCycBorStopStep, .bSpindleAfterSngDir = true, .cLathe = 2});
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -5,24 +5,18 @@
 
 #include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
+#include "PG_CycleFlags.h"
 #include "PG_TAutoFIFO.h"
 
 namespace {
 
-constexpr PG_CPathGen::PG_TCycFlags kRapid{-1, 1, 1, 1, 1};
-constexpr PG_CPathGen::PG_TCycFlags kFeed{-1, 1, 1, 1, 0};
-constexpr PG_CPathGen::PG_TCycFlags kTapIn{-1, 0, 0, 0, 0};
-constexpr PG_CPathGen::PG_TCycFlags kTapOut{-1, 0, 0, 0, 1};
-constexpr PG_CPathGen::PG_TCycFlags kTapDwell{-1, 1, 0, 1, 0};
+using namespace PG_CycleFlags;
+
 // Rigid tapping: class 5 on every record of the cycle but the dwell.
 constexpr char kRigidClass = 5;
 constexpr PG_CPathGen::PG_TCycFlags kRigidRapid{kRigidClass, 1, 1, 1, 1};
 constexpr PG_CPathGen::PG_TCycFlags kRigidIn{kRigidClass, 0, 0, 0, 0};
 constexpr PG_CPathGen::PG_TCycFlags kRigidOut{kRigidClass, 0, 0, 0, 1};
-
-// Spindle M codes.
-constexpr int kSpindleCW = 3;
-constexpr int kSpindleCCW = 4;
 
 // Approach steps of a kind-11 record and phases of a kind-5 record.
 constexpr unsigned char kStepToR = 1;
@@ -102,29 +96,15 @@ unsigned char PG_CPathGen::PG_bCycRgdCntStep(TCycRep& rep) {
 // Generators
 
 unsigned char PG_CPathGen::PG_bGenTapCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycTapInStep;
-    f.nInCode = kSpindleCW;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter, {.pStep = &PG_CPathGen::PG_bCycTapInStep, .nInCode = kSpindleCW});
 }
-
 unsigned char PG_CPathGen::PG_bGenCntTapCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycCntTapInStep;
-    f.nInCode = kSpindleCCW;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter,
+                              {.pStep = &PG_CPathGen::PG_bCycCntTapInStep, .nInCode = kSpindleCCW});
 }
-
 unsigned char PG_CPathGen::PG_bGenRgdTapCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycRgdStep;
-    f.bRigid = true;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter, {.pStep = &PG_CPathGen::PG_bCycRgdStep, .bRigid = true});
 }
-
 unsigned char PG_CPathGen::PG_bGenRgdCntTapCycle(unsigned char countLetter) {
-    TCycForm f;
-    f.pStep = &PG_CPathGen::PG_bCycRgdCntStep;
-    f.bRigid = true;
-    return PG_bRunCannedCycle(countLetter, f);
+    return PG_bRunCannedCycle(countLetter, {.pStep = &PG_CPathGen::PG_bCycRgdCntStep, .bRigid = true});
 }

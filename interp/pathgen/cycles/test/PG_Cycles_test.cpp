@@ -142,16 +142,18 @@ TEST(PG_Cycles, CountLimits) {
     }
 }
 
-// A family that counts with L repeats its milling cycles by L and ignores K; its G83 keeps K.
+// A family that counts with L repeats its milling cycles by L and ignores K; its G83 and the lathe forms
+// keep K.
 TEST(PG_Cycles, CountLetterIsTheFamilys) {
     struct {
         unsigned char dialect;
         std::uint16_t code;
         char letter;
         int holes;
-    } cases[] = {{kDORM, EXE_MC_DRILL, 'L', 3},      {kDORM, EXE_MC_DRILL, 'K', 1},
-                 {kDORM, EXE_MC_PECK_DRILL, 'K', 3}, {kDORM, EXE_MC_PECK_DRILL, 'L', 1},
-                 {kQM10, EXE_MC_DRILL, 'K', 3},      {kQM10, EXE_MC_DRILL, 'L', 1}};
+    } cases[] = {{kDORM, EXE_MC_DRILL, 'L', 3},         {kDORM, EXE_MC_DRILL, 'K', 1},
+                 {kDORM, EXE_MC_PECK_DRILL, 'K', 3},    {kDORM, EXE_MC_PECK_DRILL, 'L', 1},
+                 {kDORM, EXE_MC_T1_PECK_DRILL, 'K', 3}, {kDORM, EXE_MC_T1_PECK_DRILL, 'L', 1},
+                 {kQM10, EXE_MC_DRILL, 'K', 3},         {kQM10, EXE_MC_DRILL, 'L', 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.dialect) + " " + std::to_string(c.code) + " " + c.letter);
         TCycRig rig(c.dialect);
