@@ -439,8 +439,15 @@ public:
     unsigned char PG_bEtcCalcArcCen(char dir, double start1, double start2, double end1, double end2,
                                     double radius, unsigned char slot1, unsigned char slot2, double& centre1,
                                     double& centre2, char next);
-    // Arc centre of one slot from its centre letter (I, J or K).
+    // Arc centre of one slot from its centre letter (I, J or K), mirrored and scaled; the rotation
+    // follows for both plane slots (PG_vSetRotCenEndPos).
     void PG_vSetCenEndPos(unsigned char letter, unsigned char slot, char next);
+    // The arc's start on a slot as programmed (work coordinates before mirror, scaling and rotation):
+    // an I, J or K word or an intermediate point counts from there and is then transformed like an end
+    // point.
+    double PG_dArcProgStart(unsigned char slot, char next) const {
+        return next ? m_daWorkPos[slot] : m_daOldWorkPos[slot];
+    }
     // Record centre of one slot: the arc centre relative to the record's start, machine coordinates.
     void PG_vGenCenter(unsigned char slot);
     // 1 start and end radius agree (write the arc), 2 a spiral of straight records was written instead,
@@ -484,6 +491,10 @@ public:
     void PG_vSetDftRotateOn();
     // Rotation of a plane point: 1 rotated (both plane letters then marked present), 2 not rotated.
     unsigned char PG_bGetRotPos(double a, double b, double& out1, double& out2, char next);
+    // The turn of a plane point alone, whatever the block programs: false when no rotation is in force.
+    bool PG_bRotatePoint(double a, double b, double& out1, double& out2, char next) const;
+    // The arc centre of the two plane axes turned with the coordinate rotation.
+    void PG_vSetRotCenEndPos(char next);
     // The plane axes' plain end positions rotated into their end positions.
     void PG_vSetRotEndPos(char next);
     bool PG_bRotationActive() const;
