@@ -54,6 +54,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_PART_COUNT = 58,        // part count reached
     ERR_MACRO_WRITE = 59,       // macro variable write error
     ERR_RPOLAR_ACTIVE = 61,     // not allowed in polar interpolation
+    ERR_RPOLAR_CENTRE = 62,     // polar interpolation: a straight path through the centre
     ERR_CYL_AXIS = 63,          // cylindrical interpolation: no rotary axis
     ERR_CYL_ACTIVE = 64,        // not allowed in cylindrical interpolation
     ERR_CYL_FEED = 65,          // cylindrical interpolation with feed per revolution

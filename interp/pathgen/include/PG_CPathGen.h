@@ -17,6 +17,7 @@
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
 //   PG_Transform.cpp     mirror image, scaling and coordinate rotation
+//   PG_Polar.cpp         polar coordinate command, polar and cylindrical interpolation
 //   PG_Thread.cpp        thread blocks (G32/G33, G34)
 //   PG_CornerFeed.cpp    the automatic corner feed override
 //   PG_DwellSkip.cpp     dwell, skip moves, the stitch-mode record
@@ -312,8 +313,9 @@ public:
     void PG_vSetFullWorkPos(char next);
     void PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char next);
     void PG_vSetFullMSEndPos(char next);
-    // The block's end point; 1 done, 0 error reported. Polar command, rotation and radius compensation
-    // are not part of this build: a block under one of them is refused as unsupported.
+    // The block's end point: command values, the polar point, work positions, mirror and scaling,
+    // rotation; 1 done, 0 error reported. Radius compensation is not part of this build: a block under it
+    // is refused as unsupported.
     unsigned char PG_bSetFullEndPos(char next);
     void PG_vSetInterMachPos();
     void PG_vGenPosAtr(unsigned char slot, double amount, char attribute);
@@ -437,8 +439,15 @@ public:
     unsigned char PG_bEtcCalcArcCen(char dir, double start1, double start2, double end1, double end2,
                                     double radius, unsigned char slot1, unsigned char slot2, double& centre1,
                                     double& centre2, char next);
-    // Arc centre of one slot from its centre letter (I, J or K).
+    // Arc centre of one slot from its centre letter (I, J or K), mirrored and scaled; the rotation
+    // follows for both plane slots (PG_vSetRotCenEndPos).
     void PG_vSetCenEndPos(unsigned char letter, unsigned char slot, char next);
+    // The arc's start on a slot as programmed (work coordinates before mirror, scaling and rotation):
+    // an I, J or K word or an intermediate point counts from there and is then transformed like an end
+    // point.
+    double PG_dArcProgStart(unsigned char slot, char next) const {
+        return next ? m_daWorkPos[slot] : m_daOldWorkPos[slot];
+    }
     // Record centre of one slot: the arc centre relative to the record's start, machine coordinates.
     void PG_vGenCenter(unsigned char slot);
     // 1 start and end radius agree (write the arc), 2 a spiral of straight records was written instead,
@@ -482,10 +491,41 @@ public:
     void PG_vSetDftRotateOn();
     // Rotation of a plane point: 1 rotated (both plane letters then marked present), 2 not rotated.
     unsigned char PG_bGetRotPos(double a, double b, double& out1, double& out2, char next);
+    // The turn of a plane point alone, whatever the block programs: false when no rotation is in force.
+    bool PG_bRotatePoint(double a, double b, double& out1, double& out2, char next) const;
+    // The arc centre of the two plane axes turned with the coordinate rotation.
+    void PG_vSetRotCenEndPos(char next);
     // The plane axes' plain end positions rotated into their end positions.
     void PG_vSetRotEndPos(char next);
     bool PG_bRotationActive() const;
     double PG_dGetRotAngle() const { return m_dRotAngle; }
+
+    // ---- polar coordinate command, polar and cylindrical interpolation ----
+    // The polar point of the plane words (radius, angle) of the current block (next 0) or the look-ahead
+    // block: 1 converted into (out1, out2) about the work zero of the plane, 2 not a polar block or no
+    // plane word. Modes 1 absolute, 2 incremental. Only the current block's conversion moves the last
+    // polar point.
+    unsigned char PG_bGetPolarPos(double v1, double v2, char mode1, char mode2, double& out1, double& out2,
+                                  char next);
+    // The polar step of the end point: the two plane axes' command values converted into their work,
+    // mirrored, plain, end and command positions, both plane letters then marked present.
+    void PG_vSetPolarWorkPos(char next);
+    double PG_dGetPolarRadius() const { return m_dPolarRadius; }
+    double PG_dGetPolarAngle() const { return m_dPolarAngle; }
+    // Polar interpolation: the straight path from the block's start to its end in the polar plane meets
+    // the centre (starts, ends or passes through it).
+    bool PG_bRPolarThroughCentre() const;
+    // Rotary axis of polar interpolation (its letter into `letter`) and the polar plane of the parameters.
+    unsigned char PG_ucRPolarRotarySlot(unsigned char& letter) const;
+    PG_TPlane PG_tRPolarPlane() const;
+    // The rotary axis of cylindrical interpolation takes the place of the second plane axis of `plane`.
+    bool PG_bCylRotaryIsSecond(std::uint16_t plane) const;
+    // G107 on or off under radius compensation: the compensation side changes where the rotary axis is
+    // the plane's second axis.
+    void PG_vCylCompSwap();
+    unsigned char PG_ucGetCylLetter() const { return m_ucaCylLetter[0]; }
+    double PG_dGetCylRadius() const { return m_daCylRadius[0]; }
+    int PG_nGetPolarFirst() const { return m_nPolarFirst; }
 
     // ---- thread blocks ----
     // Thread fields of the record being built: start-angle shift 0, lead, lead change 0, the sequence state
