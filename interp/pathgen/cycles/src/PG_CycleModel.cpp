@@ -32,8 +32,6 @@ constexpr unsigned char kLetterR = 'R' - 'A';
 // The largest repetition count; a larger count word repeats this often.
 constexpr double kMaxCount = 9999.0;
 
-constexpr double kMinusDegToRad = -0.017453292519943295;
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -94,7 +92,10 @@ void PG_CPathGen::PG_vSetCannedCycleData(unsigned char rLetter, unsigned char qL
     if (m_tCyc.nCapture)
         for (int s = 0; s < kSlots; ++s)
             m_tCyc.daLastHole[s] = m_daWorkPos[s];
-    for (int k = 0; k < 2; ++k) {
+    // Under the polar coordinate command the plane words are a radius and an angle: the hole takes them
+    // when it is converted (PG_bGetCannedCycLastPos).
+    const bool polar = PG_usModal(EXE_GM_POLAR_COORD) == EXE_MC_POLAR_ON;
+    for (int k = 0; k < 2 && !polar; ++k) {
         const unsigned char letter = m_tPlane.ucAxis[k], slot = m_tPlane.ucSlot[k];
         if (slot >= kSlots || PG_ucGetTypeGD(letter, 0) == 0) continue;
         char mode = 1;
@@ -127,13 +128,9 @@ void PG_CPathGen::PG_vSetCannedCycleData(unsigned char rLetter, unsigned char qL
 }
 
 void PG_CPathGen::PG_vCycRotate(double& a, double& b) const {
-    const unsigned char s1 = m_tPlane.ucSlot[0], s2 = m_tPlane.ucSlot[1];
-    if (!PG_bRotationActive() || s1 >= kSlots || s2 >= kSlots) return;
     // The hole turns even when the block names neither plane axis: it is the last hole position.
-    const double c1 = m_daRotCentre[s1], c2 = m_daRotCentre[s2];
-    const double t = m_dRotAngle * kMinusDegToRad;
-    const double r1 = (a - c1) * std::cos(t) + (b - c2) * std::sin(t) + c1;
-    const double r2 = (b - c2) * std::cos(t) - (a - c1) * std::sin(t) + c2;
+    double r1 = 0.0, r2 = 0.0;
+    if (!PG_bRotatePoint(a, b, r1, r2, 0)) return;
     a = r1;
     b = r2;
 }
@@ -163,12 +160,24 @@ unsigned char PG_CPathGen::PG_bGetCannedCycLastPos(double& p1, double& p2, doubl
     const bool g1 = PG_ucGetTypeGD(l1, 0) != 0, g2 = PG_ucGetTypeGD(l2, 0) != 0,
                g3 = PG_ucGetTypeGD(l3, 0) != 0;
     if (!g1 && !g2 && !g3) return 2;
-    // A hole given in polar coordinates needs the polar step of the plane pipeline, which comes with
-    // the polar coordinate command: refused rather than drilled at a cartesian point.
-    if (PG_usModal(EXE_GM_POLAR_COORD) == EXE_MC_POLAR_ON) return PG_bUnsupported();
     const unsigned char letters[2] = {l1, l2}, slots[2] = {s1, s2};
     const bool given[2] = {g1, g2};
-    for (int k = 0; k < 2; ++k) {
+    if (PG_usModal(EXE_GM_POLAR_COORD) == EXE_MC_POLAR_ON) {
+        // A polar hole: radius and angle of the block against the last polar point (an incremental angle
+        // steps round a bolt circle with every repetition); without plane words the last polar point
+        // itself. The hole memory keeps the point in work coordinates.
+        char m1 = 1, m2 = 1;
+        PG_vGetIncAbs(l1, m1, 0);
+        PG_vGetIncAbs(l2, m2, 0);
+        double a = 0.0, b = 0.0;
+        if (PG_bGetPolarPos(PG_dGetDataGD(l1, 0), PG_dGetDataGD(l2, 0), m1, m2, a, b, 0) != 1) {
+            a = m_dPolarRadius * std::cos(m_dPolarAngle);
+            b = m_dPolarRadius * std::sin(m_dPolarAngle);
+        }
+        m_tCyc.daLastHole[s1] = m_daCmdValue[s1] = a;
+        m_tCyc.daLastHole[s2] = m_daCmdValue[s2] = b;
+    }
+    for (int k = 0; k < 2 && PG_usModal(EXE_GM_POLAR_COORD) != EXE_MC_POLAR_ON; ++k) {
         if (!given[k]) continue;
         char mode = 1;
         PG_vGetIncAbs(letters[k], mode, 0);
