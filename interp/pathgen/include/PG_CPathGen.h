@@ -392,6 +392,9 @@ public:
     void PG_vSetFullWorkCoord();
     void PG_vSetFullLocalCoord();
     void PG_vSetFullCoordOffCancel(char keepPositions);
+    // The display offsets of X, Y and Z of a tool-path channel, which take the place of the offset sum
+    // there (a value that is no finite number counts as 0); a reset clears them.
+    void PG_vSetOffsetTPG(double x, double y, double z);
     void PG_vInitCoordOff();
     void PG_vSetRotPlane(unsigned char a1, unsigned char a2, unsigned char a3, unsigned char s1,
                          unsigned char s2, unsigned char s3, unsigned char c1, unsigned char c2,

@@ -269,7 +269,7 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
             for (int s = 0; s < kSlots; ++s)
                 m_daOffset[c][s] = 0.0;
         for (double& d : m_daDispOffset)
-            d = 0.0;
+            A::vStore(d, 0.0);
         PG_vSetFullCoordOffCancel(1);
         if (m_pBMap)
             for (int row : {M::kbdOffRow2, M::kbdOffRow3, M::kbdOffRow4, M::kbdOffRow5})
