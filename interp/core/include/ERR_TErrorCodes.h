@@ -48,11 +48,13 @@ enum ERR_TErrorCode : unsigned char {
     ERR_MODAL_MACRO_LEVEL = 52, // modal macro call from a block that is not in the main program
     ERR_MODAL_MACRO_NEST = 53,  // a fifth nested modal macro call
     ERR_MCODE_CHECK = 54,       // M-code check error
+    ERR_RIGID_TAP = 55,         // rigid tapping under constant surface speed, or per minute without S
     ERR_STRING_LONG = 56,       // string literal longer than 100 characters
     ERR_STRING_OPEN = 57,       // string literal without its closing character
     ERR_PART_COUNT = 58,        // part count reached
     ERR_MACRO_WRITE = 59,       // macro variable write error
     ERR_RPOLAR_ACTIVE = 61,     // not allowed in polar interpolation
+    ERR_RPOLAR_CENTRE = 62,     // polar interpolation: a straight path through the centre
     ERR_CYL_AXIS = 63,          // cylindrical interpolation: no rotary axis
     ERR_CYL_ACTIVE = 64,        // not allowed in cylindrical interpolation
     ERR_CYL_FEED = 65,          // cylindrical interpolation with feed per revolution

@@ -164,11 +164,12 @@ void IPR_CInterpreter::IPR_vContinueError() {
 }
 
 void IPR_CInterpreter::IPR_vSetOffsetTPG(double x, double y, double z) {
-    // The tool-path screens shift the drawing by these offsets; the path generator takes them into its
-    // display positions when it keeps them (kept here meanwhile, see IPR_dGetOffsetTPG).
+    // The tool-path screens shift the drawing by these offsets: the path generator of the channel adds
+    // them in place of the machine's offsets.
     m_daOffsetTPG[0] = x;
     m_daOffsetTPG[1] = y;
     m_daOffsetTPG[2] = z;
+    if (m_cpPathGen) m_cpPathGen->PG_vSetOffsetTPG(x, y, z);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -438,6 +438,26 @@ TEST(IPR_CInterpreter, GraphicsChannelRunsWithoutTheMachineSide) {
     EXPECT_EQ(ch.sysNow(nCycleStart(0)), 0.0) << "and is over";
 }
 
+TEST(IPR_CInterpreter, DisplayOffsetsReachTheToolPathChannel) {
+    Channel ch(IPR_CH_TESTRUN);
+    ch.startFeeder();
+    ch.program("MAIN", "G90 G01 X1. Y1. Z1. F100.\nM30\n");
+    IPR_CInterpreter& ipr = ch.build();
+    ipr.IPR_vSetOffsetTPG(10.0, 20.0, -5.0);
+    const int before = ipr.IPR_nGetStartCount();
+    ipr.IPR_vSetCycStart();
+    std::vector<double> end;
+    ASSERT_TRUE(eventually([&] {
+        while (ipr.IPR_nCanReadAF()) {
+            const PG_TAutoFIFO* rec = ipr.IPR_tpGetAF();
+            if (rec->ucKind == PG_BK_LINEAR) end.assign(rec->daEnd, rec->daEnd + 3);
+            ipr.IPR_vFinReadAF();
+        }
+        return ipr.IPR_nGetStartCount() != before && ipr.IPR_nGetState() == IPR_IDLE;
+    }));
+    EXPECT_EQ(end, (std::vector<double>{11.0, 21.0, -4.0})) << "the drawing is shifted by the offsets";
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Reset during a run
 

@@ -17,6 +17,7 @@
 //   PG_PositionBook.cpp  position bookkeeping and the position generators
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
 //   PG_Transform.cpp     mirror image, scaling and coordinate rotation
+//   PG_Polar.cpp         polar coordinate command, polar and cylindrical interpolation
 //   PG_Thread.cpp        thread blocks (G32/G33, G34)
 //   PG_CornerFeed.cpp    the automatic corner feed override
 //   PG_DwellSkip.cpp     dwell, skip moves, the stitch-mode record
@@ -312,8 +313,9 @@ public:
     void PG_vSetFullWorkPos(char next);
     void PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char next);
     void PG_vSetFullMSEndPos(char next);
-    // The block's end point; 1 done, 0 error reported. Polar command, rotation and radius compensation
-    // are not part of this build: a block under one of them is refused as unsupported.
+    // The block's end point: command values, the polar point, work positions, mirror and scaling,
+    // rotation; 1 done, 0 error reported. Radius compensation is not part of this build: a block under it
+    // is refused as unsupported.
     unsigned char PG_bSetFullEndPos(char next);
     void PG_vSetInterMachPos();
     void PG_vGenPosAtr(unsigned char slot, double amount, char attribute);
@@ -390,6 +392,9 @@ public:
     void PG_vSetFullWorkCoord();
     void PG_vSetFullLocalCoord();
     void PG_vSetFullCoordOffCancel(char keepPositions);
+    // The display offsets of X, Y and Z of a tool-path channel, which take the place of the offset sum
+    // there (a value that is no finite number counts as 0); a reset clears them.
+    void PG_vSetOffsetTPG(double x, double y, double z);
     void PG_vInitCoordOff();
     void PG_vSetRotPlane(unsigned char a1, unsigned char a2, unsigned char a3, unsigned char s1,
                          unsigned char s2, unsigned char s3, unsigned char c1, unsigned char c2,
@@ -437,8 +442,15 @@ public:
     unsigned char PG_bEtcCalcArcCen(char dir, double start1, double start2, double end1, double end2,
                                     double radius, unsigned char slot1, unsigned char slot2, double& centre1,
                                     double& centre2, char next);
-    // Arc centre of one slot from its centre letter (I, J or K).
+    // Arc centre of one slot from its centre letter (I, J or K), mirrored and scaled; the rotation
+    // follows for both plane slots (PG_vSetRotCenEndPos).
     void PG_vSetCenEndPos(unsigned char letter, unsigned char slot, char next);
+    // The arc's start on a slot as programmed (work coordinates before mirror, scaling and rotation):
+    // an I, J or K word or an intermediate point counts from there and is then transformed like an end
+    // point.
+    double PG_dArcProgStart(unsigned char slot, char next) const {
+        return next ? m_daWorkPos[slot] : m_daOldWorkPos[slot];
+    }
     // Record centre of one slot: the arc centre relative to the record's start, machine coordinates.
     void PG_vGenCenter(unsigned char slot);
     // 1 start and end radius agree (write the arc), 2 a spiral of straight records was written instead,
@@ -482,10 +494,41 @@ public:
     void PG_vSetDftRotateOn();
     // Rotation of a plane point: 1 rotated (both plane letters then marked present), 2 not rotated.
     unsigned char PG_bGetRotPos(double a, double b, double& out1, double& out2, char next);
+    // The turn of a plane point alone, whatever the block programs: false when no rotation is in force.
+    bool PG_bRotatePoint(double a, double b, double& out1, double& out2, char next) const;
+    // The arc centre of the two plane axes turned with the coordinate rotation.
+    void PG_vSetRotCenEndPos(char next);
     // The plane axes' plain end positions rotated into their end positions.
     void PG_vSetRotEndPos(char next);
     bool PG_bRotationActive() const;
     double PG_dGetRotAngle() const { return m_dRotAngle; }
+
+    // ---- polar coordinate command, polar and cylindrical interpolation ----
+    // The polar point of the plane words (radius, angle) of the current block (next 0) or the look-ahead
+    // block: 1 converted into (out1, out2) about the work zero of the plane, 2 not a polar block or no
+    // plane word. Modes 1 absolute, 2 incremental. Only the current block's conversion moves the last
+    // polar point.
+    unsigned char PG_bGetPolarPos(double v1, double v2, char mode1, char mode2, double& out1, double& out2,
+                                  char next);
+    // The polar step of the end point: the two plane axes' command values converted into their work,
+    // mirrored, plain, end and command positions, both plane letters then marked present.
+    void PG_vSetPolarWorkPos(char next);
+    double PG_dGetPolarRadius() const { return m_dPolarRadius; }
+    double PG_dGetPolarAngle() const { return m_dPolarAngle; }
+    // Polar interpolation: the straight path from the block's start to its end in the polar plane meets
+    // the centre (starts, ends or passes through it).
+    bool PG_bRPolarThroughCentre() const;
+    // Rotary axis of polar interpolation (its letter into `letter`) and the polar plane of the parameters.
+    unsigned char PG_ucRPolarRotarySlot(unsigned char& letter) const;
+    PG_TPlane PG_tRPolarPlane() const;
+    // The rotary axis of cylindrical interpolation takes the place of the second plane axis of `plane`.
+    bool PG_bCylRotaryIsSecond(std::uint16_t plane) const;
+    // G107 on or off under radius compensation: the compensation side changes where the rotary axis is
+    // the plane's second axis.
+    void PG_vCylCompSwap();
+    unsigned char PG_ucGetCylLetter() const { return m_ucaCylLetter[0]; }
+    double PG_dGetCylRadius() const { return m_daCylRadius[0]; }
+    int PG_nGetPolarFirst() const { return m_nPolarFirst; }
 
     // ---- thread blocks ----
     // Thread fields of the record being built: start-angle shift 0, lead, lead change 0, the sequence state
@@ -544,6 +587,82 @@ public:
     int PG_nGetToolOffsetNo() const { return m_nToolOffsetNo; }
     double PG_dGetNoseRadius() const { return m_dNoseRadius; }
     unsigned char PG_ucGetNoseTip() const { return m_ucNoseTip; }
+
+    // ---- canned cycles (interp/pathgen/cycles) ----
+    // Record flags of a cycle record in PG_bGenFrame's order (a1 .. a5); the movers take them reordered.
+    struct PG_TCycFlags {
+        char a1, a2, a3, a4, a5;
+    };
+    // The cycle data kept from block to block until cycle cancel or reset. Lengths are in work units
+    // (converted as they enter), so that the hole memory and the work end positions agree under inch and
+    // integer input.
+    struct PG_TCannedCycle {
+        double dR = 0.0, dQ = 0.0, dP = 0.0;
+        double daHole[2] = {};          // programmed hole point: before mirror, scaling and rotation
+        double daShift[2] = {};         // shift of the fine and back boring cycles along the plane axes
+        unsigned char ucShiftGiven = 0; // the current block gave the shift (cleared with every block)
+        double dRLevel = 0.0, dBottom = 0.0, dInitial = 0.0; // drilling-axis levels
+        int nCapture = 1;               // the next cycle block takes the initial level from the drilling axis
+        double daLastHole[kSlots] = {}; // last hole coordinate of each slot
+    };
+    const PG_TCannedCycle& PG_tGetCannedCycle() const { return m_tCyc; }
+    // Single-cycle memory of the turning single cycles: value and mark per slot (1 absolute,
+    // 2 incremental, kSingleCycNone nothing remembered).
+    static constexpr unsigned char kSingleCycNone = 255;
+    double PG_dGetSingleCycValue(unsigned char slot) const {
+        return slot < kSlots ? m_daSingleCyc[slot] : 0.0;
+    }
+    unsigned char PG_ucGetSingleCycMark(unsigned char slot) const {
+        return slot < kSlots ? m_ucaSingleCycMark[slot] : kSingleCycNone;
+    }
+    // The cycle words of the block (R, Q, P letters; form2: the lathe form-2 cycles halve R under
+    // diameter programming) into the cycle data, with the plane words' hole memory and the shift.
+    void PG_vSetCannedCycleData(unsigned char rLetter, unsigned char qLetter, unsigned char pLetter,
+                                char form2);
+    // The hole of a milling cycle block: the transformed hole point and the depth with its mode (0 no
+    // drilling-axis word, 1 absolute, 2 incremental). 1, 2 no positioning word at all, 0 error reported.
+    unsigned char PG_bGetCannedCycLastPos(double& p1, double& p2, double& depth, char& depthMode);
+    // The same for the lathe forms (form 1: X and C position, Z drills; form 2: Z and C, X drills).
+    unsigned char PG_bGetTCannedCycLastPos(char form, double& x, double& z, double& c, char& depthMode);
+    // The repetition count: 1, or 2 for a count word of exactly 0 (positioning only). A count below 1
+    // writes nothing.
+    unsigned char PG_bGetCannedCnt(unsigned char letter, int& count) const;
+    // The single-direction overrun move of a G60 block; 1 or the mover's failing result.
+    unsigned char PG_bGenSngDirCannedCycle(double p1, double p2);
+    // Appends an M code to the block's list (error 29 when it holds ten already).
+    unsigned char PG_bEtcAttachMCode(int code);
+    // Peck count of the peck cycles: 1 with the count, 2 no pecking, 0 a count beyond the int range
+    // (error reported).
+    unsigned char PG_bEtcCalcPeckDrillCnt(double peck, double depth, int& count);
+    // Rigid-tapping fields of the record at the write index: phase, direction, pitch; 1, or 0 after
+    // error 55.
+    unsigned char PG_bGenRgdTap(char phase, char direction);
+    // The peck generator of the turning peck cycles (G74/G75): 1 or the plane mover's failing result.
+    unsigned char PG_bGenDrillCycle(int shifts, int pecks, double shiftStart, double peckStart,
+                                    double shiftEnd, double peckEnd, int shiftSign, int peckSign,
+                                    double retract, double shiftStep, double depthStep, double relief,
+                                    char exchange);
+    // The generators, called by the cycle handlers with the count letter.
+    unsigned char PG_bGenCannedDrillCycle(unsigned char countLetter); // G81
+    unsigned char PG_bGenDrillDwlCycle(unsigned char countLetter);    // G82
+    unsigned char PG_bGenPeckDrCycle(unsigned char countLetter);      // G83
+    unsigned char PG_bGenHSPeckDrCycle(unsigned char countLetter);    // G73
+    unsigned char PG_bGenBorCycle(unsigned char countLetter);         // G85
+    unsigned char PG_bGenBorDwlCycle(unsigned char countLetter);      // G89
+    unsigned char PG_bGenTapCycle(unsigned char countLetter);         // G84
+    unsigned char PG_bGenCntTapCycle(unsigned char countLetter);      // G74
+    unsigned char PG_bGenRgdTapCycle(unsigned char countLetter);      // G84.2
+    unsigned char PG_bGenRgdCntTapCycle(unsigned char countLetter);   // G84.3
+    unsigned char PG_bGenBorStopCycle(unsigned char countLetter);     // G86
+    unsigned char PG_bGenFineBorCycle(unsigned char countLetter);     // G76
+    unsigned char PG_bGenBackBorCycle(unsigned char countLetter);     // G87
+    unsigned char PG_bGenMBorDwlCycle(unsigned char countLetter);     // G88
+    unsigned char PG_bGenT1PeckDrCycle(unsigned char countLetter);    // lathe G83
+    unsigned char PG_bGenT2PeckDrCycle(unsigned char countLetter);    // lathe G87
+    unsigned char PG_bGenT1TapCycle(unsigned char countLetter);       // lathe G84
+    unsigned char PG_bGenT2TapCycle(unsigned char countLetter);       // lathe G88
+    unsigned char PG_bGenT1BorStopCycle(unsigned char countLetter);   // lathe G86
+    unsigned char PG_bGenT2BorStopCycle(unsigned char countLetter);   // lathe G89
 
     // ---- macro calls (G65, G66/G67, G-code and M-code macros) ----
     // Hands program (progLetter) and count (countLetter) of the block to the executor's call; 1, or 0 with
@@ -740,6 +859,66 @@ protected:
     double m_dBlockFactor = 1.0;
     unsigned char m_ucUnsupported = 0;     // an unsupported action was reported in this block
     std::int32_t m_naCycleData[3][2] = {}; // stored data of the single cycles 46, 47, 48
+    // ---- canned cycles ----
+    PG_TCannedCycle m_tCyc{};
+    char m_cCycClass = -1; // first flag of the cycle's positioning records: 5 in rigid tapping
+    double m_daSingleCyc[kSlots] = {};
+    unsigned char m_ucaSingleCycMark[kSlots] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    // One repetition of a cycle as its form-specific steps see it.
+    struct TCycRep {
+        double p1 = 0.0, p2 = 0.0;   // transformed hole point (milling), X/Z and C (lathe forms)
+        unsigned char ucCnt = 1;     // count result: 1, or 2 positioning only
+        unsigned char ucSlot = 2;    // drilling axis slot
+        unsigned char ucSpindle = 5; // spindle M code remembered before the hole
+        int nPecks = 0;              // peck count (first repetition)
+        unsigned char ucPeckRes = 2; // its result: 1 pecking, 2 one feed
+        int nSign = 1;               // drilling direction, sign of (bottom - R level)
+    };
+    using TCycStep = unsigned char (PG_CPathGen::*)(TCycRep& rep);
+    // What a form adds to the repetition structure.
+    struct TCycForm {
+        TCycStep pStep = nullptr;         // the records after the hole positioning (count result 1 only)
+        int nInCode = 0;                  // tapping: spindle code attached to the hole positioning
+        bool bSpindleAfterSngDir = false; // boring: the spindle code is remembered after the overrun
+        bool bRigid = false;              // rigid tapping: kind-11 approach, first flag 5
+        bool bPecks = false;              // peck count checked before any record
+        char cLathe = 0;                  // 0 milling, 1/2 lathe form
+    };
+    unsigned char PG_bRunCannedCycle(unsigned char countLetter, const TCycForm& form);
+    unsigned char PG_bCycleEntry(unsigned char arg, char form2, unsigned char countLetter,
+                                 unsigned char (PG_CPathGen::*gen)(unsigned char));
+    unsigned char PG_bCycAxis(char kind, unsigned char slot, double target, PG_TCycFlags f);
+    unsigned char PG_bCycPlane(char kind, double a, double b, PG_TCycFlags f);
+    unsigned char PG_bCycDwell(PG_TCycFlags f);
+    unsigned char PG_bCycAux(int code, PG_TCycFlags f);
+    unsigned char PG_bCycReturn(const TCycRep& rep);
+    unsigned char PG_bCycPecks(TCycRep& rep, bool highSpeed);
+    void PG_vCycLevels(unsigned char slot, double depth, char mode);
+    void PG_vCycHoleTransform(double a, double b, double& p1, double& p2) const;
+    void PG_vCycRotate(double& a, double& b) const; // the plane pair under a coordinate rotation
+    void PG_vCycSetPlaneEnd(double a, double b);
+    void PG_vCycShiftVector(double& s1, double& s2) const;
+    unsigned char PG_bCycShift(int sign, int code);
+    double PG_dCycLength(unsigned char letter) const;
+    void PG_vResetCannedCycle();
+    unsigned char PG_bCycTapStep(TCycRep& rep, int outCode);
+    unsigned char PG_bCycRigidStep(TCycRep& rep, char direction);
+    unsigned char PG_bCycBorStopStep(TCycRep& rep);
+    unsigned char PG_bCycDrillTo(TCycRep& rep, bool dwell, bool feedOut);
+    unsigned char PG_bCycDrillStep(TCycRep& rep);
+    unsigned char PG_bCycDrillDwlStep(TCycRep& rep);
+    unsigned char PG_bCycPeckStep(TCycRep& rep);
+    unsigned char PG_bCycHSPeckStep(TCycRep& rep);
+    unsigned char PG_bCycBorStep(TCycRep& rep);
+    unsigned char PG_bCycBorDwlStep(TCycRep& rep);
+    unsigned char PG_bCycTapInStep(TCycRep& rep);
+    unsigned char PG_bCycCntTapInStep(TCycRep& rep);
+    unsigned char PG_bCycRgdStep(TCycRep& rep);
+    unsigned char PG_bCycRgdCntStep(TCycRep& rep);
+    unsigned char PG_bCycFineBorStep(TCycRep& rep);
+    unsigned char PG_bCycBackBorStep(TCycRep& rep);
+    unsigned char PG_bCycMBorDwlStep(TCycRep& rep);
+    unsigned char PG_bCycLathePeckStep(TCycRep& rep);
 
     // ---- reset data ----
     double m_dMinUnit = 0.001;           // from parameter 10945

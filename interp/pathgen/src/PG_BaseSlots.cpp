@@ -1,12 +1,12 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (turning and canned cycles, radius
-// compensation, polar and cylindrical interpolation, measurement,
-// NURBS, the punch press). Their base body reports the action as unsupported (error 30, the G-code error,
-// with the block's text and line) and fails the block; nothing pretends to have done the work. A dialect or a
-// later feature replaces them by overriding the slot. The few bodies here that do work are complete as they
-// stand: the S and F words, the modal M-code hook, and the "off" functions whose whole effect is clearing
-// state that only their (refused) "on" counterparts could have set.
+// Most slots belong to functions this build does not perform (turning cycles, radius compensation,
+// measurement, NURBS, the punch press); the canned cycles have theirs in ../cycles. Their base body reports
+// the action as unsupported (error 30, the G-code error, with the block's text and line) and fails the
+// block; nothing pretends to have done the work. A dialect or a later feature replaces them by overriding the
+// slot. The few bodies here that do work are complete as they stand: the S and F words, the modal M-code
+// hook, and the "off" functions whose whole effect is clearing state that only their (refused) "on"
+// counterparts could have set.
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
@@ -64,19 +64,9 @@ void PG_CPathGen::PG_vRotateOff(unsigned char) {
     m_dRotAngle = 0.0;
 }
 
-void PG_CPathGen::PG_vPolarOff(unsigned char) {
-    m_dPolarRadius = 0.0;
-    m_dPolarAngle = 0.0;
-}
-
 void PG_CPathGen::PG_vRCompOff(unsigned char) {
     m_ucCompMode = 2;
     if (m_pExe) m_pExe->EXE_vResetReturnComp();
-}
-
-void PG_CPathGen::PG_vCycleOff(unsigned char) {
-    // The canned cycles keep no data in this build but the single-cycle memory.
-    PG_vClearSingleCycleData(0, 0, 0);
 }
 
 unsigned char PG_CPathGen::PG_bLCompOff(unsigned char) {
@@ -194,72 +184,6 @@ unsigned char PG_CPathGen::PG_bThreadCycle(unsigned char) {
 unsigned char PG_CPathGen::PG_bEndTurnCycle(unsigned char) {
     return PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bHSPeckDrCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bCntTapCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bFineBorCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bDrillCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bDrillDwlCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bPeckDrCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bTapCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bRgdTapCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bRgdCntTapCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bBorCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bBorStopCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bBackBorCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bMBorDwlCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bBorDwlCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bT1PeckDrCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bT2PeckDrCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bT1TapCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bT2TapCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bT1BorStopCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bT2BorStopCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bRPolarOff(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bCyl(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bRCompDataD(unsigned char) {
     return PG_bUnsupported();
 }
@@ -336,11 +260,5 @@ void PG_CPathGen::PG_vRCompLeft(unsigned char) {
     PG_bUnsupported();
 }
 void PG_CPathGen::PG_vRCompRight(unsigned char) {
-    PG_bUnsupported();
-}
-void PG_CPathGen::PG_vPolarOn(unsigned char) {
-    PG_bUnsupported();
-}
-void PG_CPathGen::PG_vRPolarOn(unsigned char) {
     PG_bUnsupported();
 }

@@ -23,7 +23,6 @@ namespace R = PG_RingIndex;
 namespace {
 
 constexpr unsigned char kLetterA = 0, kLetterB = 1, kLetterC = 2;
-constexpr unsigned char kLetterI = 8, kLetterJ = 9, kLetterK = 10;
 constexpr unsigned char kLetterU = 20, kLetterV = 21, kLetterW = 22;
 constexpr unsigned char kLetterX = 23, kLetterY = 24, kLetterZ = 25;
 
@@ -259,6 +258,7 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
 
     // 3. Cycle, pattern, polar and rotation data; offsets on a start with cancelled offsets.
     std::memset(m_naCycleData, 0, sizeof m_naCycleData);
+    PG_vResetCannedCycle();
     m_nPolarFirst = 0;
     const bool cancelOffsets =
         m_ucGraphics ||
@@ -269,7 +269,7 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
             for (int s = 0; s < kSlots; ++s)
                 m_daOffset[c][s] = 0.0;
         for (double& d : m_daDispOffset)
-            d = 0.0;
+            A::vStore(d, 0.0);
         PG_vSetFullCoordOffCancel(1);
         if (m_pBMap)
             for (int row : {M::kbdOffRow2, M::kbdOffRow3, M::kbdOffRow4, M::kbdOffRow5})
@@ -374,14 +374,11 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
     m_ucUnsupported = 0;
     m_ucThreadNurbs = 0;
     m_cCompSwapped = 0;
+    m_tCyc.ucShiftGiven = 0; // a cycle's shift letters hold for their block only
     PG_vGenInit(0);
 
     const double cylParam = PG_dParam(M::kdCylPlaneAxis);
-    auto rotaryInPlane = [&](std::uint16_t plane) {
-        return (plane == EXE_MC_PLANE_XY && la_bIsEQ(cylParam, 1.0)) ||
-               (plane == EXE_MC_PLANE_ZX && la_bIsEQ(cylParam, 0.0)) ||
-               (plane == EXE_MC_PLANE_YZ && la_bIsEQ(cylParam, 2.0));
-    };
+    auto rotaryInPlane = [&](std::uint16_t plane) { return PG_bCylRotaryIsSecond(plane); };
 
     if (m_pNext) {
         // 2. Polar-interpolation set-up of the look-ahead block.
@@ -391,16 +388,7 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
             m_nPolarSetup = 1;
             m_usSavedNextPlane = m_pNext->usaModal[EXE_GM_PLANE];
             m_pNext->usaModal[EXE_GM_PLANE] = EXE_MC_PLANE_XY;
-            const double rAxis = PG_dSys(M::kdRPolarAxis + M::kKind2Stride * m_ucParamPath);
-            const unsigned char rLetter = rAxis == 4.0 ? kLetterA : rAxis == 5.0 ? kLetterB : kLetterC;
-            const unsigned char rSlot = slotOfLetter(rLetter);
-            const double arr = PG_dSys(M::kdRPolarArrange + M::kKind2Stride * m_ucParamPath);
-            if (arr == 0.0 || arr == 1.0)
-                PG_vSetNextRotPlane(kLetterX, rLetter, kLetterZ, 0, rSlot, 2, kLetterI, kLetterJ, kLetterK);
-            else if (arr == 2.0)
-                PG_vSetNextRotPlane(kLetterY, rLetter, kLetterZ, 1, rSlot, 2, kLetterJ, kLetterI, kLetterK);
-            else
-                PG_vSetNextRotPlane(kLetterZ, rLetter, kLetterX, 2, rSlot, 0, kLetterK, kLetterJ, kLetterI);
+            m_tNextPlane = PG_tRPolarPlane();
         }
 
         // 3. Cylindrical-interpolation set-up of the look-ahead block.

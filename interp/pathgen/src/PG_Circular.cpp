@@ -160,7 +160,7 @@ void PG_CPathGen::PG_vPutArcFields(char dir, bool fullCircleCheck) {
 
 void PG_CPathGen::PG_vSetCenEndPos(unsigned char letter, unsigned char slot, char next) {
     if (slot >= kSlots) return;
-    const double start = next ? m_daEndPos[slot] : m_daArcStart[slot];
+    const double start = PG_dArcProgStart(slot, next);
     double centre = start;
     const unsigned char type = PG_ucGetTypeGD(letter, next);
     if (type != 0) {
@@ -264,8 +264,7 @@ unsigned char PG_CPathGen::PG_bGenArc(char dir) {
     } else {
         PG_vSetCenEndPos(m_tPlane.ucCentre[0], a, 0);
         PG_vSetCenEndPos(m_tPlane.ucCentre[1], b, 0);
-        // The coordinate rotation of the centre has nothing to turn: a block under rotation is refused
-        // before it gets here (PG_bSetFullEndPos).
+        PG_vSetRotCenEndPos(0);
         PG_vGenCenter(a);
         PG_vGenCenter(b);
     }
@@ -455,20 +454,27 @@ unsigned char PG_CPathGen::PG_bGenArc3PCenterDir(char& dir, char next) {
     const double end[2] = {next ? PG_dNextEndPos(plane.ucAxis[0], a) : m_daEndPos[a],
                            next ? PG_dNextEndPos(plane.ucAxis[1], b) : m_daEndPos[b]};
     const unsigned char slots[2] = {a, b};
+    // The intermediate point is programmed like an end point: from the block's start as programmed,
+    // then mirrored, scaled and turned.
     double mid[2];
     for (int i = 0; i < 2; ++i) {
+        const double from = PG_dArcProgStart(slots[i], next);
         const unsigned char type = PG_ucGetTypeGD(letters[i], next);
-        if (type == 0) {
-            mid[i] = start[i]; // a missing coordinate is an incremental 0
-            continue;
+        mid[i] = from; // a missing coordinate is an incremental 0
+        if (type != 0) {
+            double v = PG_dGetDataGD(letters[i], next);
+            PG_vCvtLengthDim(v, type);
+            v += PG_dToolPosAdjust();
+            char mode = 1;
+            PG_vGetIncAbs(letters[i], mode, next);
+            mid[i] = mode == 2 ? from + v : v;
         }
-        double v = PG_dGetDataGD(letters[i], next);
-        PG_vCvtLengthDim(v, type);
-        v += PG_dToolPosAdjust();
-        char mode = 1;
-        PG_vGetIncAbs(letters[i], mode, next);
-        mid[i] = mode == 2 ? start[i] + v : v;
         PG_vCvtMSPos(slots[i], mid[i]);
+    }
+    double turned[2] = {};
+    if (PG_bRotatePoint(mid[0], mid[1], turned[0], turned[1], next)) {
+        mid[0] = turned[0];
+        mid[1] = turned[1];
     }
 
     double cx = 0.0, cy = 0.0, radius = 0.0;

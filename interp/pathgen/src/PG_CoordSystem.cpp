@@ -51,9 +51,16 @@ bool bPlaneAccepts(int plane, int replaced) {
 // ---------------------------------------------------------------------------------------------------------
 // Sum of the components
 
+void PG_CPathGen::PG_vSetOffsetTPG(double x, double y, double z) {
+    // The tool-path screen sets them from its own thread while the worker may be reading them.
+    const double v[3] = {x, y, z};
+    for (int s = 0; s < 3; ++s)
+        A::vStore(m_daDispOffset[s], std::isfinite(v[s]) ? v[s] : 0.0);
+}
+
 double PG_CPathGen::PG_dGetOffset(unsigned char slot, char source) {
     if (slot >= kSlots) return 0.0;
-    if (m_ucGraphics) return m_daDispOffset[slot];
+    if (m_ucGraphics) return A::dLoad(m_daDispOffset[slot]);
     double sum = 0.0;
     if (source != 0 && !m_pBMap) return sum;
     if (source == 0) {

@@ -63,16 +63,13 @@ void PG_CPathGen::PG_vSetFullMSEndPos(char next) {
         PG_vSetMSEndPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
 }
 
-unsigned char PG_CPathGen::PG_bSetFullEndPos(char next) {
-    // The polar command and radius compensation change the end point between the steps below; their
-    // transformations are not part of this build, so a block under one of them is refused instead of
-    // being moved to an untransformed point. An arc under an active rotation would need its centre turned
-    // as well, which comes with them.
+unsigned char PG_CPathGen::PG_bSetFullEndPos(char) {
+    // Radius compensation changes the end point after the steps below; it is not part of this build, so
+    // a block under it is refused instead of being moved to an uncompensated point.
     const std::uint16_t comp = PG_usModal(EXE_GM_RADIUS_COMP);
-    if (PG_usModal(EXE_GM_POLAR_COORD) == EXE_MC_POLAR_ON || comp == EXE_MC_RCOMP_LEFT ||
-        comp == EXE_MC_RCOMP_RIGHT || (next == PG_BK_CIRCULAR && PG_bRotationActive()))
-        return PG_bUnsupported();
+    if (comp == EXE_MC_RCOMP_LEFT || comp == EXE_MC_RCOMP_RIGHT) return PG_bUnsupported();
     PG_vSetFullCommandPos(0);
+    PG_vSetPolarWorkPos(0);
     PG_vSetFullWorkPos(0);
     PG_vSetFullMSEndPos(0);
     PG_vSetRotEndPos(0);

@@ -139,6 +139,19 @@ void PG_CPathGen::PG_vGenInit(char kind) {
 // ---------------------------------------------------------------------------------------------------------
 // Record commit
 
+bool PG_CPathGen::PG_bRPolarThroughCentre() const {
+    const unsigned char s1 = m_tPlane.ucSlot[0], s2 = m_tPlane.ucSlot[1];
+    if (s1 >= kSlots || s2 >= kSlots) return false;
+    // Start and end of the block in the polar plane; the centre is its work zero.
+    const double a1 = m_daOldEndPos[s1], a2 = m_daOldEndPos[s2];
+    const double b1 = m_daEndPos[s1], b2 = m_daEndPos[s2];
+    const bool startAtCentre = la_bIsEQ(std::hypot(a1, a2), 0.0) != 0;
+    const bool endAtCentre = la_bIsEQ(std::hypot(b1, b2), 0.0) != 0;
+    if (startAtCentre || endAtCentre) return true;
+    // On one line with the centre and with the centre between start and end.
+    return la_bIsEQ(a1 * b2 - a2 * b1, 0.0) && la_bIsLE(a1 * b1 + a2 * b2, 0.0);
+}
+
 unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char a5) {
     PG_TAutoFIFO* rec = PG_tpGetCurRecord();
     if (!rec || !m_pAct) return PG_bError(ERR_PREPARE);
@@ -151,8 +164,10 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         A::vStore(state, 0.0);
     }
 
-    // 3. A polar-interpolation record needs the polar transformation, not part of this build.
-    if (rec->ucKind != 0 && PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON) return PG_bUnsupported();
+    // 3. Polar interpolation cannot follow a path that meets the centre: the rotary axis would have to
+    // turn without end there.
+    if (rec->ucKind != 0 && PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON && PG_bRPolarThroughCentre())
+        return PG_bError(ERR_RPOLAR_CENTRE);
 
     // 4. Text and numbers: a called program that shows its calling block shows that block.
     const bool shownCall = m_pAct->ucLevel != 0 && m_pAct->nCallKind == 1;

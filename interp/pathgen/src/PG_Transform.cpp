@@ -128,19 +128,24 @@ void PG_CPathGen::PG_vSetDftRotateOn() {
     m_dRotAngle = std::isfinite(angle) ? angle : 0.0;
 }
 
-unsigned char PG_CPathGen::PG_bGetRotPos(double a, double b, double& out1, double& out2, char next) {
+bool PG_CPathGen::PG_bRotatePoint(double a, double b, double& out1, double& out2, char next) const {
     const PG_TPlane& plane = next ? m_tNextPlane : m_tPlane;
     const std::uint16_t rot = next ? PG_usNextModal(EXE_GM_ROTATION) : PG_usModal(EXE_GM_ROTATION);
-    const unsigned char l1 = plane.ucAxis[0], l2 = plane.ucAxis[1];
-    if (rot != EXE_MC_ROTATE_ON || la_bIsEQ(m_dRotAngle, 0.0) ||
-        (PG_ucGetTypeGD(l1, next) == 0 && PG_ucGetTypeGD(l2, next) == 0))
-        return 2;
+    if (rot != EXE_MC_ROTATE_ON || la_bIsEQ(m_dRotAngle, 0.0)) return false;
     const unsigned char s1 = plane.ucSlot[0], s2 = plane.ucSlot[1];
-    if (s1 >= kSlots || s2 >= kSlots) return 2;
+    if (s1 >= kSlots || s2 >= kSlots) return false;
     const double c1 = m_daRotCentre[s1], c2 = m_daRotCentre[s2];
     const double t = m_dRotAngle * kMinusDegToRad;
     out1 = (a - c1) * std::cos(t) + (b - c2) * std::sin(t) + c1;
     out2 = (b - c2) * std::cos(t) - (a - c1) * std::sin(t) + c2;
+    return true;
+}
+
+unsigned char PG_CPathGen::PG_bGetRotPos(double a, double b, double& out1, double& out2, char next) {
+    const PG_TPlane& plane = next ? m_tNextPlane : m_tPlane;
+    const unsigned char l1 = plane.ucAxis[0], l2 = plane.ucAxis[1];
+    if (PG_ucGetTypeGD(l1, next) == 0 && PG_ucGetTypeGD(l2, next) == 0) return 2;
+    if (!PG_bRotatePoint(a, b, out1, out2, next)) return 2;
     // Both plane axes move, even the one the block did not program.
     EXE_TLetter* letters =
         next ? (m_pNext ? m_pNext->taLetter : nullptr) : (m_pAct ? m_pAct->taLetter : nullptr);
@@ -161,6 +166,16 @@ void PG_CPathGen::PG_vSetRotEndPos(char next) {
     m_daEndPos[s2] = r2;
     m_daCmdValue[s1] = r1;
     m_daCmdValue[s2] = r2;
+}
+
+void PG_CPathGen::PG_vSetRotCenEndPos(char next) {
+    const PG_TPlane& plane = next ? m_tNextPlane : m_tPlane;
+    const unsigned char s1 = plane.ucSlot[0], s2 = plane.ucSlot[1];
+    if (s1 >= kSlots || s2 >= kSlots) return;
+    double r1 = 0.0, r2 = 0.0;
+    if (!PG_bRotatePoint(m_daArcCentre[s1], m_daArcCentre[s2], r1, r2, next)) return;
+    m_daArcCentre[s1] = r1;
+    m_daArcCentre[s2] = r2;
 }
 
 bool PG_CPathGen::PG_bRotationActive() const {

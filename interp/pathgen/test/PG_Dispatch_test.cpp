@@ -118,10 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
                          ::testing::Values(TUnsupported{"G90 lathe cycle (result slot)", 46},
                                            TUnsupported{"G41 (slot without result)", 71},
                                            TUnsupported{"G42 (slot without result)", 72},
-                                           TUnsupported{"G07.1", 243}, TUnsupported{"G12.1", 240},
-                                           TUnsupported{"G81", 81}, TUnsupported{"G76", 80},
-                                           TUnsupported{"G45", 25}, TUnsupported{"G16", 234},
-                                           TUnsupported{"punch G26", 410},
+                                           TUnsupported{"G74 lathe peck cycle", 17},
+                                           TUnsupported{"G76 lathe thread cycle", 19},
+                                           TUnsupported{"G45", 25}, TUnsupported{"punch G26", 410},
                                            TUnsupported{"automatic offset measurement", 30}));
 
 TEST(PG_Dispatch, HandlerResultOtherThan1EndsTheBlockWithIt) {
@@ -256,15 +255,15 @@ TEST(PG_Dispatch, SingleBlockStopRecordFollowsTheBlock) {
 }
 
 TEST(PG_Dispatch, BlocksUnderTransformationsOfOtherFeaturesAreRefusedNotMisplaced) {
-    // The polar command (group 17) is not built; mirror, scaling and rotation (groups 4, 11, 18) are, but
-    // an arc under an active rotation needs its centre turned, which is not.
+    // Radius compensation (group 7) is not built; mirror, scaling, the polar command and rotation (groups
+    // 4, 11, 17, 18) are, but an arc under an active rotation needs its centre turned, which is not.
     {
         TST_PathGenWorld t;
-        t.act().usaModal[17] = 234;
+        t.act().usaModal[7] = 71;
         EXPECT_EQ(t.pg.PG_bSetFullEndPos(0), 0);
         EXPECT_EQ(t.w.err.ERR_nGetLastError(), PG_CPathGen::kErrUnsupported);
     }
-    for (int group : {4, 11, 18}) {
+    for (int group : {4, 11, 17, 18}) {
         TST_PathGenWorld t;
         const std::uint16_t on[32] = {0, 0, 0, 0, 65, 0, 0, 0, 0, 0, 0, 201, 0, 0, 0, 0, 0, 234, 236};
         t.act().usaModal[group] = on[group];

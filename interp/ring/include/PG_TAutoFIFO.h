@@ -121,6 +121,10 @@ struct PG_TAutoFIFO {
     static constexpr std::size_t kbThreadLeadChange = 1000; // kind 4: double, lead change per revolution
     static constexpr std::size_t kbThreadSeq = 1088;        // kind 4: thread sequence state
     static constexpr std::size_t kbThreadType = 1089;       // kind 4: 0 thread block, 1/2 threading cycles
+    static constexpr std::size_t kbRigidStep = 888; // kind 11: 0 hole positioning, 1 move to the R level
+    static constexpr std::size_t kbTapPhase = 992;  // kind 5: 0 into the hole, 1 out of it
+    static constexpr std::size_t kbTapPitch = 1000; // kind 5: double, feed per spindle revolution
+    static constexpr std::size_t kbTapDir = 1008;   // kind 5: signed, +1 or -1 spindle direction
 
     std::uint8_t* pucAt(std::size_t byte) { return reinterpret_cast<std::uint8_t*>(this) + byte; }
     const std::uint8_t* pucAt(std::size_t byte) const {
@@ -205,6 +209,10 @@ static_assert(PG_TAutoFIFO::kbDwellMode >= 888 && PG_TAutoFIFO::kbThreadType < P
 static_assert(offsetof(PG_TAutoFIFO, ucaMotion) == 888);
 static_assert(PG_TAutoFIFO::kbAttrA + PG_TAutoFIFO::kAxisSlots <= PG_TAutoFIFO::kbExactStopLinear);
 static_assert(PG_TAutoFIFO::kbCylByte < PG_AFQueLayout::kRecordBytes);
+// The rigid-tapping fields lie beside the axis area of their kinds, which the record start clears.
+static_assert(PG_TAutoFIFO::kbRigidStep < PG_TAutoFIFO::kbAmountB && PG_TAutoFIFO::kbTapPitch % 8 == 0);
+static_assert(PG_TAutoFIFO::kbTapPhase >= PG_TAutoFIFO::kbAttrA + PG_TAutoFIFO::kAxisSlots &&
+              PG_TAutoFIFO::kbTapDir < PG_AFQueLayout::kRecordBytes);
 
 struct PG_TAFQue {
     static constexpr int kRecords = PG_AFQueLayout::kRecords; // indices 0..100, 100 wraps to 0

@@ -26,7 +26,7 @@ void append(std::string& out, const char* name, double value) {
 
 } // namespace
 
-std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec) {
+std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec, bool flags) {
     std::string out = "kind=" + std::to_string(rec.ucKind) + " line=" + std::to_string(rec.nLine);
     std::size_t amounts = 0, attributes = 0;
     if (PG_TAutoFIFO::bAxisArea(rec.ucKind, amounts, attributes))
@@ -56,12 +56,24 @@ std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec) {
         out += " seq=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbThreadSeq));
     } else if (rec.ucKind == PG_BK_SKIP) {
         out += " skip=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbSkipSignal));
+    } else if (rec.ucKind == PG_BK_RIGID_APPR) {
+        out += " step=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbRigidStep));
+    } else if (rec.ucKind == PG_BK_RIGID_TAP) {
+        out += " phase=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbTapPhase));
+        append(out, "pitch", rec.rdAt(PG_TAutoFIFO::kbTapPitch));
+        out += " tapdir=" +
+               std::to_string(static_cast<int>(static_cast<std::int8_t>(rec.rucAt(PG_TAutoFIFO::kbTapDir))));
     }
     append(out, "F", rec.dFeed);
     out += " M=";
     for (int i = 0; i < rec.ucMCnt && i < PG_TAutoFIFO::kMCodes; ++i) {
         if (i) out += ',';
         out += std::to_string(rec.naMCode[i]);
+    }
+    if (flags) {
+        out += " flags=(" + std::to_string(static_cast<int>(rec.cArg1)) + "," + std::to_string(rec.ucArg2) +
+               "," + std::to_string(rec.ucArg3) + "," + std::to_string(rec.ucArg4) + "," +
+               std::to_string(rec.ucSBStop) + ")";
     }
     return out;
 }

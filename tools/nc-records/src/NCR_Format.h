@@ -1,12 +1,14 @@
 // One motion record as one line of text:
 //   kind=<k> line=<n> X=<end> Y=<end> ... [I=<centre X> J=<centre Y> K=<centre Z> dir=<1|-1>] F=<feed>
-//   M=<m,..>
+//   M=<m,..> [flags=(<781>,<779>,<780>,<778>,<777>)]
 // with 4 decimals, only the axes the record moves (slots X Y Z A B C U V W), the centre part only for
-// circular records (kinds 3, 6 and 7 with a circular requested kind).
+// circular records (kinds 3, 6 and 7 with a circular requested kind). With flags, the record's five
+// writer flags follow in the writer's argument order: class, the bytes 779, 780 and 778, and the
+// single-block stop.
 #pragma once
 
 #include <string>
 
 struct PG_TAutoFIFO;
 
-std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec);
+std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec, bool flags = false);

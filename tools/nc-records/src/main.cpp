@@ -2,8 +2,10 @@
 // record it gives, one line each, then "alarm=<error number>" for every alarm the run raised (in
 // ascending order; the one that stopped the run comes last).
 //
-//   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip SWITCHES] PROGRAM.nc
+//   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip SWITCHES] [--flags]
+//              PROGRAM.nc
 //
+// --flags adds the five writer flags of every record (class, bytes 779, 780, 778, single-block stop).
 // SWITCHES is the block-skip switch word (decimal or 0x hex): bit n set skips the blocks marked "/n"
 // ("/" alone is switch 0).
 //
@@ -26,7 +28,7 @@ namespace {
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "nc-records: %s\n", message);
     std::fprintf(stderr, "usage: nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip "
-                         "SWITCHES] PROGRAM.nc\n");
+                         "SWITCHES] [--flags] PROGRAM.nc\n");
     return 2;
 }
 
@@ -34,6 +36,7 @@ int usage(const char* message) {
 
 int main(int argc, char** argv) {
     NCR_TOptions options;
+    bool flags = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dialect" || arg == "--map") {
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
             if (end == text || *end != '\0' || errno != 0 || text[0] == '-' || v > 0xFFFFFFFFull)
                 return usage("--skip takes a 32-bit switch word");
             options.ulBlockSkip = static_cast<std::uint32_t>(v);
+        } else if (arg == "--flags") {
+            flags = true;
         } else if (arg == "-h" || arg == "--help") {
             return usage(nullptr);
         } else if (!arg.empty() && arg[0] == '-') {
@@ -80,7 +85,7 @@ int main(int argc, char** argv) {
             return usage(message.c_str());
         }
         const NCR_TResult result = channel.NCR_tRun([&](const PG_TAutoFIFO& rec) {
-            const std::string line = NCR_sFormatRecord(rec);
+            const std::string line = NCR_sFormatRecord(rec, flags);
             std::fprintf(out, "%s\n", line.c_str());
         });
         // Every alarm the run raised, the one that stopped it last: an alarm after which the run went on

@@ -1,11 +1,12 @@
 # Runs nc-records on PROGRAM (dialect DIALECT, block-skip switch word SKIP) and compares its standard output
 # and exit code with GOLDEN. The golden's first line is "exit=<code>", the record lines follow.
-# MAP, when given, is the parameter file (else the root's own).
+# MAP, when given, is the parameter file (else the root's own); FLAGS, when given, an option of the tool
+# (--flags).
 set(map_args)
 if(MAP)
   set(map_args --map ${MAP})
 endif()
-execute_process(COMMAND ${TOOL} --dialect ${DIALECT} --skip ${SKIP} ${map_args} ${PROGRAM} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
+execute_process(COMMAND ${TOOL} --dialect ${DIALECT} --skip ${SKIP} ${map_args} ${FLAGS} ${PROGRAM} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
 set(actual "exit=${code}\n${out}")
 file(READ ${GOLDEN} expected)
 if(NOT actual STREQUAL expected)

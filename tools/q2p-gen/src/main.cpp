@@ -1,10 +1,12 @@
 // q2p-gen: writes a machine's parameter map file from its machine list (machine_list.h).
 //
-//     q2p-gen <machine list> <root>/System/<model>.q2p
+//     q2p-gen <machine list> [<further list> ...] <root>/System/<model>.q2p
 //
-// The map is built in memory and written by the map manager's own file writer, so the file is exactly
-// what the control writes. The installation root is the folder above the output's folder. Exit code 0 when
-// the file was written, 1 on any error (a bad line is reported with its number; no file is written then).
+// Further lists are applied after the first, in their order: a value they give replaces the one before (a
+// fixture's few parameters on top of a machine). The map is built in memory and written by the map manager's
+// own file writer, so the file is exactly what the control writes. The installation root is the folder above
+// the output's folder. Exit code 0 when the file was written, 1 on any error (a bad line is reported with its
+// number; no file is written then).
 
 #include <cstdio>
 #include <filesystem>
@@ -32,30 +34,33 @@ void collect(void* context, int number, const char* text, const char*) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: q2p-gen <machine list> <root>/System/<model>.q2p\n");
+    if (argc < 3) {
+        std::fprintf(stderr,
+                     "usage: q2p-gen <machine list> [<further list> ...] <root>/System/<model>.q2p\n");
         return 1;
     }
-    const std::string listPath = argv[1];
     std::error_code ec;
-    const fs::path out = fs::absolute(argv[2], ec);
+    const fs::path out = fs::absolute(argv[argc - 1], ec);
     if (ec || out.filename().empty()) {
-        std::fprintf(stderr, "q2p-gen: bad output path '%s'\n", argv[2]);
+        std::fprintf(stderr, "q2p-gen: bad output path '%s'\n", argv[argc - 1]);
         return 1;
     }
     std::string root = out.parent_path().parent_path().string();
     if (root.empty() || root.back() != '/') root += '/';
 
-    std::ifstream in(listPath);
-    if (!in) {
-        std::fprintf(stderr, "q2p-gen: cannot read %s\n", listPath.c_str());
-        return 1;
-    }
     auto map = std::make_unique<MAP_TData>(); // value-initialised: all zero
-    qv::q2pgen::ListError error;
-    if (!qv::q2pgen::applyMachineList(in, root, *map, error)) {
-        std::fprintf(stderr, "%s:%d: %s\n", listPath.c_str(), error.line, error.message.c_str());
-        return 1;
+    for (int i = 1; i < argc - 1; ++i) {
+        const std::string listPath = argv[i];
+        std::ifstream in(listPath);
+        if (!in) {
+            std::fprintf(stderr, "q2p-gen: cannot read %s\n", listPath.c_str());
+            return 1;
+        }
+        qv::q2pgen::ListError error;
+        if (!qv::q2pgen::applyMachineList(in, root, *map, error)) {
+            std::fprintf(stderr, "%s:%d: %s\n", listPath.c_str(), error.line, error.message.c_str());
+            return 1;
+        }
     }
     if (root.size() >= MAP_Layout::kSysRootCap || out.string().size() >= MAP_Layout::kMapFileCap) {
         std::fprintf(stderr, "q2p-gen: output path too long for the map\n");
