@@ -128,6 +128,9 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
     }
     std::string root = options.sRoot.empty() ? NCR_sInstallRoot() : options.sRoot;
     if (!root.empty() && root.back() != '/') root += '/';
+    // The instance is this run's own: a name found under it was left by a run that died and had the
+    // same process number; its count or a half-made object would stop this run's locks.
+    NCR_vRemoveNames();
     const std::string mapFile = options.sMapFile.empty() ? root + kDefaultMap : options.sMapFile;
     std::error_code ec;
     if (!fs::is_regular_file(mapFile, ec)) {

@@ -22,6 +22,7 @@
 #include "NCR_CChannel.h"
 #include "NCR_Format.h"
 #include "PG_TAutoFIFO.h"
+#include "qv/rt/instance.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ int main(int argc, char** argv) {
     if (!out || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return usage("standard output not usable");
 
     // A run of its own: its named objects never meet those of a control or of another run, and a tool
-    // does not take real-time priority from the machine it runs beside.
-    setenv("QV_INSTANCE", ("ncrec" + std::to_string(getpid())).c_str(), 1);
+    // does not take real-time priority from the machine it runs beside. The instance it was started in
+    // stays the first part of the name, so whoever clears that instance's names clears a crashed run's too.
+    setenv("QV_INSTANCE", (qv::rt::instanceName() + "_ncrec" + std::to_string(getpid())).c_str(), 1);
     setenv("QV_REALTIME", "0", 0);
 
     int code = 0;
