@@ -18,6 +18,7 @@
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
 //   PG_Transform.cpp     mirror image, scaling and coordinate rotation
 //   PG_Polar.cpp         polar coordinate command, polar and cylindrical interpolation
+//   PG_Restart.cpp       program restart, the reference-return flags
 //   PG_Thread.cpp        thread blocks (G32/G33, G34)
 //   PG_CornerFeed.cpp    the automatic corner feed override
 //   PG_DwellSkip.cpp     dwell, skip moves, the stitch-mode record
@@ -530,6 +531,26 @@ public:
     double PG_dGetCylRadius() const { return m_daCylRadius[0]; }
     int PG_nGetPolarFirst() const { return m_nPolarFirst; }
 
+    // ---- program restart, reference-return flags ----
+    // Reference-return flags of the axes from the path's reference-return end bits (every reset).
+    void PG_vEtcZeroReturnCheck();
+    bool PG_bZeroReturned(int axis) const {
+        return axis >= 0 && axis < kAxes && m_ucaZeroReturned[axis] != 0;
+    }
+    // The reset that interrupts channel 0 in AUTO saves the restart line, work positions, spindle speed,
+    // feed, the wait replacement and the work coordinate system.
+    void PG_RestartMPosSave();
+    // Restart type 0, before the first block: the way back to the saved position; 1, or a commit's
+    // result. The block's M codes and flags come back on every exit.
+    unsigned char PG_RestartBlockGeneration();
+    // Restart type 1: one line before the restart line the reached work positions are saved and the
+    // machine positions taken from the machine (the skipped blocks moved nothing).
+    void PG_RestartWorkPosSave();
+    // Restart type 1: the three return records (plane axes, lift, feed down); 1 or a commit's result.
+    unsigned char PG_RestartWorkPosGenFrame();
+    // Restart type 1 at the restart line: the spindle and saved M codes, then the return records.
+    unsigned char PG_RestartMScodeGenFrame();
+
     // ---- thread blocks ----
     // Thread fields of the record being built: start-angle shift 0, lead, lead change 0, the sequence state
     // (a state of 1 is carried and becomes 2), the thread type (0 thread block, 1/2 threading cycles).
@@ -783,6 +804,30 @@ protected:
     double m_dBlockFactor = 1.0;
     unsigned char m_ucUnsupported = 0;     // an unsupported action was reported in this block
     std::int32_t m_naCycleData[3][2] = {}; // stored data of the single cycles 46, 47, 48
+
+    // ---- program restart ----
+    unsigned char m_ucaZeroReturned[kAxes] = {}; // reference return done, per axis
+    unsigned char m_ucForceSpindle = 0;          // the record carries the spindle speed without an S word
+    unsigned char m_ucInRestart = 0;             // the restart's own records are being written
+    unsigned char m_ucRestartResult = 1;         // a failed restart record fails the block's commit
+    // What a restart's records borrow from the block and give back.
+    struct TRestartSave {
+        std::uint8_t ucMCnt;
+        std::int32_t naMCode[10];
+        unsigned char ucRecWritten;
+        unsigned char ucBlockMotion;
+        int nSpindle;
+    };
+    bool PG_bAutoMode() const;
+    double PG_dRestartSaved(int base) const; // a saved restart value of the backup map (0 when damaged)
+    // The record's M codes: the spindle M code (running spindle) and the saved M code, or none.
+    void PG_vRestartMCodes(bool withSpindle);
+    // One restart record of the kind, moving the slots to their work targets.
+    unsigned char PG_bRestartMove(char kind, const unsigned char* slots, int count, const double* targets);
+    // The tool axis to the safe height above the saved position and down to it at the saved feed.
+    unsigned char PG_bRestartToolAxis();
+    TRestartSave PG_tRestartSave() const;
+    void PG_vRestartRestore(const TRestartSave& saved);
 
     // ---- reset data ----
     double m_dMinUnit = 0.001;           // from parameter 10945
