@@ -484,6 +484,11 @@ public:
     // ---- reference returns ----
     // The block's programmed point as one positioning record (the intermediate point of a return).
     unsigned char PG_bGenIntermediatePoint();
+    // The letter present: the slot goes to its reference point (machine zero).
+    void PG_vGenRefPos(unsigned char letter, unsigned char slot);
+    // The letter present: the slot goes to the 2nd, 3rd or 4th reference point that the P letter selects
+    // (the 2nd without P, and for any other number); a slot without a machine axis goes to 0.0.
+    void PG_vGen234Pos(unsigned char letter, unsigned char slot, unsigned char pLetter);
 
     // ---- mirror image, scaling, coordinate rotation ----
     // The centre a word gives for a slot (the slot's work end position when the word is absent).
