@@ -100,8 +100,8 @@ void IPR_CInterpreter::IPR_vReset(unsigned char reason) {
     m_ulReParse = 0;
 
     const bool autoActive = IPR_dBak(nAutoCycleActive(p)) != 0.0;
-    // 2. Channel 0 interrupted in AUTO would save its restart positions here; program restart is not
-    // part of this build.
+    // 2. Channel 0 interrupted in AUTO keeps where it stood, for a program restart.
+    if (m_ucChannel == IPR_CH_AUTO && autoActive) m_cpPathGen->PG_RestartMPosSave();
 
     // 3. the program position.
     const bool autoMode = !IPR_bModeBit(kDnc) && !IPR_bModeBit(kEdit) && !IPR_bModeBit(kMdi);
@@ -150,7 +150,8 @@ void IPR_CInterpreter::IPR_vReset(unsigned char reason) {
     if (reason != 0 && m_ucChannel == IPR_CH_AUTO && IPR_bModeBit(kDnc))
         m_pRequest->IPR_vSetPAccess(PA_REQ_DNCRESET, nullptr, 0, 0);
 
-    // 9. Reference-return flags are taken by the path generator with its stroke data; the cycle ends.
+    // 9. The reference-return flags of the axes; the cycle ends.
+    m_cpPathGen->PG_vEtcZeroReturnCheck();
     IPR_vSetSys(nCycleStartState(p), 0.0);
     m_ucLevel = 0;
 }

@@ -485,8 +485,11 @@ TEST_P(IPR_ResetDuringRun, ReturnsToIdleWithTheProgramPositionAsConfigured) {
     ch.bak(nAutoBlkLine(0)) = 57.0;
     ch.bak(nAutoBlkPos(0)) = 812.0;
     ch.maps->MAP_vSetSubProg(0, "0077");
+    ch.bak(nMainBlkLine(0)) = 42.0;
+    ch.bak(nModalG(0, 21)) = 11.3; // no waiting block: the restart line stays as it is
     ipr.IPR_vSetReset();
     ASSERT_TRUE(eventually([&] { return ipr.IPR_nGetState() == IPR_IDLE && ipr.IPR_nGetReset() == 0; }));
+    EXPECT_EQ(ch.bakNow(nKind6(0, 173)), 42.0) << "the interrupted line is kept for a restart";
     EXPECT_EQ(PG_RingIndex::ucLoad(ch.ring->ucStartRequest), 0);
     EXPECT_EQ(ch.sysNow(nCycleStart(0)), 0.0);
     EXPECT_EQ(ch.bakNow(nKind6(0, 100)), 0.0) << "the AUTO cycle is over";

@@ -18,6 +18,7 @@
 //   PG_RefReturn.cpp     reference returns (G27-G30) and the stored stroke limits (G22)
 //   PG_Transform.cpp     mirror image, scaling and coordinate rotation
 //   PG_Polar.cpp         polar coordinate command, polar and cylindrical interpolation
+//   PG_Restart.cpp       program restart, the reference-return flags
 //   PG_Thread.cpp        thread blocks (G32/G33, G34)
 //   PG_CornerFeed.cpp    the automatic corner feed override
 //   PG_DwellSkip.cpp     dwell, skip moves, the stitch-mode record
@@ -483,6 +484,11 @@ public:
     // ---- reference returns ----
     // The block's programmed point as one positioning record (the intermediate point of a return).
     unsigned char PG_bGenIntermediatePoint();
+    // The letter present: the slot goes to its reference point (machine zero).
+    void PG_vGenRefPos(unsigned char letter, unsigned char slot);
+    // The letter present: the slot goes to the 2nd, 3rd or 4th reference point that the P letter selects
+    // (the 2nd without P, and for any other number); a slot without a machine axis goes to 0.0.
+    void PG_vGen234Pos(unsigned char letter, unsigned char slot, unsigned char pLetter);
 
     // ---- mirror image, scaling, coordinate rotation ----
     // The centre a word gives for a slot (the slot's work end position when the word is absent).
@@ -529,6 +535,26 @@ public:
     unsigned char PG_ucGetCylLetter() const { return m_ucaCylLetter[0]; }
     double PG_dGetCylRadius() const { return m_daCylRadius[0]; }
     int PG_nGetPolarFirst() const { return m_nPolarFirst; }
+
+    // ---- program restart, reference-return flags ----
+    // Reference-return flags of the axes from the path's reference-return end bits (every reset).
+    void PG_vEtcZeroReturnCheck();
+    bool PG_bZeroReturned(int axis) const {
+        return axis >= 0 && axis < kAxes && m_ucaZeroReturned[axis] != 0;
+    }
+    // The reset that interrupts channel 0 in AUTO saves the restart line, work positions, spindle speed,
+    // feed, the wait replacement and the work coordinate system.
+    void PG_RestartMPosSave();
+    // Restart type 0, before the first block: the way back to the saved position; 1, or a commit's
+    // result. The block's M codes and flags come back on every exit.
+    unsigned char PG_RestartBlockGeneration();
+    // Restart type 1: one line before the restart line the reached work positions are saved and the
+    // machine positions taken from the machine (the skipped blocks moved nothing).
+    void PG_RestartWorkPosSave();
+    // Restart type 1: the three return records (plane axes, lift, feed down); 1 or a commit's result.
+    unsigned char PG_RestartWorkPosGenFrame();
+    // Restart type 1 at the restart line: the spindle and saved M codes, then the return records.
+    unsigned char PG_RestartMScodeGenFrame();
 
     // ---- thread blocks ----
     // Thread fields of the record being built: start-angle shift 0, lead, lead change 0, the sequence state
@@ -919,6 +945,30 @@ protected:
     unsigned char PG_bCycBackBorStep(TCycRep& rep);
     unsigned char PG_bCycMBorDwlStep(TCycRep& rep);
     unsigned char PG_bCycLathePeckStep(TCycRep& rep);
+
+    // ---- program restart ----
+    unsigned char m_ucaZeroReturned[kAxes] = {}; // reference return done, per axis
+    unsigned char m_ucForceSpindle = 0;          // the record carries the spindle speed without an S word
+    unsigned char m_ucInRestart = 0;             // the restart's own records are being written
+    unsigned char m_ucRestartResult = 1;         // a failed restart record fails the block's commit
+    // What a restart's records borrow from the block and give back.
+    struct TRestartSave {
+        std::uint8_t ucMCnt;
+        std::int32_t naMCode[10];
+        unsigned char ucRecWritten;
+        unsigned char ucBlockMotion;
+        int nSpindle;
+    };
+    bool PG_bAutoMode() const;
+    double PG_dRestartSaved(int base) const; // a saved restart value of the backup map (0 when damaged)
+    // The record's M codes: the spindle M code (running spindle) and the saved M code, or none.
+    void PG_vRestartMCodes(bool withSpindle);
+    // One restart record of the kind, moving the slots to their work targets.
+    unsigned char PG_bRestartMove(char kind, const unsigned char* slots, int count, const double* targets);
+    // The tool axis to the safe height above the saved position and down to it at the saved feed.
+    unsigned char PG_bRestartToolAxis();
+    TRestartSave PG_tRestartSave() const;
+    void PG_vRestartRestore(const TRestartSave& saved);
 
     // ---- reset data ----
     double m_dMinUnit = 0.001;           // from parameter 10945

@@ -347,6 +347,9 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
     m_nFeedScale = 0;
     m_ucThreadChain = 0;
     m_ucUnsupported = 0;
+    m_ucRestartResult = 1;
+    m_ucInRestart = 0;
+    m_ucForceSpindle = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -115,6 +115,18 @@ inline constexpr int kbdOffRow4 = L::nKind6(0, 142);     // 3214 geometry offset
 inline constexpr int kbdOffRow5 = L::nKind6(0, 152);     // 3224 wear offsets
 static_assert(kbdRestartLine == 3245 && kbdToolOffRow == 3184 && kbdOffRow2 == 3194);
 static_assert(kbdOffRow3 == 3204 && kbdOffRow4 == 3214 && kbdOffRow5 == 3224);
+// What a program restart returns to (saved by the reset that interrupted the program).
+inline constexpr int kbdRestartWork0 = L::nKind6(0, 162);     // 3234 + slot 0..8: work positions
+inline constexpr int kbdRestartSpindle = L::nKind6(0, 171);   // 3243 spindle speed
+inline constexpr int kbdRestartFeed = L::nKind6(0, 172);      // 3244 feed
+inline constexpr int kbdRestartReplace = L::nKind6(0, 174);   // 3246 1.0: wait for the end of motion
+inline constexpr int kbdRestartWorkCoord = L::nKind6(0, 175); // 3247 work coordinate system 54..59
+inline constexpr int kbdRestartToolLen = L::nKind6(0, 176);   // 3248 tool length offset number
+inline constexpr int kbdRestartMCode = L::nKind6(0, 177);     // 3249 M code to repeat (0: none)
+static_assert(kbdRestartWork0 == 3234 && kbdRestartSpindle == 3243 && kbdRestartFeed == 3244);
+static_assert(kbdRestartReplace == 3246 && kbdRestartWorkCoord == 3247 && kbdRestartToolLen == 3248);
+static_assert(kbdRestartMCode == 3249 && L::nMainBlkLine(0) == 3786);
+static_assert(L::nModalG(0, 14) == 3804 && L::nModalG(0, 21) == 3811);
 static_assert(L::nModalFeed(0) == 3875 && L::nSpindleSpeed(0) == 3876 && L::nSpindleM(0) == 3877);
 static_assert(L::nRestoreOnReset0(0) == 3172 && L::nAutoBlkLine(0) == 3788);
 
@@ -123,7 +135,9 @@ inline constexpr std::size_t kbModeStatus = 4 * static_cast<std::size_t>(L::nMod
 inline constexpr std::size_t kbFWord8 = 4 * static_cast<std::size_t>(L::nFPathWord(0, 8));          // 18080
 inline constexpr std::size_t kbAxisRemapWord = 4 * static_cast<std::size_t>(L::nGPathWord(0, 103)); // 2460
 inline constexpr std::size_t kPathWordStride = 4 * static_cast<std::size_t>(L::kSignalBlockWords);
+inline constexpr std::size_t kbRefEndWord = 4 * static_cast<std::size_t>(L::nFPathWord(0, 17)); // 18116
 static_assert(kbModeStatus == 18052 && kbFWord8 == 18080 && kbAxisRemapWord == 2460);
+static_assert(kbRefEndWord == 18116);
 inline constexpr int kModeBitMdi = 17; // bit 17 of the mode status word: MDI operation
 inline constexpr int kModeBitDnc = 18;
 inline constexpr int kModeBitEdit = 23;

@@ -60,8 +60,24 @@ PG_TAutoFIFO* PG_CPathGen::PG_tpGetCurRecord() const {
 void PG_CPathGen::PG_vGenInit(char kind) {
     PG_TAutoFIFO* rec = PG_tpGetCurRecord();
     if (!rec) return;
-    // A restart in progress needs the restart records, which this build does not write: the commit of
-    // the block refuses it (PG_bGenFrame).
+    // 1. A restart in progress writes its way back before the block's first record.
+    if (!m_ucGraphics && m_pMap && !m_ucInRestart &&
+        A::dLoad(PG_rSys(M::kdRestartState + M::kRunStride * m_ucPath)) > 0.0) {
+        const int type = PG_nTrunc(PG_dParam(M::kdRestartType), 0.001);
+        unsigned char r = 1;
+        m_ucInRestart = 1;
+        if (type == 0)
+            r = PG_RestartBlockGeneration();
+        else if (type == 1 && m_pAct &&
+                 m_pAct->nLine == PG_nTrunc(PG_dRestartSaved(M::kbdRestartLine), 0.001))
+            r = PG_RestartMScodeGenFrame();
+        m_ucInRestart = 0;
+        if (r != 1) {
+            m_ucRestartResult = r;
+            return;
+        }
+        rec = PG_tpGetCurRecord();
+    }
     std::uint8_t k = static_cast<std::uint8_t>(kind);
     if (k != 0) {
         if (PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON)
@@ -156,11 +172,25 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     PG_TAutoFIFO* rec = PG_tpGetCurRecord();
     if (!rec || !m_pAct) return PG_bError(ERR_PREPARE);
 
-    // 1.-2. A program restart needs the restart records (return to the interrupted position), which this
-    // build does not write: refuse rather than run the program from the wrong place.
+    // A restart record that failed before the block's record fails the block with its result.
+    if (m_ucRestartResult != 1) {
+        const unsigned char failed = m_ucRestartResult;
+        m_ucRestartResult = 1;
+        return failed;
+    }
+    // 1. A type-1 restart skips the records before its line; the line before it takes the positions.
     if (!m_ucGraphics && m_pMap) {
         double& state = PG_rSys(M::kdRestartState + M::kRunStride * m_ucPath);
-        if (A::dLoad(state) > 0.0) return PG_bUnsupported();
+        if (!m_ucInRestart && A::dLoad(state) > 0.0 && PG_nTrunc(PG_dParam(M::kdRestartType), 0.001) == 1) {
+            const std::int64_t target = PG_nTrunc(PG_dRestartSaved(M::kbdRestartLine), 0.001);
+            const std::int64_t line = m_pAct->nLine;
+            if (line + 1 == target) {
+                PG_RestartWorkPosSave();
+                return 1;
+            }
+            if (line < target) return 1;
+        }
+        // 2.
         A::vStore(state, 0.0);
     }
 
@@ -224,7 +254,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         }
     }
     rec->dFeed = feed;
-    rec->ucSpindle = PG_bHasAction(EXE_MC_SPINDLE) ? 1 : 0;
+    rec->ucSpindle = (PG_bHasAction(EXE_MC_SPINDLE) || m_ucForceSpindle) ? 1 : 0;
     rec->nSpindle = m_nSpindle;
     rec->ucCss = PG_usModal(EXE_GM_SPINDLE_MODE) == EXE_MC_MPM ? 1 : 0;
     rec->ucOneShot = m_ucOneShot;

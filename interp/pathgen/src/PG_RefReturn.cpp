@@ -49,7 +49,7 @@ unsigned char PG_CPathGen::PG_bRetRef(unsigned char arg) {
     PG_vSetInterMachPos();
     PG_vGenInit(1);
     for (int i = 0; i < kAxes; ++i)
-        if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) != 0) PG_vGenMachPos(m_ucaAxisSlot[i], 0.0);
+        PG_vGenRefPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i]);
     return PG_bGenFrame(-1, 1, 1, 1, 1);
 }
 
@@ -83,23 +83,29 @@ unsigned char PG_CPathGen::PG_bRet234(unsigned char arg) {
     r = PG_bGenIntermediatePoint();
     if (r != 1) return r;
     PG_vSetInterMachPos();
-    const int point = PG_ucGetTypeGD('P' - 'A', 0) != 0
-                          ? PG_nTrunc(PG_dGetDataGD('P' - 'A', 0), 0.0, kDefaultRefPoint)
+    PG_vGenInit(1);
+    for (int i = 0; i < kAxes; ++i)
+        PG_vGen234Pos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], 'P' - 'A');
+    return PG_bGenFrame(-1, 1, 1, 1, 1);
+}
+
+void PG_CPathGen::PG_vGenRefPos(unsigned char letter, unsigned char slot) {
+    if (PG_ucGetTypeGD(letter, 0) != 0) PG_vGenMachPos(slot, 0.0);
+}
+
+void PG_CPathGen::PG_vGen234Pos(unsigned char letter, unsigned char slot, unsigned char pLetter) {
+    if (PG_ucGetTypeGD(letter, 0) == 0) return;
+    const int point = PG_ucGetTypeGD(pLetter, 0) != 0
+                          ? PG_nTrunc(PG_dGetDataGD(pLetter, 0), 0.0, kDefaultRefPoint)
                           : kDefaultRefPoint;
     const int table = point == 3 ? M::kdRefPoint3 : point == 4 ? M::kdRefPoint4 : M::kdRefPoint2;
-    PG_vGenInit(1);
-    for (int i = 0; i < kAxes; ++i) {
-        if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) == 0) continue;
-        const unsigned char slot = m_ucaAxisSlot[i];
-        int axis = 0;
-        double target = 0.0;
-        if (PG_bEtcFindAxis(slot, axis) && axis >= 0 && axis < MAP_Layout::kAxes) {
-            target = PG_dSys(table + axis + M::kKind2Stride * m_ucPath);
-            if (!std::isfinite(target)) target = 0.0; // a damaged parameter never becomes a move
-        }
-        PG_vGenMachPos(slot, target);
+    int axis = 0;
+    double target = 0.0;
+    if (PG_bEtcFindAxis(slot, axis) && axis >= 0 && axis < MAP_Layout::kAxes) {
+        target = PG_dSys(table + axis + M::kKind2Stride * m_ucPath);
+        if (!std::isfinite(target)) target = 0.0; // a damaged parameter never becomes a move
     }
-    return PG_bGenFrame(-1, 1, 1, 1, 1);
+    PG_vGenMachPos(slot, target);
 }
 
 unsigned char PG_CPathGen::PG_bStrokeOn(unsigned char arg) {
