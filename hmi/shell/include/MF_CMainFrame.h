@@ -76,6 +76,7 @@ enum MF_ETimer : int {
 
 // The shell's own messages.
 enum : UINT { kMF_WmShellShutdown = WM_USER, kMF_WmTrayNotify = 11025 };
+inline constexpr UINT kMF_WmQueryEndSession = 17; // the session ends: close at once, without a question
 
 class MF_CMainFrame : public QWidget {
 public:

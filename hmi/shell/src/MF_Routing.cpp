@@ -26,7 +26,6 @@ constexpr int kScreens = 200;
 constexpr int kModeMdi = 1, kModeDnc = 2;
 constexpr int kScreenAuto = 0, kScreenMdi = 5, kScreenDnc = 3;
 constexpr UINT kWmMeasureItem = 44;
-constexpr UINT kWmQueryEndSession = 17;
 constexpr UINT kWmRButtonDblClk = 518;
 // The keys of the soft-key areas 0-9 (the two right-most keys first).
 constexpr UINT kSoftKeyOfArea[kSoftKeyAreas] = {VK_F9, VK_F10, VK_F1, VK_F2, VK_F3,
@@ -71,7 +70,7 @@ LPARAM MF_CMainFrame::lWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     vWithDc([&](OD_CDC& dc) {
         const int x = static_cast<short>(lParam & 0xFFFF), y = static_cast<short>((lParam >> 16) & 0xFFFF);
         switch (message) {
-        case kWmQueryEndSession:
+        case kMF_WmQueryEndSession:
             MAP_Atomic::vSetBit(rWord(kbSignalF18072), kBitSessionEnd, true);
             QMetaObject::invokeMethod(
                 this, [this] { close(); }, Qt::QueuedConnection);

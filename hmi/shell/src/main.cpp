@@ -49,16 +49,14 @@ int main(int argc, char** argv) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
         };
     MF_CMainFrame frame(sRoot(), hooks);
-    if (frame.nPreCreate() != kMF_StrNone || frame.nOnCreate() != kMF_StrNone) return kExitCode;
-
     // A termination request from the system closes the shell as a log-off does: in order, without a
-    // question.
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+    // question. It is taken from the start on and acted on once the event loop runs.
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &frame);
         QObject::connect(notifier, &QSocketNotifier::activated, &frame, [&frame] {
             char c;
             [[maybe_unused]] const ssize_t n = read(g_signalPipe[0], &c, 1);
-            frame.lWindowProc(17, 0, 0);
+            frame.lWindowProc(kMF_WmQueryEndSession, 0, 0);
         });
         struct sigaction sa = {};
         sa.sa_handler = vOnSignal;
@@ -66,6 +64,7 @@ int main(int argc, char** argv) {
         sigaction(SIGTERM, &sa, nullptr);
         sigaction(SIGINT, &sa, nullptr);
     }
+    if (frame.nPreCreate() != kMF_StrNone || frame.nOnCreate() != kMF_StrNone) return kExitCode;
     frame.show();
     app.exec();
     frame.vShutdown();
