@@ -144,6 +144,7 @@ private:
     void vStartTimer(int id, int ms);
     void vStopTimer(int id);
     void vRemoveNames();
+    void vWriteAllMapFiles();
     // drawing
     void vWithDc(const std::function<void(OD_CDC&)>& draw);
     void vPaintScreenBack(OD_CDC& dc);
@@ -197,6 +198,7 @@ private:
     bool m_bHmiCreated = false;
 
     int m_nAccess = 0;
+    double m_dFileBoardFound = 0; // the parameter file's value of the board-found double
     bool m_bPanel = false;
     bool m_bLarge = false;
     int m_nScreenW = 640, m_nScreenH = 480, m_nPanelDx = 0, m_nPanelDy = 0;

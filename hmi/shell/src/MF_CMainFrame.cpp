@@ -188,6 +188,7 @@ int MF_CMainFrame::nPreCreate() {
     if (fs::exists(m_sRoot + kSimHardwareFile) &&
         !qv::sim::installSimHardware(m_sRoot + kSimHardwareFile, &why))
         std::fprintf(stderr, "[QVStation] %s%s: %s\n", m_sRoot.c_str(), kSimHardwareFile, why.c_str());
+    m_dFileBoardFound = MAP_Atomic::dLoad(rDouble(kbBoardFound));
     m_nAccess = MF_nDetectBoard(*map);
     const double found = MAP_Atomic::dLoad(rDouble(kbBoardFound));
     m_bBMapOnBoard = !bIsZero(found) && !bIsZero(rDouble(kbBatteryRamOn));
@@ -476,6 +477,18 @@ int MF_CMainFrame::timerInterval(int id) const {
 
 // ---- closing and shut-down ------------------------------------------------------------------------------
 
+void MF_CMainFrame::vWriteAllMapFiles() {
+    if (!m_pMaps) return;
+    // Whether a board was found is a fact of this start on this PC, written by the detection at every
+    // start: the parameter file keeps its own value, so that a run without the detection (a tool, the
+    // headless run) never takes a board for present that it has not looked for.
+    double& found = rDouble(kbBoardFound);
+    const double detected = MAP_Atomic::dLoad(found);
+    MAP_Atomic::vStore(found, m_dFileBoardFound);
+    m_pMaps->MAP_vWriteAllMapFile();
+    MAP_Atomic::vStore(found, detected);
+}
+
 void MF_CMainFrame::vRemoveNames() {
     // The kernel manager leaves the blocks the shell still mapped, and semaphore counts outlive their
     // users: the one who started the machine removes what nobody maps any more, so no named object is left.
@@ -549,7 +562,7 @@ void MF_CMainFrame::vShutdown() {
     }
     // 10-11. The ladder program, the map files, the modules.
     if (m_pLadder) m_pLadder->bUnloadLadderFile();
-    if (m_pMaps && m_tpBMap != nullptr) m_pMaps->MAP_vWriteAllMapFile();
+    if (m_tpBMap != nullptr) vWriteAllMapFiles();
     m_pMaps.reset();
     m_pLadder.reset();
     m_pAlive.reset();

@@ -156,7 +156,7 @@ void MF_CMainFrame::vTimerRequests(OD_CDC& dc) {
     const bool posShutdown = MAP_Atomic::ucLoad(*reinterpret_cast<const std::uint8_t*>(
                                  MAP_Layout::pszSys(*systemMap(), MAP_Layout::kbPosOverrun))) != 0;
     if (plcShutdown || posShutdown) {
-        if (m_pMaps) m_pMaps->MAP_vWriteAllMapFile();
+        vWriteAllMapFiles();
         lWindowProc(kMF_WmShellShutdown, 0, 0);
         // No question: the request is the machine's.
         MAP_Atomic::vSetBit(rWord(kbSignalF18072), kBitSessionEnd, true);

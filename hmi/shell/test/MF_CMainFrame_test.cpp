@@ -7,11 +7,13 @@
 #include <chrono>
 #include <thread>
 
+#include "MAP_CMapMnger.h"
 #include "MAP_TData.h"
 #include "MF_CMainFrame.h"
 #include "MF_MessageBox.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
+#include "qv/rt/semaphore.h"
 
 using namespace shelltest;
 namespace L = MAP_Layout;
@@ -28,9 +30,10 @@ protected:
         MF_vSetUnattended(true);
         fs::remove(root + "Data/ENG/HMIData_S/rtss.txt"); // no process is named
         MF_CMainFrame::Hooks hooks;
-        // Every wait of the start-up is a short real one: the kernel manager is a real process.
+        // The pauses of the start-up are cut short; the looks at the kernel manager (a real process) keep
+        // their 50 ms.
         hooks.sleep = [](int ms) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 50)));
         };
         hooks.now = [this] { return now_; };
         frame_ = std::make_unique<MF_CMainFrame>(root, hooks);
@@ -72,6 +75,18 @@ TEST_F(MainFrame, BootsWithoutProcessesIntoTheFirstScreen) {
     EXPECT_EQ(frame_->timerInterval(kMF_TimerRefresh), 100) << "the first screen's refresh period";
     EXPECT_EQ(frame_->accessKind(), 2) << "the analog board on the simulated PCI bus";
     EXPECT_FALSE(frame_->hasTrayIcon()) << "no tray offscreen";
+    EXPECT_EQ(dbl(338144), 1.0) << "the board is found for this run";
+
+    // The shut-down writes the map files; the parameter file keeps its own board-found value.
+    frame_->vShutdown();
+    auto file = std::make_unique<MAP_TData>();
+    {
+        MAP_CMapMnger maps(file.get());
+        ASSERT_TRUE(maps.MAP_bReadSMapFile());
+    }
+    for (const char* s : {"AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"})
+        qv::rt::Semaphore::remove(s);
+    EXPECT_EQ(L::rdSys(*file, L::kdNCCardPresent), 0.0);
 }
 
 TEST_F(MainFrame, AliveSupervisionCountsTicks) {
