@@ -159,6 +159,8 @@ void MF_CMainFrame::vBoot(int x, int y, const char* text, std::uint32_t colour) 
     m_vBootLines.push_back({x, y, text, colour});
     if (m_pBoot) {
         m_pBoot->vText(x, y, text, colour);
+        // The start-up runs before the event loop: the window is mapped and drawn here, line by line.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_pBoot->repaint();
     } else {
         MF_vBootLine(x, y, text);
