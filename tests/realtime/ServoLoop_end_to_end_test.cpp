@@ -63,10 +63,10 @@ TEST(ServoLoopEndToEnd, TheWholeSideStartsTicksAndStopsLeavingNothingBehind) {
     EXPECT_EQ(namedObjects(), 0);
 }
 
-// The interpolator's first motion (a block taken from the ring and spread into IP_BUF commands) does not
-// exist yet: its motion modules are still pending objects, so no command reaches the position loop and
-// the axes cannot arrive. Enabled once the interpolator moves.
-TEST(ServoLoopEndToEnd, DISABLED_TheSimulatedAxesArriveAtTheProgramsEndPoint) {
+// A rapid move of all three axes: the interpreter's record, the interpolator's commands and the position
+// loop's simulated drives bring every axis into the in-position band of the end point, with no alarm on
+// the way (a following-error alarm would switch the servo off and leave the axes short of it).
+TEST(ServoLoopEndToEnd, TheSimulatedAxesArriveAtTheProgramsEndPoint) {
     TempDir nc;
     qvtest::MachineRun run;
     std::string message;

@@ -17,6 +17,7 @@
 #include "qv/rt/shared_block.h"
 #include "qv/rt/thread.h"
 #include "qv/rtframe/process_frame.h"
+#include "qv/rtframe/tick_wait.h"
 
 #include <atomic>
 #include <cstdint>
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<IPO_CModule> m_pModule;
     std::unique_ptr<qv::rt::Thread> m_pThread;
     std::atomic<bool> m_bQuit{false};
+    qv::rtframe::TickWait m_tTick{IPO_Frame::kSemaIpo};
     std::atomic<bool> m_bThreadEnded{false};
     std::atomic<std::uint64_t> m_nCycles{0};
     bool m_bAbandoned = false; // the thread did not end within the bound: its objects are kept

@@ -197,15 +197,10 @@ bool IPO_CFrame::IPO_bCreateThread() {
 }
 
 void IPO_CFrame::vThreadProc() {
-    std::optional<qv::rt::Semaphore> sem;
-    while (!m_bQuit.load(std::memory_order_acquire)) {
-        sem = qv::rt::Semaphore::open(kSemaIpo);
-        if (sem) break;
-        vSleep(kLook);
-    }
+    const bool bOpen = m_tTick.open(m_bQuit, m_fnSleep, kLook);
     MAP_TBData& b = *m_pModule->IPO_pContext()->pBMap;
-    while (sem && !m_bQuit.load(std::memory_order_acquire)) {
-        const qv::rt::WaitResult r = sem->wait();
+    while (bOpen && !m_bQuit.load(std::memory_order_acquire)) {
+        const qv::rt::WaitResult r = m_tTick.wait();
         if (m_bQuit.load(std::memory_order_acquire)) break;
         if (r != qv::rt::WaitResult::Acquired) {
             vSleep(kLook); // a broken semaphore must not turn the thread into a busy loop
@@ -227,8 +222,7 @@ bool IPO_CFrame::IPO_bCloseThread() {
     if (!m_pThread) return true;
     m_bQuit.store(true, std::memory_order_release);
     // The tick may have ended already: wake the thread ourselves.
-    std::optional<qv::rt::Semaphore> sem = qv::rt::Semaphore::open(kSemaIpo);
-    if (sem) sem->release(1);
+    m_tTick.wake();
     for (int i = 0; i < kJoinLooks && !m_bThreadEnded.load(std::memory_order_acquire); ++i)
         vSleep(kLook);
     if (!m_bThreadEnded.load(std::memory_order_acquire)) {
@@ -237,8 +231,7 @@ bool IPO_CFrame::IPO_bCloseThread() {
     }
     m_pThread->join();
     m_pThread.reset();
-    // Our wake-up may still stand when a tick woke the thread first; nobody else waits on it.
-    if (sem) sem->tryWait();
+    m_tTick.drain();
     return true;
 }
 

@@ -173,6 +173,25 @@ TEST_F(FrameTest, FailedAllocationOfTheContainerIsReportedNotUsed) {
     EXPECT_EQ(f.IPO_pModule(), nullptr);
 }
 
+// The position process stops first and removes the tick's name: the stop still wakes the waiting thread
+// (through the handle it waits on) and the module is deleted, not abandoned.
+TEST_F(FrameTest, StopAfterTheTickNameWasRemovedEndsTheThread) {
+    IPT_CTickSource tick(ipbuf->as<IPO_TIpBuf>());
+    ASSERT_TRUE(tick.IPT_bReady());
+    IPO_CFrame f(counting());
+    int exitCode = -1;
+    std::thread main([&] { exitCode = f.IPO_nMain(); });
+    ASSERT_TRUE(bEventually([&] { return byte(kReady) == rtf::kReadyRunning; }));
+    tick.IPT_vTick();
+    ASSERT_TRUE(bEventually([&] { return f.IPO_nCycles() >= 1; }));
+    qv::rt::Semaphore::remove("SemaIPO");
+    setStop();
+    main.join();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_FALSE(f.IPO_bThreadRunning());
+    EXPECT_EQ(f.IPO_pModule(), nullptr);
+}
+
 TEST_F(FrameTest, StopBeforeTheTickSemaphoreExistsStillCompletes) {
     IPO_CFrame f(counting());
     int exitCode = -1;

@@ -17,6 +17,7 @@
 #include "qv/rt/shared_block.h"
 #include "qv/rt/thread.h"
 #include "qv/rtframe/process_frame.h"
+#include "qv/rtframe/tick_wait.h"
 
 #include <atomic>
 #include <cstdint>
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<PLC_CMappedBoard> m_pBoard;
     std::optional<qv::rt::Thread> m_thread;
     std::atomic<bool> m_bQuit{false};
+    qv::rtframe::TickWait m_tTick{kSemaPLCName};
     std::atomic<std::uint64_t> m_ulCycles{0};
     // Scan state of the thread
     bool m_bScanBegins = true;

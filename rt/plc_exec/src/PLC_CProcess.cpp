@@ -132,9 +132,10 @@ void CPLCProcess::PLC_bCloseThread() {
     if (!m_thread) return;
     m_bQuit = true;
     // Wake the thread should it wait for a tick that no longer comes.
-    if (auto sem = qv::rt::Semaphore::open(kSemaPLCName)) sem->release();
+    m_tTick.wake();
     m_thread->join();
     m_thread.reset();
+    m_tTick.drain();
 }
 
 void CPLCProcess::PLC_vDeleteExec() {
@@ -165,12 +166,10 @@ bool CPLCProcess::PLC_vCloseShm() {
 }
 
 void CPLCProcess::vThreadProc() {
-    std::optional<qv::rt::Semaphore> sem;
-    while (!m_bQuit && !(sem = qv::rt::Semaphore::open(kSemaPLCName)))
-        m_fSleep(kRetry);
+    if (!m_tTick.open(m_bQuit, m_fSleep, kRetry)) return;
     m_bScanBegins = true;
     while (!m_bQuit) {
-        if (sem->wait() != qv::rt::WaitResult::Acquired) {
+        if (m_tTick.wait() != qv::rt::WaitResult::Acquired) {
             m_fSleep(kRetry);
             continue;
         }

@@ -188,7 +188,8 @@ TEST_F(PlcProcess, UnmappableBoardFailsTheSetUp) {
     EXPECT_EQ(plc.ulCycles(), 0u);
 }
 
-// The program itself, started as a child process.
+// The program itself, started as a child process. It is stopped as the shell stops it, after the position
+// process, which has removed the tick's name by then: the stop still ends the thread's wait.
 TEST_F(PlcProcess, ProgramRunsAndEnds) {
     qvtest::Child child({LADDER_RUNNER});
     ASSERT_TRUE(child.started());
@@ -196,6 +197,7 @@ TEST_F(PlcProcess, ProgramRunsAndEnds) {
     std::atomic_ref<std::uint8_t>(io()[0]).store(2);
     sem_->release();
     EXPECT_TRUE(eventually([&] { return std::atomic_ref<std::uint8_t>(io()[256]).load() == 1; }));
+    qv::rt::Semaphore::remove(kSemaPLCName);
     std::atomic_ref<std::uint8_t>(stopByte()).store(frame::kStopAsked);
     const qvtest::ChildResult r = child.wait();
     EXPECT_EQ(r.exitCode, frame::kExitClosed);

@@ -201,6 +201,11 @@ bool MachineRun::stop(std::string* message) {
             waitpid(*it, &status, 0);
             ok = false;
             if (message && message->empty()) *message = "a process had to be killed";
+        } else if (WIFSIGNALED(status)) {
+            // A process that ends on a signal of its own (an abort, a crash) did not end as it should.
+            ok = false;
+            if (message && message->empty())
+                *message = "a process ended on signal " + std::to_string(WTERMSIG(status));
         }
     }
     m_vPids.clear();
