@@ -362,7 +362,15 @@ int MF_CMainFrame::nOnCreate() {
     vBoot(50, 90, drives ? "Success SERCOS Data" : "Fail SERCOS Data", drives ? kWhite : kRed);
 
     // 10-11. The HMI base; the real-time processes only with every parameter in range.
-    OD_vCreateOperData(this, map, m_tpBMap, 0, 0, m_pMaps.get(), nullptr, kFirstProgressLine);
+    {
+        // The HMI base writes its loading progress on the boot window.
+        QPainter p(&m_pBoot->overlay());
+        OD_CDC boot(&p);
+        // Its white lines are drawn opaque: on the black of the boot window's device context.
+        boot.vSetBkColor(0x000000);
+        OD_vCreateOperData(this, map, m_tpBMap, 0, 0, m_pMaps.get(), &boot, kFirstProgressLine);
+    }
+    m_pBoot->repaint();
     m_bHmiCreated = true;
     OD_vCloseParamOutOfRangeFile();
     m_pRt = std::make_unique<MF_CRtProcesses>(map, root, m_tHooks.sleep);

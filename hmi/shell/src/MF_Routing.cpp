@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSystemTrayIcon>
 
 #include "CDateTimeDlg.h"
 #include "GUI_Types.h"
@@ -276,6 +277,19 @@ void MF_CMainFrame::resizeEvent(QResizeEvent* e) {
         m_oPicture.fill(Qt::lightGray);
         if (m_bStartupDone) vPaintAll();
     }
+}
+
+void MF_CMainFrame::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Minimized with "start hidden" set, the shell goes into the notification area; a double click on the
+    // icon brings it back.
+    if (e->type() != QEvent::WindowStateChange || !isMinimized() || m_pTray == nullptr ||
+        systemMap() == nullptr)
+        return;
+    if (MAP_Layout::nTrunc(MAP_Atomic::dLoad(rDouble(kbStartHidden))) != 1) return;
+    m_pTray->show();
+    QMetaObject::invokeMethod(
+        this, [this] { hide(); }, Qt::QueuedConnection);
 }
 
 void MF_CMainFrame::paintEvent(QPaintEvent*) {

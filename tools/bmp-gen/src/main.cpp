@@ -9,8 +9,10 @@
 
 namespace {
 
-// The boot window's size; its progress lines stand at x 50 and 370, so the logo keeps those columns calm.
+// The boot window's size. Its progress lines fill the left column (x 50-260) and the top of the right one
+// (y up to 130), the version stands at (310, 290): the name goes into the free field between them.
 constexpr int kLogoW = 540, kLogoH = 380;
+constexpr int kNameX = 270, kNameW = 260, kNameY = 125;
 // The panel bands of the large layout with panel (960 x 720 around an 800 x 600 screen).
 constexpr int kBottomW = 960, kBottomH = 120;
 constexpr int kRightW = 160, kRightH = 600;
@@ -28,11 +30,11 @@ QImage logo() {
     QFont big("DejaVu Sans", 64, QFont::Bold);
     p.setFont(big);
     p.setPen(QColor(210, 225, 245));
-    p.drawText(QRect(0, 130, kLogoW, 100), Qt::AlignCenter, "QV");
-    QFont small("DejaVu Sans", 13);
+    p.drawText(QRect(kNameX, kNameY, kNameW, 100), Qt::AlignCenter, "QV");
+    QFont small("DejaVu Sans", 11);
     p.setFont(small);
     p.setPen(QColor(150, 175, 210));
-    p.drawText(QRect(0, 225, kLogoW, 30), Qt::AlignCenter, "PC-based numerical control");
+    p.drawText(QRect(kNameX, kNameY + 100, kNameW, 30), Qt::AlignCenter, "PC-based numerical control");
     return img;
 }
 
