@@ -20,7 +20,6 @@ using namespace MF_Map;
 namespace {
 
 constexpr int kPath = 0;
-constexpr double kRound = 0.000001;
 
 // Mode of path 0 to screen: the latch that makes each change of mode act once, the feeder's source and the
 // screen shown.
