@@ -424,6 +424,8 @@ int MF_CMainFrame::nOnCreate() {
         vStartTimer(kMF_TimerBlink, 300);
         vStartTimer(kMF_TimerDisplays, 100);
     }
+    // The power-on time counts from here until the window is shown (and from then on).
+    m_tPowerOnBase = m_tHooks.now();
     vBoot(50, 290, "Finish!", kYellow);
     m_tHooks.sleep(kBootLinePause);
     m_pBoot.reset();

@@ -109,6 +109,30 @@ TEST_F(MainFrame, AliveSupervisionCountsTicks) {
     EXPECT_EQ(word(kbErrors), 0u);
 }
 
+TEST_F(MainFrame, TimeCountersAccumulateInTheBackupMap) {
+    auto bak = [&](std::size_t byte) -> double& {
+        return *reinterpret_cast<double*>(reinterpret_cast<std::uint8_t*>(frame_->backupMap()) + byte);
+    };
+    const double before = bak(24576);
+    now_ += 3;
+    frame_->vOnTimer(kMF_TimerBlink);
+    EXPECT_EQ(bak(24576), before + 3) << "power-on seconds since the start-up";
+    // Beyond 360000000 s the power-on and cutting times start again.
+    bak(24576) = 360000001;
+    bak(24592) = 50;
+    frame_->vOnTimer(kMF_TimerBlink);
+    EXPECT_EQ(bak(24576), 0.0);
+    EXPECT_EQ(bak(24592), 0.0);
+    // Automatic operation with the cycle running: cycle and cutting time run along.
+    bak(24592) = 100;
+    word(18080) = 0x5; // automatic operation, cycle running
+    frame_->vOnTimer(kMF_TimerBlink);
+    now_ += 4;
+    frame_->vOnTimer(kMF_TimerBlink);
+    EXPECT_EQ(bak(24584), 4.0);
+    EXPECT_EQ(bak(24592), 104.0);
+}
+
 TEST_F(MainFrame, EscapePulsesTheResetBitOnce) {
     frame_->lWindowProc(WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(MAP_Atomic::bTestBit(word(kbSignals), 1));
