@@ -3,6 +3,7 @@
 // parameters out of range; a process that dies before it is ready.
 #include "ShellRoot.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -27,6 +28,7 @@ constexpr int kBootLooks = 1200; // the boot holds 1.5 s pauses and the kernel m
 constexpr int kEndLooks = 300;
 constexpr std::size_t kbShutdownRequest = 2080; // the PLC's shut-down request, bit 8
 constexpr std::size_t kbScreenRequest = 636808, kbCurrentScreen = 30064, kbStartGate = 660552;
+constexpr std::size_t kbServoAlive = 6064; // IP_BUF: the position loop's alive counter
 
 class ShellProgram : public ShellRoot {
 protected:
@@ -107,6 +109,39 @@ TEST_F(ShellProgram, BootsClosesInOrderAndExitsWith2) {
     EXPECT_EQ(ended(), 2) << read("err.txt");
     EXPECT_EQ(read("stops"), "IPR\nPOS\nIPO\nPLC\n");
     EXPECT_EQ(namedObjects(), "") << "the kernel manager, its blocks and every semaphore are gone";
+}
+
+// The real processes of the default rtss.txt on the simulated analog board: all four become ready, the
+// position loop ticks once the gate is open, and the close leaves no process and no named object.
+TEST_F(ShellProgram, TheRealTimeSideStartsOnTheSimulatedBoardAndEndsWithTheShell) {
+    for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
+        fs::create_symlink(install + p, root + p);
+    rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
+    start();
+    ASSERT_TRUE(booted()) << read("out.txt") << read("err.txt");
+    const char* tags[] = {"IPR", "IPO", "PLC", "POS"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(hasLine(370, 35 + 25 * i, std::string("Success ") + tags[i])) << read("out.txt");
+    auto ipBuf = qv::rt::SharedBlock::open("IP_BUF");
+    ASSERT_TRUE(ipBuf);
+    auto alive = [&] {
+        return std::atomic_ref<std::int32_t>(
+                   *reinterpret_cast<std::int32_t*>(ipBuf->as<std::uint8_t>() + kbServoAlive))
+            .load();
+    };
+    const int first = alive();
+    bool moved = false;
+    for (int i = 0; i < kEndLooks && !moved; ++i) {
+        std::this_thread::sleep_for(kLook);
+        moved = alive() != first;
+    }
+    EXPECT_TRUE(moved) << "the position loop's tick runs on the board";
+    ipBuf.reset();
+    MAP_Atomic::vSetBit(*reinterpret_cast<std::uint32_t*>(map_->as<std::uint8_t>() + kbShutdownRequest), 8,
+                        true);
+    map_.reset();
+    EXPECT_EQ(ended(), 2) << read("err.txt");
+    EXPECT_EQ(namedObjects(), "");
 }
 
 TEST_F(ShellProgram, ParametersOutOfRangeStartNoProcess) {
