@@ -30,6 +30,7 @@
 #include "MF_CSupervision.h"
 #include "MF_MainFrameMap.h"
 #include "MF_MessageBox.h"
+#include "MF_Registry.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "MapText.h"
@@ -80,6 +81,10 @@ constexpr const char* kSercosKorean =
 constexpr const char* kCaptionError = "ERROR";
 constexpr const char* kCaptionErrorMixed = "Error";
 constexpr const char* kSimHardwareFile = "SimHardware.txt";
+// The registry value that marks the machine's disk as an IDE-PRO one.
+constexpr const char* kIdeProKey = "System\\CurrentControlSet\\Services\\QV";
+constexpr const char* kIdeProValue = "XPE_TYPE";
+constexpr const char* kIdePro = "IDE-PRO";
 // The semaphores and locks of a running machine: the block feeders', the map manager's block locks, the
 // real-time processes' wake-ups and the interpreter's calculator lock.
 constexpr const char* kMachineSemaphores[] = {
@@ -435,6 +440,12 @@ int MF_CMainFrame::nOnCreate() {
     if (!m_bBMapOnBoard && !bIsZero(period)) {
         m_bSaving = true;
         vStartTimer(kMF_TimerBMapSave, MAP_Layout::nTrunc(period));
+    }
+    // On an IDE-PRO disk the backup map is not saved by the period.
+    if (MF_sRegistryValue(m_sRoot, kIdeProKey, kIdeProValue) == kIdePro) {
+        MF_nMessageBox(this, MF_pszString(kMF_StrIdePro, m_bKorean), "QVStation", kMB_Ok | kMB_IconWarning);
+        m_bSaving = false;
+        vStopTimer(kMF_TimerBMapSave);
     }
 
     // 23. The gate opens last: from now on the position loop's tick runs.
