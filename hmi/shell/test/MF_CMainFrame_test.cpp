@@ -183,6 +183,22 @@ TEST_F(MainFrame, ScreenRequestsFollowTheModeAndIgnoreUndefinedScreens) {
     EXPECT_EQ(frame_->currentScreen(), 0);
 }
 
+TEST_F(MainFrame, FunctionKeysChangeScreensAndSetTheirWord) {
+    constexpr std::size_t kbFunctionKeys = 30048;
+    frame_->lWindowProc(WM_KEYDOWN, VK_F3, 1);
+    EXPECT_EQ(frame_->currentScreen(), 2) << "the screen table's F3 transition";
+    EXPECT_EQ(word(kbFunctionKeys), 1u << 2);
+    frame_->lWindowProc(WM_KEYUP, VK_F3, 1);
+    EXPECT_EQ(word(kbFunctionKeys), 0u);
+    frame_->lWindowProc(WM_SYSKEYDOWN, VK_F10, 1);
+    EXPECT_EQ(word(kbFunctionKeys), 0x200u);
+    frame_->lWindowProc(WM_SYSKEYUP, VK_F10, 1);
+    EXPECT_EQ(word(kbFunctionKeys), 0u);
+    frame_->lWindowProc(WM_KEYDOWN, VK_F1, 1);
+    EXPECT_EQ(frame_->currentScreen(), 0);
+    EXPECT_EQ(dbl(kbScreenRequest), 0.0);
+}
+
 TEST_F(MainFrame, AChangeOfModeChangesTheScreenOnce) {
     mode(L::kMdi);
     frame_->vOnTimer(kMF_TimerRequests);
