@@ -27,6 +27,8 @@ public:
     void vText(int x, int y, const char* text, std::uint32_t colour = kWhite);
     const std::vector<Line>& lines() const { return m_lines; }
     bool hasLogo() const { return !m_logo.isNull(); }
+    // What others draw on the window (the HMI base's progress while it loads), shown over the logo.
+    QImage& overlay() { return m_overlay; }
 
     static constexpr std::uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kRed = 0x0000FF, kGreen = 0x00FF00;
 
@@ -35,5 +37,6 @@ protected:
 
 private:
     QImage m_logo;
+    QImage m_overlay;
     std::vector<Line> m_lines;
 };

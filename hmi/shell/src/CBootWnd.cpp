@@ -8,6 +8,8 @@ CBootWnd::CBootWnd(const std::string& logoPath, bool large, bool panel) : QWidge
     setWindowTitle("BOOT");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     m_logo.load(QString::fromStdString(logoPath));
+    m_overlay = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    m_overlay.fill(Qt::transparent);
     setGeometry(QRect(position(large, panel), QSize(kWidth, kHeight)));
 }
 
@@ -26,6 +28,7 @@ void CBootWnd::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (!m_logo.isNull()) p.drawImage(QRect(0, 0, kWidth, kHeight), m_logo);
+    p.drawImage(0, 0, m_overlay);
     const QFontMetrics fm(font());
     for (const Line& l : m_lines) {
         p.setPen(QColor(static_cast<int>(l.colour & 0xFF), static_cast<int>((l.colour >> 8) & 0xFF),

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 #include <cstdlib>
@@ -43,6 +44,12 @@ TEST(ShellBootWindow, StandsByLayoutAndPanelAndDrawsItsLinesOverTheLogo) {
         for (int x = 370; x < 440 && !red; ++x)
             red = shot.pixelColor(x, y).red() > 150 && shot.pixelColor(x, y).blue() < 100;
     EXPECT_TRUE(red) << "the red line is drawn over the logo";
+    // What others draw on the overlay shows over the logo; where they drew nothing the logo stays.
+    boot.overlay().fill(Qt::transparent);
+    QPainter(&boot.overlay()).fillRect(QRect(100, 200, 20, 10), Qt::yellow);
+    const QImage drawn = boot.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(105, 205), QColor(Qt::yellow));
+    EXPECT_EQ(drawn.pixelColor(5, 5), QColor(0, 0, 200));
     std::filesystem::remove(logo);
 
     CBootWnd blank("/nonexistent/Syslogo.bmp", false, false);

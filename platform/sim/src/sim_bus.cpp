@@ -214,8 +214,32 @@ void SimBus::writePort16(std::uint16_t port, std::uint16_t v) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (portIo_ && portIo_->owns(port)) portIo_->write16(port, v);
 }
-std::size_t SimBus::readPciConfig(int, int, void*, std::size_t, std::size_t) {
-    return 0;
+std::size_t SimBus::readPciConfig(int bus, int slot, void* buf, std::size_t offset, std::size_t length) {
+    // Each window board sits on bus 0 as function 0 of the device numbered by its place in the
+    // description, behind the PCI bridge that the real boards carry, its windows in the bridge's base
+    // address registers 2 to 5 (timer, DAC, RAM, I/O) and its timer interrupt in the interrupt line.
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int device = slot & 0x1F, function = (slot >> 5) & 0x7;
+    if (bus != 0 || function != 0 || device >= static_cast<int>(windowBoards_.size()) || buf == nullptr)
+        return 0;
+    if (offset >= kPciConfigBytes) return 0;
+    const Board& b = windowBoards_[static_cast<std::size_t>(device)];
+    std::uint8_t config[kPciConfigBytes] = {};
+    auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(config + at, &v, sizeof v); };
+    auto put32 = [&](std::size_t at, std::uint64_t v) {
+        const auto w = static_cast<std::uint32_t>(v);
+        std::memcpy(config + at, &w, sizeof w);
+    };
+    put16(kPciVendorAt, kPciVendorPlx);
+    put16(kPciDeviceAt, kPciDevice9050);
+    put32(kPciBar2At, b.board->address(WindowBoard::kTimer));
+    put32(kPciBar2At + 4, b.board->address(WindowBoard::kDac));
+    put32(kPciBar2At + 8, b.board->address(WindowBoard::kRam));
+    put32(kPciBar2At + 12, b.board->address(WindowBoard::kIo));
+    config[kPciIrqLineAt] = b.irq >= 0 && b.irq < 0xFF ? static_cast<std::uint8_t>(b.irq) : kPciNoIrq;
+    const std::size_t n = std::min(length, kPciConfigBytes - offset);
+    std::memcpy(buf, config + offset, n);
+    return n;
 }
 bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int) {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -159,6 +160,37 @@ TEST_F(MotionBoardsTest, DefaultInstallationDescribesEveryBoard) {
         10, [] {}, 127));
     EXPECT_TRUE(bus->attachInterrupt(
         5, [] {}, 127));
+
+    // On PCI bus 0 each window board is a function 0 of the bridge the shell looks for, its windows in base
+    // address registers 2-5 (timer, DAC, RAM, I/O) and its interrupt line; past them the slots are empty.
+    struct Pci {
+        int slot;
+        std::uint32_t bar[4];
+        std::uint8_t irq;
+    };
+    const Pci boards[] = {{0, {0xFEB00000, 0xFEA00000, 0xFEC00000, 0xFED00000}, 10},
+                          {1, {0xFE100000, 0xFE000000, 0xFE200000, 0xFE300000}, SimBus::kPciNoIrq}};
+    for (const Pci& b : boards) {
+        std::uint8_t c[SimBus::kPciConfigBytes] = {};
+        ASSERT_EQ(bus->readPciConfig(0, b.slot, c, 0, sizeof c), sizeof c);
+        std::uint16_t vendor, device;
+        std::memcpy(&vendor, c + SimBus::kPciVendorAt, 2);
+        std::memcpy(&device, c + SimBus::kPciDeviceAt, 2);
+        EXPECT_EQ(vendor, SimBus::kPciVendorPlx);
+        EXPECT_EQ(device, SimBus::kPciDevice9050);
+        for (int r = 0; r < 4; ++r) {
+            std::uint32_t bar;
+            std::memcpy(&bar, c + SimBus::kPciBar2At + 4 * r, 4);
+            EXPECT_EQ(bar, b.bar[r]) << "slot " << b.slot << " register " << r + 2;
+        }
+        EXPECT_EQ(c[SimBus::kPciIrqLineAt], b.irq);
+        std::uint8_t tail[8] = {};
+        EXPECT_EQ(bus->readPciConfig(0, b.slot, tail, 60, sizeof tail), 4u) << "cut at the end of the space";
+        EXPECT_EQ(bus->readPciConfig(0, b.slot | (1 << 5), tail, 0, sizeof tail), 0u) << "function 1";
+    }
+    std::uint8_t c[4];
+    EXPECT_EQ(bus->readPciConfig(0, 2, c, 0, sizeof c), 0u);
+    EXPECT_EQ(bus->readPciConfig(1, 0, c, 0, sizeof c), 0u);
 }
 
 TEST_F(MotionBoardsTest, BadLinesNameTheLine) {

@@ -2,7 +2,8 @@
 //
 // It carries battery RAM regions (a range of physical addresses backed by a file) and the motion boards:
 // analog and Lite boards with their windows at physical addresses, the port-I/O boards at their ports.
-// Everything not described is absent: no memory, ports read all ones, PCI slots empty, no interrupts.
+// Everything not described is absent: no memory, ports read all ones, no interrupts; the PCI slots hold
+// only the window boards (device i of bus 0 is the i-th window board).
 //
 // A board's interrupt is its tick: attached, it fires every tick period from a thread of the bus, each time
 // after the board has advanced one period. tick() does the same at once, for tests that count cycles.
@@ -23,6 +24,15 @@ namespace qv::sim {
 
 class SimBus : public qv::rt::HardwareBus {
 public:
+    // The configuration space a window board shows on PCI bus 0 (readPciConfig): the bridge the real
+    // boards carry, with the board's windows in its base address registers.
+    static constexpr std::size_t kPciConfigBytes = 64;
+    static constexpr std::size_t kPciVendorAt = 0, kPciDeviceAt = 2;
+    static constexpr std::size_t kPciBar2At = 0x18; // registers 2-5: timer, DAC, RAM, I/O window
+    static constexpr std::size_t kPciIrqLineAt = 0x3C;
+    static constexpr std::uint16_t kPciVendorPlx = 0x10B5, kPciDevice9050 = 0x9050;
+    static constexpr std::uint8_t kPciNoIrq = 0xFF; // a board paced by the software tick
+
     SimBus();
     ~SimBus() override;
     SimBus(const SimBus&) = delete;

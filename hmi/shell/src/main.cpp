@@ -1,0 +1,72 @@
+// QVStation: the operator shell. It brings the whole control up, keeps it running and takes it down; its
+// exit code is 2 after every shut-down and after a failed start-up.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QSocketNotifier>
+#include <QUrl>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "MF_CMainFrame.h"
+#include "MF_CSingleInstance.h"
+#include "MF_MessageBox.h"
+
+namespace {
+
+constexpr int kExitCode = 2;
+int g_signalPipe[2] = {-1, -1};
+
+void vOnSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = write(g_signalPipe[1], &c, 1);
+}
+
+std::string sRoot() {
+    if (const char* env = std::getenv("QV_ROOT"); env != nullptr && *env != '\0') return env;
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("./") : self.parent_path().string() + "/";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    MF_vSetUnattended(argc, argv);
+    QApplication app(argc, argv);
+    MF_CSingleInstance instance;
+    // A second shell of the same machine ends at once, without a message.
+    if (!instance.bAcquire()) return 0;
+    MF_vRouteBaseMessages();
+
+    MF_CMainFrame::Hooks hooks;
+    if (!MF_bUnattended())
+        hooks.openDocument = [](const std::string& path) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        };
+    MF_CMainFrame frame(sRoot(), hooks);
+    // A termination request from the system closes the shell as a log-off does: in order, without a
+    // question. It is taken from the start on and acted on once the event loop runs.
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &frame);
+        QObject::connect(notifier, &QSocketNotifier::activated, &frame, [&frame] {
+            char c;
+            [[maybe_unused]] const ssize_t n = read(g_signalPipe[0], &c, 1);
+            frame.lWindowProc(kMF_WmQueryEndSession, 0, 0);
+        });
+        struct sigaction sa = {};
+        sa.sa_handler = vOnSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+    }
+    if (frame.nPreCreate() != kMF_StrNone || frame.nOnCreate() != kMF_StrNone) return kExitCode;
+    frame.show();
+    app.exec();
+    frame.vShutdown();
+    return kExitCode;
+}

@@ -1,0 +1,186 @@
+// The shell as a program, over the real kernel manager and stand-ins of the real-time processes: its boot
+// lines, its first screen, the close that the machine asks for, the order of the stops and exit code 2;
+// parameters out of range; a process that dies before it is ready.
+#include "ShellRoot.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "MAP_TData.h"
+#include "MapAtomic.h"
+#include "qv/rt/shared_block.h"
+
+extern char** environ;
+
+using namespace shelltest;
+
+namespace {
+
+constexpr auto kLook = std::chrono::milliseconds(100);
+constexpr int kBootLooks = 1200; // the boot holds 1.5 s pauses and the kernel manager's start
+constexpr int kEndLooks = 300;
+constexpr std::size_t kbShutdownRequest = 2080; // the PLC's shut-down request, bit 8
+constexpr std::size_t kbScreenRequest = 636808, kbCurrentScreen = 30064, kbStartGate = 660552;
+constexpr std::size_t kbServoAlive = 6064; // IP_BUF: the position loop's alive counter
+
+class ShellProgram : public ShellRoot {
+protected:
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        map_.reset();
+        ShellRoot::TearDown();
+    }
+    void start() {
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, (root + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&fa, 2, (root + "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const std::string program = root + "QVStation";
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--unattended"), nullptr};
+        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    // Waits for the boot's end (the start gate opens last); false when the shell ended or the bound passed.
+    bool booted() {
+        for (int i = 0; i < kBootLooks; ++i) {
+            if (read("out.txt").find("Finish!") != std::string::npos) {
+                if (!map_) map_ = qv::rt::SharedBlock::open("SMAP");
+                if (map_ && map_->as<std::uint8_t>()[kbStartGate] == 1) return true;
+            }
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = 0;
+                return false;
+            }
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    }
+    // The exit code, -1 when it did not end within the bound.
+    int ended() {
+        for (int i = 0; i < kEndLooks && pid_ > 0; ++i) {
+            if (waitpid(pid_, &status_, WNOHANG) == pid_)
+                pid_ = 0;
+            else
+                std::this_thread::sleep_for(kLook);
+        }
+        if (pid_ > 0) return -1;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    bool hasLine(int x, int y, const std::string& text) {
+        return read("out.txt").find("boot (" + std::to_string(x) + ", " + std::to_string(y) + "): " + text +
+                                    "\n") != std::string::npos;
+    }
+
+    pid_t pid_ = 0;
+    int status_ = 0;
+    std::optional<qv::rt::SharedBlock> map_;
+};
+
+TEST_F(ShellProgram, BootsClosesInOrderAndExitsWith2) {
+    rtss(standIns());
+    start();
+    ASSERT_TRUE(booted()) << read("out.txt") << read("err.txt");
+    const char* tags[] = {"IPR", "IPO", "PLC", "POS"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(hasLine(370, 35 + 25 * i, std::string("Success ") + tags[i])) << read("out.txt");
+    EXPECT_TRUE(hasLine(370, 10, "NC Card is detected!")) << "the simulated board is on the bus";
+    EXPECT_TRUE(hasLine(50, 70, "Success PLC Data"));
+
+    auto* b = map_->as<std::uint8_t>();
+    EXPECT_EQ(*reinterpret_cast<double*>(b + kbScreenRequest), 0.0) << "the first screen of the screen table";
+    EXPECT_EQ(*reinterpret_cast<std::int32_t*>(b + kbCurrentScreen), 0);
+    // The machine asks for the shut-down: no question, the stops in order, the kernel manager last.
+    MAP_Atomic::vSetBit(*reinterpret_cast<std::uint32_t*>(b + kbShutdownRequest), 8, true);
+    map_.reset();
+    EXPECT_EQ(ended(), 2) << read("err.txt");
+    EXPECT_EQ(read("stops"), "IPR\nPOS\nIPO\nPLC\n");
+    EXPECT_EQ(namedObjects(), "") << "the kernel manager, its blocks and every semaphore are gone";
+}
+
+// The real processes of the default rtss.txt on the simulated analog board: all four become ready, the
+// position loop ticks once the gate is open, and the close leaves no process and no named object.
+TEST_F(ShellProgram, TheRealTimeSideStartsOnTheSimulatedBoardAndEndsWithTheShell) {
+    for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
+        fs::create_symlink(install + p, root + p);
+    rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
+    start();
+    ASSERT_TRUE(booted()) << read("out.txt") << read("err.txt");
+    const char* tags[] = {"IPR", "IPO", "PLC", "POS"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(hasLine(370, 35 + 25 * i, std::string("Success ") + tags[i])) << read("out.txt");
+    auto ipBuf = qv::rt::SharedBlock::open("IP_BUF");
+    ASSERT_TRUE(ipBuf);
+    auto alive = [&] {
+        return std::atomic_ref<std::int32_t>(
+                   *reinterpret_cast<std::int32_t*>(ipBuf->as<std::uint8_t>() + kbServoAlive))
+            .load();
+    };
+    const int first = alive();
+    bool moved = false;
+    for (int i = 0; i < kEndLooks && !moved; ++i) {
+        std::this_thread::sleep_for(kLook);
+        moved = alive() != first;
+    }
+    EXPECT_TRUE(moved) << "the position loop's tick runs on the board";
+    ipBuf.reset();
+    MAP_Atomic::vSetBit(*reinterpret_cast<std::uint32_t*>(map_->as<std::uint8_t>() + kbShutdownRequest), 8,
+                        true);
+    map_.reset();
+    EXPECT_EQ(ended(), 2) << read("err.txt");
+    EXPECT_EQ(namedObjects(), "");
+}
+
+TEST_F(ShellProgram, ParametersOutOfRangeStartNoProcess) {
+    // The interpolation period above its upper limit of 16 ms.
+    std::ifstream in(env("QV_MACHINE_LIST"));
+    std::stringstream list;
+    list << in.rdbuf() << "3  0  50    40      interpolation period out of range\n";
+    std::ofstream(root + "mill.txt") << list.str();
+    const std::string cmd = env("Q2P_GEN") + " " + root + "mill.txt " + root + "System/QVMill.q2p";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    rtss(standIns());
+    start();
+    ASSERT_TRUE(booted()) << read("out.txt") << read("err.txt");
+    const char* tags[] = {"IPR", "IPO", "PLC", "POS"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(hasLine(370, 35 + 25 * i, std::string("None ") + tags[i])) << read("out.txt");
+    EXPECT_NE(read("err.txt").find("Several Parameter Values are Out of Range."), std::string::npos)
+        << "dialog 134, answered unattended";
+    EXPECT_NE(read("ParameterLog.txt").find("50"), std::string::npos) << read("ParameterLog.txt");
+    map_.reset();
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(ended(), 2);
+    EXPECT_EQ(read("stops"), "") << "no process was started";
+    EXPECT_EQ(namedObjects(), "");
+}
+
+TEST_F(ShellProgram, AProcessDyingBeforeItIsReadyFailsItsLineOnly) {
+    rtss("StandinIprDie;\nStandinIpo;\n#\nStandinPos;\n");
+    start();
+    ASSERT_TRUE(booted()) << read("out.txt") << read("err.txt");
+    EXPECT_TRUE(hasLine(370, 35, "Fail IPR")) << read("out.txt");
+    EXPECT_TRUE(hasLine(370, 60, "Success IPO"));
+    EXPECT_TRUE(hasLine(370, 85, "None PLC"));
+    EXPECT_TRUE(hasLine(370, 110, "Success POS"));
+    map_.reset();
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(ended(), 2);
+    EXPECT_EQ(read("stops"), "POS\nIPO\n");
+    EXPECT_EQ(namedObjects(), "");
+}
+
+} // namespace
