@@ -337,9 +337,9 @@ TEST(ServoModule, SimulatedDrivesGetReadyAndFollowTheirCommand) {
     r.servo(0);
     r.ps(0, 280) = 1; // absolute encoder: servo ready waits for the drive
     r.build();
-    // The simulated machine's inputs stand from the start: e-stop chain and amplifiers' ready (X0.0, X0.1),
-    // the normally closed limit switches of X, Y and Z (X1.0-X1.2, X1.8-X1.A); no reference dog (X2).
-    for (auto [byte, bits] : {std::pair{0, 0x03}, {4, 0x07}, {5, 0x07}, {8, 0x00}})
+    // The simulated machine's contacts stand from the start: e-stop chain and amplifiers' ready (X0.0, X0.1),
+    // the normally closed limit switches of X, Y and Z (X0.8-X0.A, X0.10-X0.12); no reference dog (X0.18-).
+    for (auto [byte, bits] : {std::pair{0, 0x03}, {1, 0x07}, {2, 0x07}, {3, 0x00}})
         EXPECT_EQ(r.pHw->ucaIn[byte], bits) << byte;
     r.cycle(10);
     EXPECT_EQ(r.pos().naServoReady[0], 0);

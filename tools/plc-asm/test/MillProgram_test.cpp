@@ -50,8 +50,8 @@ protected:
         // A healthy machine: e-stop chain closed, amplifiers ready, no limit switch open.
         setX({0, 0}, true);
         setX({0, 1}, true);
-        for (int b : {0, 1, 2, 8, 9, 10})
-            setX({1, b}, true);
+        for (int b : {8, 9, 10, 16, 17, 18})
+            setX({0, b}, true);
         scan();
     }
     void TearDown() override {
@@ -103,27 +103,28 @@ TEST_F(MillProgram, OperatorAndMachineInputsReachTheirSignals) {
         std::vector<Bit> in;
         std::vector<Bit> out;
     };
-    const Bit selX{5, 12}, selY{5, 13}, selZ{5, 14}, jogPlus{5, 20}, jogMinus{5, 21};
+    using B = Bit;
+    const B selX{5, 12}, selY{5, 13}, selZ{5, 14}, jogPlus{5, 20}, jogMinus{5, 21};
     std::vector<Row> rows;
     for (int k = 0; k < 8; ++k) // mode selector -> mode request
-        rows.push_back({{{5, k}}, {{1, k}}});
+        rows.push_back({{B{5, k}}, {B{1, k}}});
     const std::vector<Row> more = {
-        {{selX}, {{17, 0}}},
-        {{selY}, {{17, 1}}},
-        {{selZ}, {{17, 2}}}, // the hand wheel on the selected axis
-        {{jogPlus}, {}},     // jog with no axis selected: nothing
-        {{jogPlus, selX}, {{11, 0}, {17, 0}}},
-        {{jogPlus, selY}, {{11, 1}, {17, 1}}},
-        {{jogPlus, selZ}, {{11, 2}, {17, 2}}},
-        {{jogMinus, selX}, {{12, 0}, {17, 0}}},
-        {{jogMinus, selY}, {{12, 1}, {17, 1}}},
-        {{jogMinus, selZ}, {{12, 2}, {17, 2}}},
-        {{{5, 22}}, {{13, 4}}}, // manual rapid
-        {{{5, 23}}, {{13, 0}}},
-        {{{5, 24}}, {{13, 1}}}, // hand-wheel multiplier code
-        {{{2, 0}}, {{25, 0}}},
-        {{{2, 1}}, {{25, 1}}},
-        {{{2, 2}}, {{25, 2}}}, // reference dogs
+        {{selX}, {B{17, 0}}},
+        {{selY}, {B{17, 1}}},
+        {{selZ}, {B{17, 2}}}, // the hand wheel on the selected axis
+        {{jogPlus}, {}},      // jog with no axis selected: nothing
+        {{jogPlus, selX}, {B{11, 0}, B{17, 0}}},
+        {{jogPlus, selY}, {B{11, 1}, B{17, 1}}},
+        {{jogPlus, selZ}, {B{11, 2}, B{17, 2}}},
+        {{jogMinus, selX}, {B{12, 0}, B{17, 0}}},
+        {{jogMinus, selY}, {B{12, 1}, B{17, 1}}},
+        {{jogMinus, selZ}, {B{12, 2}, B{17, 2}}},
+        {{B{5, 22}}, {B{13, 4}}}, // manual rapid
+        {{B{5, 23}}, {B{13, 0}}},
+        {{B{5, 24}}, {B{13, 1}}}, // hand-wheel multiplier code
+        {{B{0, 24}}, {B{25, 0}}},
+        {{B{0, 25}}, {B{25, 1}}},
+        {{B{0, 26}}, {B{25, 2}}}, // reference dogs
     };
     rows.insert(rows.end(), more.begin(), more.end());
     std::vector<Bit> all;
@@ -149,8 +150,9 @@ TEST_F(MillProgram, OperatorAndMachineInputsReachTheirSignals) {
 }
 
 TEST_F(MillProgram, OpenLimitSwitchesAreLimitInputs) {
-    const std::vector<std::pair<Bit, Bit>> rows = {{{1, 0}, {32, 0}}, {{1, 1}, {32, 1}}, {{1, 2}, {32, 2}},
-                                                   {{1, 8}, {33, 0}}, {{1, 9}, {33, 1}}, {{1, 10}, {33, 2}}};
+    const std::vector<std::pair<Bit, Bit>> rows = {{{0, 8}, {32, 0}},  {{0, 9}, {32, 1}},
+                                                   {{0, 10}, {32, 2}}, {{0, 16}, {33, 0}},
+                                                   {{0, 17}, {33, 1}}, {{0, 18}, {33, 2}}};
     for (const auto& [in, out] : rows) {
         SCOPED_TRACE(in.bit);
         for (const auto& other : rows)
