@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "qv/rt/hardware.h"
+#include "qv/rt/instance.h"
 #include "qv/sim/sim_bus.h"
 
 using qv::sim::AxisDynamics;
@@ -124,8 +125,10 @@ TEST_F(MotionBoardsTest, DescriptionBuildsTheBoards) {
     ASSERT_NE(lite, nullptr);
     EXPECT_EQ(analog->kind(), WindowBoard::Kind::Analog);
     EXPECT_EQ(lite->kind(), WindowBoard::Kind::Lite);
-    EXPECT_EQ(analog->file(WindowBoard::kIo), dir_ + "/sim/analog.io");
-    EXPECT_TRUE(fs::exists(dir_ + "/sim/analog.dac"));
+    // The windows' files belong to this instance's machine.
+    const std::string files = dir_ + "/sim/analog." + qv::rt::instanceName();
+    EXPECT_EQ(analog->file(WindowBoard::kIo), files + ".io");
+    EXPECT_TRUE(fs::exists(files + ".dac"));
     EXPECT_EQ(lite->file(WindowBoard::kIo), "");
     EXPECT_EQ(analog->axis[1].dynamics().countsPerRev, 2000);
     EXPECT_EQ(analog->axis[1].dynamics().posLimitInput, 4);
@@ -143,6 +146,44 @@ TEST_F(MotionBoardsTest, DescriptionBuildsTheBoards) {
     EXPECT_NE(bus->mapPhysical(0xF0300000, 0x50000), nullptr);
     EXPECT_NE(bus->mapPhysical(0xF1300000, 0x50000), nullptr);
     EXPECT_EQ(bus->mapPhysical(0xF0300000, 0x50001), nullptr);
+}
+
+// What the board detection asks of the bus: each kind's first board with its resources in the system
+// map's order (card base, second card, battery RAM, board memory; a window board's timer window is its
+// card base), or no board.
+TEST_F(MotionBoardsTest, BusReportsEachBoardsResources) {
+    using qv::rt::MotionBoard;
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
+    ASSERT_NE(bus, nullptr) << error;
+    struct Case {
+        MotionBoard kind;
+        bool found;
+        std::uint32_t address[4];
+        std::uint8_t irq;
+    };
+    const Case cases[] = {
+        {MotionBoard::Analog, true, {0xF0100000u, 0xF0000000u, 0xF0200000u, 0xF0300000u}, 10},
+        {MotionBoard::Lite, true, {0xF1100000u, 0xF1000000u, 0xF1200000u, 0xF1300000u}, 0},
+        {MotionBoard::PortIo, true, {0x200u, 0, 0, 0}, 5},
+        {MotionBoard::SercosPci, false, {}, 0},
+    };
+    qv::rt::EmptyHardware empty;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        qv::rt::MotionBoardResources r;
+        ASSERT_EQ(bus->findMotionBoard(c.kind, &r), c.found);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r.address[i], c.address[i]) << i;
+        EXPECT_EQ(r.irq, c.irq);
+        EXPECT_FALSE(empty.findMotionBoard(c.kind, &r));
+    }
+    // A board above the map's 32-bit addresses is not handed on.
+    auto high = qv::sim::loadSimBus(
+        write("high.txt", "lite_board variant 1 dac 100000000 timer F1100000 ram F1200000 io F1300000\n"),
+        &error);
+    ASSERT_NE(high, nullptr) << error;
+    EXPECT_FALSE(high->findMotionBoard(MotionBoard::Lite, nullptr));
 }
 
 // The default installation's description loads, with the three boards where the drivers look for them.
