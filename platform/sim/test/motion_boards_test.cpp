@@ -253,6 +253,29 @@ TEST_F(MotionBoardsTest, FileWindowsAreSharedBetweenProcesses) {
     ipo->unmapPhysical(const_cast<std::uint8_t*>(seen), 0x50000);
 }
 
+// Status A is the amplifier's ready and status B its alarm output, on the window and the port-I/O boards
+// alike: the alarm reset (enable B) of a sound drive raises no alarm, a lost drive drops ready and shows
+// the alarm whatever the reset does.
+TEST_F(MotionBoardsTest, StatusBIsTheAmplifiersAlarmNotTheResetsEcho) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
+    ASSERT_NE(bus, nullptr) << error;
+    WindowBoard& analog = *bus->windowBoard(0);
+    analog.window(WindowBoard::kTimer)[0x40000] = 1;
+    std::uint8_t* io = analog.window(WindowBoard::kIo);
+    // Channel 0 sound, channel 2 lost (the description's fault); enables A and B of both.
+    io[25] = 0x33;
+    bus->tick(10);
+    EXPECT_EQ(io[24] & 0x03, 0x01) << "channel 0: ready, no alarm";
+    EXPECT_EQ(io[24] & 0x30, 0x20) << "channel 2: not ready, alarm";
+    // Port-I/O: servo board 1's channel 3 (register group 3) lost; channel 0 sits in group 1.
+    bus->portIoBoards()->axis(1, 3).lost = true;
+    bus->writePort8(0x240 + 27, 0xFF);
+    bus->writePort8(0x2C0 + 27, 0xFF);
+    EXPECT_EQ((bus->readPort8(0x240 + 27) >> 2) & 3, 1) << "sound drive under reset";
+    EXPECT_EQ((bus->readPort8(0x2C0 + 27) >> 6) & 3, 2) << "lost drive";
+}
+
 TEST_F(MotionBoardsTest, BoardInterruptIsTheTick) {
     std::string error;
     auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
