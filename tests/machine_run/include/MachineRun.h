@@ -2,7 +2,8 @@
 // starts the kernel manager, answers its requests as the shell does, loads the machine data of the
 // installation root into the system map, starts the AUTO block feeder (which creates the feeder's
 // semaphores), starts ProgInterpRt, MotionIpo and ServoLoop through the loader RTSSrun, opens the start
-// gate last and then plays the PLC: G0.0, the AUTO mode request and one cycle-start pulse.
+// gate last and then plays the PLC: G0.0, the AUTO mode request and one cycle-start pulse. Before the
+// processes start it detects the motion board as the shell does, on the simulated hardware of the root.
 //
 // Used by the end-to-end test and by scripts/run; every wait is a bounded number of looks.
 #pragma once
@@ -28,6 +29,10 @@ public:
         std::string program;                       // program name in the path's NC folder (without ".nc")
         std::string mapFile = "System/QVMill.q2p"; // read by the map manager from the root
         std::string ncFolder;                      // the path's NC folder, ending with '/'; empty: <root>NC/
+        // The motion board type the run drives, in place of the machine data's (PP 1410): 1 the analog
+        // board, 2 the port-I/O boards, 3 the Lite board of the simulated hardware; -1 as the machine data
+        // says.
+        int board = -1;
     };
     MachineRun() = default;
     ~MachineRun(); // stops whatever still runs
@@ -49,6 +54,7 @@ private:
     pid_t spawn(const std::string& program);
     bool waitReady(qv::rtframe::Process p, std::string* message);
     static void removeNames();
+    bool detectBoard(MAP_TData& map, std::string* message);
 
     Options m_tOpt;
     std::vector<pid_t> m_vPids; // qvWarden first
@@ -57,6 +63,7 @@ private:
     std::unique_ptr<MAP_CMapMnger> m_pMaps;
     std::unique_ptr<PA_CPAccess> m_pFeeder;
     std::vector<int> m_vAxes;
+    std::vector<std::string> m_vSimFiles; // the simulated boards' window files of this instance
     bool m_bStarted = false;
 };
 
