@@ -123,6 +123,7 @@ class PortIoBoards {
 public:
     static constexpr int kChannels = 4;
     explicit PortIoBoards(std::uint16_t base) : base_(base) {}
+    std::uint16_t base() const { return base_; }
     void addServoBoard(std::uint16_t port) { servo_.emplace_back(port); }
     void addIoBoard(std::uint16_t port) { io_.emplace_back(port); }
 
