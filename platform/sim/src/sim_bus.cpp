@@ -393,8 +393,8 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             args.push_back(w);
         // Keyword arguments: "name value"; the names of a list (servo, io of the port-I/O boards) take every
         // value up to the next name. Values are hex without a prefix, so only these words are names.
-        static const char* const kNames[] = {"dac",   "timer",   "ram",  "io",   "irq",
-                                             "files", "variant", "base", "servo"};
+        static const char* const kNames[] = {"dac",   "timer",   "ram",  "io",    "irq",
+                                             "files", "variant", "base", "servo", "contacts"};
         std::map<std::string, std::vector<std::string>> opt;
         std::string current;
         for (const std::string& a :
@@ -433,6 +433,9 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             }
             return true;
         };
+        // The machine's standing contacts on the board's inputs (closed = 1): 32 bits, of the window
+        // board's inputs or of the first I/O board's.
+        std::uint64_t contacts = 0;
         if (kind == "analog_board" || kind == "lite_board") {
             const bool lite = kind == "lite_board";
             std::uint64_t addr[WindowBoard::kWindows];
@@ -455,6 +458,9 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             auto board = WindowBoard::make(lite ? WindowBoard::Kind::Lite : WindowBoard::Kind::Analog,
                                            static_cast<int>(variant), addr, prefix, &why);
             if (!board) return fail(line, why);
+            if (opt.count("contacts") != 0 && !hex("contacts", &contacts))
+                return fail(line, "bad contacts (32 bits, hex)");
+            board->inputs = static_cast<std::uint32_t>(contacts);
             if (!bus->addWindowBoard(std::move(*board), static_cast<int>(irq), &why)) return fail(line, why);
             last = Last::Window;
             ++windowBoards;
@@ -474,6 +480,11 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
                     else
                         boards.addIoBoard(static_cast<std::uint16_t>(port));
                 }
+            if (opt.count("contacts") != 0) {
+                if (!hex("contacts", &contacts) || boards.ioBoards() < 1)
+                    return fail(line, "bad contacts (32 bits, hex, for the first I/O board)");
+                boards.setInputs(0, static_cast<std::uint32_t>(contacts));
+            }
             std::string why;
             if (!bus->addPortIoBoards(std::move(boards), static_cast<int>(irq), &why)) return fail(line, why);
             last = Last::PortIo;

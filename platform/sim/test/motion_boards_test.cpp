@@ -285,6 +285,35 @@ TEST_F(MotionBoardsTest, FileWindowsAreSharedBetweenProcesses) {
     ipo->unmapPhysical(const_cast<std::uint8_t*>(seen), 0x50000);
 }
 
+// The board's standing contacts (closed = 1, shown active low): a normally closed limit switch (standing
+// closed) opens beyond its limit, a normally open one (standing open) closes.
+TEST_F(MotionBoardsTest, LimitSwitchesChangeTheirStandingContact) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(
+        write("hw.txt",
+              "analog_board dac F0000000 timer F0100000 ram F0200000 io F0300000 irq 10 contacts 101\n"
+              "axis 0 lag_ms 0 max_speed 50000 accel 1e9 limits -100 100 limit_inputs 1 8\n"),
+        &error);
+    ASSERT_NE(bus, nullptr) << error;
+    WindowBoard& analog = *bus->windowBoard(0);
+    analog.window(WindowBoard::kTimer)[0x40000] = 1;
+    const std::uint8_t* io = analog.window(WindowBoard::kIo);
+    bus->tick(10);
+    EXPECT_EQ(io[26], 0xFE) << "bit 0 closed, bit 1 (normally open) open";
+    EXPECT_EQ(io[27], 0xFE) << "bit 8 (normally closed) closed";
+    for (int i = 0; i < 100 && !analog.axis[0].posLimit(); ++i)
+        analog.axis[0].step(0.001, 32767, true);
+    ASSERT_TRUE(analog.axis[0].posLimit());
+    bus->tick(10);
+    EXPECT_EQ(io[27], 0xFF) << "beyond + the normally closed switch opens";
+    for (int i = 0; i < 1000 && !analog.axis[0].negLimit(); ++i)
+        analog.axis[0].step(0.001, -32767, true);
+    ASSERT_TRUE(analog.axis[0].negLimit());
+    bus->tick(10);
+    EXPECT_EQ(io[26], 0xFC) << "beyond - the normally open switch closes";
+    EXPECT_EQ(io[27], 0xFE);
+}
+
 // Status A is the amplifier's ready and status B its alarm output, on the window and the port-I/O boards
 // alike: the alarm reset (enable B) of a sound drive raises no alarm, a lost drive drops ready and shows
 // the alarm whatever the reset does.

@@ -106,9 +106,11 @@ private:
 
 // Reads a description of the simulated hardware, one device a line:
 //     battery_ram <physical address, hex> <size> <file path>
-//     analog_board dac <hex> timer <hex> ram <hex> io <hex> [irq <n>] [files <path prefix>]
-//     lite_board variant <1|2> dac <hex> timer <hex> ram <hex> io <hex> [files <path prefix>]
-//     portio_board base <hex> [irq <n>] [servo <hex>...] [io <hex>...]
+//     analog_board dac <hex> timer <hex> ram <hex> io <hex> [irq <n>] [contacts <hex>] [files <path prefix>]
+//     lite_board variant <1|2> dac <hex> timer <hex> ram <hex> io <hex> [contacts <hex>] [files <path
+//     prefix>] portio_board base <hex> [irq <n>] [servo <hex>...] [io <hex>...] [contacts <hex>]
+//          (contacts: the machine's standing contacts on the board's 32 inputs, closed = 1; of the port-I/O
+//          boards' first I/O board)
 //     axis <channel> [lag_ms <x>] [max_speed <counts/s>] [accel <counts/s2>] [counts_rev <n>]
 //          [limits <neg> <pos>] [limit_inputs <neg bit> <pos bit>]   (a drive of the board above;
 //          port-I/O: channel 4 x servo board + j)
