@@ -39,6 +39,8 @@ constexpr int kwCycleStart = 9, kCycleStartBit = 0;
 constexpr int kPanelFirstX = 4;
 // A press is held over several PLC scans (one every interpolation period), as a finger holds a button.
 constexpr std::chrono::milliseconds kPressHold{100};
+// The machine's contacts are read within a few ticks after the start gate opens.
+constexpr std::chrono::milliseconds kPowerOnSettle{200};
 constexpr std::uint32_t kNcAndServoReady = 0x3; // F0.0 start-up done, F0.1 servo ready
 constexpr int kPath = 0;
 constexpr int kBoardTypeElement = 1410; // path parameter: the motion board type
@@ -206,6 +208,10 @@ bool MachineRun::start(const Options& o, std::string* message) {
     std::uint8_t* m = m_oSMap->as<std::uint8_t>();
     if (o.plc) {
         panel(kModeAuto, true);
+        // The operator's reset after power-on: the PLC latches the emergency stop while the machine's
+        // contacts are not yet read (a board's inputs come with its first cycles) and keeps it until reset.
+        std::this_thread::sleep_for(kPowerOnSettle);
+        press(kReset);
     } else {
         setBit(m, nGPathWord(kPath, kwReady), kReadyBit, true);
         MAP_Atomic::vStore(rulSysWord(*reinterpret_cast<MAP_TData*>(m), nModeRequestWord(kPath)),
