@@ -3,10 +3,11 @@
 // installation root into the system map and the machine's PLC program into the PLC blocks, starts the
 // AUTO block feeder (which creates the feeder's semaphores), starts ProgInterpRt, ServoLoop, MotionIpo and
 // LadderRunner through the loader RTSSrun and opens the start gate last. Before the processes start it
-// detects the motion board as the shell does, on the simulated hardware of the root. Then it operates the machine as
-// an operator at the shell's panel would: the mode selector to AUTO, and one press of cycle start once
-// the machine is ready; the PLC program does the rest. Without the PLC (Options::plc false) it plays the
-// PLC itself: G0.0, the AUTO mode request and one cycle-start pulse.
+// detects the motion board as the shell does, on the simulated hardware of the root. Then it operates the
+// machine as an operator at the shell's panel would: the mode selector to AUTO, and one press of cycle start
+// once the machine is ready (after the reset an operator gives at power-on); the PLC program does the rest.
+// Without the PLC (Options::plc false) it plays the PLC itself: G0.0, the AUTO mode request and one
+// cycle-start pulse.
 //
 // Used by the end-to-end test and by scripts/run; every wait is a bounded number of looks.
 #pragma once
