@@ -164,7 +164,6 @@ void WindowBoard::putReadRegisters() {
     }
     std::uint8_t status = 0;
     unsigned nibbles = 0;
-    const std::uint8_t enables = io[kRegEnables];
     for (int k = 0; k < kChannels; ++k) {
         const SimAxis& a = axis[k];
         const std::uint32_t c = a.counter();
@@ -172,11 +171,9 @@ void WindowBoard::putReadRegisters() {
         io[4 * k + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
         io[4 * k + 2] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
         io[4 * k + 3] = static_cast<std::uint8_t>(kCounterIdle | (a.encoderError ? kCounterError : 0));
-        if (!a.lost) {
-            status = static_cast<std::uint8_t>(status | (1u << (2 * k)));
-            if (((enables >> (2 * k + 1)) & 1) != 0)
-                status = static_cast<std::uint8_t>(status | (2u << (2 * k)));
-        }
+        // Status A is the amplifier's ready, status B its alarm output. Enable B is the alarm reset: it
+        // clears an alarm and raises none, so a reset of a sound drive shows nothing.
+        status = static_cast<std::uint8_t>(status | (a.lost ? 2u << (2 * k) : 1u << (2 * k)));
         nibbles |= static_cast<unsigned>(a.lost ? kLiteAlarmLost : kLiteAlarmQuiet) << (4 * k);
     }
     io[kRegLatch] = 0xFF;
@@ -201,14 +198,16 @@ void WindowBoard::putReadRegisters() {
 }
 
 namespace {
-// Sets the limit-switch bits of the axes that lie in inputs first to first + 31.
+// Switches the limit-switch contacts of the axes that lie in inputs first to first + 31: an axis beyond its
+// limit changes its switch's contact from the standing one, so a normally open switch (standing 0) closes
+// and a normally closed one (standing 1) opens.
 std::uint32_t withLimits(std::uint32_t in, const SimAxis* axes, int n, int first) {
     for (int i = 0; i < n; ++i) {
         const AxisDynamics& d = axes[i].dynamics();
         const int bits[2] = {axes[i].negLimit() ? d.negLimitInput : -1,
                              axes[i].posLimit() ? d.posLimitInput : -1};
         for (int bit : bits)
-            if (bit >= first && bit < first + 32) in |= 1u << (bit - first);
+            if (bit >= first && bit < first + 32) in ^= 1u << (bit - first);
     }
     return in;
 }
@@ -274,9 +273,8 @@ std::uint8_t PortIoBoards::read8(std::uint16_t port) {
         case kServoStatus:
             for (int j = 0; j < kChannels; ++j) {
                 const int a = kGroupOfChannel[j];
-                if (s.axis[j].lost) continue;
-                v = static_cast<std::uint8_t>(v | (1u << (2 * a)));
-                if (((s.enables >> (2 * a + 1)) & 1) != 0) v = static_cast<std::uint8_t>(v | (2u << (2 * a)));
+                // Ready (status A) or the amplifier's alarm output (status B), as on the window boards.
+                v = static_cast<std::uint8_t>(v | (s.axis[j].lost ? 2u << (2 * a) : 1u << (2 * a)));
             }
             return v;
         case kServoMarkers:

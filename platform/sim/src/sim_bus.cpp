@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "qv/rt/instance.h"
 #include "qv/sim/battery_ram.h"
 
 namespace qv::sim {
@@ -241,6 +242,42 @@ std::size_t SimBus::readPciConfig(int bus, int slot, void* buf, std::size_t offs
     std::memcpy(buf, config + offset, n);
     return n;
 }
+bool SimBus::findMotionBoard(qv::rt::MotionBoard kind, qv::rt::MotionBoardResources* out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    qv::rt::MotionBoardResources r;
+    auto line = [](int irq) { return static_cast<std::uint8_t>(irq >= 0 && irq <= 0xFF ? irq : 0); };
+    bool found = false;
+    if (kind == qv::rt::MotionBoard::PortIo) {
+        if (portIo_) {
+            r.address[0] = portIo_->base();
+            r.irq = line(portIoIrq_);
+            found = true;
+        }
+    } else if (kind == qv::rt::MotionBoard::Analog || kind == qv::rt::MotionBoard::Lite) {
+        const WindowBoard::Kind want =
+            kind == qv::rt::MotionBoard::Lite ? WindowBoard::Kind::Lite : WindowBoard::Kind::Analog;
+        for (const Board& b : windowBoards_) {
+            if (b.board->kind() != want) continue;
+            // The system map keeps 32-bit addresses: a board above them cannot be handed on.
+            bool fits = true;
+            for (int w = 0; w < WindowBoard::kWindows; ++w)
+                fits = fits && b.board->address(w) <= 0xFFFFFFFFu;
+            if (!fits) continue;
+            // The bridge's address registers in the drivers' order: the timer window is the card base, the
+            // DAC window the second card, then the RAM and the I/O window.
+            const int order[4] = {WindowBoard::kTimer, WindowBoard::kDac, WindowBoard::kRam,
+                                  WindowBoard::kIo};
+            for (int i = 0; i < 4; ++i)
+                r.address[i] = static_cast<std::uint32_t>(b.board->address(order[i]));
+            r.irq = line(b.irq);
+            found = true;
+            break;
+        }
+    }
+    if (found && out != nullptr) *out = r;
+    return found;
+}
+
 bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int) {
     std::unique_lock<std::mutex> lock(mutex_);
     bool present = portIo_ && portIoIrq_ == irq && irq >= 0;
@@ -356,8 +393,8 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             args.push_back(w);
         // Keyword arguments: "name value"; the names of a list (servo, io of the port-I/O boards) take every
         // value up to the next name. Values are hex without a prefix, so only these words are names.
-        static const char* const kNames[] = {"dac",   "timer",   "ram",  "io",   "irq",
-                                             "files", "variant", "base", "servo"};
+        static const char* const kNames[] = {"dac",   "timer",   "ram",  "io",    "irq",
+                                             "files", "variant", "base", "servo", "contacts"};
         std::map<std::string, std::vector<std::string>> opt;
         std::string current;
         for (const std::string& a :
@@ -396,6 +433,9 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             }
             return true;
         };
+        // The machine's standing contacts on the board's inputs (closed = 1): 32 bits, of the window
+        // board's inputs or of the first I/O board's.
+        std::uint64_t contacts = 0;
         if (kind == "analog_board" || kind == "lite_board") {
             const bool lite = kind == "lite_board";
             std::uint64_t addr[WindowBoard::kWindows];
@@ -411,11 +451,16 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
                 if (it->second.size() != 1) return fail(line, "files needs one path prefix");
                 prefix = it->second[0];
                 if (prefix[0] != '/') prefix = folderOf(descriptionPath) + prefix;
+                // Each instance is a machine of its own: its boards' windows are not another machine's.
+                prefix += "." + qv::rt::instanceName();
             }
             std::string why;
             auto board = WindowBoard::make(lite ? WindowBoard::Kind::Lite : WindowBoard::Kind::Analog,
                                            static_cast<int>(variant), addr, prefix, &why);
             if (!board) return fail(line, why);
+            if (opt.count("contacts") != 0 && !hex("contacts", &contacts))
+                return fail(line, "bad contacts (32 bits, hex)");
+            board->inputs = static_cast<std::uint32_t>(contacts);
             if (!bus->addWindowBoard(std::move(*board), static_cast<int>(irq), &why)) return fail(line, why);
             last = Last::Window;
             ++windowBoards;
@@ -435,6 +480,11 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
                     else
                         boards.addIoBoard(static_cast<std::uint16_t>(port));
                 }
+            if (opt.count("contacts") != 0) {
+                if (!hex("contacts", &contacts) || boards.ioBoards() < 1)
+                    return fail(line, "bad contacts (32 bits, hex, for the first I/O board)");
+                boards.setInputs(0, static_cast<std::uint32_t>(contacts));
+            }
             std::string why;
             if (!bus->addPortIoBoards(std::move(boards), static_cast<int>(irq), &why)) return fail(line, why);
             last = Last::PortIo;

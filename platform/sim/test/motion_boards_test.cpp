@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "qv/rt/hardware.h"
+#include "qv/rt/instance.h"
 #include "qv/sim/sim_bus.h"
 
 using qv::sim::AxisDynamics;
@@ -125,8 +126,10 @@ TEST_F(MotionBoardsTest, DescriptionBuildsTheBoards) {
     ASSERT_NE(lite, nullptr);
     EXPECT_EQ(analog->kind(), WindowBoard::Kind::Analog);
     EXPECT_EQ(lite->kind(), WindowBoard::Kind::Lite);
-    EXPECT_EQ(analog->file(WindowBoard::kIo), dir_ + "/sim/analog.io");
-    EXPECT_TRUE(fs::exists(dir_ + "/sim/analog.dac"));
+    // The windows' files belong to this instance's machine.
+    const std::string files = dir_ + "/sim/analog." + qv::rt::instanceName();
+    EXPECT_EQ(analog->file(WindowBoard::kIo), files + ".io");
+    EXPECT_TRUE(fs::exists(files + ".dac"));
     EXPECT_EQ(lite->file(WindowBoard::kIo), "");
     EXPECT_EQ(analog->axis[1].dynamics().countsPerRev, 2000);
     EXPECT_EQ(analog->axis[1].dynamics().posLimitInput, 4);
@@ -144,6 +147,44 @@ TEST_F(MotionBoardsTest, DescriptionBuildsTheBoards) {
     EXPECT_NE(bus->mapPhysical(0xF0300000, 0x50000), nullptr);
     EXPECT_NE(bus->mapPhysical(0xF1300000, 0x50000), nullptr);
     EXPECT_EQ(bus->mapPhysical(0xF0300000, 0x50001), nullptr);
+}
+
+// What the board detection asks of the bus: each kind's first board with its resources in the system
+// map's order (card base, second card, battery RAM, board memory; a window board's timer window is its
+// card base), or no board.
+TEST_F(MotionBoardsTest, BusReportsEachBoardsResources) {
+    using qv::rt::MotionBoard;
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
+    ASSERT_NE(bus, nullptr) << error;
+    struct Case {
+        MotionBoard kind;
+        bool found;
+        std::uint32_t address[4];
+        std::uint8_t irq;
+    };
+    const Case cases[] = {
+        {MotionBoard::Analog, true, {0xF0100000u, 0xF0000000u, 0xF0200000u, 0xF0300000u}, 10},
+        {MotionBoard::Lite, true, {0xF1100000u, 0xF1000000u, 0xF1200000u, 0xF1300000u}, 0},
+        {MotionBoard::PortIo, true, {0x200u, 0, 0, 0}, 5},
+        {MotionBoard::SercosPci, false, {}, 0},
+    };
+    qv::rt::EmptyHardware empty;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        qv::rt::MotionBoardResources r;
+        ASSERT_EQ(bus->findMotionBoard(c.kind, &r), c.found);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r.address[i], c.address[i]) << i;
+        EXPECT_EQ(r.irq, c.irq);
+        EXPECT_FALSE(empty.findMotionBoard(c.kind, &r));
+    }
+    // A board above the map's 32-bit addresses is not handed on.
+    auto high = qv::sim::loadSimBus(
+        write("high.txt", "lite_board variant 1 dac 100000000 timer F1100000 ram F1200000 io F1300000\n"),
+        &error);
+    ASSERT_NE(high, nullptr) << error;
+    EXPECT_FALSE(high->findMotionBoard(MotionBoard::Lite, nullptr));
 }
 
 // The default installation's description loads, with the three boards where the drivers look for them.
@@ -242,6 +283,58 @@ TEST_F(MotionBoardsTest, FileWindowsAreSharedBetweenProcesses) {
     servo->tick(10);
     EXPECT_EQ(seen[27], 0xFE) << "input byte 1, active low";
     ipo->unmapPhysical(const_cast<std::uint8_t*>(seen), 0x50000);
+}
+
+// The board's standing contacts (closed = 1, shown active low): a normally closed limit switch (standing
+// closed) opens beyond its limit, a normally open one (standing open) closes.
+TEST_F(MotionBoardsTest, LimitSwitchesChangeTheirStandingContact) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(
+        write("hw.txt",
+              "analog_board dac F0000000 timer F0100000 ram F0200000 io F0300000 irq 10 contacts 101\n"
+              "axis 0 lag_ms 0 max_speed 50000 accel 1e9 limits -100 100 limit_inputs 1 8\n"),
+        &error);
+    ASSERT_NE(bus, nullptr) << error;
+    WindowBoard& analog = *bus->windowBoard(0);
+    analog.window(WindowBoard::kTimer)[0x40000] = 1;
+    const std::uint8_t* io = analog.window(WindowBoard::kIo);
+    bus->tick(10);
+    EXPECT_EQ(io[26], 0xFE) << "bit 0 closed, bit 1 (normally open) open";
+    EXPECT_EQ(io[27], 0xFE) << "bit 8 (normally closed) closed";
+    for (int i = 0; i < 100 && !analog.axis[0].posLimit(); ++i)
+        analog.axis[0].step(0.001, 32767, true);
+    ASSERT_TRUE(analog.axis[0].posLimit());
+    bus->tick(10);
+    EXPECT_EQ(io[27], 0xFF) << "beyond + the normally closed switch opens";
+    for (int i = 0; i < 1000 && !analog.axis[0].negLimit(); ++i)
+        analog.axis[0].step(0.001, -32767, true);
+    ASSERT_TRUE(analog.axis[0].negLimit());
+    bus->tick(10);
+    EXPECT_EQ(io[26], 0xFC) << "beyond - the normally open switch closes";
+    EXPECT_EQ(io[27], 0xFE);
+}
+
+// Status A is the amplifier's ready and status B its alarm output, on the window and the port-I/O boards
+// alike: the alarm reset (enable B) of a sound drive raises no alarm, a lost drive drops ready and shows
+// the alarm whatever the reset does.
+TEST_F(MotionBoardsTest, StatusBIsTheAmplifiersAlarmNotTheResetsEcho) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
+    ASSERT_NE(bus, nullptr) << error;
+    WindowBoard& analog = *bus->windowBoard(0);
+    analog.window(WindowBoard::kTimer)[0x40000] = 1;
+    std::uint8_t* io = analog.window(WindowBoard::kIo);
+    // Channel 0 sound, channel 2 lost (the description's fault); enables A and B of both.
+    io[25] = 0x33;
+    bus->tick(10);
+    EXPECT_EQ(io[24] & 0x03, 0x01) << "channel 0: ready, no alarm";
+    EXPECT_EQ(io[24] & 0x30, 0x20) << "channel 2: not ready, alarm";
+    // Port-I/O: servo board 1's channel 3 (register group 3) lost; channel 0 sits in group 1.
+    bus->portIoBoards()->axis(1, 3).lost = true;
+    bus->writePort8(0x240 + 27, 0xFF);
+    bus->writePort8(0x2C0 + 27, 0xFF);
+    EXPECT_EQ((bus->readPort8(0x240 + 27) >> 2) & 3, 1) << "sound drive under reset";
+    EXPECT_EQ((bus->readPort8(0x2C0 + 27) >> 6) & 3, 2) << "lost drive";
 }
 
 TEST_F(MotionBoardsTest, BoardInterruptIsTheTick) {

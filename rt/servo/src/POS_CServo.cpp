@@ -86,15 +86,15 @@ constexpr double kStandstill = 1e-9;
 // (9999.9999999 for 10000). A filter output within this of a whole count is that count, so the carry never
 // keeps the last count of a move back for good.
 constexpr double kWholeCount = 1e-6;
-// Without a board the simulation also gives the machine's contacts, the 32 inputs of X0 in the I/O image,
-// wired as the default mill's PLC program reads them: X0.0 the emergency-stop chain and X0.1 the
-// amplifiers' ready contact, both closed; X0.8-X0.A and X0.10-X0.12 the normally closed limit switches,
-// closed (no axis on a limit); the reference dogs X0.18-X0.1A open. X0 is bytes 0-3, low byte first.
+// Without a board the simulation also gives the machine's contacts, the low 16 inputs of X0 in the I/O
+// image, wired as the default mill's PLC program reads them: X0.0 the emergency-stop chain and X0.1 the
+// amplifiers' ready contact, both closed; the reference dogs X0.2-X0.4 open; X0.8-X0.A and X0.B-X0.D the
+// normally closed limit switches, closed (no axis on a limit). X0 is bytes 0-3, low byte first.
 struct POS_TSimInput {
     int nByte;
     std::uint8_t ucBits;
 };
-constexpr POS_TSimInput kSimMachineInputs[] = {{0, 0x03}, {1, 0x07}, {2, 0x07}};
+constexpr POS_TSimInput kSimMachineInputs[] = {{0, 0x03}, {1, 0x3F}};
 void vSimulateMachineInputs(POS_TContext& c) {
     for (const POS_TSimInput& in : kSimMachineInputs)
         vStore(c.pHw->ucaIn[in.nByte], in.ucBits);

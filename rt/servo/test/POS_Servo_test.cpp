@@ -338,8 +338,8 @@ TEST(ServoModule, SimulatedDrivesGetReadyAndFollowTheirCommand) {
     r.ps(0, 280) = 1; // absolute encoder: servo ready waits for the drive
     r.build();
     // The simulated machine's contacts stand from the start: e-stop chain and amplifiers' ready (X0.0, X0.1),
-    // the normally closed limit switches of X, Y and Z (X0.8-X0.A, X0.10-X0.12); no reference dog (X0.18-).
-    for (auto [byte, bits] : {std::pair{0, 0x03}, {1, 0x07}, {2, 0x07}, {3, 0x00}})
+    // no reference dog (X0.2-X0.4), the normally closed limit switches of X, Y and Z (X0.8-X0.D).
+    for (auto [byte, bits] : {std::pair{0, 0x03}, {1, 0x3F}, {2, 0x00}})
         EXPECT_EQ(r.pHw->ucaIn[byte], bits) << byte;
     r.cycle(10);
     EXPECT_EQ(r.pos().naServoReady[0], 0);

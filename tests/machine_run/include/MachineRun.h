@@ -2,10 +2,12 @@
 // starts the kernel manager, answers its requests as the shell does, loads the machine data of the
 // installation root into the system map and the machine's PLC program into the PLC blocks, starts the
 // AUTO block feeder (which creates the feeder's semaphores), starts ProgInterpRt, ServoLoop, MotionIpo and
-// LadderRunner through the loader RTSSrun and opens the start gate last. Then it operates the machine as
-// an operator at the shell's panel would: the mode selector to AUTO, and one press of cycle start once
-// the machine is ready; the PLC program does the rest. Without the PLC (Options::plc false) it plays the
-// PLC itself: G0.0, the AUTO mode request and one cycle-start pulse.
+// LadderRunner through the loader RTSSrun and opens the start gate last. Before the processes start it
+// detects the motion board as the shell does, on the simulated hardware of the root. Then it operates the
+// machine as an operator at the shell's panel would: the mode selector to AUTO, and one press of cycle start
+// once the machine is ready (after the reset an operator gives at power-on); the PLC program does the rest.
+// Without the PLC (Options::plc false) it plays the PLC itself: G0.0, the AUTO mode request and one
+// cycle-start pulse.
 //
 // Used by the end-to-end test and by scripts/run; every wait is a bounded number of looks.
 #pragma once
@@ -35,6 +37,10 @@ public:
         bool plc = true;                           // run the machine's PLC program (LadderRunner)
         std::string ladder = "PLC/QVMill.#LA";     // its ladder file in the root
         bool cycleStart = true;                    // select AUTO and press cycle start at the end of start()
+        // The motion board type the run drives, in place of the machine data's (PP 1410): 1 the analog
+        // board, 2 the port-I/O boards, 3 the Lite board of the simulated hardware; -1 as the machine data
+        // says.
+        int board = -1;
     };
     // The operator panel's input words as the PLC program reads them (X4-X7: the panel's I/O slot of the
     // default machine data) and the controls the default program wires there.
@@ -74,6 +80,7 @@ private:
     pid_t spawn(const std::string& program);
     bool waitReady(qv::rtframe::Process p, std::string* message);
     static void removeNames();
+    bool detectBoard(MAP_TData& map, std::string* message);
 
     Options m_tOpt;
     std::vector<pid_t> m_vPids; // qvWarden first
@@ -83,6 +90,7 @@ private:
     std::unique_ptr<PA_CPAccess> m_pFeeder;
     std::unique_ptr<CPLCLoader> m_pLadder;
     std::vector<int> m_vAxes;
+    std::vector<std::string> m_vSimFiles; // the simulated boards' window files of this instance
     bool m_bStarted = false;
 };
 

@@ -1,5 +1,7 @@
 #include "MachineRun.h"
 
+#include "BRD_BoardDetect.h"
+
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "PG_TAutoFIFO.h"
@@ -7,6 +9,7 @@
 #include "qv/rt/semaphore.h"
 #include "qv/rtframe/process_frame.h"
 #include "qv/rtframe/shared_blocks.h"
+#include "qv/sim/sim_bus.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -36,8 +39,11 @@ constexpr int kwCycleStart = 9, kCycleStartBit = 0;
 constexpr int kPanelFirstX = 4;
 // A press is held over several PLC scans (one every interpolation period), as a finger holds a button.
 constexpr std::chrono::milliseconds kPressHold{100};
+// The machine's contacts are read within a few ticks after the start gate opens.
+constexpr std::chrono::milliseconds kPowerOnSettle{200};
 constexpr std::uint32_t kNcAndServoReady = 0x3; // F0.0 start-up done, F0.1 servo ready
 constexpr int kPath = 0;
+constexpr int kBoardTypeElement = 1410; // path parameter: the motion board type
 constexpr char kChannel = 0;
 // Stop bytes are looked at every 100 ms; a generous bound for each process to end.
 constexpr int kEndLooks = 600;
@@ -70,6 +76,36 @@ void MachineRun::removeNames() {
     for (const char* s : {"Cons_Sem00", "Prod_Sem00", "SemaPOS", "SemaIPO", "SemaPLC", "SEMAPHORE",
                           "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"})
         qv::rt::Semaphore::remove(s);
+}
+
+// The board type of the option in place of the machine data's, then the shell's detection on the root's
+// simulated hardware (the processes load the same description). The windows' files that the description
+// makes for this instance are noted, so that stop() takes them away again.
+bool MachineRun::detectBoard(MAP_TData& map, std::string* message) {
+    if (m_tOpt.board >= 0)
+        MAP_Atomic::vStore(rdSys(map, nKind3(kPath, kBoardTypeElement)), static_cast<double>(m_tOpt.board));
+    const std::string description = m_tOpt.root + std::string(qv::rtframe::kSimHardwareFile);
+    std::error_code ec;
+    std::unique_ptr<qv::sim::SimBus> bus;
+    if (std::filesystem::exists(description, ec)) {
+        std::string error;
+        bus = qv::sim::loadSimBus(description, &error);
+        if (!bus) {
+            if (message) *message = error;
+            return false;
+        }
+        for (std::size_t i = 0; bus->windowBoard(i) != nullptr; ++i)
+            for (int w = 0; w < qv::sim::WindowBoard::kWindows; ++w)
+                if (!bus->windowBoard(i)->file(w).empty())
+                    m_vSimFiles.push_back(bus->windowBoard(i)->file(w));
+    }
+    qv::rt::EmptyHardware none;
+    const bool found = BRD_bDetectMotionBoard(map, bus ? static_cast<qv::rt::HardwareBus&>(*bus) : none);
+    if (!found && m_tOpt.board > 0) {
+        if (message) *message = "the simulated hardware has no board of type " + std::to_string(m_tOpt.board);
+        return false;
+    }
+    return true;
 }
 
 pid_t MachineRun::spawn(const std::string& program) {
@@ -133,6 +169,7 @@ bool MachineRun::start(const Options& o, std::string* message) {
         if (message) *message = "the PLC program cannot be loaded: " + ladder;
         return false;
     }
+    if (!detectBoard(map, message)) return false;
     const std::string nc = o.ncFolder.empty() ? o.root + "NC/" : o.ncFolder;
     m_pMaps->MAP_vSetNCPath(kPath, nc.c_str());
     m_pMaps->MAP_vSetMainProg(kPath, o.program.c_str());
@@ -171,6 +208,10 @@ bool MachineRun::start(const Options& o, std::string* message) {
     std::uint8_t* m = m_oSMap->as<std::uint8_t>();
     if (o.plc) {
         panel(kModeAuto, true);
+        // The operator's reset after power-on: the PLC latches the emergency stop while the machine's
+        // contacts are not yet read (a board's inputs come with its first cycles) and keeps it until reset.
+        std::this_thread::sleep_for(kPowerOnSettle);
+        press(kReset);
     } else {
         setBit(m, nGPathWord(kPath, kwReady), kReadyBit, true);
         MAP_Atomic::vStore(rulSysWord(*reinterpret_cast<MAP_TData*>(m), nModeRequestWord(kPath)),
@@ -290,6 +331,11 @@ bool MachineRun::stop(std::string* message) {
     m_oBMap.reset();
     m_oSMap.reset();
     removeNames();
+    for (const std::string& f : m_vSimFiles) {
+        std::error_code ec;
+        std::filesystem::remove(f, ec);
+    }
+    m_vSimFiles.clear();
     m_bStarted = false;
     return ok;
 }

@@ -1,19 +1,37 @@
-// qv-headless [PROGRAM]: runs PROGRAM (default DEMO) of the root's NC folder on the simulated machine
-// without the operator shell, through the machine's PLC program, and prints the axes' positions (counts) as
-// they move and the spindle and coolant outputs as they switch, then the final position.
+// qv-headless [--board TYPE] [PROGRAM]: runs PROGRAM (default DEMO) of the root's NC folder on the
+// simulated machine without the operator shell, through the machine's PLC program, and prints the axes'
+// positions (counts) as they move and the spindle and coolant outputs as they switch, then the final
+// position. --board drives the simulated motion board of that type (0 none, 1 analog, 2 port-I/O, 3 Lite)
+// in place of the machine data's.
 #include "MachineRun.h"
 
 #include "qv/rtframe/process_frame.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 int main(int argc, char** argv) {
     qvtest::MachineRun run;
     qvtest::MachineRun::Options o;
     o.root = qv::rtframe::installRoot();
-    o.program = argc > 1 ? argv[1] : "DEMO";
+    o.program = "DEMO";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--board") == 0) {
+            char* end = nullptr;
+            const long type = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+            if (end == nullptr || *end != '\0' || type < 0 || type > 255) {
+                std::fprintf(stderr, "usage: qv-headless [--board TYPE] [PROGRAM]\n");
+                return 2;
+            }
+            o.board = static_cast<int>(type);
+            ++i;
+        } else {
+            o.program = argv[i];
+        }
+    }
     std::string message;
     if (!run.start(o, &message)) {
         std::fprintf(stderr, "qv-headless: %s\n", message.c_str());

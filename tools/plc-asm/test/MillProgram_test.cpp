@@ -50,7 +50,7 @@ protected:
         // A healthy machine: e-stop chain closed, amplifiers ready, no limit switch open.
         setX({0, 0}, true);
         setX({0, 1}, true);
-        for (int b : {8, 9, 10, 16, 17, 18})
+        for (int b : {8, 9, 10, 11, 12, 13})
             setX({0, b}, true);
         scan();
     }
@@ -122,9 +122,9 @@ TEST_F(MillProgram, OperatorAndMachineInputsReachTheirSignals) {
         {{B{5, 22}}, {B{13, 4}}}, // manual rapid
         {{B{5, 23}}, {B{13, 0}}},
         {{B{5, 24}}, {B{13, 1}}}, // hand-wheel multiplier code
-        {{B{0, 24}}, {B{25, 0}}},
-        {{B{0, 25}}, {B{25, 1}}},
-        {{B{0, 26}}, {B{25, 2}}}, // reference dogs
+        {{B{0, 2}}, {B{25, 0}}},
+        {{B{0, 3}}, {B{25, 1}}},
+        {{B{0, 4}}, {B{25, 2}}}, // reference dogs
     };
     rows.insert(rows.end(), more.begin(), more.end());
     std::vector<Bit> all;
@@ -151,8 +151,8 @@ TEST_F(MillProgram, OperatorAndMachineInputsReachTheirSignals) {
 
 TEST_F(MillProgram, OpenLimitSwitchesAreLimitInputs) {
     const std::vector<std::pair<Bit, Bit>> rows = {{{0, 8}, {32, 0}},  {{0, 9}, {32, 1}},
-                                                   {{0, 10}, {32, 2}}, {{0, 16}, {33, 0}},
-                                                   {{0, 17}, {33, 1}}, {{0, 18}, {33, 2}}};
+                                                   {{0, 10}, {32, 2}}, {{0, 11}, {33, 0}},
+                                                   {{0, 12}, {33, 1}}, {{0, 13}, {33, 2}}};
     for (const auto& [in, out] : rows) {
         SCOPED_TRACE(in.bit);
         for (const auto& other : rows)

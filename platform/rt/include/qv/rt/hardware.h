@@ -10,6 +10,17 @@
 
 namespace qv::rt {
 
+// The motion boards a board driver can report.
+enum class MotionBoard { SercosPci, Analog, PortIo, Lite };
+
+// What a motion board's driver reports of the board: its four addresses (windows or ports) and its
+// interrupt line, in the order the system map keeps them (card base, second card, battery RAM, board
+// memory).
+struct MotionBoardResources {
+    std::uint32_t address[4] = {};
+    std::uint8_t irq = 0;
+};
+
 class HardwareBus {
 public:
     virtual ~HardwareBus() = default;
@@ -29,6 +40,9 @@ public:
     // The process's software tick fired (the position process's timer, where no board interrupt paces it):
     // devices that run from that timer advance one period. Called first in the tick.
     virtual void timerTick() {}
+    // The resources of the bus's board of that kind, as its driver (or the PCI configuration of its bridge)
+    // reports them; false when the bus has no such board.
+    virtual bool findMotionBoard(MotionBoard, MotionBoardResources*) { return false; }
 };
 
 // A bus with nothing on it: no memory, ports read all ones, empty PCI slots, no interrupts.

@@ -32,7 +32,8 @@ struct AxisDynamics {
     double negLimit = -1e12;           // counts; beyond them the limit switch opens
     double posLimit = 1e12;
     // Input bits (of the board's inputs; port-I/O: of every I/O board's in turn, 32 each) where the limit
-    // switches show: the contact closes beyond the limit. -1: not wired.
+    // switches show: beyond the limit the contact changes from its standing state (the board's contacts),
+    // so a normally open switch closes and a normally closed one opens. -1: not wired.
     int negLimitInput = -1;
     int posLimitInput = -1;
 };
@@ -123,6 +124,7 @@ class PortIoBoards {
 public:
     static constexpr int kChannels = 4;
     explicit PortIoBoards(std::uint16_t base) : base_(base) {}
+    std::uint16_t base() const { return base_; }
     void addServoBoard(std::uint16_t port) { servo_.emplace_back(port); }
     void addIoBoard(std::uint16_t port) { io_.emplace_back(port); }
 

@@ -69,6 +69,10 @@ public:
     bool attachInterrupt(int irq, std::function<void()> routine, int priority) override;
     void releaseInterrupt(int irq) override;
     void timerTick() override;
+    // The first board of that kind: an analog or Lite board reports its timer, DAC, RAM and I/O windows,
+    // the port-I/O boards their system board's port; a board without an interrupt reports line 0. There is
+    // no SERCOS board.
+    bool findMotionBoard(qv::rt::MotionBoard kind, qv::rt::MotionBoardResources* out) override;
 
 private:
     struct Region {
@@ -102,16 +106,19 @@ private:
 
 // Reads a description of the simulated hardware, one device a line:
 //     battery_ram <physical address, hex> <size> <file path>
-//     analog_board dac <hex> timer <hex> ram <hex> io <hex> [irq <n>] [files <path prefix>]
-//     lite_board variant <1|2> dac <hex> timer <hex> ram <hex> io <hex> [files <path prefix>]
-//     portio_board base <hex> [irq <n>] [servo <hex>...] [io <hex>...]
+//     analog_board dac <hex> timer <hex> ram <hex> io <hex> [irq <n>] [contacts <hex>] [files <path prefix>]
+//     lite_board variant <1|2> dac <hex> timer <hex> ram <hex> io <hex> [contacts <hex>] [files <path
+//     prefix>] portio_board base <hex> [irq <n>] [servo <hex>...] [io <hex>...] [contacts <hex>]
+//          (contacts: the machine's standing contacts on the board's 32 inputs, closed = 1; of the port-I/O
+//          boards' first I/O board)
 //     axis <channel> [lag_ms <x>] [max_speed <counts/s>] [accel <counts/s2>] [counts_rev <n>]
 //          [limits <neg> <pos>] [limit_inputs <neg bit> <pos bit>]   (a drive of the board above;
 //          port-I/O: channel 4 x servo board + j)
 //     fault lost_drive <channel> | encoder_error <channel> | late_ticks <n> | silent   (the board above)
 //     tick_us <period>
-// Windows kept in files (files ...) are seen alike by every process that loads the description; the
-// interpolator maps the I/O window for the hand wheels.
+// Windows kept in files (files ...) are seen alike by every process of one instance that loads the
+// description (the interpolator maps the I/O window for the hand wheels); the files are
+// <prefix>.<instance>.dac/.timer/.ram/.io, so machines of other instances never share them.
 // The size is decimal or 0x-prefixed hex; the path is the rest of the line, relative to the description
 // file's folder unless it starts with '/'. Blank lines and lines starting with '#' are skipped. Any other
 // line is an error that names its line number. nullptr (error set) on any error; nothing is installed then.
