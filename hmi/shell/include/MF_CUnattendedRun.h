@@ -3,11 +3,13 @@
 // whole control end to end.
 //
 // The run selects the program as the shell selects a main program, turns the mode selector (switch 2034)
-// to AUTO, waits for the machine to become ready (F0.0 the interpolator's start-up, F0.1 the servo ready
-// chain, and the AUTO mode), presses cycle start (push button 2025) and lets it go, prints the axes'
-// positions as they change and, once the program has ended (the interpreter's cycle over and the axes
-// standing still), the final position; then it closes the shell as the operator's Alt+X does. Everything
-// goes through the panel's controls, so their own state and commands are what the PLC reads.
+// to AUTO, presses reset (push button 2028) once the machine's contacts are read, as the operator does
+// after power-on (the PLC latches the emergency stop until then), waits for the machine to become ready (F0.0
+// the interpolator's start-up, F0.1 the servo ready chain, and the AUTO mode), presses cycle start (push
+// button 2025) and lets it go, prints the axes' positions as they change and, once the program has ended (the
+// interpreter's cycle over and the axes standing still), the final position; then it closes the shell as the
+// operator's Alt+X does. Everything goes through the panel's controls, so their own state and commands are
+// what the PLC reads.
 //
 // Every wait is a number of looks (vLook, called by a timer of the user-interface thread or by a test);
 // each has its bound, and a run that cannot go on prints why and closes the shell in order all the same.
@@ -29,12 +31,13 @@ class MF_CUnattendedRun {
 public:
     static constexpr int kLookMs = 50; // one look; the bounds below count them
     struct Bounds {
+        int settleLooks = 4;   // 200 ms for the machine's contacts to reach the PLC after power-on
         int readyLooks = 1200; // 60 s for the PLC to bring the machine up (servo on, references)
         int holdLooks = 2;     // cycle start held 100 ms, over several PLC scans, as a finger holds it
         int stillLooks = 20;   // 1 s of axes standing still after the cycle: the program has ended
         int runLooks = 12000;  // 10 min for the program itself
     };
-    enum class EStep { kSelect, kWaitReady, kPress, kRelease, kRun, kClosed };
+    enum class EStep { kSelect, kSettle, kResetHeld, kWaitReady, kPress, kRelease, kRun, kClosed };
 
     MF_CUnattendedRun(MF_CMainFrame& frame, std::string program, Bounds bounds, std::FILE* out = stdout);
     MF_CUnattendedRun(MF_CMainFrame& frame, std::string program)
@@ -58,7 +61,7 @@ private:
     bool bCycleRunning() const;
     std::vector<int> vPositions() const;
     std::string sPositions(const std::vector<int>& at) const;
-    void vButton(bool down);
+    void vButton(unsigned id, bool down);
 
     MF_CMainFrame& m_rFrame;
     std::string m_sProgram;

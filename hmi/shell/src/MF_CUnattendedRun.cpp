@@ -110,8 +110,8 @@ std::string MF_CUnattendedRun::sPositions(const std::vector<int>& at) const {
     return text;
 }
 
-void MF_CUnattendedRun::vButton(bool down) {
-    OPC_CPush* button = m_rFrame.panel()->push(kMF_Push2025);
+void MF_CUnattendedRun::vButton(unsigned id, bool down) {
+    OPC_CPush* button = m_rFrame.panel()->push(id);
     QMouseEvent e(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, kTouch,
                   button->mapToGlobal(kTouch), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
                   Qt::NoModifier);
@@ -142,10 +142,23 @@ void MF_CUnattendedRun::vLook() {
             if (a >= 0) m_vAxes.push_back(a);
         vPrint(("program " + m_sProgram + " selected; the mode selector goes to AUTO").c_str());
         m_rFrame.panel()->rotary(kMF_Rotary2034)->OPC_bSetSwPos(L::kAuto, 1);
-        m_eStep = EStep::kWaitReady;
+        m_eStep = EStep::kSettle;
         m_nLooks = 0;
         return;
     }
+    case EStep::kSettle:
+        if (m_nLooks < m_tBounds.settleLooks) return;
+        vPrint("reset is pressed, as after every power-on");
+        vButton(kMF_Push2028, true);
+        m_eStep = EStep::kResetHeld;
+        m_nLooks = 0;
+        return;
+    case EStep::kResetHeld:
+        if (m_nLooks < m_tBounds.holdLooks) return;
+        vButton(kMF_Push2028, false);
+        m_eStep = EStep::kWaitReady;
+        m_nLooks = 0;
+        return;
     case EStep::kWaitReady:
         if (bMachineReady()) {
             vPrint("machine ready: cycle start is pressed");
@@ -157,13 +170,13 @@ void MF_CUnattendedRun::vLook() {
         }
         return;
     case EStep::kPress:
-        vButton(true);
+        vButton(kMF_Push2025, true);
         m_eStep = EStep::kRelease;
         m_nLooks = 0;
         return;
     case EStep::kRelease:
         if (m_nLooks < m_tBounds.holdLooks) return;
-        vButton(false);
+        vButton(kMF_Push2025, false);
         m_vLast = vPositions();
         vPrint(("position (counts):" + sPositions(m_vLast)).c_str());
         m_eStep = EStep::kRun;

@@ -259,7 +259,21 @@ protected:
     void cycle(bool on) {
         MAP_Atomic::vStore(L::rdSys(*frame_->systemMap(), L::nCycleStart(0)), on ? 1.0 : 0.0);
     }
+    // After the select: the power-on reset, pressed after the settle looks and let go after the hold.
+    void throughReset(MF_CUnattendedRun& run, const MF_CUnattendedRun::Bounds& b) {
+        for (int i = 0; i < b.settleLooks; ++i) {
+            EXPECT_EQ(x(0) & kReset, 0u) << i;
+            run.vLook();
+        }
+        for (int i = 0; i < b.holdLooks; ++i) {
+            EXPECT_EQ(x(0) & kReset, kReset) << "reset is held (X4.2)";
+            run.vLook();
+        }
+        EXPECT_EQ(x(0) & kReset, 0u) << "and let go";
+        EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kWaitReady);
+    }
     static constexpr int kPanelX = 4; // the panel's first X word on the default machine
+    static constexpr std::uint32_t kReset = 1u << 2;
 
     std::FILE* out_ = nullptr;
 };
@@ -330,6 +344,7 @@ TEST_F(UnattendedRun, AMachineThatNeverBecomesReadyEndsAfterTheBound) {
     run.vLook();
     EXPECT_EQ(x(1) & 0xFFu, 1u) << "the mode selector stands at AUTO (X5.0)";
     EXPECT_EQ(frame_->panel()->rotary(kMF_Rotary2034)->OPC_nGetState(), 0);
+    throughReset(run, b);
     // Ready without the AUTO mode is not ready yet.
     fWord(0, 0x3);
     for (int i = 1; i < b.readyLooks; ++i)
@@ -348,9 +363,10 @@ TEST_F(UnattendedRun, CycleStartIsPressedOnAReadyMachineAndTheRunEndsWithTheCycl
     b.holdLooks = 2;
     b.stillLooks = 3;
     MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
-    run.vLook();
     fWord(0, 0x3);
     mode(L::kAuto);
+    run.vLook();
+    throughReset(run, b);
     run.vLook();
     EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kPress);
     EXPECT_EQ(x(0) & 1u, 0u);
@@ -406,7 +422,9 @@ TEST_F(UnattendedRun, AProgramThatNeverRunsOrNeverEndsIsReported) {
         fWord(0, 0x3);
         mode(L::kAuto);
         cycle(c.cycleOn);
-        for (int i = 0; i < 4 + b.runLooks && run.step() != MF_CUnattendedRun::EStep::kClosed; ++i)
+        for (int i = 0; i < 4 + b.settleLooks + b.holdLooks + b.runLooks &&
+                        run.step() != MF_CUnattendedRun::EStep::kClosed;
+             ++i)
             run.vLook();
         EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kClosed) << c.message;
         EXPECT_NE(run.failure().find(c.message), std::string::npos) << run.failure();

@@ -166,39 +166,54 @@ std::string processesOf(const std::string& root) {
 }
 
 // The whole control through the shell, unattended: the kernel manager, the four real-time processes and
-// the PLC program; the shell turns its mode selector to AUTO and presses cycle start at its panel, the
-// program runs to its end point, and the shell closes everything in order.
-TEST_F(ShellProgram, AProgramRunsAtThePanelToItsEndPointAndTheShellClosesEverything) {
-    for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
-        fs::create_symlink(install + p, root + p);
-    rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
-    // A machine without a motion board: the position loop drives its own drive simulation, which gives
-    // the machine's contacts (the ready chain, the amplifiers, the limit switches).
-    std::ifstream in(env("QV_MACHINE_LIST"));
-    std::stringstream list;
-    list << in.rdbuf() << "3  0  1410  2       no board is found\n";
-    std::ofstream(root + "mill.txt") << list.str();
-    ASSERT_EQ(std::system((env("Q2P_GEN") + " " + root + "mill.txt " + root + "System/QVMill.q2p").c_str()),
-              0);
-    fs::create_directories(root + "NC");
-    std::ofstream(root + "NC/SHORT.nc") << "G90 G00 X0. Y0. Z0.\nG01 X5. Y2. F600.\nM30\n";
-    start({"--run-program", "SHORT"});
-    EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
-    const std::string out = read("out.txt");
-    for (const char* tag : {"IPR", "IPO", "PLC", "POS"})
-        EXPECT_NE(out.find(std::string("Success ") + tag), std::string::npos) << out;
-    const std::size_t final = out.find("final position (counts): ");
-    ASSERT_NE(final, std::string::npos) << out << read("err.txt");
-    int x = 0, y = 0, z = 0;
-    ASSERT_EQ(std::sscanf(out.c_str() + final, "final position (counts): X %d Y %d Z %d", &x, &y, &z), 3);
-    // 1000 counts a millimetre, within the in-position band.
-    EXPECT_NEAR(x, 5000, 20);
-    EXPECT_NEAR(y, 2000, 20);
-    EXPECT_NEAR(z, 0, 20);
-    EXPECT_LT(out.find("position (counts): X"), final) << "the positions as they move come first";
-    EXPECT_NE(out.find("program SHORT ended"), std::string::npos);
-    EXPECT_EQ(namedObjects(), "");
-    EXPECT_EQ(processesOf(root), "");
+// the PLC program; the shell turns its mode selector to AUTO, presses reset and then cycle start at its
+// panel, the program runs to its end point, and the shell closes everything in order.
+class ShellRun : public ShellProgram {
+protected:
+    // machineLines: lines added to the default machine's parameter list; none: its parameter file as built.
+    void runToEndPoint(const std::string& machineLines) {
+        for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
+            fs::create_symlink(install + p, root + p);
+        rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
+        if (!machineLines.empty()) {
+            std::ifstream in(env("QV_MACHINE_LIST"));
+            std::stringstream list;
+            list << in.rdbuf() << machineLines;
+            std::ofstream(root + "mill.txt") << list.str();
+            const std::string cmd = env("Q2P_GEN") + " " + root + "mill.txt " + root + "System/QVMill.q2p";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+        }
+        fs::create_directories(root + "NC");
+        std::ofstream(root + "NC/SHORT.nc") << "G90 G00 X0. Y0. Z0.\nG01 X5. Y2. F600.\nM30\n";
+        start({"--run-program", "SHORT"});
+        EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
+        const std::string out = read("out.txt");
+        for (const char* tag : {"IPR", "IPO", "PLC", "POS"})
+            EXPECT_NE(out.find(std::string("Success ") + tag), std::string::npos) << out;
+        const std::size_t final = out.find("final position (counts): ");
+        ASSERT_NE(final, std::string::npos) << out << read("err.txt");
+        int x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + final, "final position (counts): X %d Y %d Z %d", &x, &y, &z), 3);
+        // 1000 counts a millimetre, within the in-position band.
+        EXPECT_NEAR(x, 5000, 20);
+        EXPECT_NEAR(y, 2000, 20);
+        EXPECT_NEAR(z, 0, 20);
+        EXPECT_LT(out.find("position (counts): X"), final) << "the positions as they move come first";
+        EXPECT_NE(out.find("program SHORT ended"), std::string::npos);
+        EXPECT_EQ(namedObjects(), "");
+        EXPECT_EQ(processesOf(root), "");
+    }
+};
+
+TEST_F(ShellRun, TheDefaultMachineRunsAProgramAtThePanelOnTheSimulatedBoard) {
+    runToEndPoint("");
+    EXPECT_TRUE(hasLine(370, 10, "NC Card is detected!"));
+}
+
+// Without a board the position loop drives its own drive simulation, which gives the machine's contacts.
+TEST_F(ShellRun, AMachineWithoutABoardRunsAProgramAtThePanel) {
+    runToEndPoint("3  0  1410  2       no board is found\n");
+    EXPECT_TRUE(hasLine(370, 10, "NC Card isn't detected!"));
 }
 
 TEST_F(ShellProgram, ParametersOutOfRangeStartNoProcess) {
