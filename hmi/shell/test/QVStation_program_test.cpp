@@ -184,7 +184,9 @@ protected:
             ASSERT_EQ(std::system(cmd.c_str()), 0);
         }
         fs::create_directories(root + "NC");
-        std::ofstream(root + "NC/SHORT.nc") << "G90 G00 X0. Y0. Z0.\nG01 X5. Y2. F600.\nM30\n";
+        // A rapid move at the panel's rapid override switch, a feed move at its feed override switch (Z
+        // stands at its top at machine zero).
+        std::ofstream(root + "NC/SHORT.nc") << "G90 G00 X2. Y1. Z-1.\nG01 X5. Y2. F600.\nM30\n";
         start({"--run-program", "SHORT"});
         EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
         const std::string out = read("out.txt");
@@ -197,7 +199,7 @@ protected:
         // 1000 counts a millimetre, within the in-position band.
         EXPECT_NEAR(x, 5000, 20);
         EXPECT_NEAR(y, 2000, 20);
-        EXPECT_NEAR(z, 0, 20);
+        EXPECT_NEAR(z, -1000, 20);
         EXPECT_LT(out.find("position (counts): X"), final) << "the positions as they move come first";
         EXPECT_NE(out.find("program SHORT ended"), std::string::npos);
         EXPECT_EQ(namedObjects(), "");
