@@ -103,6 +103,9 @@ public:
     // A panel control's command (ids 2024-2042).
     bool bOnCommand(unsigned id);
     void vChangeScreen(int screen, int repaintBack);
+    // Selects the main program of path 0 as the PLC's program select does: NAME.nc of the root's NC folder
+    // (its case as found). False for a name that is refused or has no file; nothing is changed then.
+    bool bSelectMainProgram(const std::string& name);
 
     // The shut-down in order (once); the process's exit code is 2 afterwards.
     void vShutdown();
@@ -113,6 +116,8 @@ public:
     bool startupDone() const { return m_bStartupDone; }
     MAP_TData* systemMap() const;
     MAP_TBData* backupMap() const { return m_tpBMap; }
+    // The position loop's buffer (IP_BUF) while the shell has it, else nullptr.
+    std::uint8_t* ipoBuffer() const { return m_oIpBuf ? m_oIpBuf->as<std::uint8_t>() : nullptr; }
     MF_CPanel* panel() const { return m_pPanel.get(); }
     CBootWnd* bootWindow() const { return m_pBoot.get(); }
     // The boot window's lines, kept after it is gone.
@@ -158,6 +163,7 @@ private:
     void vWatchPlcSignals();
     void vUpdateProgress();
     void vProgramSelect();
+    void vSetMainProgram(const std::string& folder, const std::string& name);
     void vResetEdges();
     void vTimeCounters();
     bool bAlarmPresent() const;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "FL_FindNoCase.h"
 #include "MAP_CMapMnger.h"
 #include "MF_CSupervision.h"
 #include "MF_MainFrameMap.h"
@@ -250,10 +251,7 @@ void MF_CMainFrame::vProgramSelect() {
                       static_cast<int>(MAP_Atomic::ulLoad(rWord(kbProgNumber))));
         const std::string path = root + "NC/" + number + ".NC";
         if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            m_pMaps->MAP_vSetNCPath(kPath, (root + "NC/").c_str());
-            m_pMaps->MAP_vSetMainProg(kPath, number);
-            m_pMaps->MAP_vSetSubProg(kPath, number);
-            m_pMaps->MAP_vSetAutoBlkData(kPath, number, 0, 0);
+            vSetMainProgram(root + "NC/", number);
             MAP_Atomic::vSetBit(ack, kBitProgSelect, true);
             std::fclose(f);
         } else {
@@ -262,6 +260,29 @@ void MF_CMainFrame::vProgramSelect() {
     } else if (!req && MAP_Atomic::bTestBit(ack, kBitProgSelect)) {
         MAP_Atomic::vSetBit(ack, kBitProgSelect, false);
     }
+}
+
+void MF_CMainFrame::vSetMainProgram(const std::string& folder, const std::string& name) {
+    m_pMaps->MAP_vSetNCPath(kPath, folder.c_str());
+    m_pMaps->MAP_vSetMainProg(kPath, name.c_str());
+    m_pMaps->MAP_vSetSubProg(kPath, name.c_str());
+    m_pMaps->MAP_vSetAutoBlkData(kPath, name.c_str(), 0, 0);
+}
+
+bool MF_CMainFrame::bSelectMainProgram(const std::string& name) {
+    if (!m_pMaps || systemMap() == nullptr) return false;
+    // The name becomes a file name in the NC folder: nothing that could lead out of it, nothing the
+    // program fields could not hold.
+    if (name.empty() || name.size() >= MAP_Layout::kProgNameCap ||
+        name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    const std::string folder = std::string(MAP_Layout::pszSys(*systemMap(), MAP_Layout::kbSysRoot)) + "NC/";
+    // The feeder finds "<name>.nc" whatever the case of its spelling; so does this check.
+    if (!FL_bFindFileNoCase(folder, name + ".nc")) return false;
+    vSetMainProgram(folder, name);
+    return true;
 }
 
 void MF_CMainFrame::vResetEdges() {

@@ -8,12 +8,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "MF_CMainFrame.h"
 #include "MF_CSingleInstance.h"
+#include "MF_CUnattendedRun.h"
 #include "MF_MessageBox.h"
 
 namespace {
@@ -37,6 +40,9 @@ std::string sRoot() {
 
 int main(int argc, char** argv) {
     MF_vSetUnattended(argc, argv);
+    // A program run at the panel by the shell itself has nobody to answer its boxes either.
+    const std::string program = MF_sRunProgram(argc, argv);
+    if (!program.empty()) MF_vSetUnattended(true);
     QApplication app(argc, argv);
     MF_CSingleInstance instance;
     // A second shell of the same machine ends at once, without a message.
@@ -66,6 +72,11 @@ int main(int argc, char** argv) {
     }
     if (frame.nPreCreate() != kMF_StrNone || frame.nOnCreate() != kMF_StrNone) return kExitCode;
     frame.show();
+    std::optional<MF_CUnattendedRun> run;
+    if (!program.empty()) {
+        run.emplace(frame, program);
+        run->vStart();
+    }
     app.exec();
     frame.vShutdown();
     return kExitCode;

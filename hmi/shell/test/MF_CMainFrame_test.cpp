@@ -5,14 +5,21 @@
 #include <QApplication>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
+#include <vector>
 
+#include "IPO_TIpBuf.h"
 #include "MAP_CMapMnger.h"
 #include "MAP_TData.h"
 #include "MF_CMainFrame.h"
+#include "MF_CPanel.h"
+#include "MF_CUnattendedRun.h"
 #include "MF_MessageBox.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
+#include "OPC_CPush.h"
+#include "OPC_CRotary.h"
 #include "qv/rt/semaphore.h"
 
 using namespace shelltest;
@@ -36,7 +43,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 50)));
         };
         hooks.now = [this] { return now_; };
-        frame_ = std::make_unique<MF_CMainFrame>(root, hooks);
+        hooks_ = hooks;
+        SetUpFrame();
+    }
+    void SetUpFrame() {
+        frame_ = std::make_unique<MF_CMainFrame>(root, hooks_);
         ASSERT_EQ(frame_->nPreCreate(), kMF_StrNone);
         ASSERT_EQ(frame_->nOnCreate(), kMF_StrNone);
         map_ = reinterpret_cast<std::uint8_t*>(frame_->systemMap());
@@ -54,6 +65,7 @@ protected:
     }
 
     std::time_t now_ = 1000000;
+    MF_CMainFrame::Hooks hooks_;
     std::unique_ptr<MF_CMainFrame> frame_;
     std::uint8_t* map_ = nullptr;
 };
@@ -216,6 +228,209 @@ TEST_F(MainFrame, AChangeOfModeChangesTheScreenOnce) {
     EXPECT_EQ(frame_->currentScreen(), 4);
 }
 
+// The unattended run at the panel, counted in looks, on a machine whose signals the test gives.
+class UnattendedRun : public MainFrame {
+protected:
+    void SetUp() override {
+        MainFrame::SetUp();
+        fs::create_directories(root + "NC");
+        std::ofstream(root + "NC/SHORT.nc") << "G90 G01 X5. F600.\nM30\n";
+        out_ = std::tmpfile();
+    }
+    void TearDown() override {
+        std::fclose(out_);
+        MainFrame::TearDown();
+    }
+    std::string printed() {
+        std::fflush(out_);
+        std::rewind(out_);
+        std::string text;
+        for (int c; (c = std::fgetc(out_)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+    std::uint32_t x(int k) { return word(4u * (kPanelX + k)); }
+    void fWord(int n, std::uint32_t v) {
+        MAP_Atomic::vStore(L::rulSysWord(*frame_->systemMap(), L::nFPathWord(0, n)), v);
+    }
+    void position(int axis, std::int32_t counts) {
+        reinterpret_cast<IPO_TIpBuf*>(frame_->ipoBuffer())->tPos.naActualPos[axis] = counts;
+    }
+    void cycle(bool on) {
+        MAP_Atomic::vStore(L::rdSys(*frame_->systemMap(), L::nCycleStart(0)), on ? 1.0 : 0.0);
+    }
+    // After the select: the power-on reset, pressed after the settle looks and let go after the hold.
+    void throughReset(MF_CUnattendedRun& run, const MF_CUnattendedRun::Bounds& b) {
+        for (int i = 0; i < b.settleLooks; ++i) {
+            EXPECT_EQ(x(0) & kReset, 0u) << i;
+            run.vLook();
+        }
+        for (int i = 0; i < b.holdLooks; ++i) {
+            EXPECT_EQ(x(0) & kReset, kReset) << "reset is held (X4.2)";
+            run.vLook();
+        }
+        EXPECT_EQ(x(0) & kReset, 0u) << "and let go";
+        EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kWaitReady);
+    }
+    static constexpr int kPanelX = 4; // the panel's first X word on the default machine
+    static constexpr std::uint32_t kReset = 1u << 2;
+
+    std::FILE* out_ = nullptr;
+};
+
+TEST(UnattendedRunOption, TheProgramComesFromTheOptionOrTheEnvironment) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* env;
+        std::string program;
+    };
+    const Case cases[] = {
+        {{"QVStation", "--run-program", "DEMO"}, nullptr, "DEMO"},
+        {{"QVStation", "--unattended", "--run-program=O100"}, "OTHER", "O100"},
+        {{"QVStation"}, "DEMO", "DEMO"},
+        {{"QVStation"}, nullptr, ""},
+        {{"QVStation", "--run-program"}, nullptr, ""},
+        {{"QVStation", "--run-programs", "X"}, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.env != nullptr)
+            setenv("QV_RUN_PROGRAM", c.env, 1);
+        else
+            unsetenv("QV_RUN_PROGRAM");
+        std::vector<char*> argv;
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(MF_sRunProgram(static_cast<int>(argv.size()), argv.data()), c.program) << c.args.back();
+    }
+    unsetenv("QV_RUN_PROGRAM");
+}
+
+TEST_F(UnattendedRun, ProgramsAreSelectedFromTheNcFolderOnly) {
+    std::ofstream(root + "OUTSIDE.nc") << "M30\n";
+    std::ofstream(root + "NC/lower.NC") << "M30\n";
+    struct Case {
+        std::string name;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"SHORT", true},       {"LOWER", true},      {"MISSING", false},
+        {"../OUTSIDE", false}, {"sub/SHORT", false}, {"a\\b", false},
+        {"", false},           {"SH\nORT", false},   {std::string(L::kProgNameCap, 'A'), false}};
+    auto mainProg = [&] { return std::string(L::pszSys(*frame_->systemMap(), L::bMainProg(0))); };
+    for (const Case& c : cases) {
+        const std::string before = mainProg();
+        EXPECT_EQ(frame_->bSelectMainProgram(c.name), c.selected) << c.name;
+        if (c.selected) {
+            EXPECT_EQ(mainProg(), c.name);
+            EXPECT_EQ(std::string(L::pszSys(*frame_->systemMap(), L::bNCPath(0))), root + "NC/");
+        } else {
+            EXPECT_EQ(mainProg(), before) << c.name;
+        }
+    }
+}
+
+TEST_F(UnattendedRun, AProgramNotThereEndsTheRunAtOnceAndClosesTheShell) {
+    MF_CUnattendedRun run(*frame_, "MISSING", {}, out_);
+    run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kClosed);
+    EXPECT_NE(printed().find("the program MISSING is not in the NC folder"), std::string::npos) << printed();
+    EXPECT_FALSE(frame_->startupDone()) << "shut down in order";
+}
+
+TEST_F(UnattendedRun, AMachineThatNeverBecomesReadyEndsAfterTheBound) {
+    MF_CUnattendedRun::Bounds b;
+    b.readyLooks = 5;
+    MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
+    run.vLook();
+    EXPECT_EQ(x(1) & 0xFFu, 1u) << "the mode selector stands at AUTO (X5.0)";
+    EXPECT_EQ(frame_->panel()->rotary(kMF_Rotary2034)->OPC_nGetState(), 0);
+    throughReset(run, b);
+    // Ready without the AUTO mode is not ready yet.
+    fWord(0, 0x3);
+    for (int i = 1; i < b.readyLooks; ++i)
+        run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kWaitReady);
+    EXPECT_TRUE(frame_->startupDone());
+    EXPECT_EQ(x(0) & 1u, 0u) << "cycle start is not pressed";
+    run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kClosed);
+    EXPECT_NE(printed().find("the machine did not become ready"), std::string::npos) << printed();
+    EXPECT_FALSE(frame_->startupDone());
+}
+
+TEST_F(UnattendedRun, CycleStartIsPressedOnAReadyMachineAndTheRunEndsWithTheCycle) {
+    MF_CUnattendedRun::Bounds b;
+    b.holdLooks = 2;
+    b.stillLooks = 3;
+    MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
+    fWord(0, 0x3);
+    mode(L::kAuto);
+    run.vLook();
+    throughReset(run, b);
+    run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kPress);
+    EXPECT_EQ(x(0) & 1u, 0u);
+    run.vLook();
+    EXPECT_EQ(x(0) & 1u, 1u) << "the button is held (X4.0)";
+    EXPECT_EQ(frame_->panel()->push(kMF_Push2025)->OPC_bGetState(), 1);
+    run.vLook();
+    EXPECT_EQ(x(0) & 1u, 1u);
+    run.vLook();
+    EXPECT_EQ(x(0) & 1u, 0u) << "and let go";
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kRun);
+    // The cycle runs; the axes move, then stand at the end point while the cycle is still on (a dwell).
+    cycle(true);
+    position(0, 2500);
+    run.vLook();
+    position(0, 5000);
+    run.vLook();
+    for (int i = 0; i < 2 * b.stillLooks; ++i)
+        run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kRun) << "standing still inside the cycle is no end";
+    cycle(false);
+    for (int i = 1; i < b.stillLooks; ++i)
+        run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kRun);
+    EXPECT_TRUE(frame_->startupDone());
+    run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kClosed);
+    EXPECT_EQ(run.failure(), "");
+    const std::string text = printed();
+    EXPECT_NE(text.find("position (counts): X 2500 Y 0 Z 0\nposition (counts): X 5000 Y 0 Z 0\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("final position (counts): X 5000 Y 0 Z 0\n"), std::string::npos) << text;
+    EXPECT_FALSE(frame_->startupDone()) << "the shell is closed in order";
+}
+
+TEST_F(UnattendedRun, AProgramThatNeverRunsOrNeverEndsIsReported) {
+    struct Case {
+        bool cycleOn;
+        const char* message;
+    };
+    for (const Case c : {Case{false, "cycle start did not start the program SHORT"},
+                         Case{true, "the program SHORT did not end within"}}) {
+        if (!frame_->startupDone()) {
+            frame_.reset();
+            SetUpFrame();
+        }
+        MF_CUnattendedRun::Bounds b;
+        b.holdLooks = 1;
+        b.stillLooks = 3;
+        b.runLooks = 10;
+        MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
+        fWord(0, 0x3);
+        mode(L::kAuto);
+        cycle(c.cycleOn);
+        for (int i = 0; i < 4 + b.settleLooks + b.holdLooks + b.runLooks &&
+                        run.step() != MF_CUnattendedRun::EStep::kClosed;
+             ++i)
+            run.vLook();
+        EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kClosed) << c.message;
+        EXPECT_NE(run.failure().find(c.message), std::string::npos) << run.failure();
+        EXPECT_EQ(printed().find("final position"), std::string::npos);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv) {

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,6 +28,7 @@ namespace {
 constexpr auto kLook = std::chrono::milliseconds(100);
 constexpr int kBootLooks = 1200; // the boot holds 1.5 s pauses and the kernel manager's start
 constexpr int kEndLooks = 300;
+constexpr int kRunLooks = 1800;                 // the boot, the machine's way to ready and a short program
 constexpr std::size_t kbShutdownRequest = 2080; // the PLC's shut-down request, bit 8
 constexpr std::size_t kbScreenRequest = 636808, kbCurrentScreen = 30064, kbStartGate = 660552;
 constexpr std::size_t kbServoAlive = 6064; // IP_BUF: the position loop's alive counter
@@ -40,7 +43,7 @@ protected:
         map_.reset();
         ShellRoot::TearDown();
     }
-    void start() {
+    void start(const std::vector<std::string>& options = {"--unattended"}) {
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, (root + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -50,8 +53,11 @@ protected:
         setenv("LANG", "C.UTF-8", 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         const std::string program = root + "QVStation";
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--unattended"), nullptr};
-        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv, environ), 0);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& o : options)
+            argv.push_back(const_cast<char*>(o.c_str()));
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&fa);
     }
     // Waits for the boot's end (the start gate opens last); false when the shell ended or the bound passed.
@@ -70,8 +76,8 @@ protected:
         return false;
     }
     // The exit code, -1 when it did not end within the bound.
-    int ended() {
-        for (int i = 0; i < kEndLooks && pid_ > 0; ++i) {
+    int ended(int looks = kEndLooks) {
+        for (int i = 0; i < looks && pid_ > 0; ++i) {
             if (waitpid(pid_, &status_, WNOHANG) == pid_)
                 pid_ = 0;
             else
@@ -142,6 +148,74 @@ TEST_F(ShellProgram, TheRealTimeSideStartsOnTheSimulatedBoardAndEndsWithTheShell
     map_.reset();
     EXPECT_EQ(ended(), 2) << read("err.txt");
     EXPECT_EQ(namedObjects(), "");
+}
+
+// Processes still running from the machine root (the real-time processes run from links in it).
+std::string processesOf(const std::string& root) {
+    std::string left;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        std::ifstream f(e.path() / "cmdline");
+        std::string cmd;
+        std::getline(f, cmd, '\0');
+        if (cmd.rfind(root, 0) == 0) left += e.path().filename().string() + ":" + cmd + " ";
+        std::string arg;
+        while (std::getline(f, arg, '\0'))
+            if (arg.rfind(root, 0) == 0) left += e.path().filename().string() + ":" + arg + " ";
+    }
+    return left;
+}
+
+// The whole control through the shell, unattended: the kernel manager, the four real-time processes and
+// the PLC program; the shell turns its mode selector to AUTO, presses reset and then cycle start at its
+// panel, the program runs to its end point, and the shell closes everything in order.
+class ShellRun : public ShellProgram {
+protected:
+    // machineLines: lines added to the default machine's parameter list; none: its parameter file as built.
+    void runToEndPoint(const std::string& machineLines) {
+        for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
+            fs::create_symlink(install + p, root + p);
+        rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
+        if (!machineLines.empty()) {
+            std::ifstream in(env("QV_MACHINE_LIST"));
+            std::stringstream list;
+            list << in.rdbuf() << machineLines;
+            std::ofstream(root + "mill.txt") << list.str();
+            const std::string cmd = env("Q2P_GEN") + " " + root + "mill.txt " + root + "System/QVMill.q2p";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+        }
+        fs::create_directories(root + "NC");
+        // A rapid move at the panel's rapid override switch, a feed move at its feed override switch (Z
+        // stands at its top at machine zero).
+        std::ofstream(root + "NC/SHORT.nc") << "G90 G00 X2. Y1. Z-1.\nG01 X5. Y2. F600.\nM30\n";
+        start({"--run-program", "SHORT"});
+        EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
+        const std::string out = read("out.txt");
+        for (const char* tag : {"IPR", "IPO", "PLC", "POS"})
+            EXPECT_NE(out.find(std::string("Success ") + tag), std::string::npos) << out;
+        const std::size_t final = out.find("final position (counts): ");
+        ASSERT_NE(final, std::string::npos) << out << read("err.txt");
+        int x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + final, "final position (counts): X %d Y %d Z %d", &x, &y, &z), 3);
+        // 1000 counts a millimetre, within the in-position band.
+        EXPECT_NEAR(x, 5000, 20);
+        EXPECT_NEAR(y, 2000, 20);
+        EXPECT_NEAR(z, -1000, 20);
+        EXPECT_LT(out.find("position (counts): X"), final) << "the positions as they move come first";
+        EXPECT_NE(out.find("program SHORT ended"), std::string::npos);
+        EXPECT_EQ(namedObjects(), "");
+        EXPECT_EQ(processesOf(root), "");
+    }
+};
+
+TEST_F(ShellRun, TheDefaultMachineRunsAProgramAtThePanelOnTheSimulatedBoard) {
+    runToEndPoint("");
+    EXPECT_TRUE(hasLine(370, 10, "NC Card is detected!"));
+}
+
+// Without a board the position loop drives its own drive simulation, which gives the machine's contacts.
+TEST_F(ShellRun, AMachineWithoutABoardRunsAProgramAtThePanel) {
+    runToEndPoint("3  0  1410  2       no board is found\n");
+    EXPECT_TRUE(hasLine(370, 10, "NC Card isn't detected!"));
 }
 
 TEST_F(ShellProgram, ParametersOutOfRangeStartNoProcess) {
