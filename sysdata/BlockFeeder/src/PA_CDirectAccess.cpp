@@ -31,7 +31,7 @@ bool PA_CDirectAccess::PA_bIsEditorProgram() const {
     const std::uint32_t mode = MAP_Atomic::ulLoad(rulSysWord(*m_pMap, nModeStatusWord(m_nPath)));
     const bool autoMode = (mode & MAP_Atomic::ulBit(kModeStatusBit0 + kAuto)) != 0;
     const bool mdiMode = (mode & MAP_Atomic::ulBit(kModeStatusBit0 + kMdi)) != 0;
-    std::string_view mainProg;
+    std::string mainProg;
     if ((autoMode || m_nGraphics) && PA_bMapString(*m_pMap, bMainProg(m_nPath), kProgNameCap, mainProg) &&
         name == mainProg)
         return true;

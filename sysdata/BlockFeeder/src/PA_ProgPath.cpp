@@ -1,5 +1,6 @@
 #include "PA_ProgPath.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -25,12 +26,16 @@ std::string PA_sFolder(std::string_view folder) {
 
 } // namespace
 
-bool PA_bMapString(const MAP_TData& map, std::size_t byte, std::size_t cap, std::string_view& out) {
+bool PA_bMapString(const MAP_TData& map, std::size_t byte, std::size_t cap, std::string& out) {
     const char* text = MAP_Layout::pszSys(map, byte);
-    const std::size_t length = strnlen(text, cap);
-    if (length == cap) return false;
-    out = std::string_view(text, length);
-    return true;
+    out.clear();
+    for (std::size_t i = 0; i < cap; ++i) {
+        const char c = std::atomic_ref<char>(const_cast<char&>(text[i])).load(std::memory_order_relaxed);
+        if (c == '\0') return true;
+        out += c;
+    }
+    out.clear();
+    return false;
 }
 
 bool PA_bIsSafeProgName(const char* name, std::size_t capacity) {
@@ -62,7 +67,7 @@ bool PA_bIsMacroName(const char* name) {
 bool PA_bProgFilePath(const MAP_TData& map, unsigned char path, const char* name, std::string& file) {
     file.clear();
     if (path >= MAP_Layout::kPaths || !PA_bIsSafeProgName(name, PA_kProgNameSize)) return false;
-    std::string_view base;
+    std::string base;
     std::string relative;
     if (PA_bIsMacroName(name)) {
         if (!PA_bMapString(map, MAP_Layout::kbSysRoot, MAP_Layout::kSysRootCap, base)) return false;

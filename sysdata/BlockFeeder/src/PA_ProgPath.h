@@ -7,9 +7,10 @@
 
 struct MAP_TData;
 
-// A NUL-terminated string of the map region at byte `byte` with capacity `cap`; false when the region
-// holds no terminator (a damaged string is not read past its region).
-bool PA_bMapString(const MAP_TData& map, std::size_t byte, std::size_t cap, std::string_view& out);
+// A copy of the NUL-terminated string of the map region at byte `byte` with capacity `cap`; false when the
+// region holds no terminator (a damaged string is not read past its region). The bytes are read one by one
+// as atomic loads: the shell and the PLC's program select write the region while the feeder reads it.
+bool PA_bMapString(const MAP_TData& map, std::size_t byte, std::size_t cap, std::string& out);
 
 // True for a program name the feeder may join into a path: not empty, shorter than the name field, no
 // '/', '\\' or "..", no control characters.

@@ -1,5 +1,6 @@
 #include "MapText.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace MAP_Text {
@@ -30,8 +31,16 @@ std::size_t nFitUtf8(const char* pszText, std::size_t nMaxBytes) {
 void vStore(char* pszRegion, std::size_t nCap, const char* pszText) {
     if (pszRegion == nullptr || nCap == 0) return;
     const std::size_t n = nFitUtf8(pszText, nCap - 1);
-    if (n > 0) std::memmove(pszRegion, pszText, n);
-    pszRegion[n] = '\0';
+    // Other threads and processes read the region while it is written: byte by byte as atomic stores, so
+    // a reader sees every byte either old or new. A text taken from the region itself is moved in place.
+    const bool bOverlap = pszText != nullptr && pszText < pszRegion + nCap && pszRegion < pszText + n;
+    if (bOverlap) {
+        std::memmove(pszRegion, pszText, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            std::atomic_ref<char>(pszRegion[i]).store(pszText[i], std::memory_order_relaxed);
+    }
+    std::atomic_ref<char>(pszRegion[n]).store('\0', std::memory_order_relaxed);
 }
 
 void vFetch(char* pszOut, std::size_t nOutCap, const char* pszRegion, std::size_t nRegionCap) {
