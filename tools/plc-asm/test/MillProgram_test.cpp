@@ -82,6 +82,8 @@ protected:
         setF({37, 11}, code == 30);
         setF({37, 0}, true);
         scan();
+        EXPECT_FALSE(g({56, 0})) << "M" << code << ": the first scan of a strobe may read the previous code";
+        scan();
         EXPECT_TRUE(g({56, 0})) << "M" << code << " finished";
         setF({37, 0}, false); // the interpolator drops the strobe on the rising finish
         setF({37, 10}, false);
