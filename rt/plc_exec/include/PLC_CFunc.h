@@ -21,9 +21,10 @@ enum EPLCError : std::uint32_t {
     kPLCErrRead = 0x01,     // bad area code or number in a bit or word read
     kPLCErrWrite = 0x02,    // bad area code or number in a bit or word write
     kPLCErrSetReset = 0x04, // a Set or Reset instruction was met (not executed)
-    kPLCErrFlow = 0x08,     // a jump or call to no label/subroutine, a return stack over- or underflow, a
-                            // level that ran off the program's end or past its step bound
+    kPLCErrFlow = 0x08,     // a jump or call to no label/subroutine or out of its level, a return stack
+                            // over- or underflow, a level that ran off the program's end
     kPLCErrBadStep = 0x10,  // a step of a bad kind, or a code without an instruction
+    kPLCErrOverrun = 0x40,  // level 1 did not reach its end within its share of the period: the PLC stops
 };
 // The arithmetic error flag (system map int32 at byte 14080).
 inline constexpr std::uint32_t kPLCArithError = 0x20;
@@ -207,8 +208,13 @@ protected:
     void vCompare(bool (*cmp)(std::int32_t, std::int32_t));
     void vShift(bool left);
     // Jump or call target of a label/subroutine operand: -1 (flow error raised) when it is not a step of
-    // the program with the expected code.
-    std::int32_t lTarget(const std::int32_t* table, int entries, std::uint8_t code);
+    // the program with the expected code and number, or lies in another part of the program than `call`
+    // allows: a jump stays in its own level (or in the subprograms after the level-2 end), a call goes
+    // into its own level or into the subprograms.
+    std::int32_t lTarget(const std::int32_t* table, int entries, std::uint8_t code, bool call);
+    // The part of the program a step lies in: level 1, level 2 (up to its end step), the subprograms.
+    enum EPart { kPartLevel1, kPartLevel2, kPartSubs };
+    EPart ePart(std::int32_t step) const;
 
     TInstr m_aBasic[kBankSize * kBanks];
     TInstr m_aFunc[kBankSize * kBanks];
@@ -217,7 +223,9 @@ protected:
     std::int32_t m_lWriteEnable = 1;
     std::int32_t m_lWriteEnable2 = 1;
     const TPLCLdrData* m_pSteps = nullptr;
-    std::uint32_t m_ulSteps = 0; // steps in the program block
+    std::uint32_t m_ulSteps = 0;     // steps in the program block
+    std::int32_t m_lLevel2First = 0; // the step after the level-1 end
+    std::int32_t m_lLevel2End = 0;   // the level-2 end step (the program's end when it has none)
     std::uint32_t* m_pX = nullptr;
     std::uint32_t* m_pY = nullptr;
     std::uint32_t* m_pF = nullptr;

@@ -7,6 +7,10 @@ namespace {
 
 using namespace MAP_Layout;
 
+// The loader finds the program's structure by these codes: they must be the instructions' own.
+static_assert(kEndLevel1 == kPLCCodeEnd1 && kEndLevel2 == kPLCCodeEnd2 && kJumpLabel == kPLCCodeLabel &&
+              kSubCallStart == kPLCCodeSubStart && kSubCall == kPLCCodeCall && kJumpB == kPLCCodeJump);
+
 // Operand steps each functional instruction takes (the step index moves by 1 + this).
 constexpr int kOpsFlow = 1;
 constexpr int kOpsMove2 = 2;
@@ -302,17 +306,29 @@ void CPLCFunc::KVQV_EndLevel2() {
     ++m_lStep;
 }
 
-std::int32_t CPLCFunc::lTarget(const std::int32_t* table, int entries, std::uint8_t code) {
+CPLCFunc::EPart CPLCFunc::ePart(std::int32_t step) const {
+    if (step < m_lLevel2First) return kPartLevel1;
+    return step <= m_lLevel2End ? kPartLevel2 : kPartSubs;
+}
+
+std::int32_t CPLCFunc::lTarget(const std::int32_t* table, int entries, std::uint8_t code, bool call) {
     const std::uint16_t number = PLC_usNumber(step(1));
     if (number >= entries) {
         vRaise(kPLCErrRead);
         return -1;
     }
     const std::int32_t target = table[number];
-    // An entry no step set is 0: only a step of the right kind is a target, so a jump to an unset label
-    // does not restart the level at step 0.
-    if (target < 0 || static_cast<std::uint32_t>(target) >= m_ulSteps ||
-        m_pSteps[target].ucKind != kPLCKindFunc || m_pSteps[target].ucCode != code) {
+    // An entry no step set is 0, or left from an earlier program: only a step of the right kind carrying
+    // the same number is a target, so a jump to an unset label does not restart the level at step 0.
+    if (target < 0 || static_cast<std::uint64_t>(target) + 1 >= m_ulSteps ||
+        m_pSteps[target].ucKind != kPLCKindFunc || m_pSteps[target].ucCode != code ||
+        PLC_usNumber(m_pSteps[target + 1]) != number) {
+        vRaise(kPLCErrFlow);
+        return -1;
+    }
+    // Into another level the jump would run that level's steps, end flag included.
+    const EPart from = ePart(m_lStep), to = ePart(target);
+    if (to != from && !(call && to == kPartSubs)) {
         vRaise(kPLCErrFlow);
         return -1;
     }
@@ -324,7 +340,7 @@ void CPLCFunc::KVQV_SubCall() {
         m_lStep += 1 + kOpsFlow;
         return;
     }
-    const std::int32_t target = lTarget(m_plSub, kPLCSubs, kPLCCodeSubStart);
+    const std::int32_t target = lTarget(m_plSub, kPLCSubs, kPLCCodeSubStart, true);
     std::int32_t& depth = m_alDepth[m_nLevel];
     if (target >= 0 && depth >= kReturnDepth) vRaise(kPLCErrFlow);
     if (target < 0 || depth >= kReturnDepth) {
@@ -336,7 +352,7 @@ void CPLCFunc::KVQV_SubCall() {
 }
 
 void CPLCFunc::KVQV_Jump_B() {
-    const std::int32_t target = bAct() ? lTarget(m_plLabel, kPLCLabels, kPLCCodeLabel) : -1;
+    const std::int32_t target = bAct() ? lTarget(m_plLabel, kPLCLabels, kPLCCodeLabel, false) : -1;
     m_lStep = target >= 0 ? target : m_lStep + 1 + kOpsFlow;
 }
 void CPLCFunc::KVQV_JumpLabel() {

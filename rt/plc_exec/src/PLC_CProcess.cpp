@@ -188,13 +188,15 @@ void CPLCProcess::vCycle() {
     m_pExec->RunExecLevel1(0);
     const std::int64_t t1 = qv::rt::clockTime100ns();
     MAP_Atomic::vStore(rdBak(*m_pBMap, kdPLCLevel1Time), static_cast<double>(t1 - t0) * kClockToMicroseconds);
-    m_pIO->vOutput(*m_pMap, m_pIo, bStopByte());
+    // A PLC stopped on a level-1 overrun holds its outputs off as a stopping process does.
+    const bool stop = bStopByte() || m_pExec->bFaulted();
+    m_pIO->vOutput(*m_pMap, m_pIo, stop);
     const int ended = m_pExec->RunExecLevel2(0);
     const std::int64_t t2 = qv::rt::clockTime100ns();
     MAP_Atomic::vStore(rdBak(*m_pBMap, kdPLCLevel2Time), static_cast<double>(t2 - t1) * kClockToMicroseconds);
     MAP_Atomic::vStore(rdBak(*m_pBMap, kdPLCCycleTime), static_cast<double>(t2 - t0) * kClockToMicroseconds);
     if (ended) {
-        m_pIO->vOutput(*m_pMap, m_pIo, bStopByte());
+        m_pIO->vOutput(*m_pMap, m_pIo, stop);
         const std::int64_t t3 = qv::rt::clockTime100ns();
         MAP_Atomic::vStore(rdBak(*m_pBMap, kdPLCScanTime),
                            static_cast<double>(t3 - m_llScanStart) * kClockToMicroseconds);

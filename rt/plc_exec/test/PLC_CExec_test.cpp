@@ -153,6 +153,95 @@ TEST(LadderLevels, Level2InSlices) {
     EXPECT_EQ(b.exec.lLevel2Budget(), 600);
 }
 
+// Level 1 runs to its end however many steps its loops take: D1 counted to the limit by a backward jump,
+// then Y0.0 written, every scan.
+TEST(LadderLevels, Level1LoopsRunToTheirEnd) {
+    for (const std::int32_t limit : {5, 50, 500}) {
+        SCOPED_TRACE(limit);
+        const auto D1 = w(kAreaD, 1);
+        Ladder l;
+        l.add(basic(kRead, kAreaR, 0, 0)).func(kMovementBin, {k(0), D1});
+        l.label(1);
+        l.add(basic(kRead, kAreaR, 0, 0)).func(kAddBin, {D1, k(1), D1});
+        l.add(basic(kRead, kAreaR, 0, 0)).func(kLessThen, {D1, k(limit)}).func(kJumpB, {n(1)});
+        l.add(basic(kRead, kAreaR, 0, 0)).add(basic(kWrite, kAreaY, 0, 0)).end1().end2();
+        Machine m;
+        m.R(0) = 1;
+        m.load(l);
+        for (int scan = 0; scan < 3; ++scan) {
+            m.map->ulY[0] = 0;
+            m.cycle();
+            EXPECT_EQ(m.D(1), limit);
+            EXPECT_EQ(m.map->ulY[0], 1u);
+        }
+        EXPECT_EQ(m.error(), 0u);
+        EXPECT_FALSE(m.exec.bFaulted());
+    }
+}
+
+// A level 1 that never ends is stopped once its share of the period is spent (here on a clock that moves a
+// millisecond at every look): the PLC stops for good with its outputs off and the NC in emergency stop.
+std::int64_t g_llFakeClock = 0;
+std::int64_t llFakeClock() {
+    return g_llFakeClock += 10000; // 1 ms in 100-ns units
+}
+
+TEST(LadderLevels, NeverEndingLevel1StopsThePlc) {
+    Ladder l;
+    l.add(basic(kRead, kAreaR, 0, 0)).add(basic(kWrite, kAreaY, 0, 0)); // step 0-1
+    l.label(1);                                                         // step 2-3
+    l.add(basic(kRead, kAreaR, 0, 0)).func(kAddBin, {w(kAreaD, 1), k(1), w(kAreaD, 1)});
+    l.add(basic(kRead, kAreaR, 0, 0)).func(kJumpB, {n(1)});
+    l.end1();
+    l.add(basic(kRead, kAreaR, 0, 0)).func(kAddBin, {w(kAreaD, 2), k(1), w(kAreaD, 2)}).end2();
+    Machine m;
+    m.R(0) = 1;
+    m.map->ulY[200] = 0xFFFFu;
+    m.load(l);
+    m.exec.vSetClock(&llFakeClock);
+    EXPECT_EQ(m.exec.llLevel1Limit(), 40000); // half of the default 8 ms
+    m.cycle();
+    EXPECT_TRUE(m.exec.bFaulted());
+    EXPECT_EQ(m.error(), kPLCErrOverrun);
+    EXPECT_GE(m.failStep(), 2u);
+    EXPECT_LT(m.failStep(), static_cast<std::uint32_t>(l.run.lLevel2Start));
+    const std::int32_t passes = m.D(1);
+    EXPECT_GT(passes, 0);
+    for (int n = 0; n < MAP_Layout::kYWords; ++n)
+        EXPECT_EQ(m.map->ulY[n], 0u) << "Y" << n;
+    for (int path = 0; path < MAP_Layout::kPaths; ++path)
+        EXPECT_EQ(m.map->ulG[MAP_Layout::nGPathWord(path, 8) - MAP_Layout::kwG] & 1u, 1u)
+            << "G8.0 of " << path;
+    EXPECT_EQ(m.map->ulF[MAP_Layout::nFPathWord(0, 800) - MAP_Layout::kwF] & (1u << 6), 1u << 6);
+    // Neither level runs any more.
+    for (int c = 0; c < 3; ++c) {
+        m.cycle();
+        EXPECT_EQ(m.exec.RunExecLevel2(0), 0);
+    }
+    EXPECT_EQ(m.D(1), passes);
+    EXPECT_EQ(m.D(2), 0);
+    EXPECT_EQ(m.map->ulY[0], 0u);
+}
+
+// Level 2's budget counts steps: 3334 moves of three steps each make 10004 steps with both ends, 600 steps
+// a cycle end the scan in the 17th cycle.
+TEST(LadderLevels, Level2BudgetCountsSteps) {
+    Ladder l;
+    l.end1();
+    for (int i = 0; i < 3334; ++i)
+        l.func(kMovementBin, {k(i), w(kAreaD, 0)});
+    l.end2();
+    ASSERT_EQ(l.steps.size(), 10004u);
+    Machine m;
+    m.load(l);
+    for (int scan = 0; scan < 2; ++scan) {
+        int cycles = 1;
+        while (m.exec.RunExecLevel2(0) == 0 && cycles < 100)
+            ++cycles;
+        EXPECT_EQ(cycles, 17);
+    }
+}
+
 TEST(LadderLevels, InitFromTheMaps) {
     Machine m;
     rdSys(*m.map, MAP_Layout::kdIpoPeriod) = 4.0;
@@ -234,7 +323,7 @@ TEST(LadderFaults, DamagedProgramsEndTheirLevel) {
         {"a jump to a label never placed", unsetLabel, kPLCErrFlow, 1},
         {"a label number beyond the table", labelRange, kPLCErrRead, 1},
         {"a subroutine number beyond the table", subRange, kPLCErrRead, 1},
-        {"a level 1 that loops", loop, kPLCErrFlow, -1},
+        {"a level 1 that loops", loop, kPLCErrOverrun, -1},
         {"a return without a call", stray, kPLCErrFlow, 2},
         {"a level that runs off the end", offEnd, kPLCErrFlow, -1},
         {"operands past the end", cutOperands, 0, -1},
@@ -295,6 +384,47 @@ TEST(LadderFlow, JumpsAndNestedCalls) {
     r.cycle();
     EXPECT_TRUE(r.coil());
     EXPECT_EQ(r.error(), kPLCErrFlow);
+}
+
+// Jumps and calls that would leave their level are refused with the flow error and go on with the next step;
+// a label table entry left from another program (its step carries another number) is refused as well.
+TEST(LadderFlow, JumpsStayInTheirLevel) {
+    struct Case {
+        const char* what;
+        Ladder ladder;
+        std::uint32_t failStep; // the refused jump or call (the last error of the scan)
+    };
+    auto up = Ladder(); // level 1 into level 2
+    up.add(basic(kRead, kAreaR, 0, 0)).func(kJumpB, {n(1)}).add(basic(kRead, kAreaR, 0, 0)).coil().end1();
+    up.label(1).add(basic(kRead, kAreaR, 0, 0)).add(basic(kWrite, kAreaR, 102, 0)).end2();
+    auto down = Ladder(); // level 2 into level 1
+    down.label(1).add(basic(kRead, kAreaR, 0, 0)).add(basic(kWrite, kAreaR, 102, 0)).end1();
+    down.add(basic(kRead, kAreaR, 0, 0)).func(kJumpB, {n(1)}).add(basic(kRead, kAreaR, 0, 0)).coil().end2();
+    auto callInto = Ladder(); // a call of a subprogram inside level 2 from level 1 (whose return, met by
+                              // level 2 itself, is a return without a call)
+    callInto.add(basic(kRead, kAreaR, 0, 0)).func(kSubCall, {n(1)}).add(basic(kRead, kAreaR, 0, 0)).coil();
+    callInto.end1().sub(1).add(basic(kWrite, kAreaR, 102, 0)).func(kSubCallEnd).end2();
+    auto stale = Ladder(); // label 2's entry points at label 1
+    stale.add(basic(kRead, kAreaR, 0, 0)).func(kJumpB, {n(2)}).label(1);
+    stale.add(basic(kRead, kAreaR, 0, 0)).coil().end1().end2();
+    stale.run.lLabel[2] = stale.run.lLabel[1];
+    const Case cases[] = {{"level 1 to level 2", up, 1},
+                          {"level 2 to level 1", down, 6},
+                          {"a call into level 2", callInto, 9},
+                          {"a stale label entry", stale, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine m;
+        m.R(0) = 1;
+        m.load(c.ladder);
+        for (int i = 0; i < 3; ++i) {
+            m.exec.RunExecLevel1(0);
+            EXPECT_EQ(m.exec.RunExecLevel2(0), 1); // level 2 runs whole every scan
+        }
+        EXPECT_TRUE(m.coil());
+        EXPECT_EQ(m.error(), kPLCErrFlow);
+        EXPECT_EQ(m.failStep(), c.failStep);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

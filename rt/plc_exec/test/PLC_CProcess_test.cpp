@@ -172,6 +172,53 @@ TEST_F(PlcProcess, ScanValuesOfALongLevel2) {
     }
 }
 
+// A level 1 that never ends stops the PLC: the image's outputs and the board's are 0 from that cycle on,
+// the alive value stands still, and the emergency stop and the PLC's alarm reach the NC and the shell.
+TEST_F(PlcProcess, NeverEndingLevel1StopsWithTheOutputsOff) {
+    // X0.0 into Y0.0, then, while R0.1, a jump back for ever; level 2: R0.0 into Y10.5.
+    Ladder l;
+    l.add(basic(kRead, kAreaX, 0, 0)).add(basic(kWrite, kAreaY, 0, 0)).label(1);
+    l.add(basic(kRead, kAreaR, 0, 1)).func(kJumpB, {n(1)}).end1();
+    l.add(basic(kRead, kAreaR, 0, 0)).add(basic(kWrite, kAreaY, 10, 5)).end2();
+    load(l);
+    boardFile_ = "/tmp/plc_board_" + std::to_string(getpid());
+    qv::sim::SimBus bus;
+    ASSERT_TRUE(bus.addBatteryRam(kBoardAddr, 256, boardFile_));
+    qv::rt::setHardware(&bus);
+    auto* m = map_->as<MAP_TData>();
+    rdSys(*m, MAP_Layout::kdPLCSlotType + 0) = 1;
+    rdSys(*m, MAP_Layout::kdPLCSlotCount + 0) = 1;
+    rdSys(*m, MAP_Layout::kdPLCSlotType + 1) = 2;
+    rdSys(*m, MAP_Layout::kdPLCSlotFirst + 1) = 10;
+    rdSys(*m, MAP_Layout::kdPLCSlotCount + 1) = 4;
+    *reinterpret_cast<std::uint32_t*>(&sys(MAP_Layout::kbBoardMemAddr)) = kBoardAddr;
+    m->ulR[0] = 1;
+    auto* window = static_cast<volatile std::uint8_t*>(bus.mapPhysical(kBoardAddr, 256));
+    ASSERT_NE(window, nullptr);
+    CPLCProcess plc([](std::chrono::milliseconds) {});
+    ASSERT_TRUE(plc.PLC_bOpenShm());
+    ASSERT_TRUE(plc.PLC_bCreateExec());
+    ASSERT_TRUE(plc.PLC_bCreateIO());
+    io()[0] = 1;
+    plc.vCycle();
+    EXPECT_EQ(io()[256], 1);
+    EXPECT_EQ(window[0x17], 0x20);
+    EXPECT_EQ(rdSys(*m, MAP_Layout::kdPLCAlive), 0.0);
+
+    m->ulR[0] = 3; // the jump is taken for ever
+    for (int c = 0; c < 3; ++c)
+        plc.vCycle();
+    EXPECT_TRUE(plc.pExec()->bFaulted());
+    EXPECT_EQ(MAP_Layout::rulSysWord(*m, MAP_Layout::kbPLCError / 4), kPLCErrOverrun);
+    EXPECT_EQ(io()[256], 0);
+    EXPECT_EQ(window[0x17], 0);
+    EXPECT_EQ(m->ulY[10], 0u);
+    EXPECT_EQ(rdSys(*m, MAP_Layout::kdPLCAlive), 0.0) << "no scan ends any more";
+    EXPECT_EQ(MAP_Layout::rulSysWord(*m, MAP_Layout::kwEStop) & 1u, 1u);
+    EXPECT_EQ(MAP_Layout::rulSysWord(*m, MAP_Layout::nFPathWord(0, 800)) & (1u << 6), 1u << 6);
+    bus.unmapPhysical(const_cast<std::uint8_t*>(window), 256);
+}
+
 // A board that cannot be mapped fails the set-up: "IO Initialize Failed", ready 255, and the thread never
 // ran.
 TEST_F(PlcProcess, UnmappableBoardFailsTheSetUp) {

@@ -33,6 +33,8 @@ inline constexpr std::uint8_t kPLCCodeEnd1 = 1;      // end of level 1
 inline constexpr std::uint8_t kPLCCodeEnd2 = 2;      // end of level 2
 inline constexpr std::uint8_t kPLCCodeLabel = 69;    // 'E': jump label
 inline constexpr std::uint8_t kPLCCodeSubStart = 71; // 'G': subroutine start
+inline constexpr std::uint8_t kPLCCodeCall = 65;     // 'A': subroutine call (operand: its number)
+inline constexpr std::uint8_t kPLCCodeJump = 68;     // 'D': jump (operand: the label number)
 
 // The 16-bit number in bytes 3-4.
 inline std::uint16_t PLC_usNumber(const TPLCLdrData& step) {
