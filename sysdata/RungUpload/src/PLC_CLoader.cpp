@@ -33,7 +33,7 @@ int CPLCLoader::bLoadLadderFile(const char* path) {
     TPLCRunData tables;
     std::memcpy(&tables, run->data(), sizeof tables);
     file.SetMemory(steps.data(), &tables);
-    if (!file.ScanFile() || !file.CheckEndCmd()) return 0;
+    if (!file.ScanFile() || !file.CheckEndCmd() || !file.CheckFlow()) return 0;
     file.FileClose();
 
     std::memcpy(ldr->data(), steps.data(), steps.size() * kPLCStepBytes);

@@ -101,6 +101,18 @@ TEST_F(LoaderTest, LoadsStepsAndTables) {
     p[51] = step(0x41, 0x00, 100); // outside 0-99: not entered
     p[60] = step(kPLCKindFunc, kPLCCodeSubStart);
     p[61] = step(0x41, 0x00, 0);
+    // Jumps and calls that stay in their level: backwards in level 1, a call in level 1 and one from level 2
+    // into the subprograms after END2; a jump to a label the file never places is the executor's to refuse.
+    p[5] = step(kPLCKindFunc, kPLCCodeJump);
+    p[6] = step(0x41, 0x00, 7);
+    p[12] = step(kPLCKindFunc, kPLCCodeCall);
+    p[13] = step(0x41, 0x00, 99);
+    p[14] = step(kPLCKindFunc, kPLCCodeJump);
+    p[15] = step(0x41, 0x00, 55);
+    p[70] = step(kPLCKindFunc, kPLCCodeCall);
+    p[71] = step(0x41, 0x00, 5);
+    p[100] = step(kPLCKindFunc, kPLCCodeSubStart);
+    p[101] = step(0x41, 0x00, 5);
     p[119].ucBit = 31;
     write(p);
     createBlocks(p.size());
@@ -112,6 +124,7 @@ TEST_F(LoaderTest, LoadsStepsAndTables) {
     EXPECT_EQ(tables().lLabel[7], 3);
     EXPECT_EQ(tables().lSub[99], 10);
     EXPECT_EQ(tables().lSub[0], 60);
+    EXPECT_EQ(tables().lSub[5], 100);
     EXPECT_EQ(tables().lLabel[0], 0);
     EXPECT_EQ(tables().lLabel[8], 1234);
     EXPECT_EQ(tables().lLevel2Start, 41);
@@ -132,6 +145,15 @@ TEST_F(LoaderTest, RefusedFilesChangeNothing) {
     twoEnd2[30] = end2();
     auto twoEnd1 = good;
     twoEnd1[10] = end1();
+    // Jumps and calls into another level (END1 at 20, END2 at 40, subprograms behind it).
+    const auto flow = [](std::uint8_t code, std::size_t from, std::uint8_t target, std::size_t to) {
+        auto p = program(60, 20, 40);
+        p[from] = step(kPLCKindFunc, code);
+        p[from + 1] = step(0x41, 0x00, 4);
+        p[to] = step(kPLCKindFunc, target);
+        p[to + 1] = step(0x41, 0x00, 4);
+        return p;
+    };
     struct Case {
         const char* what;
         std::vector<TPLCLdrData> steps;
@@ -149,6 +171,13 @@ TEST_F(LoaderTest, RefusedFilesChangeNothing) {
         {"no level-1 end", noEnd1, -1, 0, 50},
         {"two level-1 ends", twoEnd1, -1, 0, 50},
         {"two level-2 ends", twoEnd2, -1, 0, 50},
+        {"the level-2 end before the level-1 end", program(50, 30, 20), -1, 0, 50},
+        {"a jump from level 1 into level 2", flow(kPLCCodeJump, 5, kPLCCodeLabel, 25), -1, 0, 60},
+        {"a jump from level 2 into level 1", flow(kPLCCodeJump, 25, kPLCCodeLabel, 5), -1, 0, 60},
+        {"a jump from level 2 into the subprograms", flow(kPLCCodeJump, 25, kPLCCodeLabel, 50), -1, 0, 60},
+        {"a jump from a subprogram into level 1", flow(kPLCCodeJump, 50, kPLCCodeLabel, 5), -1, 0, 60},
+        {"a call from level 1 into level 2", flow(kPLCCodeCall, 5, kPLCCodeSubStart, 25), -1, 0, 60},
+        {"a call from level 2 into level 1", flow(kPLCCodeCall, 25, kPLCCodeSubStart, 5), -1, 0, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
