@@ -147,7 +147,14 @@ bool MachineRun::start(const Options& o, std::string* message) {
         su.plcSteps = static_cast<std::uint32_t>(steps);
     }
     if (!m_tShell.startUp(su)) {
-        if (message) *message = "the kernel manager did not answer";
+        if (message) {
+            if (o.plc && m_tShell.plcAnswer() == KM_kAnsFailed)
+                *message = "the kernel manager refused the PLC blocks for the " +
+                           std::to_string(su.plcSteps) + " steps of " + ladder + " (at most " +
+                           std::to_string(KM_kPlcStepsMax) + ")";
+            else
+                *message = "the kernel manager did not answer";
+        }
         return false;
     }
     m_oSMap = qv::rt::SharedBlock::open(rtf::kSystemMapBlock.name);

@@ -1,5 +1,6 @@
 #include "PlcAssembler.h"
 
+#include "KM_TKerMgrCtrl.h"
 #include "MapLayout.h"
 #include "PLC_CFunc.h"
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -62,8 +64,8 @@ const std::vector<BasicDef>& basicDefs() {
         {"ReadNotStack", kReadNotStack, EBasicKind::Contact},
         {"AndStack", kAndStack, EBasicKind::Stack},
         {"OrStack", kOrStack, EBasicKind::Stack},
-        {"Set", kSet, EBasicKind::Coil},
-        {"Reset", kReset, EBasicKind::Coil},
+        {"Set", kSet, EBasicKind::Latch},
+        {"Reset", kReset, EBasicKind::Latch},
     };
     return defs;
 }
@@ -111,6 +113,27 @@ bool sameName(std::string_view a, std::string_view b) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
+}
+
+// Source text as a message shows it: at most kShownBytes (cut at a character boundary, "..." added),
+// control characters as '?', so that a damaged line neither floods nor garbles the terminal.
+constexpr std::size_t kShownBytes = 40;
+std::string shown(std::string_view s) {
+    std::string out;
+    const bool cut = s.size() > kShownBytes;
+    if (cut) {
+        std::size_t n = kShownBytes;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) // inside a UTF-8 sequence
+            --n;
+        s = s.substr(0, n);
+    }
+    for (const char c : s)
+        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    if (cut) out += "...";
+    return out;
+}
+std::string quoted(std::string_view s) {
+    return "\"" + shown(s) + "\"";
 }
 
 std::string_view trim(std::string_view s) {
@@ -166,14 +189,14 @@ public:
             ++k;
         const std::string_view letters = text.substr(0, k);
         if (letters.empty()) {
-            error("\"" + std::string(text) + "\" is no address");
+            error(quoted(text) + " is no address");
             return std::nullopt;
         }
         Address a;
         for (const AreaDef& d : areaDefs())
             if (sameName(letters, d.letters)) a.area = &d;
         if (a.area == nullptr) {
-            error("unknown address area \"" + std::string(letters) + "\"");
+            error("unknown address area " + quoted(letters));
             return std::nullopt;
         }
         const std::string_view rest = text.substr(k);
@@ -181,12 +204,12 @@ public:
         const std::string_view num = rest.substr(0, dot);
         const auto n = decimal(num);
         if (num.empty() || !n || num[0] == '+' || num[0] == '-') {
-            error("\"" + std::string(text) + "\" has no word number");
+            error(quoted(text) + " has no word number");
             return std::nullopt;
         }
         if (*n < a.area->low || *n > a.area->high) {
-            error("address " + std::string(text) + " outside " + a.area->letters +
-                  std::to_string(a.area->low) + "-" + std::to_string(a.area->high));
+            error("address " + shown(text) + " outside " + a.area->letters + std::to_string(a.area->low) +
+                  "-" + std::to_string(a.area->high));
             return std::nullopt;
         }
         a.number = static_cast<std::uint16_t>(*n);
@@ -195,11 +218,11 @@ public:
             unsigned v = 0;
             const auto [p, ec] = std::from_chars(b.data(), b.data() + b.size(), v, 16);
             if (b.empty() || b.size() > 2 || ec != std::errc() || p != b.data() + b.size()) {
-                error("\"" + std::string(text) + "\" has no hexadecimal bit number");
+                error(quoted(text) + " has no hexadecimal bit number");
                 return std::nullopt;
             }
             if (v >= a.area->bits) {
-                error("address " + std::string(text) + ": " + a.area->letters + " has " +
+                error("address " + shown(text) + ": " + a.area->letters + " has " +
                       std::to_string(a.area->bits) + " bits a word");
                 return std::nullopt;
             }
@@ -207,11 +230,11 @@ public:
             a.hasBit = true;
         }
         if (bit && !a.hasBit) {
-            error("\"" + std::string(text) + "\" needs a bit number");
+            error(quoted(text) + " needs a bit number");
             return std::nullopt;
         }
         if (!bit && a.hasBit) {
-            error("\"" + std::string(text) + "\" is a word operand: no bit number");
+            error(quoted(text) + " is a word operand: no bit number");
             return std::nullopt;
         }
         if (bit && a.area->basicCode == kNoBits) {
@@ -247,11 +270,58 @@ std::vector<std::string_view> splitOperands(std::string_view s) {
 
 } // namespace
 
+namespace {
+
+// The parts of a program a label can lie in: level 1, level 2, after END2 outside any subprogram, and
+// each subprogram's body (kPartSub + its number).
+constexpr int kPartLevel1 = 0;
+constexpr int kPartLevel2 = 1;
+constexpr int kPartAfterEnd2 = 2;
+constexpr int kPartSub = 3;
+
+std::string partName(int part) {
+    switch (part) {
+    case kPartLevel1:
+        return "level 1";
+    case kPartLevel2:
+        return "level 2";
+    case kPartAfterEnd2:
+        return "after END2";
+    default:
+        return "subprogram SP " + std::to_string(part - kPartSub);
+    }
+}
+
+// A JMP or CALL, checked once the whole program is known.
+struct FlowRef {
+    int line;
+    std::uint16_t number;
+    bool call;
+    int part;
+};
+
+// Where a label or subprogram stands.
+struct Placed {
+    int line = 0; // 0: not placed
+    int part = 0;
+};
+
+} // namespace
+
 Assembly assemble(std::string_view text, const std::string& fileName) {
     Assembly out;
+    // Errors found once the whole program is known, merged into line order at the end.
+    std::vector<std::pair<int, std::string>> late;
+    const auto lateError = [&](int line, const std::string& message) {
+        late.emplace_back(line, fileName + ":" + std::to_string(line) + ": " + message);
+    };
     int line = 0;
     int end1 = 0, end2 = 0;
-    std::vector<int> labelLine(kPLCLabels, 0), subLine(kPLCSubs, 0);
+    std::vector<Placed> labels(kPLCLabels), subs(kPLCSubs);
+    std::vector<FlowRef> refs;
+    int part = kPartLevel1;
+    std::optional<std::pair<int, std::uint16_t>> openSub; // line and number of an SP without its SPE yet
+    bool tooLong = false;
     while (!text.empty()) {
         ++line;
         const std::size_t nl = text.find('\n');
@@ -268,30 +338,49 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
         const std::vector<std::string_view> ops = splitOperands(src.substr(k));
         const auto operandCount = [&](std::size_t want) {
             if (ops.size() == want) return true;
-            la.error(std::string(mnemonic) + " takes " + std::to_string(want) + " operand(s), " +
+            la.error(shown(mnemonic) + " takes " + std::to_string(want) + " operand(s), " +
                      std::to_string(ops.size()) + " given");
             return false;
+        };
+        // The program may not outgrow what the kernel manager makes blocks for; past it nothing more is
+        // kept, so that a runaway source cannot exhaust the memory either.
+        const auto append = [&](const std::vector<TPLCLdrData>& steps) {
+            if (tooLong) return;
+            if (out.steps.size() + steps.size() > KM_kPlcStepsMax) {
+                la.error("the program passes " + std::to_string(KM_kPlcStepsMax) +
+                         " steps, the most the PLC can load");
+                tooLong = true;
+                return;
+            }
+            out.steps.insert(out.steps.end(), steps.begin(), steps.end());
         };
 
         const auto basic = std::find_if(basicDefs().begin(), basicDefs().end(),
                                         [&](const BasicDef& d) { return sameName(mnemonic, d.name); });
         if (basic != basicDefs().end()) {
+            if (basic->kind == EBasicKind::Latch) {
+                // The executor meets Set and Reset with an error and leaves the coil as it is; the ladder
+                // editor writes them as Write and WriteNot. Neither is what the line says.
+                la.error(std::string(basic->name) +
+                         " is not run by the PLC (its coil would never change): hold the coil with a rung "
+                         "of its own, Or on the coil itself");
+                continue;
+            }
             if (basic->kind == EBasicKind::Stack) {
-                if (operandCount(0)) out.steps.push_back(packed(kPLCKindBasic, basic->code, 0));
+                if (operandCount(0)) append({packed(kPLCKindBasic, basic->code, 0)});
                 continue;
             }
             if (!operandCount(1)) continue;
             const auto a = la.address(ops[0], true, basic->kind == EBasicKind::Coil ? kUseWrite : kUseRead);
             if (a)
-                out.steps.push_back(
-                    packed(kPLCKindBasic, basic->code, address(a->area->basicCode, a->number, a->bit)));
+                append({packed(kPLCKindBasic, basic->code, address(a->area->basicCode, a->number, a->bit))});
             continue;
         }
 
         const auto func = std::find_if(funcDefs().begin(), funcDefs().end(),
                                        [&](const FuncDef& d) { return sameName(mnemonic, d.name); });
         if (func == funcDefs().end()) {
-            la.error("unknown instruction \"" + std::string(mnemonic) + "\"");
+            la.error("unknown instruction " + quoted(mnemonic));
             continue;
         }
         if (!operandCount(std::strlen(func->operands))) continue;
@@ -302,8 +391,8 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
             case 'N': {
                 const auto n = decimal(op);
                 if (!n || *n < 0 || *n > func->numberMax) {
-                    la.error(std::string(func->name) + " operand " + std::to_string(i + 1) + ": \"" +
-                             std::string(op) + "\" is no number 0-" + std::to_string(func->numberMax));
+                    la.error(std::string(func->name) + " operand " + std::to_string(i + 1) + ": " +
+                             quoted(op) + " is no number 0-" + std::to_string(func->numberMax));
                     break;
                 }
                 steps.push_back(
@@ -314,7 +403,7 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
                 if (!op.empty() && !std::isalpha(static_cast<unsigned char>(op[0]))) {
                     const auto v = decimal(op);
                     if (!v || *v < INT32_MIN || *v > INT32_MAX) {
-                        la.error("\"" + std::string(op) + "\" is no 32-bit constant");
+                        la.error(quoted(op) + " is no 32-bit constant");
                         break;
                     }
                     steps.push_back(packed(kKindOperand, kOperandConstant, static_cast<std::uint32_t>(*v)));
@@ -341,23 +430,83 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
         }
         if (la.failed()) continue;
         const std::uint16_t number = steps.size() > 1 ? PLC_usNumber(steps[1]) : 0;
-        if (func->code == kEndLevel1) {
+        switch (func->code) {
+        case kEndLevel1:
             if (++end1 > 1) la.error("a second END1");
-        } else if (func->code == kEndLevel2) {
+            if (end1 == 1 && end2 == 0) part = kPartLevel2;
+            break;
+        case kEndLevel2:
             if (++end2 > 1) la.error("a second END2");
             if (end1 == 0) la.error("END2 before END1");
-        } else if (func->code == kJumpLabel || func->code == kSubCallStart) {
-            std::vector<int>& seen = func->code == kJumpLabel ? labelLine : subLine;
-            if (seen[number] != 0)
-                la.error(std::string(func->name) + " " + std::to_string(number) + " already at line " +
-                         std::to_string(seen[number]));
+            if (end2 == 1 && end1 > 0) part = kPartAfterEnd2;
+            break;
+        case kJumpLabel:
+            if (labels[number].line != 0)
+                la.error("LBL " + std::to_string(number) + " already at line " +
+                         std::to_string(labels[number].line));
             else
-                seen[number] = line;
+                labels[number] = {line, part};
+            break;
+        case kSubCallStart:
+            // Subprograms follow the level-2 end: a level would otherwise run into one's body.
+            if (part == kPartLevel1 || part == kPartLevel2) {
+                la.error("SP " + std::to_string(number) + " in " + partName(part) +
+                         ": subprograms follow END2");
+            } else if (subs[number].line != 0) {
+                la.error("SP " + std::to_string(number) + " already at line " +
+                         std::to_string(subs[number].line));
+            } else {
+                subs[number] = {line, kPartAfterEnd2};
+            }
+            if (openSub) lateError(openSub->first, "SP " + std::to_string(openSub->second) + " has no SPE");
+            openSub = std::pair{line, number};
+            if (part != kPartLevel1 && part != kPartLevel2) part = kPartSub + number;
+            break;
+        case kSubCallEnd:
+            if (!openSub) {
+                la.error("SPE without SP");
+            } else {
+                openSub.reset();
+                if (part >= kPartSub) part = kPartAfterEnd2;
+            }
+            break;
+        case kJumpB:
+        case kSubCall:
+            refs.push_back({line, number, func->code == kSubCall, part});
+            break;
+        default:
+            break;
         }
-        out.steps.insert(out.steps.end(), steps.begin(), steps.end());
+        append(steps);
     }
-    if (end1 == 0) out.errors.push_back(fileName + ":" + std::to_string(line) + ": no END1");
-    if (end2 == 0) out.errors.push_back(fileName + ":" + std::to_string(line) + ": no END2");
+    // An empty source still names a line of its file.
+    const int lastLine = std::max(line, 1);
+    if (openSub) lateError(openSub->first, "SP " + std::to_string(openSub->second) + " has no SPE");
+    for (const FlowRef& r : refs) {
+        const std::string what = std::string(r.call ? "CALL " : "JMP ") + std::to_string(r.number);
+        const Placed& to = r.call ? subs[r.number] : labels[r.number];
+        if (to.line == 0) {
+            lateError(r.line, what + ": no " + (r.call ? "SP " : "LBL ") + std::to_string(r.number) +
+                                  " in the program");
+        } else if (!r.call && to.part != r.part) {
+            // Into another level the jump would run that level's steps, its end step included.
+            lateError(r.line, what + " from " + partName(r.part) + " to LBL " + std::to_string(r.number) +
+                                  " in " + partName(to.part) + " (line " + std::to_string(to.line) +
+                                  "): a jump stays in its level");
+        }
+    }
+    if (end1 == 0) lateError(lastLine, "no END1");
+    if (end2 == 0) lateError(lastLine, "no END2");
+    // Merge in line order; errors of one line keep the order they were found in.
+    std::vector<std::pair<int, std::string>> all;
+    const std::size_t prefix = fileName.size() + 1;
+    for (std::string& e : out.errors)
+        all.emplace_back(std::atoi(e.c_str() + prefix), std::move(e));
+    all.insert(all.end(), std::make_move_iterator(late.begin()), std::make_move_iterator(late.end()));
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.errors.clear();
+    for (auto& e : all)
+        out.errors.push_back(std::move(e.second));
     return out;
 }
 

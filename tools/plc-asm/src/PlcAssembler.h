@@ -45,6 +45,7 @@ enum class EBasicKind {
     Contact, // reads the bit of its address
     Coil,    // writes the bit of its address
     Stack,   // combines the two top logic results; no address
+    Latch,   // Set and Reset: in the editor's table, but the executor does not run them (refused)
 };
 struct BasicDef {
     const char* name;
@@ -82,7 +83,10 @@ struct Assembly {
 
 // Assembles the whole text; `fileName` only names the source in the messages. Besides the lines
 // themselves the program must hold exactly one END1 before exactly one END2 (the loader refuses anything
-// else), and no label or subroutine number twice.
+// else), no label or subroutine number twice, subprograms (SP ... SPE, each closed before the next) only
+// after END2, every JMP to a label of its own level or subprogram and every CALL to a subprogram the
+// program has, and at most the kernel manager's limit of steps. Set and Reset are refused. Source text
+// quoted in a message is cut to a few dozen characters.
 Assembly assemble(std::string_view text, const std::string& fileName);
 
 // Writes the ladder file through a temporary file beside it and a rename, so that a failed write leaves

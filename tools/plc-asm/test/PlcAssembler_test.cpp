@@ -1,5 +1,6 @@
 // The assembler: every instruction to its step bytes, the codes against the executor's own tables, and
 // bad lines refused with their file and line while no file is written.
+#include "KM_TKerMgrCtrl.h"
 #include "PLC_CFunc.h"
 #include "PlcAssembler.h"
 
@@ -25,14 +26,15 @@ Bytes bytes(const TPLCLdrData& s) {
     return {s.ucKind, s.ucCode, s.ucArea, s.aucNum[0], s.aucNum[1], s.ucBit};
 }
 
-// A program around one line, so that the level ends are there.
-Assembly one(const std::string& line) {
-    return assemble(line + "\nEND1\nEND2\n", "p.txt");
+// A program around one line, so that the level ends are there; `tail` follows END2.
+Assembly one(const std::string& line, const std::string& tail = "") {
+    return assemble(line + "\nEND1\nEND2\n" + tail, "p.txt");
 }
 
 struct Case {
     const char* line;
     std::vector<Bytes> steps;
+    const char* tail = ""; // what the line needs after END2 (the subprogram it calls)
 };
 
 TEST(PlcAssembler, EveryInstructionAssemblesToItsSteps) {
@@ -51,8 +53,6 @@ TEST(PlcAssembler, EveryInstructionAssemblesToItsSteps) {
         {"OrStack", {{0, 21, 0, 0, 0, 0}}},
         {"Write Y0.1", {{0, 30, 130, 0, 0, 1}}},
         {"WriteNot G8.2", {{0, 31, 132, 8, 0, 2}}},
-        {"Set R3.4", {{0, 32, 133, 3, 0, 4}}},
-        {"Reset R3.4", {{0, 33, 133, 3, 0, 4}}},
         // Functions: kind 128 with the function number, then one operand step each (kind 129; 129 a
         // constant in bytes 2-5, 144 a word address with the area's word code, 208 a bit address; numbers
         // in bytes 3-4).
@@ -100,11 +100,10 @@ TEST(PlcAssembler, EveryInstructionAssemblesToItsSteps) {
         {"MOV F46, Y1", {{128, 47, 0, 0, 0, 0}, {129, 144, 3, 46, 0, 0}, {129, 144, 2, 1, 0, 0}}},
         {"CTR 3, 10", {{128, 55, 0, 0, 0, 0}, {129, 144, 0, 3, 0, 0}, {129, 129, 10, 0, 0, 0}}},
         {"COIN F38, 3", {{128, 56, 0, 0, 0, 0}, {129, 144, 3, 38, 0, 0}, {129, 129, 3, 0, 0, 0}}},
-        {"CALL 99", {{128, 65, 0, 0, 0, 0}, {129, 144, 0, 99, 0, 0}}},
-        {"JMP 0", {{128, 68, 0, 0, 0, 0}, {129, 144, 0, 0, 0, 0}}},
+        {"CALL 99", {{128, 65, 0, 0, 0, 0}, {129, 144, 0, 99, 0, 0}}, "SP 99\nSPE\n"},
+        {"JMP 0\nLBL 0",
+         {{128, 68, 0, 0, 0, 0}, {129, 144, 0, 0, 0, 0}, {128, 69, 0, 0, 0, 0}, {129, 144, 0, 0, 0, 0}}},
         {"LBL 7", {{128, 69, 0, 0, 0, 0}, {129, 144, 0, 7, 0, 0}}},
-        {"SP 8", {{128, 71, 0, 0, 0, 0}, {129, 144, 0, 8, 0, 0}}},
-        {"SPE", {{128, 72, 0, 0, 0, 0}}},
         {"NOT R5.3", {{128, 74, 0, 0, 0, 0}, {129, 208, 5, 5, 0, 3}}},
         {"EQ D1, 0", {{128, 75, 0, 0, 0, 0}, {129, 144, 9, 1, 0, 0}, {129, 129, 0, 0, 0, 0}}},
         {"GT D1, D2", {{128, 76, 0, 0, 0, 0}, {129, 144, 9, 1, 0, 0}, {129, 144, 9, 2, 0, 0}}},
@@ -115,9 +114,9 @@ TEST(PlcAssembler, EveryInstructionAssemblesToItsSteps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const Assembly a = one(c.line);
+        const Assembly a = one(c.line, c.tail);
         ASSERT_TRUE(a.ok()) << a.errors.front();
-        ASSERT_EQ(a.steps.size(), c.steps.size() + 2);
+        ASSERT_GE(a.steps.size(), c.steps.size() + 2);
         for (std::size_t i = 0; i < c.steps.size(); ++i)
             EXPECT_EQ(bytes(a.steps[i]), c.steps[i]) << "step " << i;
         EXPECT_EQ(bytes(a.steps[c.steps.size()]), (Bytes{128, 1, 0, 0, 0, 0}));
@@ -177,6 +176,8 @@ TEST(PlcAssembler, BadLinesGiveFileAndLine) {
         {"JMP -1", "is no number 0-99"},
         {"NOT D3", "needs a bit number"},
         {"MOV D1,", "\"\" is no address"},
+        {"Set R3.4", "Set is not run by the PLC"},
+        {"reset R3.4", "Reset is not run by the PLC"},
     };
     for (const Bad& b : cases) {
         SCOPED_TRACE(b.line);
@@ -197,7 +198,7 @@ TEST(PlcAssembler, ProgramStructureIsChecked) {
         {"END1\nEND1\nEND2\n", "mill.txt:2: a second END1"},
         {"END1\nEND2\nEND2\n", "mill.txt:3: a second END2"},
         {"LBL 3\nLBL 3\nEND1\nEND2\n", "mill.txt:2: LBL 3 already at line 1"},
-        {"SP 3\nSPE\nSP 3\nSPE\nEND1\nEND2\n", "mill.txt:3: SP 3 already at line 1"},
+        {"END1\nEND2\nSP 3\nSPE\nSP 3\nSPE\n", "mill.txt:5: SP 3 already at line 3"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
@@ -206,7 +207,14 @@ TEST(PlcAssembler, ProgramStructureIsChecked) {
         EXPECT_EQ(a.errors[0], message);
     }
     // A label and a subroutine may share a number; every bad line is reported, not only the first.
-    EXPECT_TRUE(assemble("LBL 3\nSP 3\nSPE\nEND1\nEND2\n", "m").ok());
+    EXPECT_TRUE(assemble("LBL 3\nEND1\nEND2\nSP 3\nSPE\n", "m").ok());
+    // Subprograms with their jumps inside, called from both levels and from each other.
+    const Assembly subs =
+        assemble("CALL 1\nEND1\nCALL 2\nEND2\nSP 1\nLBL 5\nJMP 5\nCALL 2\nSPE\nSP 2\nSPE\n", "m");
+    ASSERT_TRUE(subs.ok()) << subs.errors.front();
+    EXPECT_EQ(bytes(subs.steps[6]), (Bytes{128, 71, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes(subs.steps[7]), (Bytes{129, 144, 0, 1, 0, 0}));
+    EXPECT_EQ(bytes(subs.steps[14]), (Bytes{128, 72, 0, 0, 0, 0}));
     const Assembly many = assemble("Raed X1.0\nRead X1.0\nWrite X1.0\nEND1\nEND2\n", "m");
     ASSERT_EQ(many.errors.size(), 2u);
     EXPECT_EQ(many.errors[1].rfind("m:3: ", 0), 0u);
@@ -253,6 +261,53 @@ TEST_F(PlcAsmTool, WritesTheLadderFileOrNothing) {
     ASSERT_EQ(std::remove(out().c_str()), 0);
     ASSERT_EQ(run("Read X1.0\nWrite Y0.0\nEND1\n", err), 1);
     EXPECT_FALSE(exists(out()));
+}
+
+// Programs the executor could not run as written: each refused with its file and line, exit code 1 and no
+// ladder file.
+TEST_F(PlcAsmTool, RefusesWhatThePlcCannotRun) {
+    std::string huge; // one step a line, one step past what the kernel manager makes blocks for
+    huge.reserve(11u << 20);
+    for (std::uint32_t i = 0; i + 1 < KM_kPlcStepsMax; ++i)
+        huge += "Read X0.0\n";
+    huge += "END1\nEND2\n";
+    const std::string longOperand = "MOV D1, " + std::string(5u << 20, 'Q') + "\nEND1\nEND2\n";
+    struct Bad {
+        const char* what;
+        std::string source;
+        std::string message; // after "in.txt:"
+    };
+    const std::vector<Bad> cases = {
+        {"Set", "Read X0.0\nSet R1.0\nEND1\nEND2\n", "2: Set is not run by the PLC"},
+        {"Reset", "Read X0.0\nReset R1.0\nEND1\nEND2\n", "2: Reset is not run by the PLC"},
+        {"a jump to no label", "Read X0.0\nJMP 4\nEND1\nEND2\n", "2: JMP 4: no LBL 4 in the program"},
+        {"a call of no subprogram", "Read X0.0\nCALL 4\nEND1\nEND2\n", "2: CALL 4: no SP 4 in the program"},
+        {"an SP without SPE", "END1\nEND2\nSP 1\nRead X0.0\n", "3: SP 1 has no SPE"},
+        {"an SP inside an SP", "END1\nEND2\nSP 1\nSP 2\nSPE\n", "3: SP 1 has no SPE"},
+        {"an SPE without SP", "END1\nEND2\nSPE\n", "3: SPE without SP"},
+        {"an SP in level 1", "SP 1\nSPE\nEND1\nEND2\n", "1: SP 1 in level 1: subprograms follow END2"},
+        {"a jump from level 1 into level 2", "Read X0.0\nJMP 1\nEND1\nLBL 1\nEND2\n",
+         "2: JMP 1 from level 1 to LBL 1 in level 2 (line 4): a jump stays in its level"},
+        {"a jump from level 2 into level 1", "LBL 1\nEND1\nRead X0.0\nJMP 1\nEND2\n",
+         "4: JMP 1 from level 2 to LBL 1 in level 1 (line 1)"},
+        {"a jump out of a subprogram", "END1\nLBL 2\nEND2\nSP 1\nJMP 2\nSPE\n",
+         "5: JMP 2 from subprogram SP 1 to LBL 2 in level 2 (line 2)"},
+        {"more steps than the PLC can load", huge,
+         std::to_string(KM_kPlcStepsMax + 1) +
+             ": the program passes 1048576 steps, the most the PLC can load"},
+        {"a 5 MB operand", longOperand, "1: unknown address area \"" + std::string(40, 'Q') + "...\""},
+        {"an empty file", "", "1: no END1\n"},
+        {"only comments", "; a\n\n; b\n", "3: no END1\n"},
+    };
+    for (const Bad& b : cases) {
+        SCOPED_TRACE(b.what);
+        std::string err;
+        EXPECT_EQ(run(b.source, err), 1);
+        EXPECT_NE(err.find("/in.txt:" + b.message), std::string::npos) << err.substr(0, 400);
+        EXPECT_LT(err.size(), 400u) << "the message stays short";
+        EXPECT_FALSE(exists(out()));
+        EXPECT_FALSE(exists(out() + ".tmp"));
+    }
 }
 
 } // namespace
