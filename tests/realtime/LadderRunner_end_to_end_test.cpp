@@ -66,6 +66,36 @@ TEST(LadderRunnerEndToEnd, MCodesReachTheirOutputsAndAreFinished) {
     EXPECT_EQ(qvtest::namedObjectsOfInstance(), 0);
 }
 
+// The spindle override switch scales the spindle speed output while the spindle turns, and an M05 in a
+// moving block stops the spindle only where the block's motion ends (the NC's motion done, F37.1).
+TEST(LadderRunnerEndToEnd, SpindleOverrideAndAnM05AtTheBlockEnd) {
+    qvtest::ScratchDir nc;
+    MachineRun run;
+    std::string message;
+    ASSERT_TRUE(run.start(nc.program("SPINDLE", "G90 G00 X0. Y0. Z0.\nM03 S1000\nG01 X20. F400. M05\nM30\n"),
+                          &message))
+        << message;
+    const auto speedIs = [&](std::uint32_t s) {
+        return waitUntil([&] { return run.outputWord(1) == s; }, kArriveLooks, kLook);
+    };
+    EXPECT_TRUE(speedIs(1000)) << "code 10: 100 %";
+    run.panelWord(MachineRun::kSpindleOverrideWord, 0);
+    EXPECT_TRUE(speedIs(500)) << "code 0: 50 %";
+    run.panelWord(MachineRun::kSpindleOverrideWord, 15);
+    EXPECT_TRUE(speedIs(1250)) << "code 15: 125 %";
+    ASSERT_TRUE(waitUntil([&] { return run.axes()[0] > 2000; }, kArriveLooks, kLook));
+    const std::vector<int> moving = run.axes();
+    EXPECT_TRUE(run.output(0, 1)) << "the spindle turns while the M05 block moves";
+    EXPECT_LT(moving[0], 19000);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return near(run.axes(), {20000, 0, 0}) && !run.output(0, 1);
+        },
+        kArriveLooks, kLook));
+    EXPECT_EQ(run.outputWord(1), 0u);
+    EXPECT_TRUE(run.stop(&message)) << message;
+}
+
 TEST(LadderRunnerEndToEnd, FeedHoldStopsTheAxesAndCycleStartResumes) {
     qvtest::ScratchDir nc;
     MachineRun run;

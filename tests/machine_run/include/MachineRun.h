@@ -50,6 +50,10 @@ public:
     };
     static constexpr PanelBit kCycleStart{0, 0}, kFeedHold{0, 1}, kReset{0, 2}, kEmergencyStop{0, 3};
     static constexpr PanelBit kModeAuto{1, 0};
+    // The panel's whole words of its 16-position switches (feed override X6, spindle override X7), and the
+    // code they stand at when the shell starts.
+    static constexpr int kFeedOverrideWord = 2, kSpindleOverrideWord = 3;
+    static constexpr std::uint32_t kSwitchStart = 10;
     MachineRun() = default;
     ~MachineRun(); // stops whatever still runs
     MachineRun(const MachineRun&) = delete;
@@ -66,10 +70,13 @@ public:
     // then let go).
     void panel(PanelBit b, bool on);
     void press(PanelBit b);
+    // A switch word of the panel (0-3: X4 + word) set to a code.
+    void panelWord(int word, std::uint32_t value);
     // Signals of path 0 and outputs as the PLC and the NC see them.
     bool gSignal(int word, int bit) const;
     bool fSignal(int word, int bit) const;
     bool output(int word, int bit) const;
+    std::uint32_t outputWord(int word) const;
     // The machine is ready: F0.0 (the interpolator's start-up done) and F0.1 (servo ready).
     bool machineReady() const;
     // The shell's stop order: interpreter, position loop, interpolator, PLC executor, then the kernel

@@ -214,6 +214,10 @@ bool MachineRun::start(const Options& o, std::string* message) {
     m_tShell.setStartGate(1);
     std::uint8_t* m = m_oSMap->as<std::uint8_t>();
     if (o.plc) {
+        // The panel as the shell creates it: its two 16-position switches (feed and spindle override)
+        // at code 10.
+        panelWord(kFeedOverrideWord, kSwitchStart);
+        panelWord(kSpindleOverrideWord, kSwitchStart);
         panel(kModeAuto, true);
         // The operator's reset after power-on: the PLC latches the emergency stop while the machine's
         // contacts are not yet read (a board's inputs come with its first cycles) and keeps it until reset.
@@ -246,6 +250,16 @@ bool MachineRun::start(const Options& o, std::string* message) {
 void MachineRun::panel(PanelBit b, bool on) {
     if (!m_oSMap || b.word < 0 || b.word > 3) return;
     setBit(m_oSMap->as<std::uint8_t>(), nXWord(kPanelFirstX + b.word), b.bit, on);
+}
+
+void MachineRun::panelWord(int word, std::uint32_t value) {
+    if (!m_oSMap || word < 0 || word > 3) return;
+    MAP_Atomic::vStore(rulSysWord(*m_oSMap->as<MAP_TData>(), nXWord(kPanelFirstX + word)), value);
+}
+
+std::uint32_t MachineRun::outputWord(int word) const {
+    if (!m_oSMap) return 0;
+    return MAP_Atomic::ulLoad(rulSysWord(*m_oSMap->as<MAP_TData>(), nYWord(word)));
 }
 
 void MachineRun::press(PanelBit b) {

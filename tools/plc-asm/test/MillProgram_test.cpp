@@ -44,9 +44,12 @@ protected:
         file.SetMemory(steps_.data(), &run_);
         ASSERT_EQ(file.ScanFile(), 1);
         ASSERT_EQ(file.CheckEndCmd(), 1);
+        ASSERT_EQ(file.CheckFlow(), 1);
         ASSERT_EQ(std::memcmp(steps_.data(), a.steps.data(), count * kPLCStepBytes), 0);
         exec_.InitExec(steps_.data(), &run_, map_.get(), bmap_.get(),
                        static_cast<std::uint32_t>(steps_.size()));
+        // The panel as the shell starts it: both 16-position switches at code 10.
+        map_->ulX[6] = map_->ulX[7] = 10;
         // A healthy machine: e-stop chain closed, amplifiers ready, no limit switch open.
         setX({0, 0}, true);
         setX({0, 1}, true);
@@ -75,17 +78,20 @@ protected:
         setX(b, false);
         scan();
     }
-    // The interpolator's M strobe of group 0 with its code, answered by the program.
+    // The interpolator's M strobe of group 0 with its code, its block's motion done (F37.1), answered by
+    // the program.
     void strobeM(int code) {
         map_->ulF[38] = static_cast<std::uint32_t>(code);
         setF({37, 10}, code == 2);
         setF({37, 11}, code == 30);
+        setF({37, 1}, true);
         setF({37, 0}, true);
         scan();
         EXPECT_FALSE(g({56, 0})) << "M" << code << ": the first scan of a strobe may read the previous code";
         scan();
         EXPECT_TRUE(g({56, 0})) << "M" << code << " finished";
         setF({37, 0}, false); // the interpolator drops the strobe on the rising finish
+        setF({37, 1}, false);
         setF({37, 10}, false);
         setF({37, 11}, false);
         scan();
@@ -174,12 +180,33 @@ TEST_F(MillProgram, OverrideCodesKeptToTheirTables) {
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> rows = {
         {0, 0}, {10, 10}, {31, 31}, {37, 5}, {0xFFFFFFFF, 31}};
     for (const auto& [code, expected] : rows) {
-        map_->ulX[6] = code;      // the panel's feed override switch
-        map_->ulX[7] = code ^ 1u; // and its rapid override switch
+        map_->ulX[6] = code; // the panel's feed override switch
         scan();
         EXPECT_EQ(map_->ulG[14], expected) << code;
-        EXPECT_EQ(map_->ulG[15], (code ^ 1u) & 31u) << code;
     }
+    // The rapid override code from the toggles 2037 and 2038 (X5 bits 25 and 26).
+    for (std::uint32_t code = 0; code < 4; ++code) {
+        setX({5, 25}, (code & 1) != 0);
+        setX({5, 26}, (code & 2) != 0);
+        scan();
+        EXPECT_EQ(map_->ulG[15], code);
+    }
+}
+
+// The spindle speed output is the S code times the spindle override of the switch 2042 (X7): 50 % at
+// code 0, 5 % a step, 100 % at code 10; a code above 15 is kept to its low four bits.
+TEST_F(MillProgram, SpindleOverrideScalesTheSpeedOutput) {
+    map_->ulF[46] = 1000;
+    strobeM(3);
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> rows = {
+        {10, 1000}, {0, 500}, {15, 1250}, {11, 1050}, {26, 1000}};
+    for (const auto& [code, speed] : rows) {
+        map_->ulX[7] = code;
+        scan();
+        EXPECT_EQ(map_->ulY[1], speed) << code;
+    }
+    strobeM(5);
+    EXPECT_EQ(map_->ulY[1], 0u) << "no speed while the spindle stands";
 }
 
 TEST_F(MillProgram, CycleStartAndFeedHold) {
@@ -300,6 +327,43 @@ TEST_F(MillProgram, MCodesSwitchSpindleAndCoolantAndAreFinished) {
     strobeM(8);
     press({4, 2});
     EXPECT_FALSE(y({0, 1}) || y({0, 3}));
+}
+
+// M05, M09 and the program end act, and are finished, only once their block's motion is done (F37.1): the
+// spindle and the coolant stop where the block ends. M03, M04 and M08 act at once.
+TEST_F(MillProgram, CodesOfTheBlockEndWaitForItsMotion) {
+    struct Row {
+        int m;
+        bool fwd, coolant; // after the code
+    };
+    for (const Row& r : std::vector<Row>{
+             {5, false, true}, {9, true, false}, {30, false, false}, {2, false, false}, {6, true, true}}) {
+        SCOPED_TRACE("M" + std::to_string(r.m));
+        strobeM(3);
+        strobeM(8);
+        map_->ulF[38] = static_cast<std::uint32_t>(r.m);
+        setF({37, 10}, r.m == 2);
+        setF({37, 11}, r.m == 30);
+        setF({37, 0}, true);
+        scan(4);
+        EXPECT_FALSE(g({56, 0})) << "finished while the block still moves";
+        EXPECT_TRUE(y({0, 1}) && y({0, 3})) << "spindle and coolant run on while the block moves";
+        setF({37, 1}, true);
+        scan();
+        EXPECT_TRUE(g({56, 0}));
+        EXPECT_EQ(y({0, 1}), r.fwd);
+        EXPECT_EQ(y({0, 3}), r.coolant);
+        for (int b : {0, 1, 10, 11})
+            setF({37, b}, false);
+        scan();
+    }
+    strobeM(5);
+    strobeM(9);
+    map_->ulF[38] = 3; // M03 with its block's motion still running
+    setF({37, 0}, true);
+    scan(2);
+    EXPECT_TRUE(g({56, 0}));
+    EXPECT_TRUE(y({0, 1}));
 }
 
 TEST_F(MillProgram, SAndTCodesAreFinished) {
