@@ -51,7 +51,9 @@ void CPLCExec::InitExec(const TPLCLdrData* steps, const TPLCRunData* run, MAP_TD
             break;
         }
     }
-    m_llLevel1Limit = static_cast<std::int64_t>(m_lTimerInc * k100nsPerMs * kLevel1Share);
+    // A period the map gives as negative bounds level 1 as the default period does.
+    const std::int64_t period = m_lTimerInc > 0 ? m_lTimerInc : kDefaultTimerIncrement;
+    m_llLevel1Limit = static_cast<std::int64_t>(static_cast<double>(period * k100nsPerMs) * kLevel1Share);
     m_bFault = false;
     MAP_Atomic::vStore(rdSys(*map, kdPLCStarted), kStartedMark);
     const int budget = nTrunc(MAP_Atomic::dLoad(rdSys(*map, kdPLCLevel2Budget)) + kIntBias, 0);

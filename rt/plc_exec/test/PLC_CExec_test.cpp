@@ -252,6 +252,11 @@ TEST(LadderLevels, InitFromTheMaps) {
     Machine d;
     d.load(Ladder().end1().end2());
     EXPECT_EQ(d.exec.lTimerIncrement(), 8);
+    EXPECT_EQ(d.exec.llLevel1Limit(), 40000); // half the period, in 100 ns
+    Machine n;
+    rdSys(*n.map, MAP_Layout::kdIpoPeriod) = -3.0;
+    n.load(Ladder().end1().end2());
+    EXPECT_EQ(n.exec.llLevel1Limit(), 40000);
 }
 
 // Programs the file may carry that must neither stall nor escape the cycle.
