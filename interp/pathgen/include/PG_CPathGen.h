@@ -818,9 +818,7 @@ protected:
     unsigned char m_ucCompNextCornerArc = 0;
     unsigned char m_ucCompNextHasIJK = 0; // the cancelling next block gives its departure vector
     PG_TCompVec m_vCompNextIJK{};
-    int m_nAutoCorner = 0;   // the last corner was taken as an automatic corner
-    int m_nInnerArcFeed = 0; // the inner-arc feed factor applies to the record
-    double m_dInnerArcFactor = 1.0;
+    int m_nAutoCorner = 0;            // the last corner was taken as an automatic corner
     unsigned char m_ucTipApplied = 0; // the tip shift of the compensation start-up is in force
     PG_TCompVec m_vTipShift{};        // and its amount on the two plane axes
     // Chamfer and corner geometry of the block.

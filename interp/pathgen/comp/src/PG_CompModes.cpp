@@ -140,8 +140,8 @@ void PG_CPathGen::PG_vResetComp() {
     m_ucTipApplied = 0;
     m_vTipShift = {};
     m_nAutoCorner = 0;
-    m_nInnerArcFeed = 0;
-    m_dInnerArcFactor = 1.0;
+    m_nFeedScale = 0;
+    m_dFeedScale = 1.0;
     m_nToolPosSign = 0;
 }
 
@@ -525,6 +525,8 @@ unsigned char PG_CPathGen::PG_bGetCompPos(double x, double y, double& cx, double
     if (mirrored) PG_vCompMirrorSwap();
     const bool fallback = PG_bParamOn(kdCompFallback);
     m_ucCompQuiet = fallback ? 1 : 0;
+    // The inner-arc feed holds for the offset block that finds it (PG_vCompInnerArcFeed).
+    m_nFeedScale = 0;
     const unsigned char side = m_tCompPrep.ucSide;
     PG_TCompVec out{x, y};
     unsigned char ok = 1;
@@ -618,8 +620,10 @@ unsigned char PG_CPathGen::PG_bCompAutoCornerRequest(double angle, bool, const P
 }
 
 void PG_CPathGen::PG_vCompInnerArcFeed(double x, double y) {
+    // The record writer scales the feed of the block's records by the factor while its flag is set.
     const PG_TCompPrep& p = m_tCompPrep;
-    m_nInnerArcFeed = 0;
+    m_nFeedScale = 0;
+    m_dFeedScale = 1.0;
     if (PG_bIsTurning() || !PG_bCompArc(p.usCurCode)) return;
     const bool inside = (p.ucSide == kLeft && p.cCurDir == -1) || (p.ucSide == kRight && p.cCurDir == 1);
     if (!inside) return;
@@ -627,9 +631,9 @@ void PG_CPathGen::PG_vCompInnerArcFeed(double x, double y) {
     if (!(radius > G::kSamePoint)) return;
     const double k = (radius - p.dCurRadius) / radius;
     const double limit = PG_dParam(kdInnerArcMin);
-    if (limit >= 0.01 && limit <= 0.999) {
-        m_dInnerArcFactor = k > limit ? k : limit;
-        m_nInnerArcFeed = 1;
+    if (limit >= 0.01 && limit <= 0.999 && std::isfinite(k)) {
+        m_dFeedScale = k > limit ? k : limit;
+        m_nFeedScale = 1;
     }
 }
 
