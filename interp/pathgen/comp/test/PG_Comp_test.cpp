@@ -222,6 +222,20 @@ TEST(PG_Comp, InterferenceCheck) {
     EXPECT_EQ(pg.PG_cGetCompInter_BlkBlk({50, 0}, {50, 4}, {0, 4}, x, y), PG_CPathGen::kInterGouge);
     EXPECT_EQ(rig.lastError(), ERR_COMP_INTERFERENCE);
     EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+
+    // An arc whose programmed start lies on its centre, through the intersection: error 78, no NaN.
+    PG_TestRig arcRig(kQM10);
+    ASSERT_EQ(arcRig.start(), 1);
+    PG_TTestPathGen& apg = comp(arcRig);
+    arcRig.w.sys(10940) = 1.0;
+    apg.m_daOldEndPos[0] = 0.0;
+    apg.m_daOldEndPos[1] = 5.0;
+    apg.PG_vSetPrepareComp({0, 0}, {20, 0}, 1, 0, EXE_MC_RCOMP_LEFT, 5, 5, EXE_MC_ARC_CW, EXE_MC_LINEAR,
+                           {0, 0}, {}, 1, 1);
+    double ax = 0.0, ay = 0.0;
+    EXPECT_EQ(apg.PG_cGetCompInter_BlkBlk({0, 0}, {10, 0}, {20, 0}, ax, ay), PG_CPathGen::kInterGouge);
+    EXPECT_EQ(arcRig.lastError(), ERR_COMP_INTERFERENCE);
+    EXPECT_TRUE(std::isfinite(ax) && std::isfinite(ay));
 }
 
 // The D word: the absolute integer part selects the radius (halved for diameters); a number that is no
