@@ -70,6 +70,40 @@ void expectArrival(int board) {
     EXPECT_EQ(simFiles(), 0);
 }
 
+// A contour under cutter compensation: with D1 = 10.0 read as a diameter the tool runs 5 to the left of
+// the programmed path, so the last block, Y-50. after X50., ends at 55/-50 (its offset end); without the
+// compensation at the programmed 50/-50. Straight moves only (the interpolator's record kinds).
+TEST(ServoLoopEndToEnd, CompensatedContourEndsBesideTheProgrammedPoint) {
+    struct TCase {
+        const char* text;
+        std::vector<int> want; // counts, 1000 a millimetre
+    } cases[] = {
+        {"G90 G17 G00 X0. Y0.\nG41 D1 G01 X50. F3000.\nY-50.\nM30\n", {55000, -50000, 0}},
+        {"G90 G17 G00 X0. Y0.\nG01 X50. F3000.\nY-50.\nM30\n", {50000, -50000, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        qvtest::ScratchDir nc;
+        qvtest::MachineRun run;
+        std::string message;
+        qvtest::MachineRun::Options o = nc.program("E2E", c.text);
+        o.machineData = {{5879 + 1, 10.0}, {10840, 0.0}}; // D1, offsets are diameters
+        ASSERT_TRUE(run.start(o, &message)) << message;
+        constexpr int kBand = 20; // the in-position width
+        const bool arrived = qvtest::waitUntil(
+            [&] {
+                const std::vector<int> now = run.axes();
+                for (std::size_t k = 0; k < c.want.size(); ++k)
+                    if (k >= now.size() || std::abs(now[k] - c.want[k]) > kBand) return false;
+                return true;
+            },
+            12000, std::chrono::milliseconds(5));
+        EXPECT_TRUE(arrived);
+        EXPECT_TRUE(run.stop(&message)) << message;
+        EXPECT_EQ(namedObjectsOfInstance(), 0);
+    }
+}
+
 // Board type 0 is the SERCOS master card, which the simulated machine does not have.
 TEST(ServoLoopEndToEnd, TheSimulatedAxesArriveAtTheProgramsEndPoint) {
     expectArrival(0);

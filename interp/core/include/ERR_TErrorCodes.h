@@ -42,8 +42,14 @@ enum ERR_TErrorCode : unsigned char {
     ERR_MDI_CALL = 40,          // subprogram call not allowed in MDI operation
     ERR_CORNER_NOT_LINEAR = 41, // chamfer/corner data in a block that is not G01
     ERR_CORNER_TWICE = 42,      // corner data given twice
+    ERR_CORNER_BOTH_AXES = 43,  // direct chamfer/corner form in a block that gives both plane axes
+    ERR_CORNER_TOO_LARGE = 44,  // chamfer or corner larger than the block or the next move
     ERR_LOOKAHEAD = 45,         // look-ahead registration error
+    ERR_CORNER_NEXT_ARC = 46,   // comma chamfer/corner before a circular block
+    ERR_CORNER_NO_TURN = 47,    // comma corner radius where the path does not turn
+    ERR_COMP_CANCEL_ARC = 48,   // radius compensation cancelled in a circular block
     ERR_PREPARE_RESTART = 49,   // block preparation error at the restart line
+    ERR_CORNER_OFF_PLANE = 50,  // chamfer/corner block commands an axis off the plane
     ERR_MACRO_ARGS = 51,        // macro call: more than ten I, J or K arguments
     ERR_MODAL_MACRO_LEVEL = 52, // modal macro call from a block that is not in the main program
     ERR_MODAL_MACRO_NEST = 53,  // a fifth nested modal macro call
@@ -59,6 +65,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_CYL_ACTIVE = 64,        // not allowed in cylindrical interpolation
     ERR_CYL_FEED = 65,          // cylindrical interpolation with feed per revolution
     ERR_MACH_POS_CHECK = 67,    // machine position check error
+    ERR_COMP_INTERFERENCE = 78, // radius compensation: the tool path cannot be built or would cut the part
     ERR_STITCH_MACHINE = 79,    // stitch mode on a machine that is no punch press
     ERR_SOFT_LIMIT_0 = 80,      // soft limit exceeded on axis 0; + axis for axes 1..8
 };

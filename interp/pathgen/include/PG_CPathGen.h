@@ -315,8 +315,7 @@ public:
     void PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char next);
     void PG_vSetFullMSEndPos(char next);
     // The block's end point: command values, the polar point, work positions, mirror and scaling,
-    // rotation; 1 done, 0 error reported. Radius compensation is not part of this build: a block under it
-    // is refused as unsupported.
+    // rotation, then the radius compensation of the two plane slots; 1 done, 0 error reported.
     unsigned char PG_bSetFullEndPos(char next);
     void PG_vSetInterMachPos();
     void PG_vGenPosAtr(unsigned char slot, double amount, char attribute);
@@ -335,7 +334,8 @@ public:
     // ---- checks other handlers share ----
     // 1 when neither polar interpolation (error 61) nor cylindrical interpolation (error 64) is modal.
     unsigned char PG_bEtcChkRPolarAlarm();
-    // Writes the queued corner moves of the radius compensation: 1 when none are queued.
+    // Writes the queued corner moves of the radius compensation (last: the tail move ends the block);
+    // 1, or a mover's failing result with the queue left as it was.
     unsigned char PG_bGenAttComp(char last);
     // Rough-shape collection of the turning cycles: 1 not collecting (generate normally), kShapeRecorded
     // element recorded, 0 failed. Profile collection is not part of this build: collecting is refused.
@@ -702,6 +702,147 @@ public:
     unsigned char PG_bSetModalMacroProg(unsigned char progLetter, unsigned char countLetter);
     // Modal call state, for the tests and the tools.
     int PG_nGetModalMacroNest() const { return m_nMcrNest; }
+
+    // ---- radius compensation, tool-nose tip shift, G45-G48, chamfers and corners (interp/pathgen/comp) ----
+    // A point of the current plane: x on the first plane axis, y on the second.
+    struct PG_TCompVec {
+        double x = 0.0, y = 0.0;
+    };
+    // What the corner construction knows of one compensated element and the one after it.
+    struct PG_TCompPrep {
+        PG_TCompVec vP0, vP1, vP2;     // block start, block end, end of the next block
+        unsigned char ucNextPos = 2;   // 1 the next block has an end point, 2 there is no next motion
+        unsigned char ucSide = 2;      // 0 left, 1 right (the mode, swapped under one mirrored axis)
+        std::uint16_t usNextComp = 70; // the next block's compensation action: 70, 71 or 72
+        double dCurRadius = 0.0, dNextRadius = 0.0;
+        std::uint16_t usCurCode = 41, usNextCode = 41; // 42, 43 and 23 are arcs
+        PG_TCompVec vCurCentre, vNextCentre;
+        signed char cCurDir = 1, cNextDir = 1; // 1 clockwise, -1 counter-clockwise
+    };
+    // Result codes of the corner angle.
+    static constexpr unsigned char kAngNone = 0;     // no angle
+    static constexpr unsigned char kAngFound = 1;    // angle written
+    static constexpr unsigned char kAngNoTravel = 2; // the current straight element has no length
+    static constexpr unsigned char kAngNoNext = 4;   // no next element, or it has no length
+    // Results of the intersection of two offset elements.
+    static constexpr unsigned char kInterNone = 0;
+    static constexpr unsigned char kInterFound = 1;
+    static constexpr unsigned char kInterGouge = 3; // interference, error 78 reported
+    // Result of the full-circle and pre-cancel steps that ends the block's construction.
+    static constexpr unsigned char kCompBlockDone = 2;
+
+    // The compensation step of the block's end point: the command position of the two plane slots.
+    unsigned char PG_bSetCompEndPos(char kind);
+    void PG_vSetPrepareComp(const PG_TCompVec& start, const PG_TCompVec& next, unsigned char nextPos,
+                            unsigned char mode, std::uint16_t nextComp, double curRadius, double nextRadius,
+                            std::uint16_t curCode, std::uint16_t nextCode, const PG_TCompVec& curCentre,
+                            const PG_TCompVec& nextCentre, signed char curDir, signed char nextDir);
+    // The compensated point of the programmed plane end point (x, y); 1, or 0 (error reported).
+    unsigned char PG_bGetCompPos(double x, double y, double& cx, double& cy);
+    // Offset point of one straight or arc element (end flag 1: at B, else at A; next flag 1: the next
+    // block's element).
+    void PG_vGetCompLineCrossPos(const PG_TCompVec& a, const PG_TCompVec& b, char end, char next,
+                                 PG_TCompVec& out) const;
+    unsigned char PG_bGetCompArcCrossPos(const PG_TCompVec& a, const PG_TCompVec& b, char end, char next,
+                                         PG_TCompVec& out);
+    void PG_vSetMachPosByNoseType(double radius, char apply);
+    void PG_vSetMoveComp(int sign, double factor);
+    char PG_cEtcChkCompChange() const;
+    bool PG_bEtcIsAutoCorner(double angle) const;
+    unsigned char PG_bSetCurPosOnPlane();
+    // Look-ahead on the plane: 1 with the point, 2 no next block.
+    unsigned char PG_bGetNextPosOnPlane(double& x, double& y);
+    unsigned char PG_bGetCurArcOnPlane(PG_TCompVec& centre, signed char& dir);
+    unsigned char PG_bGetCurArc3POnPlane(PG_TCompVec& centre, signed char& dir);
+    unsigned char PG_bGetNextArcOnPlane(PG_TCompVec& centre, signed char& dir);
+    unsigned char PG_bGetNextArc3POnPlane(PG_TCompVec& centre, signed char& dir);
+    void PG_vGetOldCurPosDirOnPlane(PG_TCompVec& start, PG_TCompVec& end, PG_TCompVec& dir,
+                                    double& length) const;
+    double PG_dGetNextPosDirOnPlane(PG_TCompVec& dir);
+    // Corner construction.
+    unsigned char PG_bGetCompAng(double x, double y, double& angle);
+    unsigned char PG_bGetCompStartPos(double x, double y, double& cx, double& cy);
+    unsigned char PG_bGetCompOffsetPos(double x, double y, double& cx, double& cy);
+    unsigned char PG_bGetCompCancelPos(double x, double y, double& cx, double& cy);
+    unsigned char PG_bGetCompCornerCirclePos(double angle, PG_TCompVec& out);
+    unsigned char PG_bGetCompCirclePos(PG_TCompVec& out);
+    unsigned char PG_bGetCompPreCancelPos(char outer, PG_TCompVec& out);
+    // Intersection of the current and the next offset element (kInterNone, kInterFound, kInterGouge);
+    // (x, y) is read as the point that decides between equally near candidates of two arcs.
+    unsigned char PG_cGetCompInter_BlkBlk(const PG_TCompVec& p0, const PG_TCompVec& p1, const PG_TCompVec& p2,
+                                          double& x, double& y);
+    static char PG_cGetOffsetInter_LineLine(const PG_TCompVec& d1, const PG_TCompVec& d2,
+                                            const PG_TCompVec& p1, const PG_TCompVec& p2,
+                                            const PG_TCompVec& n1, const PG_TCompVec& n2, double r1,
+                                            double r2, double& x, double& y);
+    // 0 none, 1 reversed straight move, 2 reversed arc, kInterferenceDegenerate a centre on the point.
+    static constexpr int kInterferenceDegenerate = 3;
+    int PG_nCheck_Interference(double p0x, double p0y, double p1x, double p1y, double qx, double qy,
+                               double rx, double ry) const;
+    // Chamfer and corner rounding of a linear block: the selection and the records.
+    unsigned char PG_bSetIJKCRPos(unsigned char& type, unsigned char i, unsigned char j, unsigned char k,
+                                  unsigned char c, unsigned char r);
+    unsigned char PG_bSetChamferPos(unsigned char& type, unsigned char letter, char axisFlag, char form,
+                                    char set);
+    unsigned char PG_bSetCornerRPos(unsigned char& type, unsigned char letter, char axisFlag, char form,
+                                    char set);
+    unsigned char PG_bSetChamferPosIJK(unsigned char& type, unsigned char i, unsigned char j, unsigned char k,
+                                       char axisFlag);
+    unsigned char PG_bSetCommIJKCRPos(double size, double value, char axisFlag, char kind);
+    unsigned char PG_bSetCommCommaCRPos(double size, char kind);
+    unsigned char PG_bSetSignCRPos(unsigned char& type, unsigned char letter, char set);
+    unsigned char PG_bSetCRPos(unsigned char& type, unsigned char chamferLetter, unsigned char cornerLetter,
+                               char set);
+    unsigned char PG_bGenChamferCorner(unsigned char type);
+    // State read by the tests and the tools.
+    const PG_TCompPrep& PG_tGetCompPrep() const { return m_tCompPrep; }
+    double PG_dGetCompRadius() const { return m_dCompRadius; }
+    int PG_nGetDNo() const { return m_nDNo; }
+    unsigned char PG_ucGetCompActive() const { return m_ucCompActive; }
+    unsigned char PG_ucGetCompMode() const { return m_ucCompMode; }
+    bool PG_bCornerQueued() const {
+        return m_CornerList.ll_opFirst != nullptr || m_CornerList2.ll_opFirst != nullptr;
+    }
+    bool PG_bTipShifted() const { return m_ucTipApplied != 0; }
+    int PG_nGetToolPosSign() const { return m_nToolPosSign; }
+    // Empties both corner queues, clears the active byte and takes off an applied tip shift (every reset).
+    void PG_vResetComp();
+
+protected:
+    // ---- radius compensation working state ----
+    PG_TCompPrep m_tCompPrep{};
+    unsigned char m_ucCompHeld = 0;  // the plane end positions hold the compensated point of the last block
+    PG_TCompVec m_vCompProgEnd{};    // and this is the programmed one
+    unsigned char m_ucCompKind = 0;  // record kind stored for the corner override
+    unsigned char m_ucCompQuiet = 0; // a failed construction leaves the block uncompensated: no alarm
+    unsigned char m_ucCompNextCornerArc = 0;
+    unsigned char m_ucCompNextHasIJK = 0; // the cancelling next block gives its departure vector
+    PG_TCompVec m_vCompNextIJK{};
+    int m_nAutoCorner = 0;            // the last corner was taken as an automatic corner
+    unsigned char m_ucTipApplied = 0; // the tip shift of the compensation start-up is in force
+    PG_TCompVec m_vTipShift{};        // and its amount on the two plane axes
+    // Chamfer and corner geometry of the block.
+    PG_TCompVec m_vCornerStart{}, m_vCornerEnd{}, m_vCornerCentre{};
+    signed char m_cCornerDir = 1;
+    // Internal helpers of the compensation.
+    double PG_dCompRadiusNow() const;
+    unsigned char PG_ucCompModeNow() const;
+    bool PG_bCompArc(std::uint16_t code) const;
+    void PG_vCompQueueLine(const PG_TCompVec& p);
+    void PG_vCompQueueArc(const PG_TCompVec& p, const PG_TCompVec& centre, signed char dir);
+    void PG_vCompMirrorSwap();
+    unsigned char PG_bCompError(unsigned char number);
+    unsigned char PG_bCompNextError(unsigned char number);
+    void PG_vCompInnerArcFeed(double x, double y);
+    unsigned char PG_bCompAutoCornerRequest(double angle, bool raw, const PG_TCompVec& point);
+    void PG_vCompTipOffset(const PG_TCompVec& shift, bool add);
+    unsigned char PG_bCompLeg(const PG_TCompVec& end, PG_TCompVec& out);
+    // A (offset end of the current element) and V (offset start of the next one); 0 error reported.
+    unsigned char PG_bCompOffsetEnds(PG_TCompVec& a, PG_TCompVec& v);
+    PG_TCompVec PG_vCompQ() const; // where the tool stands (the previous command position)
+    // Offset radius of the current (next 0) or next arc at P1; below 0 the tool does not fit.
+    double PG_dCompArcOffsetRadius(char next) const;
+    void PG_vCompMarkPlane();
 
 protected:
     // State of features outside the straight-block handlers that those handlers read; the features'

@@ -1,12 +1,12 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (turning cycles, radius compensation,
-// measurement, NURBS, the punch press); the canned cycles have theirs in ../cycles. Their base body reports
-// the action as unsupported (error 30, the G-code error, with the block's text and line) and fails the
-// block; nothing pretends to have done the work. A dialect or a later feature replaces them by overriding the
-// slot. The few bodies here that do work are complete as they stand: the S and F words, the modal M-code
-// hook, and the "off" functions whose whole effect is clearing state that only their (refused) "on"
-// counterparts could have set.
+// Most slots belong to functions this build does not perform (turning cycles, measurement, NURBS, the
+// punch press); the canned cycles have theirs in ../cycles, the radius compensation in ../comp. Their base
+// body reports the action as unsupported (error 30, the G-code error, with the block's text and line) and
+// fails the block; nothing pretends to have done the work. A dialect or a later feature replaces them by
+// overriding the slot. The few bodies here that do work are complete as they stand: the S and F words, the
+// modal M-code hook, and the "off" functions whose whole effect is clearing state that only their (refused)
+// "on" counterparts could have set.
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
@@ -184,9 +184,6 @@ unsigned char PG_CPathGen::PG_bThreadCycle(unsigned char) {
 unsigned char PG_CPathGen::PG_bEndTurnCycle(unsigned char) {
     return PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bRCompDataD(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bNctZeroReturn(unsigned char) {
     return PG_bUnsupported();
 }
@@ -255,10 +252,4 @@ unsigned char PG_CPathGen::PG_bNctMULX(unsigned char) {
 }
 unsigned char PG_CPathGen::PG_bNctMULY(unsigned char) {
     return PG_bUnsupported();
-}
-void PG_CPathGen::PG_vRCompLeft(unsigned char) {
-    PG_bUnsupported();
-}
-void PG_CPathGen::PG_vRCompRight(unsigned char) {
-    PG_bUnsupported();
 }

@@ -303,14 +303,15 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
     m_ucaCylLetter[0] = m_ucaCylLetter[1] = kLetterNone;
     m_daCylRadius[0] = m_daCylRadius[1] = 0.0;
 
-    // 5. Radius compensation data (no tool-nose position is ever applied in this build).
+    // 5. Radius compensation data: every reset ends a compensation in force (queues, active byte, tip
+    // shift); a G41/G42 kept as modal starts up afresh at the next plane move.
+    PG_vResetComp();
     const std::uint16_t comp = PG_usModal(EXE_GM_RADIUS_COMP);
     if (comp == EXE_MC_RCOMP_OFF || comp == 0) {
-        m_CornerList.ll_vDelListAll();
-        m_CornerList2.ll_vDelListAll();
         m_dCompRadius = 0.0;
         m_ucCompMode = 2;
         m_nDNo = 0;
+        m_ucNoseTip = 0;
     }
 
     // 6. Remaining per-channel state.
@@ -377,6 +378,7 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
     m_ucUnsupported = 0;
     m_ucThreadNurbs = 0;
     m_cCompSwapped = 0;
+    m_nToolPosSign = 0;      // G45-G48 hold for their own block
     m_tCyc.ucShiftGiven = 0; // a cycle's shift letters hold for their block only
     PG_vGenInit(0);
 

@@ -73,7 +73,8 @@ template <int Number> unsigned char punchWorkCoord(PG_CPathGen& pg, const EXE_TA
 constexpr TRow call(std::uint16_t code, TCall fn, std::uint8_t flags = 0) {
     return {code, TKind::Handler, flags, fn};
 }
-constexpr TRow notBuilt(std::uint16_t code) {
+// A row for a handler that is not part of this build (none at the moment).
+[[maybe_unused]] constexpr TRow notBuilt(std::uint16_t code) {
     return {code, TKind::NotBuilt, 0, nullptr};
 }
 constexpr TRow inlined(std::uint16_t code, std::uint8_t flags = 0) {
@@ -108,11 +109,11 @@ constexpr TRow kaRows[] = {
     call(EXE_MC_M_MACRO, withIndex<&P::PG_bMMacro>),
     call(EXE_MC_ARC_3P, withArg<&P::PG_bArc3P>),
     call(EXE_MC_INPOS_CHECK, withArg<&P::PG_bInpositionCheck>),
-    // Tool position offset (G45-G48) belongs to the tool-offset functions, not part of this build.
-    notBuilt(EXE_MC_MOVE_COMP_P1),
-    notBuilt(EXE_MC_MOVE_COMP_M1),
-    notBuilt(EXE_MC_MOVE_COMP_P2),
-    notBuilt(EXE_MC_MOVE_COMP_M2),
+    // Tool position offset (G45-G48): sign and factor for the block's move.
+    inlined(EXE_MC_MOVE_COMP_P1),
+    inlined(EXE_MC_MOVE_COMP_M1),
+    inlined(EXE_MC_MOVE_COMP_P2),
+    inlined(EXE_MC_MOVE_COMP_M2),
     inlined(EXE_MC_SINGLE_DIR),
     call(EXE_MC_AUTOCOMP_1, withArg<&P::PG_bAutoComp1>, kRestore),
     call(EXE_MC_AUTOCOMP_2, withArg<&P::PG_bAutoComp2>, kRestore),
@@ -292,6 +293,18 @@ unsigned char PG_CPathGen::PG_bDispatchInline(unsigned code, const EXE_TAction& 
     switch (code) {
     case EXE_MC_SINGLE_DIR:
         m_ucSingleDir = 1;
+        return IPR_R_DONE;
+    case EXE_MC_MOVE_COMP_P1:
+        PG_vSetMoveComp(1, 1.0);
+        return IPR_R_DONE;
+    case EXE_MC_MOVE_COMP_M1:
+        PG_vSetMoveComp(-1, 1.0);
+        return IPR_R_DONE;
+    case EXE_MC_MOVE_COMP_P2:
+        PG_vSetMoveComp(1, 2.0);
+        return IPR_R_DONE;
+    case EXE_MC_MOVE_COMP_M2:
+        PG_vSetMoveComp(-1, 2.0);
         return IPR_R_DONE;
     case EXE_MC_STITCH_ON:
         // Stitch mode exists on punch presses only (machine type 1).

@@ -63,17 +63,19 @@ void PG_CPathGen::PG_vSetFullMSEndPos(char next) {
         PG_vSetMSEndPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
 }
 
-unsigned char PG_CPathGen::PG_bSetFullEndPos(char) {
-    // Radius compensation changes the end point after the steps below; it is not part of this build, so
-    // a block under it is refused instead of being moved to an uncompensated point.
-    const std::uint16_t comp = PG_usModal(EXE_GM_RADIUS_COMP);
-    if (comp == EXE_MC_RCOMP_LEFT || comp == EXE_MC_RCOMP_RIGHT) return PG_bUnsupported();
+unsigned char PG_CPathGen::PG_bSetFullEndPos(char next) {
+    // Under radius compensation the plane end positions hold the compensated point of the last block;
+    // a word of this block continues from the programmed one.
+    if (m_ucCompHeld) {
+        m_daEndPos[m_tPlane.ucSlot[0] % kSlots] = m_vCompProgEnd.x;
+        m_daEndPos[m_tPlane.ucSlot[1] % kSlots] = m_vCompProgEnd.y;
+    }
     PG_vSetFullCommandPos(0);
     PG_vSetPolarWorkPos(0);
     PG_vSetFullWorkPos(0);
     PG_vSetFullMSEndPos(0);
     PG_vSetRotEndPos(0);
-    return 1;
+    return PG_bSetCompEndPos(next) != 0 ? 1 : 0;
 }
 
 void PG_CPathGen::PG_vSetInterMachPos() {
@@ -237,12 +239,6 @@ void PG_CPathGen::PG_vGenFullGoMachPos() {
 unsigned char PG_CPathGen::PG_bEtcChkRPolarAlarm() {
     if (PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_ON) return PG_bError(ERR_RPOLAR_ACTIVE);
     if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER) return PG_bError(ERR_CYL_ACTIVE);
-    return 1;
-}
-
-unsigned char PG_CPathGen::PG_bGenAttComp(char) {
-    // Corner moves are queued only by the radius compensation, which this build does not perform.
-    if (m_CornerList.ll_opFirst || m_CornerList2.ll_opFirst) return PG_bUnsupported();
     return 1;
 }
 

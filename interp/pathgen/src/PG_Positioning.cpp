@@ -172,9 +172,12 @@ unsigned char PG_CPathGen::PG_bLinear(unsigned char arg) {
     r = PG_bSetRoughCycShapeIJKCR(kLetterI, kLetterJ, kLetterK, kLetterC, kLetterR);
     if (r == 0) return 0;
     if (r == kShapeRecorded) return 1;
-    // The chamfer and corner-rounding geometry is not part of this build: the block is refused before
-    // it writes anything.
-    return PG_bUnsupported();
+    // The chamfer or corner (Chamfer.cpp of the compensation): a block that names neither plane axis
+    // has no corner to make and writes nothing.
+    unsigned char type = 2;
+    r = PG_bSetIJKCRPos(type, kLetterI, kLetterJ, kLetterK, kLetterC, kLetterR);
+    if (r != 1) return r == 2 ? 1 : r;
+    return PG_bGenChamferCorner(type);
 }
 
 unsigned char PG_CPathGen::PG_bInpositionCheck(unsigned char) {

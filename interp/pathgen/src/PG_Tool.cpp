@@ -112,6 +112,7 @@ unsigned char PG_CPathGen::PG_bTool() {
         m_dNoseRadius = PG_dToolTable(M::kdNoseRadius, n, 0);
         m_ucNoseTip =
             static_cast<unsigned char>(PG_nTrunc(PG_dToolTable(M::kdNoseTip, n, 0), 1e-7, 0) & 0xFF);
+        m_dCompRadius = m_dNoseRadius; // the tool-nose compensation runs on the T word's radius
         select(n);
         if (moveOffsets) {
             double delta[kToolSlots];
@@ -123,6 +124,7 @@ unsigned char PG_CPathGen::PG_bTool() {
         }
     } else {
         m_dNoseRadius = 0.0;
+        m_dCompRadius = 0.0;
         m_ucNoseTip = 0;
         double delta[kToolSlots] = {};
         const bool wearOnly = PG_bParamOn(M::kdOffsetZeroWearOnly);

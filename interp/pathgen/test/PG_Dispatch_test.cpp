@@ -116,11 +116,10 @@ TEST_P(PG_DispatchUnsupported, RaisesTheUnsupportedErrorAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
                          ::testing::Values(TUnsupported{"G90 lathe cycle (result slot)", 46},
-                                           TUnsupported{"G41 (slot without result)", 71},
-                                           TUnsupported{"G42 (slot without result)", 72},
                                            TUnsupported{"G74 lathe peck cycle", 17},
                                            TUnsupported{"G76 lathe thread cycle", 19},
-                                           TUnsupported{"G45", 25}, TUnsupported{"punch G26", 410},
+                                           TUnsupported{"G71 turning cycle", EXE_MC_TURN_CYCLE},
+                                           TUnsupported{"punch G26", 410},
                                            TUnsupported{"automatic offset measurement", 30}));
 
 TEST(PG_Dispatch, HandlerResultOtherThan1EndsTheBlockWithIt) {
@@ -254,14 +253,14 @@ TEST(PG_Dispatch, SingleBlockStopRecordFollowsTheBlock) {
     EXPECT_EQ(t.q().nWriteIdx, 3);
 }
 
-TEST(PG_Dispatch, BlocksUnderTransformationsOfOtherFeaturesAreRefusedNotMisplaced) {
-    // Radius compensation (group 7) is not built; mirror, scaling, the polar command and rotation (groups
-    // 4, 11, 17, 18) are, but an arc under an active rotation needs its centre turned, which is not.
+TEST(PG_Dispatch, EndPointUnderCompensationAndTransformations) {
+    // Radius compensation (group 7), mirror, scaling, the polar command and rotation (groups 4, 11, 17,
+    // 18) are built: the end point is computed under each of them.
     {
         TST_PathGenWorld t;
         t.act().usaModal[7] = 71;
-        EXPECT_EQ(t.pg.PG_bSetFullEndPos(0), 0);
-        EXPECT_EQ(t.w.err.ERR_nGetLastError(), PG_CPathGen::kErrUnsupported);
+        EXPECT_EQ(t.pg.PG_bSetFullEndPos(0), 1);
+        EXPECT_EQ(t.w.err.ERR_nGetLastError(), 0);
     }
     for (int group : {4, 11, 17, 18}) {
         TST_PathGenWorld t;

@@ -127,6 +127,8 @@ struct TCornerCase {
     std::vector<std::tuple<char, double, std::uint8_t>> words; // letter, value, comma
     unsigned char check;                                       // PG_bEtcChkIJKCR result
     unsigned char error;                                       // error raised (0: none)
+    unsigned char cornerError = 0; // a corner block (check 1): the error of its geometry
+    std::size_t cornerRecords = 0; // or the records it writes
 };
 
 } // namespace
@@ -137,7 +139,14 @@ TEST(PG_Positioning, ChamferCornerCheck) {
     const std::vector<TCornerCase> cases = {
         {"G00 X10 ,R2 (mill)", kQM10, 0, EXE_MC_POSITIONING, {{'X', 10, 0}, {'R', 2, 1}}, 0, 41},
         {"G01 X10 C1 (mill, C is an axis)", kQM10, 0, EXE_MC_LINEAR, {{'X', 10, 0}, {'C', 1, 0}}, 2, 0},
-        {"G01 X10 ,C1 (mill)", kQM10, 0, EXE_MC_LINEAR, {{'X', 10, 0}, {'C', 1, 1}}, 1, 0},
+        {"G01 X10 ,C1 (mill, no next move: the chamfer is larger than that leg)",
+         kQM10,
+         0,
+         EXE_MC_LINEAR,
+         {{'X', 10, 0}, {'C', 1, 1}},
+         1,
+         0,
+         ERR_CORNER_TOO_LARGE},
         {"G01 X10 R5 (mill, plain R)", kQM10, 0, EXE_MC_LINEAR, {{'X', 10, 0}, {'R', 5, 0}}, 2, 0},
         {"G01 Z-10 I2 K1 (lathe, form 0)",
          kQT10,
@@ -146,7 +155,15 @@ TEST(PG_Positioning, ChamferCornerCheck) {
          {{'Z', -10, 0}, {'I', 2, 0}, {'K', 1, 0}},
          0,
          42},
-        {"G01 Z-10 K1 (lathe, form 0)", kQT10, 0, EXE_MC_LINEAR, {{'Z', -10, 0}, {'K', 1, 0}}, 1, 0},
+        {"G01 Z-10 K1 (lathe, form 0: K names the travelling axis, a plain move)",
+         kQT10,
+         0,
+         EXE_MC_LINEAR,
+         {{'Z', -10, 0}, {'K', 1, 0}},
+         1,
+         0,
+         0,
+         1},
         {"G01 Z-10 K1 ,C1 (lathe, form 0)",
          kQT10,
          0,
@@ -154,7 +171,15 @@ TEST(PG_Positioning, ChamferCornerCheck) {
          {{'Z', -10, 0}, {'K', 1, 0}, {'C', 1, 1}},
          0,
          42},
-        {"G01 Z-10 C1 (lathe, form 1)", kQT10, 1, EXE_MC_LINEAR, {{'Z', -10, 0}, {'C', 1, 0}}, 1, 0},
+        {"G01 Z-10 C1 (lathe, form 1: to Z-9, chamfer to Z-10 X1)",
+         kQT10,
+         1,
+         EXE_MC_LINEAR,
+         {{'Z', -10, 0}, {'C', 1, 0}},
+         1,
+         0,
+         0,
+         2},
         {"G01 Z-10 C1 (lathe, form 0: no direct C)",
          kQT10,
          0,
@@ -188,11 +213,14 @@ TEST(PG_Positioning, ChamferCornerCheck) {
             EXPECT_EQ(r, 0);
             EXPECT_EQ(rig.lastError(), c.error);
             EXPECT_TRUE(rig.records.empty()) << "an erroneous block writes no record";
-        } else if (c.check == 1) {
-            // The chamfer and corner geometry is not part of this build: refused, nothing written.
+        } else if (c.check == 1 && c.cornerError) {
             EXPECT_EQ(r, 0);
-            EXPECT_EQ(rig.lastError(), PG_CPathGen::kErrUnsupported);
+            EXPECT_EQ(rig.lastError(), c.cornerError);
             EXPECT_TRUE(rig.records.empty());
+        } else if (c.check == 1) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(rig.errorStatus(), ERR_CIPR::kStatusNone);
+            EXPECT_EQ(rig.records.size(), c.cornerRecords);
         } else {
             EXPECT_EQ(r, 1);
             EXPECT_EQ(rig.errorStatus(), ERR_CIPR::kStatusNone);

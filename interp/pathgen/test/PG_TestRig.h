@@ -30,6 +30,11 @@ public:
     using PG_CPathGen::m_ucCompActive;
     using PG_CPathGen::m_ucCompMode;
     using PG_CPathGen::PG_CPathGen;
+    // The radius compensation's working state.
+    using PG_CPathGen::m_daOldEndPos;
+    using PG_CPathGen::m_ucNoseTip;
+    using PG_CPathGen::m_vTipShift;
+    using PG_CPathGen::PG_vCompQueueLine;
 };
 
 namespace PG_Test {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace qvtest {
@@ -41,6 +42,9 @@ public:
         // board, 2 the port-I/O boards, 3 the Lite board of the simulated hardware; -1 as the machine data
         // says.
         int board = -1;
+        // System map doubles set over the machine data once it is read (index, value): a fixture's tool
+        // radius, without a machine data file of its own.
+        std::vector<std::pair<int, double>> machineData;
     };
     // The operator panel's input words as the PLC program reads them (X4-X7: the panel's I/O slot of the
     // default machine data) and the controls the default program wires there.

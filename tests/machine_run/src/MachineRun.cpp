@@ -172,6 +172,8 @@ bool MachineRun::start(const Options& o, std::string* message) {
         if (message) *message = "the machine data cannot be read: " + o.root + o.mapFile;
         return false;
     }
+    for (const auto& [index, value] : o.machineData)
+        rdSys(map, index) = value;
     if (o.plc && !m_pLadder->bLoadLadderFile(ladder.c_str())) {
         if (message) *message = "the PLC program cannot be loaded: " + ladder;
         return false;
