@@ -16,6 +16,7 @@
 #pragma once
 
 #include "IPO_CAuxFunc.h"
+#include "IPO_CCircular.h"
 #include "IPO_CGenerator.h"
 #include "IPO_CModuleBase.h"
 
@@ -104,6 +105,7 @@ public:
     IPO_CPositioning& IPO_rPositioning() { return *m_pPositioning; }
     IPO_CLinear& IPO_rLinear() { return *m_pLinear; }
     IPO_CAuxFunc& IPO_rAuxFunc() { return *m_pAux; }
+    IPO_CCircular& IPO_rCircular() { return *m_pCircular; }
 
 private:
     void vInit();
@@ -116,7 +118,8 @@ private:
     std::unique_ptr<IPO_CPositioning> m_pPositioning;
     std::unique_ptr<IPO_CLinear> m_pLinear;
     std::unique_ptr<IPO_CAuxFunc> m_pAux;
-    // Kinds 3-12, whose generators are still to come.
+    std::unique_ptr<IPO_CCircular> m_pCircular;
+    // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
 };
 

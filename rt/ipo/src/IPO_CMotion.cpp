@@ -61,6 +61,7 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pPositioning = std::make_unique<IPO_CPositioning>(pCtx);
     m_pLinear = std::make_unique<IPO_CLinear>(pCtx);
     m_pAux = std::make_unique<IPO_CAuxFunc>(pCtx);
+    m_pCircular = std::make_unique<IPO_CCircular>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
     // The parameters are in the map before the interpolator starts; the start-up reloads them.
     IPO_vReadRetainLimit();
@@ -88,6 +89,7 @@ IPO_CGenerator* IPO_CPathMotion::pGenerator(int nKind) {
     case PG_BK_LINEAR:
         return m_pLinear.get();
     case PG_BK_CIRCULAR:
+        return m_pCircular.get();
     case PG_BK_THREAD:
     case PG_BK_RIGID_TAP:
     case PG_BK_CYLINDRICAL:
@@ -109,6 +111,7 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pAux->IPO_vReset();
     m_pPositioning->IPO_vReset();
     m_pLinear->IPO_vReset();
+    m_pCircular->IPO_vReset();
     m_pPending->IPO_vReset();
     for (double& d : c.tPath.daPostStep)
         d = 0.0;
