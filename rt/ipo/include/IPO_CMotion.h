@@ -17,6 +17,7 @@
 
 #include "IPO_CAuxFunc.h"
 #include "IPO_CCircular.h"
+#include "IPO_CDwellSkip.h"
 #include "IPO_CGenerator.h"
 #include "IPO_CModuleBase.h"
 
@@ -106,6 +107,7 @@ public:
     IPO_CLinear& IPO_rLinear() { return *m_pLinear; }
     IPO_CAuxFunc& IPO_rAuxFunc() { return *m_pAux; }
     IPO_CCircular& IPO_rCircular() { return *m_pCircular; }
+    IPO_COffsetMeasure& IPO_rMeasure() { return *m_pMeasure; }
 
 private:
     void vInit();
@@ -119,6 +121,9 @@ private:
     std::unique_ptr<IPO_CLinear> m_pLinear;
     std::unique_ptr<IPO_CAuxFunc> m_pAux;
     std::unique_ptr<IPO_CCircular> m_pCircular;
+    std::unique_ptr<IPO_CDwell> m_pDwell;
+    std::unique_ptr<IPO_CSkip> m_pSkip;
+    std::unique_ptr<IPO_COffsetMeasure> m_pMeasure;
     // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
 };

@@ -62,6 +62,9 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pLinear = std::make_unique<IPO_CLinear>(pCtx);
     m_pAux = std::make_unique<IPO_CAuxFunc>(pCtx);
     m_pCircular = std::make_unique<IPO_CCircular>(pCtx);
+    m_pDwell = std::make_unique<IPO_CDwell>(pCtx);
+    m_pSkip = std::make_unique<IPO_CSkip>(pCtx);
+    m_pMeasure = std::make_unique<IPO_COffsetMeasure>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
     // The parameters are in the map before the interpolator starts; the start-up reloads them.
     IPO_vReadRetainLimit();
@@ -90,13 +93,16 @@ IPO_CGenerator* IPO_CPathMotion::pGenerator(int nKind) {
         return m_pLinear.get();
     case PG_BK_CIRCULAR:
         return m_pCircular.get();
+    case PG_BK_DWELL:
+        return m_pDwell.get();
+    case PG_BK_SKIP:
+        return m_pSkip.get();
+    case PG_BK_MEASURE:
+        return m_pMeasure.get();
     case PG_BK_THREAD:
     case PG_BK_RIGID_TAP:
     case PG_BK_CYLINDRICAL:
     case PG_BK_POLAR:
-    case PG_BK_DWELL:
-    case PG_BK_SKIP:
-    case PG_BK_MEASURE:
     case PG_BK_RIGID_APPR:
     case PG_BK_PUNCH:
         return m_pPending.get();
@@ -112,6 +118,9 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pPositioning->IPO_vReset();
     m_pLinear->IPO_vReset();
     m_pCircular->IPO_vReset();
+    m_pDwell->IPO_vReset();
+    m_pSkip->IPO_vReset();
+    m_pMeasure->IPO_vReset();
     m_pPending->IPO_vReset();
     for (double& d : c.tPath.daPostStep)
         d = 0.0;
