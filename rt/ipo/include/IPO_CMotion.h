@@ -19,6 +19,7 @@
 #include "IPO_CCircular.h"
 #include "IPO_CDwellSkip.h"
 #include "IPO_CGenerator.h"
+#include "IPO_CJogWheel.h"
 #include "IPO_CModuleBase.h"
 
 #include "PG_TAutoFIFO.h"
@@ -108,6 +109,7 @@ public:
     IPO_CAuxFunc& IPO_rAuxFunc() { return *m_pAux; }
     IPO_CCircular& IPO_rCircular() { return *m_pCircular; }
     IPO_COffsetMeasure& IPO_rMeasure() { return *m_pMeasure; }
+    IPO_CJogWheel& IPO_rPostStep() { return *m_pPostStep; }
 
 private:
     void vInit();
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<IPO_CDwell> m_pDwell;
     std::unique_ptr<IPO_CSkip> m_pSkip;
     std::unique_ptr<IPO_COffsetMeasure> m_pMeasure;
+    std::unique_ptr<IPO_CJogWheel> m_pPostStep; // the hand-wheel interrupt, every dispatched cycle
     // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
 };

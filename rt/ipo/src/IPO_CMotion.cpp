@@ -65,6 +65,7 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pDwell = std::make_unique<IPO_CDwell>(pCtx);
     m_pSkip = std::make_unique<IPO_CSkip>(pCtx);
     m_pMeasure = std::make_unique<IPO_COffsetMeasure>(pCtx);
+    m_pPostStep = std::make_unique<IPO_CJogWheel>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
     // The parameters are in the map before the interpolator starts; the start-up reloads them.
     IPO_vReadRetainLimit();
@@ -122,8 +123,7 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pSkip->IPO_vReset();
     m_pMeasure->IPO_vReset();
     m_pPending->IPO_vReset();
-    for (double& d : c.tPath.daPostStep)
-        d = 0.0;
+    m_pPostStep->IPO_vResetInterrupt();
     c.tPath.nLookAheadAB = c.tPath.nLookAheadC = 0;
     c.tPath.nPathSelector = 0;
 }
@@ -264,6 +264,7 @@ void IPO_CPathMotion::vDispatch() {
             c.tMot.naBlockState[kMotionPart] = IPO_Gen::kStateStopPoint;
         }
     }
+    m_pPostStep->IPO_vInterrupt();
     vApplyAxisSync();
 }
 

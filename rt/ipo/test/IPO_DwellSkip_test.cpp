@@ -210,4 +210,45 @@ TEST(IpoMeasure, ASignalInsideTheWindowIsHandedOverAndOneOutsideOrNoAxisRaisesTh
     }
 }
 
+TEST(IpoPostStep, HandWheelInterruptAddsTheWeightedPulsesToTheIncrementAndTheOffsetUntilARecordClearsIt) {
+    Channel ch(2, [&](MAP_TData& s, MAP_TBData&) {
+        rdK2(s, 13777) = 1;     // wheel 0 counts positive
+        rdK2(s, 13780) = 0.001; // axis 0: 1 um a pulse
+    });
+    // A memory counter of wheel 0: three bytes of four counts a pulse, latched by a write behind them.
+    std::vector<std::uint8_t> vBoard(0x40010, 0);
+    auto setPulses = [&](int n) {
+        const std::uint32_t v = static_cast<std::uint32_t>(n) << 2;
+        vBoard[0] = v & 0xFF;
+        vBoard[1] = (v >> 8) & 0xFF;
+        vBoard[2] = (v >> 16) & 0xFF;
+    };
+    setPulses(100);
+    ch.c.tId.nCardFlag = 1;
+    ch.c.tId.nBoardType = 0;
+    ch.c.uaMpgAddr[0] = reinterpret_cast<std::uintptr_t>(vBoard.data());
+    ch.setG(17, 0, true); // wheel 0 selects axis 0
+    ch.setG(13, 0, true); // multiplier 10
+    ch.step(2);
+    EXPECT_EQ(ch.c.tMot.daInc[0], 0.0) << "switch off: nothing";
+    ch.c.tPath.nMpgInterrupt = 1;
+    ch.step();
+    EXPECT_EQ(ch.c.tMot.daInc[0], 0.0) << "the first read only stores the counter";
+    setPulses(104);
+    ch.step();
+    EXPECT_NEAR(ch.c.tMot.daInc[0], 0.04, 1e-12);
+    EXPECT_NEAR(ch.c.tPath.daPostStep[0], 0.04, 1e-12);
+    EXPECT_EQ(ch.c.tPath.naMpgMoved[0], 1);
+    ch.step(3);
+    EXPECT_EQ(ch.c.tMot.daInc[0], 0.0);
+    ASSERT_TRUE(ch.settled());
+    EXPECT_NEAR(ch.counts(0), 40.0, 1e-6);
+    PG_TAutoFIFO r = tRecord(PG_BK_AUX);
+    r.nCoordChange = 1;
+    ch.push(r);
+    ch.cycleStart();
+    ch.step(3);
+    EXPECT_EQ(ch.c.tPath.daPostStep[0], 0.0);
+}
+
 } // namespace
