@@ -21,6 +21,7 @@
 #include "IPO_CGenerator.h"
 #include "IPO_CJogWheel.h"
 #include "IPO_CModuleBase.h"
+#include "IPO_CPunch.h"
 
 #include "PG_TAutoFIFO.h"
 
@@ -110,6 +111,7 @@ public:
     IPO_CCircular& IPO_rCircular() { return *m_pCircular; }
     IPO_COffsetMeasure& IPO_rMeasure() { return *m_pMeasure; }
     IPO_CJogWheel& IPO_rPostStep() { return *m_pPostStep; }
+    IPO_CPunch& IPO_rPunch() { return *m_pPunch; }
 
 private:
     void vInit();
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<IPO_CSkip> m_pSkip;
     std::unique_ptr<IPO_COffsetMeasure> m_pMeasure;
     std::unique_ptr<IPO_CJogWheel> m_pPostStep; // the hand-wheel interrupt, every dispatched cycle
+    std::unique_ptr<IPO_CPunch> m_pPunch;
     // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
 };

@@ -66,6 +66,7 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pSkip = std::make_unique<IPO_CSkip>(pCtx);
     m_pMeasure = std::make_unique<IPO_COffsetMeasure>(pCtx);
     m_pPostStep = std::make_unique<IPO_CJogWheel>(pCtx);
+    m_pPunch = std::make_unique<IPO_CPunch>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
     // The parameters are in the map before the interpolator starts; the start-up reloads them.
     IPO_vReadRetainLimit();
@@ -105,8 +106,9 @@ IPO_CGenerator* IPO_CPathMotion::pGenerator(int nKind) {
     case PG_BK_CYLINDRICAL:
     case PG_BK_POLAR:
     case PG_BK_RIGID_APPR:
-    case PG_BK_PUNCH:
         return m_pPending.get();
+    case PG_BK_PUNCH:
+        return m_pPunch.get();
     default:
         return nullptr;
     }
@@ -124,6 +126,7 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pMeasure->IPO_vReset();
     m_pPending->IPO_vReset();
     m_pPostStep->IPO_vResetInterrupt();
+    m_pPunch->IPO_vReset();
     c.tPath.nLookAheadAB = c.tPath.nLookAheadC = 0;
     c.tPath.nPathSelector = 0;
 }
@@ -179,6 +182,7 @@ void IPO_CPathMotion::IPO_vCycle() {
         IPO_vReadRetainLimit();
         m_pAux->IPO_vLoadParam();
         m_pAux->IPO_vStartup();
+        m_pPunch->IPO_vLoadParam();
         return;
     }
     if (c.tMot.nResetActive) {
