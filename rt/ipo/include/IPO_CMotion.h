@@ -17,6 +17,7 @@
 
 #include "IPO_CAuxFunc.h"
 #include "IPO_CCircular.h"
+#include "IPO_CCylPolar.h"
 #include "IPO_CDwellSkip.h"
 #include "IPO_CGenerator.h"
 #include "IPO_CJogWheel.h"
@@ -112,6 +113,8 @@ public:
     IPO_COffsetMeasure& IPO_rMeasure() { return *m_pMeasure; }
     IPO_CJogWheel& IPO_rPostStep() { return *m_pPostStep; }
     IPO_CPunch& IPO_rPunch() { return *m_pPunch; }
+    IPO_CCylindrical& IPO_rCylindrical() { return *m_pCylindrical; }
+    IPO_CPolar& IPO_rPolar() { return *m_pPolar; }
 
 private:
     void vInit();
@@ -130,6 +133,8 @@ private:
     std::unique_ptr<IPO_COffsetMeasure> m_pMeasure;
     std::unique_ptr<IPO_CJogWheel> m_pPostStep; // the hand-wheel interrupt, every dispatched cycle
     std::unique_ptr<IPO_CPunch> m_pPunch;
+    std::unique_ptr<IPO_CCylindrical> m_pCylindrical;
+    std::unique_ptr<IPO_CPolar> m_pPolar;
     // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
 };

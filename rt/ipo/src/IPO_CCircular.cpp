@@ -277,7 +277,7 @@ void IPO_CCircular::IPO_vSetPlaneFilter() {
     IPO_TContext& c = *m_pCtx;
     const int n = nRound(c.dKind2(kK2FilterTime));
     if (n <= 0) {
-        IPO_vFilterMode(IPO_Filter::kModeChannel, true, 0, 0, false);
+        IPO_vFilterMode(IPO_Filter::kModeAxis, true, 0, 0, false);
         return;
     }
     const int nType = nRound(c.dKind2(kK2FilterType));

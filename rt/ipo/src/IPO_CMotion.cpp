@@ -67,6 +67,8 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pMeasure = std::make_unique<IPO_COffsetMeasure>(pCtx);
     m_pPostStep = std::make_unique<IPO_CJogWheel>(pCtx);
     m_pPunch = std::make_unique<IPO_CPunch>(pCtx);
+    m_pCylindrical = std::make_unique<IPO_CCylindrical>(pCtx);
+    m_pPolar = std::make_unique<IPO_CPolar>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
     // The parameters are in the map before the interpolator starts; the start-up reloads them.
     IPO_vReadRetainLimit();
@@ -103,12 +105,14 @@ IPO_CGenerator* IPO_CPathMotion::pGenerator(int nKind) {
         return m_pMeasure.get();
     case PG_BK_THREAD:
     case PG_BK_RIGID_TAP:
-    case PG_BK_CYLINDRICAL:
-    case PG_BK_POLAR:
     case PG_BK_RIGID_APPR:
         return m_pPending.get();
     case PG_BK_PUNCH:
         return m_pPunch.get();
+    case PG_BK_CYLINDRICAL:
+        return m_pCylindrical.get();
+    case PG_BK_POLAR:
+        return m_pPolar.get();
     default:
         return nullptr;
     }
@@ -127,6 +131,8 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pPending->IPO_vReset();
     m_pPostStep->IPO_vResetInterrupt();
     m_pPunch->IPO_vReset();
+    m_pCylindrical->IPO_vReset();
+    m_pPolar->IPO_vReset();
     c.tPath.nLookAheadAB = c.tPath.nLookAheadC = 0;
     c.tPath.nPathSelector = 0;
 }
