@@ -131,6 +131,37 @@ TEST(IpoSkip, SignalEndsTheMoveRecordsThePositionAndTheNextAbsoluteBlockEndsAtIt
     }
 }
 
+TEST(IpoSkip, TheCarriedRestGoesOnlyToTheNextAbsoluteBlockOfItsSlot) {
+    // X cut short by the signal, then an incremental X block (the rest stays carried), then an absolute Y
+    // block (another slot: the X rest stays), then an absolute X block that takes it.
+    Channel ch;
+    ch.push(tSkip(100.0));
+    ch.push(tRecord(PG_BK_LINEAR, {1.0}, 600.0));
+    PG_TAutoFIFO y = tRecord(PG_BK_LINEAR, {0.0, 1.0}, 600.0);
+    y.rucAt(969) = 1;
+    ch.push(y);
+    PG_TAutoFIFO x = tRecord(PG_BK_LINEAR, {20.0 - 101.0}, 600.0); // X20 after a skip block meant for X100
+    x.rucAt(968) = 1;
+    ch.push(x);
+    ch.setG(9, 0, true);
+    ch.step();
+    ch.setG(9, 0, false);
+    ASSERT_TRUE(ch.until([&] { return ch.c.tMot.nBlockKind == PG_BK_SKIP; }, 10));
+    ch.step(2);
+    ch.setG(4, 0, true);
+    ASSERT_TRUE(ch.until([&] { return ch.c.tMot.nBlockKind == PG_BK_LINEAR; }, 5));
+    const double dRest = ch.c.tPath.daaSkipCorr[0][0];
+    EXPECT_GT(dRest, 99.0);
+    const double dAt = ch.c.tMot.daCmdPos[0] + ch.c.tMot.daRemain[0] - 1.0; // where the skip ended
+    ASSERT_TRUE(ch.until([&] { return ch.c.pCurRec->rucAt(969) == 1; }, 200));
+    EXPECT_EQ(ch.c.tPath.daaSkipCorr[0][0], dRest) << "kept past the incremental X and the Y block";
+    ASSERT_TRUE(ch.until([&] { return ch.c.tMot.naBlockState[0] == -1 && !ch.moving(); }));
+    EXPECT_EQ(ch.c.tPath.daaSkipCorr[0][0], 0.0);
+    EXPECT_NEAR(ch.counts(0), 20000.0, 1e-6);
+    EXPECT_NEAR(ch.counts(1), 1000.0, 1e-6);
+    EXPECT_GT(dAt, 0.0);
+}
+
 TEST(IpoSkip, ASignalAlreadyOnIsIgnoredUntilItWentOffAndANegativeMoveWithoutSignalEndsNormally) {
     Channel ch(1, [&](MAP_TData& s, MAP_TBData&) { rdK2(s, 12867) = 200; });
     ch.setG(4, 0, true); // on before the block
