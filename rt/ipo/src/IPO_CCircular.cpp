@@ -103,27 +103,12 @@ void IPO_CCircular::IPO_vReset() {
 }
 
 void IPO_CCircular::IPO_vRun() {
-    IPO_TContext& c = *m_pCtx;
-    if (c.tPath.naNewBlock[kMotionPart] == 1) {
-        c.tPath.naNewBlock[kMotionPart] = 0;
-        IPO_vBeginBlock();
-    }
-    if (c.tPath.nHoldLatch == 1 && ucRec(kbHoldable)) {
-        c.tMot.naBlockState[kMotionPart] = kStateHeld;
-        return;
-    }
-    // Resumed after a hold: the block is in execution again (a negative state reads as ended).
-    if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
+    if (bTakeNewBlock()) IPO_vBeginBlock();
+    if (bHeld()) return;
     IPO_vSetPlaneFilter();
-    if (m_naStepFlag[kSpindleWait]) {
-        if (!IPO_nSpindleArrivalWait()) return;
-        m_naStepFlag[kSpindleWait] = 0;
-    }
-    if (IPO_bInterpolate()) return;
-    if (m_naStepFlag[kExactStop]) {
-        if (!IPO_nInPosWaitAxes(false, IPO_Base::kCount)) return;
-        m_naStepFlag[kExactStop] = 0;
-    }
+    if (!bSpindleWaitDone(m_naStepFlag[kSpindleWait]) || IPO_bInterpolate() ||
+        !bExactStopDone(m_naStepFlag[kExactStop]))
+        return;
     vEndBlock();
 }
 
@@ -185,13 +170,8 @@ void IPO_CCircular::IPO_vBeginBlock() {
 
 void IPO_CCircular::IPO_vUpdateStep() {
     IPO_TContext& c = *m_pCtx;
-    if (c.tPath.nSpindleSpeedMode == 1 || c.tPath.nSpindleSpeedMode == 3)
-        IPO_vFeedPerRevolution(false, false);
-    else
-        IPO_vFeedPerMinute(false, false);
-    if (m_nClampActive && c.tPath.dFeedPerPeriodOvr > m_dClampedStep)
-        c.tPath.dFeedPerPeriodOvr = m_dClampedStep;
-    c.tPath.dFeedPerPeriodOvr = IPO_dDirSpeedLimitAxes(c.tMot.daRemain, c.tPath.dFeedPerPeriodOvr);
+    // The arc feed clamp holds even against the feed override.
+    vPathFeed(m_nClampActive ? m_dClampedStep : -1.0);
     m_tArc.vUpdateStep(c.tPath.dFeedPerPeriodOvr);
 }
 

@@ -63,26 +63,12 @@ double IPO_CCylindrical::dToDegrees() const {
 }
 
 void IPO_CCylindrical::IPO_vRun() {
-    IPO_TContext& c = *m_pCtx;
-    if (c.tPath.naNewBlock[kMotionPart] == 1) {
-        c.tPath.naNewBlock[kMotionPart] = 0;
-        IPO_vBeginBlock();
-    }
-    if (c.tPath.nHoldLatch == 1 && ucRec(kbHoldable)) {
-        c.tMot.naBlockState[kMotionPart] = kStateHeld;
-        return;
-    }
-    if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
+    if (bTakeNewBlock()) IPO_vBeginBlock();
+    if (bHeld()) return;
     IPO_vFilterMode(IPO_Filter::kModeAxis, true, 0, 0, false);
-    if (m_naStepFlag[kSpindleWait]) {
-        if (!IPO_nSpindleArrivalWait()) return;
-        m_naStepFlag[kSpindleWait] = 0;
-    }
-    if (IPO_bInterpolate()) return;
-    if (m_naStepFlag[kExactStop]) {
-        if (!IPO_nInPosWaitAxes(false, IPO_Base::kCount)) return;
-        m_naStepFlag[kExactStop] = 0;
-    }
+    if (!bSpindleWaitDone(m_naStepFlag[kSpindleWait]) || IPO_bInterpolate() ||
+        !bExactStopDone(m_naStepFlag[kExactStop]))
+        return;
     vEndBlock();
 }
 
@@ -129,12 +115,7 @@ void IPO_CCylindrical::IPO_vBeginBlock() {
 }
 
 void IPO_CCylindrical::IPO_vUpdateLine() {
-    IPO_TContext& c = *m_pCtx;
-    if (c.tPath.nSpindleSpeedMode == 1 || c.tPath.nSpindleSpeedMode == 3)
-        IPO_vFeedPerRevolution(false, false);
-    else
-        IPO_vFeedPerMinute(false, false);
-    c.tPath.dFeedPerPeriodOvr = IPO_dDirSpeedLimitAxes(c.tMot.daRemain, c.tPath.dFeedPerPeriodOvr);
+    vPathFeed();
 }
 
 void IPO_CCylindrical::IPO_vUpdateStep() {
@@ -241,31 +222,18 @@ void IPO_CPolar::IPO_vReset() {
 }
 
 void IPO_CPolar::IPO_vRun() {
-    IPO_TContext& c = *m_pCtx;
-    if (c.tPath.naNewBlock[kMotionPart] == 1) {
-        c.tPath.naNewBlock[kMotionPart] = 0;
-        IPO_vBeginBlock();
-    }
+    if (bTakeNewBlock()) IPO_vBeginBlock();
     IPO_vFilterMode(IPO_Filter::kModeAxis, true, 0, 0, false);
-    if (c.tPath.nHoldLatch == 1 && ucRec(kbHoldable)) {
-        c.tMot.naBlockState[kMotionPart] = kStateHeld;
-        return;
-    }
-    if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
+    if (bHeld()) return;
+    // The first polar block starts from rest: the rotary axis's angle is counted from 0 from there.
     if (m_naStepFlag[kStartWait]) {
         if (!IPO_nInPosWaitAxes(false, IPO_Base::kCount)) return;
         IPO_vStartPolar();
         m_naStepFlag[kStartWait] = 0;
     }
-    if (m_naStepFlag[kSpindleWait]) {
-        if (!IPO_nSpindleArrivalWait()) return;
-        m_naStepFlag[kSpindleWait] = 0;
-    }
-    if (IPO_bInterpolate()) return;
-    if (m_naStepFlag[kExactStop]) {
-        if (!IPO_nInPosWaitAxes(false, IPO_Base::kCount)) return;
-        m_naStepFlag[kExactStop] = 0;
-    }
+    if (!bSpindleWaitDone(m_naStepFlag[kSpindleWait]) || IPO_bInterpolate() ||
+        !bExactStopDone(m_naStepFlag[kExactStop]))
+        return;
     vEndBlock();
 }
 
@@ -361,12 +329,7 @@ void IPO_CPolar::IPO_vSetOtherAxes() {
 }
 
 void IPO_CPolar::IPO_vUpdateLine() {
-    IPO_TContext& c = *m_pCtx;
-    if (c.tPath.nSpindleSpeedMode == 1 || c.tPath.nSpindleSpeedMode == 3)
-        IPO_vFeedPerRevolution(false, false);
-    else
-        IPO_vFeedPerMinute(false, false);
-    c.tPath.dFeedPerPeriodOvr = IPO_dDirSpeedLimitAxes(c.tMot.daRemain, c.tPath.dFeedPerPeriodOvr);
+    vPathFeed();
 }
 
 void IPO_CPolar::IPO_vUpdateStep() {

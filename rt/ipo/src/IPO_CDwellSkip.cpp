@@ -74,16 +74,8 @@ void IPO_CDwell::IPO_vBeginBlock() {
 }
 
 void IPO_CDwell::IPO_vRun() {
-    IPO_TContext& c = *m_pCtx;
-    if (c.tPath.naNewBlock[kMotionPart] == 1) {
-        c.tPath.naNewBlock[kMotionPart] = 0;
-        IPO_vBeginBlock();
-    }
-    if (c.tPath.nHoldLatch == 1 && ucRec(kbHoldable)) {
-        c.tMot.naBlockState[kMotionPart] = kStateHeld;
-        return;
-    }
-    if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
+    if (bTakeNewBlock()) IPO_vBeginBlock();
+    if (bHeld()) return;
     // The dwell counts only while every axis is in position.
     if (IPO_nInPosWaitAxes(false, IPO_Base::kClear) && !IPO_bCount()) vEndBlock();
 }
@@ -160,37 +152,18 @@ void IPO_CSkip::IPO_vBeginBlock() {
 }
 
 void IPO_CSkip::IPO_vRun() {
-    IPO_TContext& c = *m_pCtx;
-    if (c.tPath.naNewBlock[kMotionPart] == 1) {
-        c.tPath.naNewBlock[kMotionPart] = 0;
-        IPO_vBeginBlock();
-    }
-    if (c.tPath.nHoldLatch == 1 && ucRec(kbHoldable)) {
-        c.tMot.naBlockState[kMotionPart] = kStateHeld;
-        return;
-    }
-    if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
+    if (bTakeNewBlock()) IPO_vBeginBlock();
+    if (bHeld()) return;
     IPO_vFilterMode(IPO_Filter::kModeAxis, true, 0, 0, false);
-    if (m_naStepFlag[kSpindleWait]) {
-        if (!IPO_nSpindleArrivalWait()) return;
-        m_naStepFlag[kSpindleWait] = 0;
-    }
-    if (IPO_bMove()) return;
-    if (m_naStepFlag[kExactStop]) {
-        if (!IPO_nInPosWaitAxes(false, IPO_Base::kCount)) return;
-        m_naStepFlag[kExactStop] = 0;
-    }
+    if (!bSpindleWaitDone(m_naStepFlag[kSpindleWait]) || IPO_bMove() ||
+        !bExactStopDone(m_naStepFlag[kExactStop]))
+        return;
     vEndBlock();
     IPO_nSkipSignal(kSkipDisarm, false);
 }
 
 void IPO_CSkip::IPO_vUpdateLine() {
-    IPO_TContext& c = *m_pCtx;
-    if (c.tPath.nSpindleSpeedMode == 1 || c.tPath.nSpindleSpeedMode == 3)
-        IPO_vFeedPerRevolution(false, false);
-    else
-        IPO_vFeedPerMinute(false, false);
-    c.tPath.dFeedPerPeriodOvr = IPO_dDirSpeedLimitAxes(c.tMot.daRemain, c.tPath.dFeedPerPeriodOvr);
+    vPathFeed();
 }
 
 bool IPO_CSkip::IPO_bMove() {
@@ -301,15 +274,8 @@ void IPO_COffsetMeasure::IPO_vBeginBlock() {
 
 void IPO_COffsetMeasure::IPO_vRun() {
     IPO_TContext& c = *m_pCtx;
-    if (c.tPath.naNewBlock[kMotionPart] == 1) {
-        c.tPath.naNewBlock[kMotionPart] = 0;
-        IPO_vBeginBlock();
-    }
-    if (c.tPath.nHoldLatch == 1 && ucRec(kbHoldable)) {
-        c.tMot.naBlockState[kMotionPart] = kStateHeld;
-        return;
-    }
-    if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
+    if (bTakeNewBlock()) IPO_vBeginBlock();
+    if (bHeld()) return;
     IPO_vFilterMode(IPO_Filter::kModeAxis, true, 0, 0, false);
     if (m_nMeasState == 2 || m_nMeasState == 3) {
         const int nPoll = IPO_nSkipSignal(kSkipPoll, true);

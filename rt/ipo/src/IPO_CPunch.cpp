@@ -74,8 +74,7 @@ bool IPO_CPunch::bTimer(int nParam) {
 
 void IPO_CPunch::IPO_vRun() {
     IPO_TContext& c = *m_pCtx;
-    if (c.tPath.naNewBlock[kMotionPart] == 1) {
-        c.tPath.naNewBlock[kMotionPart] = 0;
+    if (bTakeNewBlock()) {
         m_nType = ucRec(kbType);
         // A machine without punch press, or a record of no type this generator knows, would never end:
         // the block ends as a stop point and the alarm stops the channel.
@@ -91,10 +90,7 @@ void IPO_CPunch::IPO_vRun() {
         if (m_naAxis[n] >= 0) IPO_vFilterMode(IPO_Filter::kModeAxis, false, m_naAxis[n], m_naFilter[n], true);
     const bool bHoldable = (m_nType == kStroke && m_nState0 == 1) ||
                            (m_nType == kNibble && m_nPunchMode == kFirst) || m_nType == kMoveOnly;
-    if (bHoldable && c.tPath.nHoldLatch == 1 && ucRec(kbHoldable)) {
-        c.tMot.naBlockState[kMotionPart] = kStateHeld;
-        return;
-    }
+    if (bHoldable && bHeld()) return;
     if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
     const bool bMore = m_nType == kStroke   ? IPO_bPunchStroke()
                        : m_nType == kNibble ? IPO_bNibble()
