@@ -137,10 +137,8 @@ TEST(IpoCircular, ArcFeedClampHoldsTheAccelerationOfTheReferenceRadius) {
         double dOverride; // feed override code's factor
         double dWant;     // mm/min of the first period
     } cases[] = {
-        {2.5, 2000, false, 1.0, 500},
-        {0.5, 2000, false, 1.0, 300},
-        {20, 2000, false, 1.0, 2000},
-        {2.5, 2000, false, 1.5, 500},
+        {2.5, 2000, false, 1.0, 500}, {0.5, 2000, false, 1.0, 300}, {20, 2000, false, 1.0, 2000},
+        {2.5, 2000, false, 1.5, 500}, {2.5, 2000, true, 1.0, 0}, // feed per revolution: no clamp
     };
     for (const Case& k : cases) {
         Channel ch(2, [&](MAP_TData& s, MAP_TBData&) {
@@ -150,11 +148,14 @@ TEST(IpoCircular, ArcFeedClampHoldsTheAccelerationOfTheReferenceRadius) {
             rdK2(s, 16703) = 300;
             L::rdSys(s, L::nKind2(0, 1160)) = k.dOverride;
         });
-        ch.push(tArc(k.R, 0, -k.R, 0, false, k.dFeed));
+        PG_TAutoFIFO r = tArc(k.R, 0, -k.R, 0, false, k.dFeed);
+        r.ucFeedPerRev = k.bPerRev;
+        ch.push(r);
         const auto v = ch.run(true, 3);
+        EXPECT_EQ(ch.path().IPO_rCircular().IPO_nClampActive(), k.R < 10 && !k.bPerRev ? 1 : 0);
+        if (k.bPerRev) continue; // no spindle turns here: nothing moves
         ASSERT_FALSE(v.empty());
         EXPECT_NEAR(std::hypot(v[0][0], v[0][1]) / kF, k.dWant, 1e-6) << k.R << " " << k.dOverride;
-        EXPECT_EQ(ch.path().IPO_rCircular().IPO_nClampActive(), k.R < 10 ? 1 : 0);
     }
 }
 
@@ -243,6 +244,40 @@ TEST(IpoCircular, RetraceHalfwayReturnsOnTheCircleToTheStartAndForwardEndsAtTheE
     ASSERT_TRUE(ch.settled());
     EXPECT_NEAR(ch.counts(0), -20000.0, 1e-6);
     EXPECT_NEAR(ch.counts(1), 0.0, 1e-6);
+}
+
+TEST(IpoCircular, TheTransitionCheckTakesTheArcsStartTangentAsTheNextMotion) {
+    // Corner check in the plane (S[12928] 1): a corner of 90 degrees or less waits, at least the rest of
+    // the straight move's filter time (64 ms less its 16 ms). A straight +X move then an arc whose start
+    // tangent goes on in +X joins at once; one whose start tangent reverses to -X waits.
+    for (bool bReverse : {false, true}) {
+        Channel ch(2, [&](MAP_TData& s, MAP_TBData&) {
+            rdK2(s, 12928) = 1;
+            rdK2(s, 12929) = 90;
+            rdK2(s, 12931) = 1; // settled below 1 mm/min
+            rdK2(s, 12867) = 64;
+        });
+        ch.push(tRecord(PG_BK_LINEAR, {0.16}, 600.0));
+        // From (0, -10) about the centre: counter-clockwise starts in +X, clockwise in -X.
+        ch.push(tArc(0, -10, 10, 0, bReverse, 600));
+        ch.setG(9, 0, true);
+        ch.step();
+        ch.setG(9, 0, false);
+        ASSERT_TRUE(ch.until([&] { return ch.c.tMot.nBlockKind == PG_BK_CIRCULAR; }));
+        int nHeld = 0;
+        while (ch.c.tMot.daInc[0] == 0.0 && ch.c.tMot.daInc[1] == 0.0 && nHeld < 100) {
+            ch.step();
+            ++nHeld;
+        }
+        if (bReverse) {
+            EXPECT_GE(nHeld, (64 - 16) / 8 - 2) << "waits while the filter lets the straight move out";
+            EXPECT_GT(ch.path().IPO_rCircular().IPO_dCornerAngle(), -1.0);
+            EXPECT_LE(ch.path().IPO_rCircular().IPO_dCornerAngle(), 1e-6);
+        } else {
+            EXPECT_LE(nHeld, 1) << "a tangent joint does not wait";
+            EXPECT_EQ(ch.path().IPO_rCircular().IPO_nTransitionState(), 1);
+        }
+    }
 }
 
 } // namespace
