@@ -126,3 +126,49 @@ std::string boardName(const ::testing::TestParamInfo<int>& info) {
 INSTANTIATE_TEST_SUITE_P(Boards, ServoLoopEndToEndOnBoard, ::testing::Values(1, 2, 3), boardName);
 
 } // namespace
+
+namespace {
+
+// Arcs by centre and by radius, a full circle, a helix, a dwell and a skip move without a signal, each
+// block ending in exact stop (G61) so that the axes stand at every block's end: the positions the run
+// reads pass through every end point and stop at the program's end.
+TEST(ServoLoopEndToEnd, ArcsDwellAndSkipReachEveryBlocksEndAndTheProgramsEnd) {
+    qvtest::ScratchDir nc;
+    qvtest::MachineRun run;
+    std::string message;
+    ASSERT_TRUE(run.start(nc.program("ARCS", "G90 G17 G61 G00 X0. Y0. Z0.\n"
+                                             "G02 X10. Y0. I5. J0. F3000.\n" // half circle by centre
+                                             "G03 X0. Y0. R5.\n"             // back by radius
+                                             "G02 X0. Y0. I5. J0.\n"         // full circle
+                                             "G03 X0. Y0. Z-2. I5. J0.\n"    // helix
+                                             "G04 P200\n"
+                                             "G31 X5. F1000.\n" // no skip signal: the whole move
+                                             "G01 X2. Y1. F3000.\n"
+                                             "M30\n"),
+                          &message))
+        << message;
+    const std::vector<std::vector<int>> ends = {
+        {10000, 0, 0}, {0, 0, 0}, {0, 0, -2000}, {5000, 0, -2000}, {2000, 1000, -2000}};
+    constexpr int kBand = 20;
+    std::vector<bool> reached(ends.size(), false);
+    std::vector<int> last;
+    const bool arrived = qvtest::waitUntil(
+        [&] {
+            last = run.axes();
+            bool all = true;
+            for (std::size_t e = 0; e < ends.size(); ++e) {
+                bool at = last.size() >= 3;
+                for (std::size_t k = 0; at && k < 3; ++k)
+                    at = std::abs(last[k] - ends[e][k]) <= kBand;
+                if (at) reached[e] = true;
+                all = all && reached[e];
+            }
+            return all;
+        },
+        12000, std::chrono::milliseconds(5));
+    EXPECT_TRUE(arrived) << "reached: " << reached[0] << reached[1] << reached[2] << reached[3] << reached[4];
+    EXPECT_TRUE(run.stop(&message)) << message;
+    EXPECT_EQ(namedObjectsOfInstance(), 0);
+}
+
+} // namespace

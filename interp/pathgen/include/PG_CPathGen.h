@@ -533,6 +533,8 @@ public:
     // the plane's second axis.
     void PG_vCylCompSwap();
     unsigned char PG_ucGetCylLetter() const { return m_ucaCylLetter[0]; }
+    // Axis slot of the cylinder's rotary letter (255 when it names no axis).
+    unsigned char PG_ucCylRotarySlot() const;
     double PG_dGetCylRadius() const { return m_daCylRadius[0]; }
     int PG_nGetPolarFirst() const { return m_nPolarFirst; }
 
@@ -968,9 +970,7 @@ protected:
     unsigned char m_ucaCylLetter[2] = {kLetterNone, kLetterNone}; // rotary letter: current, look-ahead
     double m_daCylRadius[2] = {};
     int m_nPolarSetup = 0;
-    int m_nPolarFirst = 0; // the next polar record is the first of its mode (record byte 1075)
-    std::int32_t m_naCylState[2] = {};
-    unsigned char m_ucCylByte = 0;
+    int m_nPolarFirst = 0;   // the next polar record is the first of its mode (record byte 1075)
     char m_cCompSwapped = 0; // this block exchanged arc directions and sides (cylinder, rotary in plane)
 
     // ---- radius compensation state copied into the records ----

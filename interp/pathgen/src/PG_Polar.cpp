@@ -214,6 +214,12 @@ void PG_CPathGen::PG_vCylCompSwap() {
     }
 }
 
+unsigned char PG_CPathGen::PG_ucCylRotarySlot() const {
+    for (const TCylAxis& a : kaCylAxes)
+        if (a.ucLetter == m_ucaCylLetter[0]) return a.ucSlot;
+    return kLetterNone;
+}
+
 unsigned char PG_CPathGen::PG_bCyl(unsigned char arg) {
     if (!arg || !m_pAct) return PG_bError(ERR_CYL_AXIS);
     // The first letter of the block names the rotary axis; it must be an axis letter.

@@ -124,9 +124,9 @@ void PG_CPathGen::PG_vGenInit(char kind) {
         clear(PG_TAutoFIFO::kbAttrB, 10);
         rec->rucAt(PG_TAutoFIFO::kbReqKind) = static_cast<std::uint8_t>(kind);
         rec->rucAt(PG_TAutoFIFO::kbExactStopCyl) = exact;
-        rec->rnAt(PG_TAutoFIFO::kbCylWord1) = m_naCylState[0];
-        rec->rnAt(PG_TAutoFIFO::kbCylWord2) = m_naCylState[1];
-        rec->rucAt(PG_TAutoFIFO::kbCylByte) = m_ucCylByte;
+        // The interpolator turns the rotary axis's developed moves into degrees with this radius.
+        rec->rdAt(PG_TAutoFIFO::kbCylRadius) = m_daCylRadius[0];
+        rec->rucAt(PG_TAutoFIFO::kbCylRotary) = PG_ucCylRotarySlot();
         break;
     case 7:
         clear(PG_TAutoFIFO::kbAmountB, 80);

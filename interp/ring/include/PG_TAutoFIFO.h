@@ -107,9 +107,8 @@ struct PG_TAutoFIFO {
     static constexpr std::size_t kbExactStopPolar = 1073;   // kind 7
     static constexpr std::size_t kbExactStopCyl = 1074;     // kind 6
     static constexpr std::size_t kbPolarFirst = 1075;       // kind 7: 1 once after the flag was raised
-    static constexpr std::size_t kbCylWord1 = 1080;         // kind 6: int
-    static constexpr std::size_t kbCylWord2 = 1084;         // kind 6: int
-    static constexpr std::size_t kbCylByte = 1088;          // kind 6
+    static constexpr std::size_t kbCylRadius = 1080;        // kind 6: double, cylinder radius
+    static constexpr std::size_t kbCylRotary = 1088;        // kind 6: program axis (slot) of the rotary axis
     static constexpr std::size_t kbExactStopPunch = 986;    // kind 12
     static constexpr std::size_t kbPunch0 = 888;            // kind 12: three punch bytes 888..890
     static constexpr std::size_t kbDwellMode = 888;         // kind 8: 0 spindle revolutions, 1 time
@@ -208,7 +207,9 @@ static_assert(PG_TAutoFIFO::kbDwellValue % 8 == 0 && PG_TAutoFIFO::kbThreadShift
 static_assert(PG_TAutoFIFO::kbDwellMode >= 888 && PG_TAutoFIFO::kbThreadType < PG_AFQueLayout::kRecordBytes);
 static_assert(offsetof(PG_TAutoFIFO, ucaMotion) == 888);
 static_assert(PG_TAutoFIFO::kbAttrA + PG_TAutoFIFO::kAxisSlots <= PG_TAutoFIFO::kbExactStopLinear);
-static_assert(PG_TAutoFIFO::kbCylByte < PG_AFQueLayout::kRecordBytes);
+static_assert(PG_TAutoFIFO::kbCylRotary < PG_AFQueLayout::kRecordBytes &&
+              PG_TAutoFIFO::kbCylRadius % 8 == 0 &&
+              PG_TAutoFIFO::kbCylRadius + 8 <= PG_TAutoFIFO::kbCylRotary);
 // The rigid-tapping fields lie beside the axis area of their kinds, which the record start clears.
 static_assert(PG_TAutoFIFO::kbRigidStep < PG_TAutoFIFO::kbAmountB && PG_TAutoFIFO::kbTapPitch % 8 == 0);
 static_assert(PG_TAutoFIFO::kbTapPhase >= PG_TAutoFIFO::kbAttrA + PG_TAutoFIFO::kAxisSlots &&

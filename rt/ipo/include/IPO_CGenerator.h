@@ -91,6 +91,17 @@ protected:
     std::uint8_t ucRec(std::size_t nByte) const;
     double dRec(std::size_t nByte) const;
     void vEndBlock(); // motion state 1, or -1 at a stop point
+    // The steps most generators share in their period: the new-block flag taken (true: set the block up);
+    // the feed hold of a holdable block (true: held, state -2, nothing more this period; a block that
+    // moves again after a hold is in execution again); an armed spindle-arrival or in-position wait
+    // (false while it waits; the flag is cleared once it is satisfied).
+    bool bTakeNewBlock();
+    bool bHeld();
+    bool bSpindleWaitDone(int& rnArmed);
+    bool bExactStopDone(int& rnArmed);
+    // The overridden feed per period of a path block: per revolution in the spindle-speed modes 1 and 3,
+    // else per minute; at most dCap when that is not negative; then the speed limit over the program axes.
+    void vPathFeed(double dCap = -1.0);
     double dFeedFactor(bool bIgnoreOverride) const;
 
     IPO_CModuleBase m_tCompanion;

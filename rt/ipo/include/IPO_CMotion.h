@@ -16,8 +16,13 @@
 #pragma once
 
 #include "IPO_CAuxFunc.h"
+#include "IPO_CCircular.h"
+#include "IPO_CCylPolar.h"
+#include "IPO_CDwellSkip.h"
 #include "IPO_CGenerator.h"
+#include "IPO_CJogWheel.h"
 #include "IPO_CModuleBase.h"
+#include "IPO_CPunch.h"
 
 #include "PG_TAutoFIFO.h"
 
@@ -104,6 +109,12 @@ public:
     IPO_CPositioning& IPO_rPositioning() { return *m_pPositioning; }
     IPO_CLinear& IPO_rLinear() { return *m_pLinear; }
     IPO_CAuxFunc& IPO_rAuxFunc() { return *m_pAux; }
+    IPO_CCircular& IPO_rCircular() { return *m_pCircular; }
+    IPO_COffsetMeasure& IPO_rMeasure() { return *m_pMeasure; }
+    IPO_CJogWheel& IPO_rPostStep() { return *m_pPostStep; }
+    IPO_CPunch& IPO_rPunch() { return *m_pPunch; }
+    IPO_CCylindrical& IPO_rCylindrical() { return *m_pCylindrical; }
+    IPO_CPolar& IPO_rPolar() { return *m_pPolar; }
 
 private:
     void vInit();
@@ -116,7 +127,15 @@ private:
     std::unique_ptr<IPO_CPositioning> m_pPositioning;
     std::unique_ptr<IPO_CLinear> m_pLinear;
     std::unique_ptr<IPO_CAuxFunc> m_pAux;
-    // Kinds 3-12, whose generators are still to come.
+    std::unique_ptr<IPO_CCircular> m_pCircular;
+    std::unique_ptr<IPO_CDwell> m_pDwell;
+    std::unique_ptr<IPO_CSkip> m_pSkip;
+    std::unique_ptr<IPO_COffsetMeasure> m_pMeasure;
+    std::unique_ptr<IPO_CJogWheel> m_pPostStep; // the hand-wheel interrupt, every dispatched cycle
+    std::unique_ptr<IPO_CPunch> m_pPunch;
+    std::unique_ptr<IPO_CCylindrical> m_pCylindrical;
+    std::unique_ptr<IPO_CPolar> m_pPolar;
+    // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
 };
 

@@ -237,6 +237,10 @@ struct IPO_TContext {
         double dSpindleCmd;          // speed command of the common step
         int naMirror[32];            // mirror image of the axis on (operation module)
         int naNoSlotState[32]; // the axis's record slot state is not shown to the PLC (operation module)
+        int naMeasured[32];    // the offset measurement recorded the axis's position in its window
+        int nMpgInterrupt;     // the hand-wheel interrupt adds the wheels' pulses during automatic operation
+        int nMpgFirstRead;     // the next hand-wheel read only stores the counters
+        int naMpgMoved[32];    // the hand-wheel interrupt moved the axis
     } tPath;
 
     // ---- 5. hand-wheel counters: a mapped address or a port number

@@ -58,6 +58,46 @@ void IPO_CGenerator::vEndBlock() {
     m_pCtx->tMot.naBlockState[kMotionPart] = ucRec(kbStopPoint) ? kStateStopPoint : kStateDone;
 }
 
+bool IPO_CGenerator::bTakeNewBlock() {
+    int& rnNew = m_pCtx->tPath.naNewBlock[kMotionPart];
+    if (rnNew != 1) return false;
+    rnNew = 0;
+    return true;
+}
+
+bool IPO_CGenerator::bHeld() {
+    IPO_TContext& c = *m_pCtx;
+    if (c.tPath.nHoldLatch == 1 && ucRec(kbHoldable)) {
+        c.tMot.naBlockState[kMotionPart] = kStateHeld;
+        return true;
+    }
+    // Resumed after a hold: the block is in execution again (a negative state reads as ended).
+    if (c.tMot.naBlockState[kMotionPart] == kStateHeld) c.tMot.naBlockState[kMotionPart] = kStateRunning;
+    return false;
+}
+
+bool IPO_CGenerator::bSpindleWaitDone(int& rnArmed) {
+    if (rnArmed && !IPO_nSpindleArrivalWait()) return false;
+    rnArmed = 0;
+    return true;
+}
+
+bool IPO_CGenerator::bExactStopDone(int& rnArmed) {
+    if (rnArmed && !IPO_nInPosWaitAxes(false, IPO_Base::kCount)) return false;
+    rnArmed = 0;
+    return true;
+}
+
+void IPO_CGenerator::vPathFeed(double dCap) {
+    IPO_TContext& c = *m_pCtx;
+    if (c.tPath.nSpindleSpeedMode == 1 || c.tPath.nSpindleSpeedMode == 3)
+        IPO_vFeedPerRevolution(false, false);
+    else
+        IPO_vFeedPerMinute(false, false);
+    if (dCap >= 0.0 && c.tPath.dFeedPerPeriodOvr > dCap) c.tPath.dFeedPerPeriodOvr = dCap;
+    c.tPath.dFeedPerPeriodOvr = IPO_dDirSpeedLimitAxes(c.tMot.daRemain, c.tPath.dFeedPerPeriodOvr);
+}
+
 void IPO_CGenerator::IPO_vResetBase() {
     IPO_CModuleBase::IPO_vResetBase();
     IPO_TContext& c = *m_pCtx;

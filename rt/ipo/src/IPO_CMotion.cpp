@@ -61,6 +61,14 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pPositioning = std::make_unique<IPO_CPositioning>(pCtx);
     m_pLinear = std::make_unique<IPO_CLinear>(pCtx);
     m_pAux = std::make_unique<IPO_CAuxFunc>(pCtx);
+    m_pCircular = std::make_unique<IPO_CCircular>(pCtx);
+    m_pDwell = std::make_unique<IPO_CDwell>(pCtx);
+    m_pSkip = std::make_unique<IPO_CSkip>(pCtx);
+    m_pMeasure = std::make_unique<IPO_COffsetMeasure>(pCtx);
+    m_pPostStep = std::make_unique<IPO_CJogWheel>(pCtx);
+    m_pPunch = std::make_unique<IPO_CPunch>(pCtx);
+    m_pCylindrical = std::make_unique<IPO_CCylindrical>(pCtx);
+    m_pPolar = std::make_unique<IPO_CPolar>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
     // The parameters are in the map before the interpolator starts; the start-up reloads them.
     IPO_vReadRetainLimit();
@@ -88,16 +96,23 @@ IPO_CGenerator* IPO_CPathMotion::pGenerator(int nKind) {
     case PG_BK_LINEAR:
         return m_pLinear.get();
     case PG_BK_CIRCULAR:
+        return m_pCircular.get();
+    case PG_BK_DWELL:
+        return m_pDwell.get();
+    case PG_BK_SKIP:
+        return m_pSkip.get();
+    case PG_BK_MEASURE:
+        return m_pMeasure.get();
     case PG_BK_THREAD:
     case PG_BK_RIGID_TAP:
-    case PG_BK_CYLINDRICAL:
-    case PG_BK_POLAR:
-    case PG_BK_DWELL:
-    case PG_BK_SKIP:
-    case PG_BK_MEASURE:
     case PG_BK_RIGID_APPR:
-    case PG_BK_PUNCH:
         return m_pPending.get();
+    case PG_BK_PUNCH:
+        return m_pPunch.get();
+    case PG_BK_CYLINDRICAL:
+        return m_pCylindrical.get();
+    case PG_BK_POLAR:
+        return m_pPolar.get();
     default:
         return nullptr;
     }
@@ -109,9 +124,15 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pAux->IPO_vReset();
     m_pPositioning->IPO_vReset();
     m_pLinear->IPO_vReset();
+    m_pCircular->IPO_vReset();
+    m_pDwell->IPO_vReset();
+    m_pSkip->IPO_vReset();
+    m_pMeasure->IPO_vReset();
     m_pPending->IPO_vReset();
-    for (double& d : c.tPath.daPostStep)
-        d = 0.0;
+    m_pPostStep->IPO_vResetInterrupt();
+    m_pPunch->IPO_vReset();
+    m_pCylindrical->IPO_vReset();
+    m_pPolar->IPO_vReset();
     c.tPath.nLookAheadAB = c.tPath.nLookAheadC = 0;
     c.tPath.nPathSelector = 0;
 }
@@ -167,6 +188,7 @@ void IPO_CPathMotion::IPO_vCycle() {
         IPO_vReadRetainLimit();
         m_pAux->IPO_vLoadParam();
         m_pAux->IPO_vStartup();
+        m_pPunch->IPO_vLoadParam();
         return;
     }
     if (c.tMot.nResetActive) {
@@ -252,6 +274,7 @@ void IPO_CPathMotion::vDispatch() {
             c.tMot.naBlockState[kMotionPart] = IPO_Gen::kStateStopPoint;
         }
     }
+    m_pPostStep->IPO_vInterrupt();
     vApplyAxisSync();
 }
 

@@ -171,7 +171,7 @@ TEST(IpoMotion, KindsWithoutMotionFinishAtOnceAndKindsToComeHold) {
     struct Case {
         int nKind;
         bool bFinishes;
-    } cases[] = {{0, true}, {13, true}, {127, true}, {3, false}, {8, false}};
+    } cases[] = {{0, true}, {13, true}, {127, true}, {4, false}, {11, false}};
     for (const Case& k : cases) {
         Channel ch;
         ASSERT_TRUE(ch.mode(IPO_Motion::kAuto));

@@ -54,6 +54,9 @@ std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec, bool flags) {
         append(out, "change", rec.rdAt(PG_TAutoFIFO::kbThreadLeadChange));
         append(out, "shift", rec.rdAt(PG_TAutoFIFO::kbThreadShift));
         out += " seq=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbThreadSeq));
+    } else if (rec.ucKind == PG_BK_CYLINDRICAL) {
+        append(out, "radius", rec.rdAt(PG_TAutoFIFO::kbCylRadius));
+        out += " rotary=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbCylRotary));
     } else if (rec.ucKind == PG_BK_SKIP) {
         out += " skip=" + std::to_string(rec.rucAt(PG_TAutoFIFO::kbSkipSignal));
     } else if (rec.ucKind == PG_BK_RIGID_APPR) {
