@@ -432,7 +432,10 @@ unsigned char PG_CPathGen::PG_bEtcFindAxis(int axis, int& slot) const {
     const int entry = PG_nTrunc(PG_dSys(L::nAxisSlot(m_ucPath, axis)));
     if (entry < 1 || entry > L::kAxes) return 0; // no axis, or a damaged entry
     slot = entry - 1;
+    // An exchanged axis: the table entry k naming this slot takes its place while the remap word has bit k
+    // and not the slot's own bit. Without such bits (the usual case) no entry can match.
     const std::uint32_t remap = PG_ulSysWord(M::kbAxisRemapWord);
+    if (remap == 0 || ((remap >> slot) & 1u)) return 1;
     for (int k = 0; k < L::kPathAxisTable; ++k) {
         const int e = PG_nTrunc(PG_dSys(M::kdAxisRemap0 + k + M::kKind3Stride * m_ucPath));
         if (e == slot + 1 && ((remap >> k) & 1u) && !((remap >> slot) & 1u)) {
