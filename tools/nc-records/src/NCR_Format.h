@@ -12,3 +12,5 @@
 struct PG_TAutoFIFO;
 
 std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec, bool flags = false);
+// The same line into out (its old content replaced): a reader of many records reuses one buffer.
+void NCR_vFormatRecord(std::string& out, const PG_TAutoFIFO& rec, bool flags = false);

@@ -86,9 +86,12 @@ int main(int argc, char** argv) {
             std::fclose(out);
             return usage(message.c_str());
         }
+        std::string line;
+        line.reserve(256);
         const NCR_TResult result = channel.NCR_tRun([&](const PG_TAutoFIFO& rec) {
-            const std::string line = NCR_sFormatRecord(rec, flags);
-            std::fprintf(out, "%s\n", line.c_str());
+            NCR_vFormatRecord(line, rec, flags);
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), out);
         });
         // Every alarm the run raised, the one that stopped it last: an alarm after which the run went on
         // (an M code outside the allowed list) is a fault of the program as well.
