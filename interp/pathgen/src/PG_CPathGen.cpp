@@ -142,6 +142,10 @@ unsigned char PG_CPathGen::PG_bUnsupported() {
     m_ucUnsupported = 1;
     return PG_bError(kErrUnsupported);
 }
+unsigned char PG_CPathGen::PG_bRefuse(unsigned char number) {
+    m_ucUnsupported = 1;
+    return PG_bError(number);
+}
 
 // Standard plane assignments: G17 (X, Y, Z / I, J, K), G18 (Z, X, Y / K, I, J), G19 (Y, Z, X / J, K, I).
 void PG_CPathGen::PG_vBuildPlane(PG_TPlane& plane, std::uint16_t planeCode) const {

@@ -32,6 +32,7 @@ constexpr unsigned char kPath = 0;
 constexpr char kChannel = IPR_CH_AUTO;
 constexpr const char* kDefaultMap = "System/QVMill.q2p";
 constexpr int kBlockSkipWord = 6; // G word of the path's signal block with the block-skip switches
+constexpr int kRefDoneWord = 17;  // F word of the path: reference return done, one bit per axis slot
 // The reader's naps at an empty ring. A writer that finds the ring full waits a whole millisecond, so the
 // reader must come back before 100 records are written; the first nap is short enough for a writer that
 // commits a record every microsecond. Each look then adapts the nap to what the last one found: a ring
@@ -224,6 +225,10 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
         rdSys(*m_pMap, nAxisSlot(kPath, slot)) = 1.0 + axis;
     }
     rdSys(*m_pMap, nMotionEnd(kPath)) = 1.0;
+    // The machine the records are read for has returned every axis to its reference point, as the
+    // interpolator reports after homing: the interpreter's first reset takes the flags, and the soft
+    // limits hold.
+    rulSysWord(*m_pMap, nFPathWord(kPath, kRefDoneWord)) = 0xFFFFFFFFu;
 
     m_pFeeder = std::make_unique<PA_CPAccess>(m_pMaps.get(), m_pData.get(), nullptr, kChannel, kPath, 1,
                                               m_pRing.get());
