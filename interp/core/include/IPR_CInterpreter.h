@@ -109,6 +109,9 @@ public:
 
     // The error reporter's last error (text: at least 200 bytes, may be null).
     void IPR_vGetError(int& status, unsigned char& number, char* text, unsigned long& line) const;
+    // The detail of the last error (ERR_CIPR::ERR_nGetDetail): for error 30 the action code of a function
+    // not part of this build, else -1.
+    int IPR_nGetErrorDetail() const;
     // Iterator over the collected alarms; null at the end (the next call starts again at the first).
     PG_CAlarm* IPR_opGetErrorList();
 

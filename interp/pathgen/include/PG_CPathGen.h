@@ -344,7 +344,8 @@ public:
     unsigned char PG_bSetRoughCycShapeIJKCR(unsigned char i, unsigned char j, unsigned char k,
                                             unsigned char c, unsigned char r);
     // Reports the current action as unsupported (error 30 with the block's text and line) and returns 0.
-    // Also marks the block so that the dispatcher ends it even after a slot without a result.
+    // Also marks the block so that the dispatcher ends it even after a slot without a result, and leaves
+    // the action code with the error as its detail (ERR_CIPR), for the one who shows the alarm.
     unsigned char PG_bUnsupported();
     // Refuses the block with an error from a handler that returns no result (a setter): the error with the
     // block's text and line, and the same mark that ends the block. Returns 0.

@@ -140,7 +140,9 @@ unsigned char PG_CPathGen::PG_bNextError(unsigned char number) {
 }
 unsigned char PG_CPathGen::PG_bUnsupported() {
     m_ucUnsupported = 1;
-    return PG_bError(kErrUnsupported);
+    PG_bError(kErrUnsupported);
+    if (m_pErr) m_pErr->ERR_vSetDetail(m_usCurCode);
+    return 0;
 }
 unsigned char PG_CPathGen::PG_bRefuse(unsigned char number) {
     m_ucUnsupported = 1;

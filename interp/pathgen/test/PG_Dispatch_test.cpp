@@ -103,6 +103,8 @@ TEST_P(PG_DispatchUnsupported, RaisesTheUnsupportedErrorAndWritesNothing) {
     EXPECT_EQ(t.pg.PG_bPathGenProcess(), 0) << GetParam().name;
     EXPECT_EQ(t.w.err.ERR_nGetLastError(), PG_CPathGen::kErrUnsupported) << GetParam().name;
     EXPECT_EQ(t.w.err.ERR_nGetStatus(), ERR_CIPR::kStatusInterpreter);
+    EXPECT_EQ(t.w.err.ERR_nGetDetail(), GetParam().code)
+        << "the alarm says which function: " << GetParam().name;
     EXPECT_EQ(t.q().nWriteIdx, 0) << GetParam().name;
     EXPECT_EQ(t.pg.PG_dGetFeed(), feedBefore) << GetParam().name;
     // The alarm shows the block.

@@ -351,6 +351,9 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
     char text[ERR_CIPR::kTextCapacity] = {};
     unsigned long line = 0;
     ipr.IPR_vGetError(result.nStatus, result.ucError, text, line);
+    result.sErrorText = text;
+    result.ulErrorLine = line;
+    result.nErrorDetail = ipr.IPR_nGetErrorDetail();
     if (result.nStatus == ERR_CIPR::kStatusBlockFeeder)
         result.nFeederError = m_pFeeder->PA_rGetError().PA_nGetLastError();
     result.vAlarms = NCR_vRaisedAlarms(result.nStatus == ERR_CIPR::kStatusNone ? -1 : result.ucError);

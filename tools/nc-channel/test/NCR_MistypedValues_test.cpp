@@ -61,6 +61,7 @@ TEST_P(NCR_MistypedValues, GiveTheirAlarmAndNoRecord) {
     EXPECT_EQ(r.eEnd, NCR_TResult::kAlarm) << c.name;
     EXPECT_EQ(r.nStatus, 0) << c.name;
     EXPECT_EQ(r.ucError, c.error) << c.name;
+    EXPECT_EQ(r.ulErrorLine, static_cast<unsigned long>(kBadLine)) << c.name;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), kBadLine), 0)
         << "no record of the bad block: " << c.name;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), kBadLine + 1), 0) << "the run stops there: " << c.name;
