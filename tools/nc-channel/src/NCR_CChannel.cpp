@@ -19,6 +19,7 @@
 #include "NCR_Families.h"
 #include "PA_CPAccess.h"
 #include "PA_TPData.h"
+#include "PG_CPathGen.h"
 #include "PG_TAutoFIFO.h"
 #include "qv/rt/clock.h"
 #include "qv/rt/semaphore.h"
@@ -237,6 +238,13 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
         return false;
     }
     m_pInterp = family->pMake(m_pMap.get(), m_pBMap.get(), m_pData.get(), m_pRing.get(), kChannel, kPath);
+    // This reader drains the ring within one of its naps, not once an interpolator cycle: a writer that
+    // finds the ring full looks again after as long, instead of idling the millisecond it waits for the
+    // interpolator.
+    if (PG_CPathGen* pathGen = m_pInterp->IPR_pGetPathGen())
+        pathGen->PG_vSetSleep(
+            [](void*, unsigned) { std::this_thread::sleep_for(std::chrono::microseconds(kNapStartUs)); },
+            nullptr);
     return true;
 }
 
