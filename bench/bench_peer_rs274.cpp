@@ -6,8 +6,9 @@
 // the two ratios ours / peer. Both write their output into a file of a temporary folder.
 //
 // The peer is found by QV_BENCH_PEER (the program's path), else as "rs274" on PATH; without it only ours
-// is measured. A peer unpacked from its Debian package into a folder of its own (<dir>/usr/bin/rs274) gets
-// <dir>/usr/lib and <dir>/usr/lib/x86_64-linux-gnu as its library path.
+// is measured. QV_BENCH_NCRECORDS names another nc-records to measure in place of the root's. A peer unpacked
+// from its Debian package into a folder of its own (<dir>/usr/bin/rs274) gets <dir>/usr/lib and
+// <dir>/usr/lib/x86_64-linux-gnu as its library path.
 //
 // Arguments are ignored (scripts/bench passes the benchmark options of the other programs).
 #include <algorithm>
@@ -136,7 +137,9 @@ void printSide(const char* who, int blocks, const std::vector<double>& wall, con
 } // namespace
 
 int main() {
-    const std::string ours = std::string(QV_BENCH_ROOT) + "tools/nc-records";
+    // QV_BENCH_NCRECORDS: another build's nc-records (a before-and-after comparison on one host).
+    std::string ours = std::string(QV_BENCH_ROOT) + "tools/nc-records";
+    if (const char* other = std::getenv("QV_BENCH_NCRECORDS"); other && *other) ours = other;
     if (access(ours.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "bench_peer_rs274: %s not found\n", ours.c_str());
         return 1;
