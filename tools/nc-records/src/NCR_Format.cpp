@@ -16,17 +16,15 @@ constexpr std::size_t kbDirArc = 1064;
 constexpr std::size_t kbCentreB = 992;
 constexpr std::size_t kbDirB = 1072;
 
-// " <name>=<value>" with 4 decimals, as "%.4f" prints it (to_chars with a precision rounds exactly as
-// printf does, without its format parsing: a record line is made of a dozen of these).
+// " <name>=<value>" with 4 decimals, as "%.4f" prints it: a record line is made of a dozen of these.
 void append(std::string& out, const char* name, double value) {
     // No "-0.0000": a value that rounds to zero prints as zero.
     if (std::fabs(value) < 0.00005 || std::isnan(value)) value = 0.0;
     out += ' ';
     out += name;
     out += '=';
-    char buf[400]; // the longest double in fixed notation with 4 decimals: 309 digits, sign and point
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
-    out.append(buf, r.ptr);
+    char buf[NCR_kFixed4Capacity];
+    out.append(buf, static_cast<std::size_t>(NCR_nFormatFixed4(buf, value)));
 }
 
 void appendInt(std::string& out, const char* text, long long value) {
@@ -37,6 +35,37 @@ void appendInt(std::string& out, const char* text, long long value) {
 }
 
 } // namespace
+
+int NCR_nFormatFixed4(char* out, double value) {
+    // The exact decimal value of v x 10^4, rounded to the nearest integer (a tie to the even one), as printf
+    // rounds: p + e is v x 10^4 exactly (e from one fused multiply-add). Below 2^40 the step of p is at most
+    // 2^-12 and |e| at most half of it, so e decides only where p's fraction is exactly one half. Larger
+    // values and the ones that are no number take the general conversion.
+    const double a = std::fabs(value);
+    constexpr double kExactBelow = 109951162.7776; // 2^40 / 10^4
+    if (!(a < kExactBelow)) {
+        const auto r = std::to_chars(out, out + NCR_kFixed4Capacity, value, std::chars_format::fixed, 4);
+        return static_cast<int>(r.ptr - out);
+    }
+    const double p = a * 10000.0;
+    const double e = std::fma(a, 10000.0, -p);
+    const double whole = std::floor(p);
+    const double fraction = p - whole;
+    const bool up =
+        fraction > 0.5 || (fraction == 0.5 && (e > 0.0 || (e == 0.0 && std::fmod(whole, 2.0) != 0.0)));
+    const std::int64_t n = static_cast<std::int64_t>(whole) + (up ? 1 : 0);
+    char* w = out;
+    if (std::signbit(value)) *w++ = '-';
+    const auto r = std::to_chars(w, out + NCR_kFixed4Capacity, n / 10000);
+    w = r.ptr;
+    *w++ = '.';
+    const int decimals = static_cast<int>(n % 10000);
+    *w++ = static_cast<char>('0' + decimals / 1000);
+    *w++ = static_cast<char>('0' + decimals / 100 % 10);
+    *w++ = static_cast<char>('0' + decimals / 10 % 10);
+    *w++ = static_cast<char>('0' + decimals % 10);
+    return static_cast<int>(w - out);
+}
 
 std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec, bool flags) {
     std::string out;
