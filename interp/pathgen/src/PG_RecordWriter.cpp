@@ -488,7 +488,7 @@ unsigned char PG_CPathGen::PG_bSoftLimitCheck() {
             return 1;
         }
         // The soft limits are machine positions: they hold once the axis has returned to its reference
-        // point (the flags of the last reset); before, its position means nothing to them.
+        // point (the flags of the last reset or cycle start); before, its position means nothing to them.
         if (!m_ucaZeroReturned[axis]) continue;
         int mach = 0;
         if (!PG_bEtcFindAxis(axis, mach) || mach < 0 || mach >= L::kAxes) continue;
