@@ -54,6 +54,12 @@ public:
     void ERR_vSetStatus(int status) { m_nStatus = status; }
     int ERR_nGetStatus() const { return m_nStatus; }
     unsigned char ERR_nGetLastError() const { return m_nLastError; }
+    // What more the last error says, for whoever shows it: for error 30 the action code (EXE_TMotionCode)
+    // of a function that is not part of this build. Every error raised clears it (kNoDetail); the one who
+    // raises an error with a detail sets it after the error.
+    static constexpr int kNoDetail = -1;
+    void ERR_vSetDetail(int detail) { m_nDetail = detail; }
+    int ERR_nGetDetail() const { return m_nDetail; }
     unsigned char ERR_nGetPath() const { return m_nPath; }
     unsigned char ERR_nGetGraphics() const { return m_nGraphics; }
     MAP_TData* ERR_pGetMap() const { return m_pMap; }
@@ -73,4 +79,5 @@ private:
     MAP_TData* m_pMap = nullptr;
     MAP_TBData* m_pBMap = nullptr;
     unsigned char m_nLastError = 0;
+    int m_nDetail = kNoDetail;
 };

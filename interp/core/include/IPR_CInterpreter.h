@@ -109,6 +109,12 @@ public:
 
     // The error reporter's last error (text: at least 200 bytes, may be null).
     void IPR_vGetError(int& status, unsigned char& number, char* text, unsigned long& line) const;
+    // The detail of the last error (ERR_CIPR::ERR_nGetDetail): for error 30 the action code of a function
+    // not part of this build, else -1.
+    int IPR_nGetErrorDetail() const;
+    // The channel's path generator (null before the parts are attached); a host that stands in for the
+    // interpolator sets its poll of a full ring through it.
+    PG_CPathGen* IPR_pGetPathGen() const { return m_cpPathGen; }
     // Iterator over the collected alarms; null at the end (the next call starts again at the first).
     PG_CAlarm* IPR_opGetErrorList();
 

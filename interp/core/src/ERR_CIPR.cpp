@@ -119,6 +119,7 @@ void ERR_CIPR::ERR_vSetError(unsigned char number, const char* text, unsigned lo
 
 void ERR_CIPR::ERR_vInputErrorMap(unsigned char number) {
     m_nLastError = number;
+    m_nDetail = kNoDetail;
     if (!m_pMap) return;
     const TWordBit wb = tLookup(number, m_nGraphics != 0);
     // Atomic OR: the AUTO and MDI interpreters of a path, the tool-path screens and the block feeder all

@@ -198,6 +198,10 @@ void IPR_CInterpreter::IPR_vFinReadAF() {
 // ---------------------------------------------------------------------------------------------------------
 // Errors
 
+int IPR_CInterpreter::IPR_nGetErrorDetail() const {
+    return m_cpError ? m_cpError->ERR_nGetDetail() : ERR_CIPR::kNoDetail;
+}
+
 void IPR_CInterpreter::IPR_vGetError(int& status, unsigned char& number, char* text,
                                      unsigned long& line) const {
     if (m_cpError) {

@@ -13,6 +13,9 @@
 #include "PG_TAutoFIFO.h"
 #include "qv/rt/clock.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 using namespace IPR_Map;
 
 namespace {
@@ -46,6 +49,13 @@ void IPR_CInterpreter::IPR_vMainProcess() {
         }
         qv::rt::sleepMs(2);
     }
+    // Between blocks a real-time thread yields to the threads of its own priority: the scheduler would not
+    // take the processor from it otherwise. At normal priority the scheduler shares the processor by
+    // itself, and a yield per block would only cost a system call a block.
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    const bool realTime = pthread_getschedparam(pthread_self(), &policy, &param) == 0 &&
+                          (policy == SCHED_FIFO || policy == SCHED_RR);
 
     for (;;) {
         int beat = m_nHeartbeat.load(std::memory_order_relaxed);
@@ -69,7 +79,10 @@ void IPR_CInterpreter::IPR_vMainProcess() {
         }
 
         if (IPR_bStopByte() || IPR_bQuit()) break;
-        qv::rt::sleepMs(IPR_nGetState() == IPR_RUN ? 0 : 2);
+        if (IPR_nGetState() != IPR_RUN)
+            qv::rt::sleepMs(2);
+        else if (realTime)
+            qv::rt::sleepMs(0);
     }
     m_pRequest->IPR_vCloseSemaphores();
     m_bStopped.store(true, std::memory_order_release);

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr unsigned char kNoClass = 255;
+// 10^0 .. 10^12, each exact in a double: the divisors of a number of at most twelve characters.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
 
 bool isEndKind(unsigned char k) {
     return k <= 10 || (k >= 40 && k <= 44) || k == 47 || k == 48 || (k >= 54 && k <= 68) ||
@@ -239,12 +241,31 @@ unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
         if (len == 12) return LEX_bError(ERR_LEX_NUMBER_LONG);
         buf[len++] = text[i++];
     }
+    // At most twelve digits: as an integer they stay below 2^53 and are exact in a double, and so is the
+    // power of ten of at most eleven decimals, so one division gives the correctly rounded value that
+    // strtod gives, without its general conversion. A character other than a digit or the point (a
+    // dialect's own number character) takes the general way.
+    double digits = 0.0;
+    int decimals = 0;
+    bool plain = true;
+    bool afterPoint = false;
+    for (std::size_t k = 0; k < len; ++k) {
+        const char c = buf[k];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10.0 + (c - '0');
+            if (afterPoint) ++decimals;
+        } else if (c == '.') {
+            afterPoint = true;
+        } else {
+            plain = false;
+        }
+    }
     LEX_TVal v{};
     if (point) {
-        v.dVal = std::strtod(buf, nullptr);
+        v.dVal = plain ? digits / kPowersOfTen[decimals] : std::strtod(buf, nullptr);
         return LEX_bAddToken(LEX_REAL, v, start);
     }
-    const long long n = std::strtoll(buf, nullptr, 10);
+    const long long n = plain ? static_cast<long long>(digits) : std::strtoll(buf, nullptr, 10);
     if (n > INT32_MAX) {
         // Twelve digits do not fit the 32-bit integer of a token: keep the exact value as a real.
         v.dVal = static_cast<double>(n);

@@ -344,8 +344,16 @@ public:
     unsigned char PG_bSetRoughCycShapeIJKCR(unsigned char i, unsigned char j, unsigned char k,
                                             unsigned char c, unsigned char r);
     // Reports the current action as unsupported (error 30 with the block's text and line) and returns 0.
-    // Also marks the block so that the dispatcher ends it even after a slot without a result.
+    // Also marks the block so that the dispatcher ends it even after a slot without a result, and leaves
+    // the action code with the error as its detail (ERR_CIPR), for the one who shows the alarm.
     unsigned char PG_bUnsupported();
+    // Refuses the block with an error from a handler that returns no result (a setter): the error with the
+    // block's text and line, and the same mark that ends the block. Returns 0.
+    unsigned char PG_bRefuse(unsigned char number);
+    // A value a user's word gives, to be stored (an offset, a centre): a finite number within the range a
+    // word of this control can carry, and for an axis slot (slot < kSlots) within the reach of that axis's
+    // travel as the machine data's soft limits give it.
+    bool PG_bValueInRange(double value, unsigned char slot = kLetterNone) const;
     // Error with the current block's text and line; returns 0. Skipped when there is no reporter.
     unsigned char PG_bError(unsigned char number);
     // Error with the look-ahead block's text and line; returns 0.
@@ -589,6 +597,7 @@ public:
     // ---- programmable data input (G10) ----
     unsigned char PG_bDataInputMilling();
     unsigned char PG_bDataInputTurning();
+    bool PG_bDataInputValuesInRange(bool turning) const; // every value word of the G10 block in range
     // Axis words of the block into work coordinate table tableIndex (:= absolute, += incremental).
     void PG_vSetCoordPara(int tableIndex);
     // A table double of the path parameter area as the channel sees it: a tool-path channel reads its own

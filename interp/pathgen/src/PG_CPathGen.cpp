@@ -140,7 +140,13 @@ unsigned char PG_CPathGen::PG_bNextError(unsigned char number) {
 }
 unsigned char PG_CPathGen::PG_bUnsupported() {
     m_ucUnsupported = 1;
-    return PG_bError(kErrUnsupported);
+    PG_bError(kErrUnsupported);
+    if (m_pErr) m_pErr->ERR_vSetDetail(m_usCurCode);
+    return 0;
+}
+unsigned char PG_CPathGen::PG_bRefuse(unsigned char number) {
+    m_ucUnsupported = 1;
+    return PG_bError(number);
 }
 
 // Standard plane assignments: G17 (X, Y, Z / I, J, K), G18 (Z, X, Y / K, I, J), G19 (Y, Z, X / J, K, I).
@@ -209,6 +215,9 @@ void PG_CPathGen::PG_vCycleStart() {
         m_nSpindleM = PG_nTrunc(A::dLoad(PG_rBak(L::nSpindleM(0))), 1e-7, 5);
     }
     // EXE_vSetNCTMultiMode belongs to the punch-press multiple-part layout, not part of this build.
+    // The reference-return flags of the last reset may be older than a homing done since: the cycle start
+    // takes them again, so that the soft limits hold from the first block after the axes have come home.
+    PG_vEtcZeroReturnCheck();
 }
 
 void PG_CPathGen::PG_vReset(unsigned char kind) {

@@ -7,11 +7,13 @@
 //          tables of offset P - base (base 1000, or as the dialect says); R sets and C adds to the nose
 //          radius, Q the tip
 //
-// An entry number outside its table is error 38 and nothing is written. A tool-path channel keeps what
+// An entry number outside its table is error 38, a value beyond the axis's reach or any word's range
+// error 12, and nothing is written. A tool-path channel keeps what
 // G10 writes in its own copy of the tables (PG_vPutTable), so a tool-path screen never changes the
 // machine's offsets.
 #include "PG_CPathGen.h"
 
+#include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 #include "MapAtomic.h"
 #include "PG_MapIndex.h"
@@ -89,6 +91,31 @@ unsigned char PG_CPathGen::PG_bChangeTOffset(unsigned char arg) {
     return PG_bIsTurning() ? PG_bDataInputTurning() : PG_bDataInputMilling();
 }
 
+// The value words of a G10 block before anything is written: the axis words (X, Y, Z of the turning form,
+// X to W of the milling form) within their axis's reach, R (and C of the turning form) within a word's.
+bool PG_CPathGen::PG_bDataInputValuesInRange(bool turning) const {
+    const int axes = turning ? 3 : kAxes;
+    for (int i = 0; i < axes; ++i) {
+        const unsigned char letter = turning ? letterNo("XYZ"[i]) : m_ucaAxisLetter[i];
+        const unsigned char slot = turning ? static_cast<unsigned char>(i) : m_ucaAxisSlot[i];
+        const unsigned char type = PG_ucGetTypeGD(letter, 0);
+        if (type == 0) continue;
+        double v = PG_dGetDataGD(letter, 0);
+        if (turning) PG_vCvtDiaToRad(letter, v);
+        PG_vCvtLengthDim(v, type);
+        if (!PG_bValueInRange(v, slot)) return false;
+    }
+    for (char c : {'R', 'C'}) {
+        if (c == 'C' && !turning) continue; // an axis word of the milling form, checked above
+        const unsigned char type = PG_ucGetTypeGD(letterNo(c), 0);
+        if (type == 0) continue;
+        double v = PG_dGetDataGD(letterNo(c), 0);
+        PG_vCvtLengthDim(v, type);
+        if (!PG_bValueInRange(v)) return false;
+    }
+    return true;
+}
+
 unsigned char PG_CPathGen::PG_bDataInputMilling() {
     const int p = PG_ucGetTypeGD(letterNo('P'), 0) ? entryWord(PG_dGetDataGD(letterNo('P'), 0)) : 0;
     const int l = PG_ucGetTypeGD(letterNo('L'), 0) ? entryWord(PG_dGetDataGD(letterNo('L'), 0)) : 0;
@@ -96,6 +123,8 @@ unsigned char PG_CPathGen::PG_bDataInputMilling() {
     const unsigned char rType = PG_ucGetTypeGD(letterNo('R'), 0);
     double rv = PG_dGetDataGD(letterNo('R'), 0);
     if (rType) PG_vCvtLengthDim(rv, rType);
+    // A value beyond what the axis can reach (or any word can say) is no offset: nothing is written.
+    if (!PG_bDataInputValuesInRange(false)) return PG_bError(ERR_ADDRESS_DATA);
 
     if (p != 0) {
         if (p < 1 || p > M::kToolLengths) return PG_bError(ERR_TOOL_OFFSET);
@@ -152,6 +181,7 @@ unsigned char PG_CPathGen::PG_bDataInputTurning() {
     const int q = hasQ ? entryWord(PG_dGetDataGD(letterNo('Q'), 0)) : 0;
     // The tip table covers the imaginary nose directions 0..9 only.
     if (hasQ && (q < 0 || q >= kTipTypes)) return PG_bError(ERR_TOOL_OFFSET);
+    if (!PG_bDataInputValuesInRange(true)) return PG_bError(ERR_ADDRESS_DATA);
 
     // R sets the nose radius and C adds to it; with both, the one written later acts.
     const unsigned char rType = PG_ucGetTypeGD(letterNo('R'), 0);

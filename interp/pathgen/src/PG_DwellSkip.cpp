@@ -2,6 +2,7 @@
 // G31.2-G31.4 with skip signals 1-4), and the punch press's stitch-mode switch.
 #include "PG_CPathGen.h"
 
+#include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 #include "PG_TAutoFIFO.h"
 
@@ -49,6 +50,9 @@ unsigned char PG_CPathGen::PG_bDwell(unsigned char arg) {
         if (PG_ucGetTypeGD('P' - 'A', 0) == 0) return 1;
         value = PG_dGetDataGD('P' - 'A', 0);
     }
+    // A dwell lasts forward and no longer than a word can say: a negative time (G04 X-5.) or a runaway
+    // macro value is refused before any record.
+    if (value < 0.0 || !PG_bValueInRange(value)) return PG_bError(ERR_ADDRESS_DATA);
     PG_vGenInit(PG_BK_DWELL);
     PG_vGenDwell(mode, value, 0);
     return PG_bGenFrame(-1, 1, 1, 1, 1);

@@ -12,6 +12,7 @@
 #include "MapAtomic.h"
 #include "PG_MapIndex.h"
 #include "PG_TAutoFIFO.h"
+#include "PG_ValueLimits.h"
 #include "la_Compare.h"
 
 #include "qv/rt/clock.h"
@@ -32,6 +33,26 @@ void defaultSleep(void*, unsigned ms) {
 
 bool isStopMCode(std::int32_t m) {
     return m == 0 || m == 1 || m == 2 || m == 30;
+}
+
+// A record whose motion runs at the feed (or follows the spindle by a lead or pitch taken from it): with
+// a feed of 0 it would never end.
+bool isFeedMotion(const PG_TAutoFIFO& rec) {
+    switch (rec.ucKind) {
+    case PG_BK_LINEAR:
+    case PG_BK_CIRCULAR:
+    case PG_BK_THREAD:
+    case PG_BK_RIGID_TAP:
+    case PG_BK_SKIP:
+        return true;
+    case PG_BK_CYLINDRICAL:
+    case PG_BK_POLAR: {
+        const std::uint8_t requested = rec.rucAt(PG_TAutoFIFO::kbReqKind);
+        return requested == PG_BK_LINEAR || requested == PG_BK_CIRCULAR;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -280,6 +301,8 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     } else {
         rec->cArg1 = static_cast<std::int8_t>(a1);
     }
+    // A feed motion needs a feed: F0 (or a thread lead of 0) is refused before anything is committed.
+    if (isFeedMotion(*rec) && !(rec->dFeed > 0.0)) return PG_bError(ERR_ADDRESS_DATA);
     rec->uc782 = (m_ucWaitFlag || m_uc782Force) ? 1 : 0;
     for (int s = 0; s < PG_TAutoFIFO::kAxisSlots; ++s)
         rec->daEnd[s] = m_daMachPos[s];
@@ -432,7 +455,10 @@ unsigned char PG_CPathGen::PG_bEtcFindAxis(int axis, int& slot) const {
     const int entry = PG_nTrunc(PG_dSys(L::nAxisSlot(m_ucPath, axis)));
     if (entry < 1 || entry > L::kAxes) return 0; // no axis, or a damaged entry
     slot = entry - 1;
+    // An exchanged axis: the table entry k naming this slot takes its place while the remap word has bit k
+    // and not the slot's own bit. Without such bits (the usual case) no entry can match.
     const std::uint32_t remap = PG_ulSysWord(M::kbAxisRemapWord);
+    if (remap == 0 || ((remap >> slot) & 1u)) return 1;
     for (int k = 0; k < L::kPathAxisTable; ++k) {
         const int e = PG_nTrunc(PG_dSys(M::kdAxisRemap0 + k + M::kKind3Stride * m_ucPath));
         if (e == slot + 1 && ((remap >> k) & 1u) && !((remap >> slot) & 1u)) {
@@ -454,13 +480,22 @@ unsigned char PG_CPathGen::PG_bSoftLimitCheck() {
         const bool moves = rec->rucAt(attributes + static_cast<std::size_t>(axis)) != 0 ||
                            rec->rdAt(amounts + 8 * static_cast<std::size_t>(axis)) != 0.0;
         if (!moves) continue;
+        const double end = m_daMachPos[axis];
+        // A position no word could give (an overflowed macro value, a runaway scale factor) is beyond
+        // every limit, referenced axis or not, soft limits switched on or off.
+        if (!std::isfinite(end) || std::fabs(end) > PG_ValueLimits::kWordRange) {
+            PG_bError(static_cast<unsigned char>(ERR_SOFT_LIMIT_0 + axis));
+            return 1;
+        }
+        // The soft limits are machine positions: they hold once the axis has returned to its reference
+        // point (the flags of the last reset or cycle start); before, its position means nothing to them.
+        if (!m_ucaZeroReturned[axis]) continue;
         int mach = 0;
         if (!PG_bEtcFindAxis(axis, mach) || mach < 0 || mach >= L::kAxes) continue;
         if (PG_dSys(L::nSoftLimitSwitch(m_ucParamPath, mach)) != 0.0) continue;
         const double lo = PG_dSys(L::nSoftLimitMin(m_ucParamPath, mach));
         const double hi = PG_dSys(L::nSoftLimitMax(m_ucParamPath, mach));
-        const double end = m_daMachPos[axis];
-        if (end < lo || end > hi || std::isnan(end)) {
+        if (end < lo || end > hi) {
             PG_bError(static_cast<unsigned char>(ERR_SOFT_LIMIT_0 + axis));
             return 1;
         }

@@ -3,6 +3,7 @@
 // on the two plane axes of the mirrored and scaled end point (PG_vSetRotEndPos), before the offsets.
 #include "PG_CPathGen.h"
 
+#include "ERR_TErrorCodes.h"
 #include "EXE_CExecutor.h"
 #include "PG_MapIndex.h"
 #include "la_Compare.h"
@@ -67,17 +68,31 @@ void PG_CPathGen::PG_vSetScaleFactor(unsigned char slot, double factor) {
 }
 
 void PG_CPathGen::PG_vScaleOn(unsigned char) {
+    double centre[3] = {}, factor[3] = {};
     for (int s = 0; s < 3; ++s) {
         const unsigned char slot = static_cast<unsigned char>(s);
-        m_daScaleCentre[slot] = PG_dWordCentre(kaScaleAxis[s], slot);
-        double factor = 0.0;
+        centre[s] = PG_dWordCentre(kaScaleAxis[s], slot);
+        double word = 0.0;
+        bool given = true;
         if (PG_ucGetTypeGD(kLetterP, 0) != 0)
-            factor = kScaleUnit * PG_dGetDataGD(kLetterP, 0);
+            word = PG_dGetDataGD(kLetterP, 0);
         else if (PG_ucGetTypeGD(kaScaleOwn[s], 0) != 0)
-            factor = kScaleUnit * PG_dGetDataGD(kaScaleOwn[s], 0);
+            word = PG_dGetDataGD(kaScaleOwn[s], 0);
         else
-            factor = kScaleUnit * PG_dParam(M::kdDefaultScale0 + s);
-        PG_vSetScaleFactor(slot, factor);
+            word = PG_dParam(M::kdDefaultScale0 + s), given = false;
+        // A centre or factor word beyond the axis's reach or any word's range scales nothing: the block is
+        // refused and the scaling in force stays.
+        if ((PG_ucGetTypeGD(kaScaleAxis[s], 0) != 0 && !PG_bValueInRange(centre[s], slot)) ||
+            (given && !PG_bValueInRange(word))) {
+            PG_bRefuse(ERR_ADDRESS_DATA);
+            return;
+        }
+        factor[s] = kScaleUnit * word;
+    }
+    for (int s = 0; s < 3; ++s) {
+        const unsigned char slot = static_cast<unsigned char>(s);
+        m_daScaleCentre[slot] = centre[s];
+        PG_vSetScaleFactor(slot, factor[s]);
     }
 }
 

@@ -99,11 +99,14 @@ TEST_P(PG_DispatchUnsupported, RaisesTheUnsupportedErrorAndWritesNothing) {
     t.action(GetParam().code);
     t.action(302); // F word behind it: must not run
     t.letter('F', 250.0);
+    const double feedBefore = t.pg.PG_dGetFeed();
     EXPECT_EQ(t.pg.PG_bPathGenProcess(), 0) << GetParam().name;
     EXPECT_EQ(t.w.err.ERR_nGetLastError(), PG_CPathGen::kErrUnsupported) << GetParam().name;
     EXPECT_EQ(t.w.err.ERR_nGetStatus(), ERR_CIPR::kStatusInterpreter);
+    EXPECT_EQ(t.w.err.ERR_nGetDetail(), GetParam().code)
+        << "the alarm says which function: " << GetParam().name;
     EXPECT_EQ(t.q().nWriteIdx, 0) << GetParam().name;
-    EXPECT_EQ(t.pg.PG_dGetFeed(), 0.0) << GetParam().name;
+    EXPECT_EQ(t.pg.PG_dGetFeed(), feedBefore) << GetParam().name;
     // The alarm shows the block.
     char text[ERR_CIPR::kTextCapacity] = {};
     int status = 0;

@@ -272,6 +272,42 @@ INSTANTIATE_TEST_SUITE_P(Limits, PG_SoftLimit,
                                            TLimitCase{"inside, with M30 in the block", 50.0, true, 0.0, 1},
                                            TLimitCase{"limits switched off", 500.0, false, 1.0, 1}));
 
+// The soft limits are machine positions: they hold for an axis once it has returned to its reference
+// point (the flags a reset takes from the reference-return end word). A position that no word could give
+// is refused on any axis, referenced or not, limits switched on or off.
+TEST(PG_SoftLimit, HoldOnceTheAxisIsReferencedAndARunawayPositionAlways) {
+    struct TCase {
+        const char* name;
+        std::uint32_t referenced; // end bits by machine axis
+        double softSwitch, z;
+        unsigned char expected;
+    };
+    const TCase cases[] = {
+        {"not referenced: beyond the limit, not checked", 0u, 0.0, 500.0, 1},
+        {"referenced: beyond the limit", 1u << 4, 0.0, 500.0, 0},
+        {"another axis referenced", 1u << 3, 0.0, 500.0, 1},
+        {"not referenced: a runaway position", 0u, 0.0, 1e30, 0},
+        {"limits off: a runaway position", 1u << 4, 1.0, -1e20, 0},
+        {"limits off: no number", 1u << 4, 1.0, std::nan(""), 0},
+    };
+    for (const TCase& c : cases) {
+        TST_PathGenWorld t;
+        t.w.onPoll = interpolatorDrains;
+        t.axis(2, 4);
+        t.referenced(c.referenced);
+        t.w.sys(L::nSoftLimitSwitch(0, 4)) = c.softSwitch;
+        t.w.sys(L::nSoftLimitMin(0, 4)) = -100.0;
+        t.w.sys(L::nSoftLimitMax(0, 4)) = 100.0;
+        t.pg.PG_vGenInit(PG_BK_LINEAR);
+        t.pg.PG_vGenWorkPos(2, c.z);
+        EXPECT_EQ(t.pg.PG_bGenFrame(-1, 1, 1, 1, 1), c.expected) << c.name;
+        EXPECT_EQ(t.q().nWriteIdx, c.expected) << c.name;
+        if (c.expected == 0) {
+            EXPECT_EQ(t.w.err.ERR_nGetLastError(), 82) << c.name;
+        }
+    }
+}
+
 TEST(PG_SoftLimit, AxesThatDoNotMoveOrHaveNoMachineAxisAreNotChecked) {
     TST_PathGenWorld t;
     t.axis(0, 0);

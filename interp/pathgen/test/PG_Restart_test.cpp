@@ -149,6 +149,11 @@ TEST(PG_Restart, ReferenceReturnFlagsFollowTheEndBits) {
     EXPECT_TRUE(r.pg.PG_bZeroReturned(0));
     EXPECT_FALSE(r.pg.PG_bZeroReturned(1));
     EXPECT_TRUE(r.pg.PG_bZeroReturned(2));
+    // An axis homed after the reset counts from the next cycle start on.
+    r.w.word(M::kbRefEndWord) |= 1u << 1;
+    EXPECT_FALSE(r.pg.PG_bZeroReturned(1));
+    r.pg.PG_vCycleStart();
+    EXPECT_TRUE(r.pg.PG_bZeroReturned(1));
 }
 
 } // namespace

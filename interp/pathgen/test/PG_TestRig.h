@@ -81,6 +81,12 @@ struct PG_TestRig {
                                    {18, EXE_MC_ROTATE_OFF},
                                    {20, EXE_MC_RPOLAR_OFF}})
             act.usaModal[group] = code;
+        // Every axis has returned to its reference point (the soft limits hold), and a feed of 100 is in
+        // force (a feed motion needs one).
+        w.word(4u * static_cast<std::size_t>(MAP_Layout::nFPathWord(0, 17))) = 0xFFFFFFFFu;
+        pg.PG_vEtcZeroReturnCheck();
+        word('F', 100.0);
+        pg.PG_vFeed();
         newBlock();
     }
 

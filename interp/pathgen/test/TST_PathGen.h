@@ -39,6 +39,17 @@ struct TST_PathGenWorld {
         act().nLine = 10;
         std::strcpy(act().szProgName, "O0001");
         act().ucSingleBlk = 0;
+        // Every axis has returned to its reference point (the soft limits hold), and a feed of 100 is in
+        // force (a feed motion needs one).
+        referenced(0xFFFFFFFFu);
+        letter('F', 100.0);
+        pg.PG_vFeed();
+        act().taLetter['F' - 'A'] = EXE_TLetter{};
+    }
+    // The reference-return end bits by axis slot, taken as a reset takes them.
+    void referenced(std::uint32_t bits) {
+        w.word(4u * static_cast<std::size_t>(MAP_Layout::nFPathWord(0, 17))) = bits;
+        pg.PG_vEtcZeroReturnCheck();
     }
 
     PG_TAFQue* ring() { return w.ringPtr(); }
@@ -61,7 +72,11 @@ struct TST_PathGenWorld {
     }
     void mcode(int m) { act().naMCode[act().ucMCnt++] = m; }
     // Program axis `slot` of path 0 is machine axis `axis`.
-    void axis(int slot, int machineAxis) { w.sys(MAP_Layout::nAxisSlot(0, slot)) = machineAxis + 1.0; }
+    // The reference-return flags follow, as a reset takes them.
+    void axis(int slot, int machineAxis) {
+        w.sys(MAP_Layout::nAxisSlot(0, slot)) = machineAxis + 1.0;
+        pg.PG_vEtcZeroReturnCheck();
+    }
     // The interpolator has run out the ring: empty and motion ended (what the end-of-motion wait needs).
     void drained() {
         q().nReadIdx = q().nWriteIdx;

@@ -26,7 +26,8 @@ int PA_CProgFile::PA_nReadLine(char* text, bool& atEnd) {
     int length = 0;
     atEnd = false;
     while (length < PA_kMaxLineLength) {
-        const int c = std::getc(m_pFile);
+        // The feeder's thread alone reads this file: the stream's own lock is not needed per character.
+        const int c = getc_unlocked(m_pFile);
         if (c == EOF) {
             if (std::ferror(m_pFile)) return -1;
             atEnd = true;
@@ -43,10 +44,13 @@ PA_TChunkEnd PA_CProgFile::PA_nReadChunk(PA_TPData& data, PA_TClean clean, const
     if (!m_pFile) return PA_TChunkEnd::ReadError;
     int k = 0;
     int lineCounter = 0;
+    // Where each line starts: asked of the stream once, then counted on by the lengths read.
+    long position = std::ftell(m_pFile);
+    int lastLength = 0;
     while (k < PA_kBlockCount) {
         if (exit.load(std::memory_order_relaxed)) return PA_TChunkEnd::Exited;
         PA_TPBlock& record = data.atBlock[k];
-        const long position = std::ftell(m_pFile);
+        position += lastLength;
         if (position < 0 || position > INT32_MAX) return PA_TChunkEnd::ReadError;
         record.lPosition = static_cast<std::int32_t>(position);
         record.lLine = data.lReqLine + lineCounter;
@@ -54,6 +58,7 @@ PA_TChunkEnd PA_CProgFile::PA_nReadChunk(PA_TPData& data, PA_TClean clean, const
         bool atEnd = false;
         const int length = PA_nReadLine(record.szText, atEnd);
         if (length < 0) return PA_TChunkEnd::ReadError;
+        lastLength = length;
         if (length == 0) {
             // Nothing more: the record at k stays as the marker of where the next chunk starts.
             record.szText[0] = '\0';

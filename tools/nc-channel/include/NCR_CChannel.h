@@ -35,6 +35,11 @@ struct NCR_TResult {
     unsigned char ucError = 0; // interpreter error number
     int nFeederError = -1;     // the feeder's error number (status 1)
     long lRecords = 0;         // records read
+    // The last error's alarm block text (the program it was raised in), its program line, and its detail
+    // (error 30: the action code of a function not part of this build; -1 none).
+    std::string sErrorText;
+    unsigned long ulErrorLine = 0;
+    int nErrorDetail = -1;
     // Every alarm the run raised, in ascending order, as the alarm display would list them from the alarm
     // words: also those after which the block went on (an M code outside the allowed list). Where several
     // numbers share one bit, the bit is named by the last error when that is one of them, else by the

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "CAL_CCalc.h"
@@ -18,6 +19,7 @@
 #include "NCR_Families.h"
 #include "PA_CPAccess.h"
 #include "PA_TPData.h"
+#include "PG_CPathGen.h"
 #include "PG_TAutoFIFO.h"
 #include "qv/rt/clock.h"
 #include "qv/rt/semaphore.h"
@@ -31,9 +33,17 @@ constexpr unsigned char kPath = 0;
 constexpr char kChannel = IPR_CH_AUTO;
 constexpr const char* kDefaultMap = "System/QVMill.q2p";
 constexpr int kBlockSkipWord = 6; // G word of the path's signal block with the block-skip switches
-// The reader's look at an empty ring: a writer that commits a record every few microseconds fills the
-// 100 records in no less than a few hundred microseconds, so a 50 us nap never lets it fill the ring.
-constexpr std::chrono::microseconds kReaderNap{50};
+constexpr int kRefDoneWord = 17;  // F word of the path: reference return done, one bit per axis slot
+// The reader's naps at an empty ring. A writer that finds the ring full waits a whole millisecond, so the
+// reader must come back before 100 records are written; the first nap is short enough for a writer that
+// commits a record every microsecond. Each look then adapts the nap to what the last one found: a ring
+// found more than three-quarters full halves it, one found less than a quarter full lengthens it by half,
+// so that a look takes some half a ring and the reader wakes no more often than that needs.
+constexpr long kNapStartUs = 50;
+constexpr long kNapMinUs = 5;
+constexpr long kNapMaxUs = 400;
+constexpr long kNapFullRecords = 75;  // records found at one look: the nap was too long
+constexpr long kNapEmptyRecords = 25; // records found at one look: the nap may be longer
 constexpr int kQuietPolls = 200; // naps without a record (~10 ms and more) before the reader polls per ms
 constexpr int kLastAlarm = 89;   // the highest error number with a bit of its own; above, one catch-all bit
 
@@ -216,6 +226,10 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
         rdSys(*m_pMap, nAxisSlot(kPath, slot)) = 1.0 + axis;
     }
     rdSys(*m_pMap, nMotionEnd(kPath)) = 1.0;
+    // The machine the records are read for has returned every axis to its reference point, as the
+    // interpolator reports after homing: the interpreter's first reset takes the flags, and the soft
+    // limits hold.
+    rulSysWord(*m_pMap, nFPathWord(kPath, kRefDoneWord)) = 0xFFFFFFFFu;
 
     m_pFeeder = std::make_unique<PA_CPAccess>(m_pMaps.get(), m_pData.get(), nullptr, kChannel, kPath, 1,
                                               m_pRing.get());
@@ -224,6 +238,13 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
         return false;
     }
     m_pInterp = family->pMake(m_pMap.get(), m_pBMap.get(), m_pData.get(), m_pRing.get(), kChannel, kPath);
+    // This reader drains the ring within one of its naps, not once an interpolator cycle: a writer that
+    // finds the ring full looks again after as long, instead of idling the millisecond it waits for the
+    // interpolator.
+    if (PG_CPathGen* pathGen = m_pInterp->IPR_pGetPathGen())
+        pathGen->PG_vSetSleep(
+            [](void*, unsigned) { std::this_thread::sleep_for(std::chrono::microseconds(kNapStartUs)); },
+            nullptr);
     return true;
 }
 
@@ -272,9 +293,15 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
     const int startsBefore = ipr.IPR_nGetStartCount();
     ipr.IPR_vSetCycStart();
 
+    // A nap as short as asked: the default slack of a timer (50 us) would double the short ones.
+    const int oldSlack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    prctl(PR_SET_TIMERSLACK, 1, 0, 0, 0);
+
     const auto start = std::chrono::steady_clock::now();
     bool finishing = false;
     int emptyPolls = 0;
+    long napUs = kNapStartUs;
+    long taken = 0; // records taken since the last nap
     for (;;) {
         const std::int32_t read = PG_RingIndex::nValid(PG_RingIndex::nLoad(ring.nReadIdx));
         if (read != PG_RingIndex::nLoad(ring.nWriteIdx)) {
@@ -287,8 +314,14 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
             PG_RingIndex::vStore(ring.nReadIdx, next);
             PG_RingIndex::vStore(ring.nCopiedReadIdx, next);
             emptyPolls = 0;
+            ++taken;
             continue;
         }
+        if (taken >= kNapFullRecords)
+            napUs = napUs / 2 > kNapMinUs ? napUs / 2 : kNapMinUs;
+        else if (taken > 0 && taken <= kNapEmptyRecords)
+            napUs = napUs + napUs / 2 < kNapMaxUs ? napUs + napUs / 2 : kNapMaxUs;
+        taken = 0;
         // The ring is empty and its last record done.
         if (load(motionEnd) != 1.0) store(motionEnd, 1.0);
         // As the operator shell does, a map-file save request of the macro variables is taken; the
@@ -318,13 +351,17 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
         // ring and falling into its own 1 ms wait; once the writer has gone quiet, a look per millisecond
         // as the interpolator's cycle does.
         if (++emptyPolls < kQuietPolls)
-            std::this_thread::sleep_for(kReaderNap);
+            std::this_thread::sleep_for(std::chrono::microseconds(napUs));
         else
             qv::rt::sleepMs(1);
     }
+    if (oldSlack > 0) prctl(PR_SET_TIMERSLACK, oldSlack, 0, 0, 0);
     char text[ERR_CIPR::kTextCapacity] = {};
     unsigned long line = 0;
     ipr.IPR_vGetError(result.nStatus, result.ucError, text, line);
+    result.sErrorText = text;
+    result.ulErrorLine = line;
+    result.nErrorDetail = ipr.IPR_nGetErrorDetail();
     if (result.nStatus == ERR_CIPR::kStatusBlockFeeder)
         result.nFeederError = m_pFeeder->PA_rGetError().PA_nGetLastError();
     result.vAlarms = NCR_vRaisedAlarms(result.nStatus == ERR_CIPR::kStatusNone ? -1 : result.ucError);

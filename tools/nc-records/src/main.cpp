@@ -1,6 +1,8 @@
 // nc-records: runs an NC program through an interpreter channel of its own and prints every motion
-// record it gives, one line each, then "alarm=<error number>" for every alarm the run raised (in
-// ascending order; the one that stopped the run comes last).
+// record it gives, one line each, then one line for every alarm the run raised (in ascending order; the
+// one that stopped the run comes last): 'alarm=<number> "<text>"', and for the one that stopped the run
+// also ' line=<program line> program=<program name>'; an error 30 for a function this build lacks names
+// the function. An error of the block feeder is 'alarm=feeder:<number> "<text>"'.
 //
 //   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip SWITCHES] [--flags]
 //              PROGRAM.nc
@@ -19,6 +21,8 @@
 
 #include <unistd.h>
 
+#include "ERR_TErrorCodes.h"
+#include "NCR_AlarmText.h"
 #include "NCR_CChannel.h"
 #include "NCR_Format.h"
 #include "PG_TAutoFIFO.h"
@@ -86,24 +90,42 @@ int main(int argc, char** argv) {
             std::fclose(out);
             return usage(message.c_str());
         }
+        std::string line;
+        line.reserve(256);
         const NCR_TResult result = channel.NCR_tRun([&](const PG_TAutoFIFO& rec) {
-            const std::string line = NCR_sFormatRecord(rec, flags);
-            std::fprintf(out, "%s\n", line.c_str());
+            NCR_vFormatRecord(line, rec, flags);
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), out);
         });
         // Every alarm the run raised, the one that stopped it last: an alarm after which the run went on
         // (an M code outside the allowed list) is a fault of the program as well.
         const bool stopped = result.eEnd == NCR_TResult::kAlarm;
         for (unsigned char n : result.vAlarms)
-            if (!stopped || n != result.ucError) std::fprintf(out, "alarm=%d\n", n);
+            if (!stopped || n != result.ucError)
+                std::fprintf(out, "alarm=%d \"%s\"\n", n, NCR_pszAlarmText(n));
         switch (result.eEnd) {
         case NCR_TResult::kNormal:
             code = result.vAlarms.empty() ? 0 : 1;
             break;
         case NCR_TResult::kAlarm:
-            if (result.nStatus == 1)
-                std::fprintf(out, "alarm=feeder:%d\n", result.nFeederError);
-            else
-                std::fprintf(out, "alarm=%d\n", result.ucError);
+            if (result.nStatus == 1) {
+                std::fprintf(out, "alarm=feeder:%d \"%s\"\n", result.nFeederError,
+                             NCR_pszFeederText(result.nFeederError));
+            } else {
+                // The number, what it means (for a function this build lacks: which one), and where.
+                std::string text = NCR_pszAlarmText(result.ucError);
+                if (result.ucError == ERR_GCODE && result.nErrorDetail >= 0) {
+                    const char* name = NCR_pszActionName(result.nErrorDetail);
+                    text += ": function not available in this build: ";
+                    text += name ? name : "action " + std::to_string(result.nErrorDetail);
+                }
+                // An error raised outside a block (the end of the text) has no line.
+                if (result.ulErrorLine == 0 && result.sErrorText.empty())
+                    std::fprintf(out, "alarm=%d \"%s\"\n", result.ucError, text.c_str());
+                else
+                    std::fprintf(out, "alarm=%d \"%s\" line=%lu program=%s\n", result.ucError, text.c_str(),
+                                 result.ulErrorLine, result.sErrorText.c_str());
+            }
             code = 1;
             break;
         case NCR_TResult::kTimeOut:

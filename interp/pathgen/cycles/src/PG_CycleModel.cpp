@@ -298,6 +298,12 @@ unsigned char PG_CPathGen::PG_bRunCannedCycle(unsigned char countLetter, const T
         // The levels do not depend on the hole positioning, which leaves the drilling axis alone: they
         // are taken before any record, so that a refused peck count writes nothing.
         if (i == 0) {
+            // Every cycle feeds into its holes: without a feed (F0, a rigid tapping pitch of 0) or with a
+            // negative dwell it is refused before its first record.
+            if (rep.ucCnt == 1 && !(m_dFeed > 0.0))
+                return PG_bError(form.bRigid ? ERR_RIGID_TAP : ERR_ADDRESS_DATA);
+            if (rep.ucCnt == 1 && (m_tCyc.dP < 0.0 || !PG_bValueInRange(m_tCyc.dP)))
+                return PG_bError(ERR_ADDRESS_DATA);
             PG_vCycLevels(rep.ucSlot, depth, mode);
             if (form.bPecks) {
                 const double distance = m_tCyc.dBottom - m_tCyc.dRLevel;

@@ -41,6 +41,8 @@ unsigned char PG_CPathGen::PG_bGenRgdTap(char phase, char direction) {
         if (m_nSpindle == 0) return PG_bError(ERR_RIGID_TAP);
         pitch = m_dFeed / m_nSpindle;
     }
+    // A pitch of 0 (F0) would hold the axis while the spindle turns.
+    if (!(pitch > 0.0)) return PG_bError(ERR_RIGID_TAP);
     rec->rdAt(PG_TAutoFIFO::kbTapPitch) = pitch;
     return 1;
 }
