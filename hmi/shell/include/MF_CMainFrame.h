@@ -39,6 +39,7 @@ class MF_CAliveCheck;
 class MF_CHeartbeat;
 class MF_CKernelLink;
 class MF_CPanel;
+class MF_CProdHistory;
 class MF_CRtProcesses;
 class QSystemTrayIcon;
 struct GUI_TBitmap;
@@ -130,6 +131,8 @@ public:
     const QImage& picture() const { return m_oPicture; }
     int accessKind() const { return m_nAccess; }
     bool hasTrayIcon() const { return m_pTray != nullptr; }
+    // The production history while it records (the database opened), else nullptr.
+    MF_CProdHistory* prodHistory() const { return m_pHistory.get(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -173,6 +176,11 @@ private:
     void vFunctionKeyWord(UINT msg, UINT key);
     void vHandOverEditor();
     bool bScreenDefined(int screen) const;
+    // production history (MF_History.cpp)
+    void vOpenProdHistory();
+    void vUpdateProdHistory();
+    int nSaveProdHistory();
+    void vCloseProdHistory();
 
     std::uint32_t& rWord(std::size_t byte) const;
     double& rDouble(std::size_t byte) const;
@@ -213,6 +221,8 @@ private:
     bool m_bStartupDone = false, m_bShown = false, m_bSaving = false, m_bShutDown = false;
     QImage m_oPicture;
     std::array<QTimer, kMF_Timers> m_aTimer;
+    std::unique_ptr<MF_CProdHistory> m_pHistory;
+    QTimer m_oHistoryTimer; // timer 345
 
     // timer state
     enum Latch { kLatchAuto, kLatchMdi, kLatchDnc, kLatchZrn, kLatchHandle, kLatchJog, kLatchEdit, kLatches };

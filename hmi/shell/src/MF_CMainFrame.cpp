@@ -26,6 +26,7 @@
 #include "MF_Board.h"
 #include "MF_CKernelLink.h"
 #include "MF_CPanel.h"
+#include "MF_CProdHistory.h"
 #include "MF_CRtProcesses.h"
 #include "MF_CSupervision.h"
 #include "MF_MainFrameMap.h"
@@ -454,6 +455,9 @@ int MF_CMainFrame::nOnCreate() {
     MAP_Atomic::vStore(*reinterpret_cast<std::uint8_t*>(MAP_Layout::pszSys(*map, MAP_Layout::kbStartGate)),
                        std::uint8_t{1});
 
+    // 24. The production history.
+    vOpenProdHistory();
+
     // 26-28. Start-up done; the heartbeat, the MDI editor, the tray icon.
     m_bStartupDone = true;
     m_pHeartbeat = std::make_unique<MF_CHeartbeat>(m_pKernel->ctrl());
@@ -492,9 +496,11 @@ void MF_CMainFrame::vStopTimer(int id) {
     if (id > 0 && id < kMF_Timers) m_aTimer[id].stop();
 }
 bool MF_CMainFrame::timerActive(int id) const {
+    if (id == kMF_TimerHistory) return m_oHistoryTimer.isActive();
     return id > 0 && id < kMF_Timers && m_aTimer[id].isActive();
 }
 int MF_CMainFrame::timerInterval(int id) const {
+    if (id == kMF_TimerHistory) return m_oHistoryTimer.interval();
     return id > 0 && id < kMF_Timers ? m_aTimer[id].interval() : 0;
 }
 
@@ -561,6 +567,8 @@ void MF_CMainFrame::vShutdown() {
         MAP_Atomic::vStore(
             *reinterpret_cast<std::uint8_t*>(MAP_Layout::pszSys(*map, MAP_Layout::kbStartGate)),
             std::uint8_t{0});
+    // 3. The last save of the production history.
+    vCloseProdHistory();
     vStopTimer(kMF_TimerBMapSave);
     // 6-7. The panel, the timers, the block feeders.
     m_pPanel.reset();

@@ -9,6 +9,7 @@
 
 #include "FL_FindNoCase.h"
 #include "MAP_CMapMnger.h"
+#include "MF_CProdHistory.h"
 #include "MF_CSupervision.h"
 #include "MF_MainFrameMap.h"
 #include "MapAtomic.h"
@@ -81,6 +82,10 @@ void MF_CMainFrame::vWithDc(const std::function<void(OD_CDC&)>& draw) {
 
 void MF_CMainFrame::vOnTimer(int id) {
     if (!m_bStartupDone || m_nScreen == -1 || systemMap() == nullptr) return;
+    if (id == kMF_TimerHistory) { // draws nothing
+        nSaveProdHistory();
+        return;
+    }
     vWithDc([&](OD_CDC& dc) {
         switch (id) {
         case kMF_TimerRefresh:

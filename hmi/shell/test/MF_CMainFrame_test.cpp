@@ -14,6 +14,7 @@
 #include "MAP_TData.h"
 #include "MF_CMainFrame.h"
 #include "MF_CPanel.h"
+#include "MF_CProdHistory.h"
 #include "MF_CUnattendedRun.h"
 #include "MF_MessageBox.h"
 #include "MapAtomic.h"
@@ -88,6 +89,11 @@ TEST_F(MainFrame, BootsWithoutProcessesIntoTheFirstScreen) {
     EXPECT_EQ(frame_->accessKind(), 2) << "the analog board on the simulated PCI bus";
     EXPECT_FALSE(frame_->hasTrayIcon()) << "no tray offscreen";
     EXPECT_EQ(dbl(338144), 1.0) << "the board is found for this run";
+    // The root has no history database: none is recorded, none is made, and the baseline does nothing.
+    EXPECT_EQ(frame_->prodHistory(), nullptr);
+    EXPECT_FALSE(frame_->timerActive(kMF_TimerHistory));
+    frame_->vOnTimer(kMF_TimerHistory);
+    EXPECT_FALSE(fs::exists(root + "AEData"));
 
     // The shut-down writes the map files; the parameter file keeps its own board-found value.
     frame_->vShutdown();

@@ -15,6 +15,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <sqlite3.h>
+
 #include "MAP_TData.h"
 #include "MapAtomic.h"
 #include "qv/rt/shared_block.h"
@@ -171,7 +173,7 @@ std::string processesOf(const std::string& root) {
 class ShellRun : public ShellProgram {
 protected:
     // machineLines: lines added to the default machine's parameter list; none: its parameter file as built.
-    void runToEndPoint(const std::string& machineLines) {
+    void runToEndPoint(const std::string& machineLines, const std::string& program = "SHORT") {
         for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
             fs::create_symlink(install + p, root + p);
         rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
@@ -186,8 +188,8 @@ protected:
         fs::create_directories(root + "NC");
         // A rapid move at the panel's rapid override switch, a feed move at its feed override switch (Z
         // stands at its top at machine zero).
-        std::ofstream(root + "NC/SHORT.nc") << "G90 G00 X2. Y1. Z-1.\nG01 X5. Y2. F600.\nM30\n";
-        start({"--run-program", "SHORT"});
+        std::ofstream(root + "NC/" + program + ".nc") << "G90 G00 X2. Y1. Z-1.\nG01 X5. Y2. F600.\nM30\n";
+        start({"--run-program", program});
         EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
         const std::string out = read("out.txt");
         for (const char* tag : {"IPR", "IPO", "PLC", "POS"})
@@ -201,7 +203,7 @@ protected:
         EXPECT_NEAR(y, 2000, 20);
         EXPECT_NEAR(z, -1000, 20);
         EXPECT_LT(out.find("position (counts): X"), final) << "the positions as they move come first";
-        EXPECT_NE(out.find("program SHORT ended"), std::string::npos);
+        EXPECT_NE(out.find("program " + program + " ended"), std::string::npos);
         EXPECT_EQ(namedObjects(), "");
         EXPECT_EQ(processesOf(root), "");
     }
@@ -210,6 +212,47 @@ protected:
 TEST_F(ShellRun, TheDefaultMachineRunsAProgramAtThePanelOnTheSimulatedBoard) {
     runToEndPoint("");
     EXPECT_TRUE(hasLine(370, 10, "NC Card is detected!"));
+    EXPECT_FALSE(fs::exists(root + "AEData")) << "without a history database none is made";
+}
+
+// The rows of a query on a history database, each column as text.
+std::vector<std::vector<std::string>> historyRows(const std::string& path, const char* sql) {
+    std::vector<std::vector<std::string>> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::vector<std::string> row;
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    row.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                out.push_back(row);
+            }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// The installation's empty history, 30 days kept and a save a second: the run and the closing save leave
+// today's machine row with the parts the run produced and one row of its model.
+TEST_F(ShellRun, TheRunIsRecordedInTheInstallationsHistory) {
+    fs::create_directories(root + "AEData");
+    const std::string db = root + "AEData/Prohistory.mdb";
+    fs::copy_file(install + "AEData/Prohistory.mdb", db);
+    runToEndPoint("3  0  23    30      history: 30 days kept\n3  0  24    1       history: a save a second\n",
+                  "DEMO");
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &tm);
+    // A fresh root starts the part counter at 0; the program's M30 counts one part.
+    EXPECT_EQ(historyRows(db, "SELECT production_date, production_num FROM manage_history"),
+              (std::vector<std::vector<std::string>>{{today, "1"}}));
+    EXPECT_EQ(historyRows(db, "SELECT production_date, model_name, production_num FROM product_history"),
+              (std::vector<std::vector<std::string>>{{today, "DEMO", "1"}}));
+    EXPECT_FALSE(fs::exists(db + "-journal"));
 }
 
 // Without a board the position loop drives its own drive simulation, which gives the machine's contacts.
