@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "DNC_TestPorts.h"
+#include "MAP_CMapMnger.h"
 #include "MAP_TData.h"
+#include "MapAtomic.h"
 #include "MapLayout.h"
 #include "PA_CError.h"
+#include "PA_CPAccess.h"
 #include "PA_TPDNCBuff.h"
 #include "PG_AFQueLayout.h"
 
@@ -336,4 +339,53 @@ TEST(PA_CDNCAccess, AFramingErrorOnTheLineIsTheSerialReceiveErrorAndNoBlock) {
     EXPECT_EQ(error.PA_nGetLastError(), PA_ERR_SERIAL_RECV);
     EXPECT_EQ(dnc.PA_rGetEngine().GetStatus(), kDNC_StRunError);
     EXPECT_EQ(dnc.PA_rGetEngine().GetError(), kDNC_ErrFrame);
+}
+
+// Through the feeder's handshake: the AUTO feeder with the display ring serves DNC operation, and its end
+// while a serial read waits lets the waiting interpreter go with a reset.
+TEST(PA_CDNCAccess, TheFeederWithTheDisplayRingServesDncAndEndsWhileAReadWaits) {
+    CountingClock clock;
+    PtyPorts ports(clock);
+    PtyPair pty;
+    auto map = std::make_unique<MAP_TData>();
+    auto data = std::make_unique<PA_TPData>();
+    auto buff = std::make_unique<PA_TPDNCBuff>();
+    MAP_CMapMnger maps(map.get());
+    std::snprintf(MAP_Layout::pszSys(*map, MAP_Layout::kbSysRoot), MAP_Layout::kSysRootCap, "%s/",
+                  ports.folder().c_str());
+    ports.map("COM1", pty.slavePath());
+    MAP_Layout::rdSys(*map, MAP_Layout::nKind1(0, 1)) = 9600;
+    MAP_Layout::rdSys(*map, MAP_Layout::nKind1(0, 3)) = 2;
+    MAP_Layout::rdSys(*map, MAP_Layout::nKind1(0, 5)) = 7;
+    MAP_Layout::rdSys(*map, MAP_Layout::nKind1(0, 7)) = 1;
+    MAP_Layout::rdSys(*map, MAP_Layout::nKind1(0, 9)) = 3;
+    char cons[PA_kSemNameSize], prod[PA_kSemNameSize];
+    PA_vFormatSemNames(0, 0, cons, prod);
+    qv::rt::Semaphore::remove(cons); // counts an earlier run of this instance left
+    qv::rt::Semaphore::remove(prod);
+    auto feeder = std::make_unique<PA_CPAccess>(&maps, data.get(), buff.get(), 0, 0, 1, nullptr);
+    feeder->PA_vSetMethod(PA_METHOD_DNC);
+    auto consSem = qv::rt::Semaphore::open(cons);
+    auto prodSem = qv::rt::Semaphore::open(prod);
+    ASSERT_TRUE(consSem && prodSem);
+    data->bRequest = PA_REQ_OPEN;
+    std::snprintf(data->szProgName, sizeof data->szProgName, "%s", PA_kDncName);
+    data->lReqLine = 1;
+    consSem->release();
+    ASSERT_EQ(pty.read(1), std::string(1, kDNC_Dc1));
+    pty.write("N1 G01 X1\nN2 M98 P5\n");
+    ASSERT_EQ(prodSem->wait(std::chrono::seconds(30)), qv::rt::WaitResult::Acquired);
+    EXPECT_EQ(data->bReply, PA_REP_BLOCKS);
+    ASSERT_EQ(data->bBlockCount, 3);
+    EXPECT_STREQ(data->atBlock[2].szText, PA_kDncFiller);
+    EXPECT_EQ(buff->lWriteIdx, 2);
+    // The next chunk waits for lines that do not come; the feeder's end ends it.
+    data->bRequest = PA_REQ_NEXT;
+    consSem->release();
+    waitFor([] { return false; }, 200); // the read has begun (the feeder's own ports sleep for real)
+    feeder.reset();
+    ASSERT_EQ(prodSem->wait(std::chrono::seconds(30)), qv::rt::WaitResult::Acquired);
+    EXPECT_EQ(MAP_Atomic::ucLoad(data->bReply), PA_REP_RESET);
+    qv::rt::Semaphore::remove(cons);
+    qv::rt::Semaphore::remove(prod);
 }
