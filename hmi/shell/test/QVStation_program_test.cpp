@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -291,14 +292,17 @@ TEST_F(ShellRun, TheDefaultMachineRunsAProgramFromTheSerialLineInDncOperation) {
     EXPECT_NEAR(z, 0, 20);
     // On its way the rectangle reached X 50 and Y 30 (1000 counts a millimetre).
     int xMax = 0, yMax = 0;
+    bool yRunsAtX50 = false; // the second side: X holds 50 while Y runs to 30
     for (std::size_t at = out.find("position (counts): "); at != std::string::npos;
          at = out.find("position (counts): ", at + 1)) {
         int px = 0, py = 0, pz = 0;
         if (std::sscanf(out.c_str() + at, "position (counts): X %d Y %d Z %d", &px, &py, &pz) == 3) {
             xMax = std::max(xMax, px);
             yMax = std::max(yMax, py);
+            yRunsAtX50 = yRunsAtX50 || (std::abs(px - 50000) <= 100 && py > 5000 && py < 25000);
         }
     }
+    EXPECT_TRUE(yRunsAtX50) << out;
     EXPECT_NEAR(xMax, 50000, 100) << out; // a corner overshoots a little
     EXPECT_NEAR(yMax, 30000, 100) << out;
     EXPECT_NE(out.find("program DNC ended"), std::string::npos);
