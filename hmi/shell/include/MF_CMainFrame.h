@@ -41,6 +41,8 @@ class MF_CKernelLink;
 class MF_CPanel;
 class MF_CProdHistory;
 class MF_CRtProcesses;
+class MF_CSerialKeys;
+struct MF_TSerialKeyMsg;
 class QSystemTrayIcon;
 struct GUI_TBitmap;
 
@@ -72,7 +74,8 @@ enum MF_ETimer : int {
     kMF_TimerDisplays = 4,
     kMF_TimerReset = 5, // one shot: ends the reset pulse
     kMF_TimerBMapSave = 6,
-    kMF_Timers = 7, // ids 1-6
+    kMF_TimerSerialKeys = 7, // the serial key link, while its port is open
+    kMF_Timers = 8,          // ids 1-7
 };
 
 // The shell's own messages.
@@ -117,6 +120,8 @@ public:
     bool startupDone() const { return m_bStartupDone; }
     MAP_TData* systemMap() const;
     MAP_TBData* backupMap() const { return m_tpBMap; }
+    // True while the serial key link's port is open.
+    bool serialKeysOpen() const;
     // The position loop's buffer (IP_BUF) while the shell has it, else nullptr.
     std::uint8_t* ipoBuffer() const { return m_oIpBuf ? m_oIpBuf->as<std::uint8_t>() : nullptr; }
     MF_CPanel* panel() const { return m_pPanel.get(); }
@@ -175,6 +180,7 @@ private:
     void vResetKey();
     void vFunctionKeyWord(UINT msg, UINT key);
     void vHandOverEditor();
+    bool bSerialKeyToFocus(const MF_TSerialKeyMsg& msg);
     bool bScreenDefined(int screen) const;
     // production history (MF_History.cpp)
     void vOpenProdHistory();
@@ -200,6 +206,7 @@ private:
     std::unique_ptr<CPLCLoader> m_pLadder;
     std::unique_ptr<PA_CPAccess> m_pAutoFeeder, m_pMdiFeeder;
     std::unique_ptr<MF_CRtProcesses> m_pRt;
+    std::unique_ptr<MF_CSerialKeys> m_pSerialKeys;
     std::unique_ptr<MF_CAliveCheck> m_pAlive;
     std::unique_ptr<MF_CHeartbeat> m_pHeartbeat;
     std::unique_ptr<MF_CPanel> m_pPanel;

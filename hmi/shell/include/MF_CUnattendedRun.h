@@ -23,6 +23,9 @@
 
 class MF_CMainFrame;
 
+// The program "DNC" is the serial line's: the mode selector goes to DNC instead, and the program comes over
+// the DNC line's port while it runs.
+//
 // The program of the run: "--run-program NAME", "--run-program=NAME" or QV_RUN_PROGRAM; empty for none.
 // An option without its name gives nothing.
 std::string MF_sRunProgram(int argc, char** argv);
@@ -71,6 +74,7 @@ private:
     EStep m_eStep = EStep::kSelect;
     int m_nLooks = 0; // looks in the current step
     int m_nStill = 0;
+    int m_nMode = 0; // the mode selector's position of the run: AUTO, or DNC for the serial line
     bool m_bCycleSeen = false;
     std::vector<int> m_vAxes; // the machine axes of the path's slots, in slot order
     std::vector<int> m_vLast;

@@ -28,6 +28,7 @@
 #include "MF_CPanel.h"
 #include "MF_CProdHistory.h"
 #include "MF_CRtProcesses.h"
+#include "MF_CSerialKeys.h"
 #include "MF_CSupervision.h"
 #include "MF_MainFrameMap.h"
 #include "MF_MessageBox.h"
@@ -102,6 +103,7 @@ constexpr int kBootLinePause = 1000; // "Finish!" stays this long before the boo
 constexpr int kRestorePause = 100;   // after the real-time files are put back
 constexpr int kFirstProgressLine = 5;
 constexpr int kScreens = 200;
+constexpr int kSerialKeyPeriod = 100; // ms between two looks at the serial keys
 
 void vDefaultSleep(int ms) {
     usleep(static_cast<useconds_t>(ms) * 1000);
@@ -449,6 +451,11 @@ int MF_CMainFrame::nOnCreate() {
         vStopTimer(kMF_TimerBMapSave);
     }
 
+    // 22. The serial key link, when the DNC link has a port number.
+    m_pSerialKeys = std::make_unique<MF_CSerialKeys>(
+        map, m_pError.get(), [this](const MF_TSerialKeyMsg& msg) { return bSerialKeyToFocus(msg); });
+    if (m_pSerialKeys->bStart()) vStartTimer(kMF_TimerSerialKeys, kSerialKeyPeriod);
+
     // 23. The gate opens last: from now on the position loop's tick runs.
     m_pAlive = std::make_unique<MF_CAliveCheck>(map, m_pError.get());
     m_pAlive->vClear();
@@ -478,6 +485,21 @@ int MF_CMainFrame::nOnCreate() {
         }
     }
     return kMF_StrNone;
+}
+
+bool MF_CMainFrame::serialKeysOpen() const {
+    return m_pSerialKeys && m_pSerialKeys->bOpen();
+}
+
+bool MF_CMainFrame::bSerialKeyToFocus(const MF_TSerialKeyMsg& msg) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) return false;
+    if (focus == this) {
+        lWindowProc(msg.message, msg.wParam, 1);
+        return true;
+    }
+    MF_vSendKeyToWidget(focus, msg);
+    return true;
 }
 
 void MF_CMainFrame::vHandOverEditor() {
@@ -570,6 +592,10 @@ void MF_CMainFrame::vShutdown() {
     // 3. The last save of the production history.
     vCloseProdHistory();
     vStopTimer(kMF_TimerBMapSave);
+    // 5. The serial key link: its transfer aborted, the port disconnected, the engine gone.
+    if (m_pSerialKeys) m_pSerialKeys->vStop();
+    vStopTimer(kMF_TimerSerialKeys);
+    m_pSerialKeys.reset();
     // 6-7. The panel, the timers, the block feeders.
     m_pPanel.reset();
     GUI_vDestroyBitmap(m_pPanelBottom);

@@ -15,6 +15,7 @@
 #include "MapLayout.h"
 #include "OPC_CPush.h"
 #include "OPC_CRotary.h"
+#include "PA_TPData.h"
 
 namespace L = MAP_Layout;
 
@@ -78,7 +79,7 @@ bool MF_CUnattendedRun::bMachineReady() const {
     const std::uint32_t f0 = MAP_Atomic::ulLoad(L::rulSysWord(map, L::nFPathWord(kPath, kwReady)));
     const std::uint32_t mode = MAP_Atomic::ulLoad(L::rulSysWord(map, L::nModeStatusWord(kPath)));
     return (f0 & kNcAndServoReady) == kNcAndServoReady &&
-           (mode & MAP_Atomic::ulBit(L::kModeStatusBit0 + L::kAuto)) != 0;
+           (mode & MAP_Atomic::ulBit(L::kModeStatusBit0 + m_nMode)) != 0;
 }
 
 bool MF_CUnattendedRun::bCycleRunning() const {
@@ -126,7 +127,9 @@ void MF_CUnattendedRun::vLook() {
             return vFail("the shell did not start up");
         if (m_rFrame.panel() == nullptr || m_rFrame.panel()->rotary(kMF_Rotary2034) == nullptr)
             return vFail("the machine has no operator panel to run " + m_sProgram + " from");
-        if (!m_rFrame.bSelectMainProgram(m_sProgram))
+        // "DNC" names the serial line: the program comes over the port in DNC operation.
+        const bool dnc = m_sProgram == PA_kDncName;
+        if (!dnc && !m_rFrame.bSelectMainProgram(m_sProgram))
             return vFail("the program " + m_sProgram + " is not in the NC folder (or its name is refused)");
         if (m_rFrame.ipoBuffer() == nullptr) return vFail("the position loop's buffer is missing");
         // The machine axis of each slot of the path: element 73 + axis holds the axis's slot + 1.
@@ -140,8 +143,10 @@ void MF_CUnattendedRun::vLook() {
         m_vAxes.clear();
         for (int a : axisOfSlot)
             if (a >= 0) m_vAxes.push_back(a);
-        vPrint(("program " + m_sProgram + " selected; the mode selector goes to AUTO").c_str());
-        m_rFrame.panel()->rotary(kMF_Rotary2034)->OPC_bSetSwPos(L::kAuto, 1);
+        m_nMode = dnc ? L::kDnc : L::kAuto;
+        vPrint(dnc ? "program from the serial line; the mode selector goes to DNC"
+                   : ("program " + m_sProgram + " selected; the mode selector goes to AUTO").c_str());
+        m_rFrame.panel()->rotary(kMF_Rotary2034)->OPC_bSetSwPos(m_nMode, 1);
         m_eStep = EStep::kSettle;
         m_nLooks = 0;
         return;
@@ -165,7 +170,8 @@ void MF_CUnattendedRun::vLook() {
             m_eStep = EStep::kPress;
             m_nLooks = 0;
         } else if (m_nLooks >= m_tBounds.readyLooks) {
-            vFail("the machine did not become ready (F0.0, F0.1 and the AUTO mode) within " +
+            vFail(std::string("the machine did not become ready (F0.0, F0.1 and the ") +
+                  (m_nMode == L::kDnc ? "DNC" : "AUTO") + " mode) within " +
                   std::to_string(m_tBounds.readyLooks * kLookMs / 1000) + " s");
         }
         return;

@@ -10,6 +10,7 @@
 #include "FL_FindNoCase.h"
 #include "MAP_CMapMnger.h"
 #include "MF_CProdHistory.h"
+#include "MF_CSerialKeys.h"
 #include "MF_CSupervision.h"
 #include "MF_MainFrameMap.h"
 #include "MapAtomic.h"
@@ -113,6 +114,9 @@ void MF_CMainFrame::vOnTimer(int id) {
             break;
         case kMF_TimerBMapSave:
             if (m_pMaps) m_pMaps->MAP_bUpdateBMapFile();
+            break;
+        case kMF_TimerSerialKeys:
+            if (m_pSerialKeys) m_pSerialKeys->vTick();
             break;
         default:
             break;

@@ -3,17 +3,24 @@
 // parameters out of range; a process that dies before it is ready.
 #include "ShellRoot.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -24,6 +31,17 @@
 extern char** environ;
 
 using namespace shelltest;
+
+#if defined(__SANITIZE_THREAD__)
+#define QV_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QV_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef QV_THREAD_SANITIZER
+#define QV_THREAD_SANITIZER 0
+#endif
 
 namespace {
 
@@ -259,6 +277,80 @@ TEST_F(ShellRun, TheRunIsRecordedInTheInstallationsHistory) {
 TEST_F(ShellRun, AMachineWithoutABoardRunsAProgramAtThePanel) {
     runToEndPoint("3  0  1410  2       no board is found\n");
     EXPECT_TRUE(hasLine(370, 10, "NC Card isn't detected!"));
+}
+
+// DNC operation through the shell: the mode selector at DNC, cycle start, and the program comes over the
+// serial line, whose far end is the test on a pseudo-terminal that the root's port setting names COM1.
+TEST_F(ShellRun, TheDefaultMachineRunsAProgramFromTheSerialLineInDncOperation) {
+#if QV_THREAD_SANITIZER
+    // In DNC operation the real-time interpreter meets a reset while its dialect is still being wired (its
+    // worker starts in the base's constructor), which ThreadSanitizer stops the process for; the feeder's
+    // and the serial engine's threads are covered by their own tests under ThreadSanitizer.
+    GTEST_SKIP() << "the real-time interpreter's start-up race ends the process under ThreadSanitizer";
+#endif
+    for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
+        fs::create_symlink(install + p, root + p);
+    rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(master, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(master, TCSANOW, &raw);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    std::ofstream(root + "SerialPorts.txt") << "COM1  " << name << "\n";
+    start({"--run-program", "DNC"});
+    // The DC1 of the DNC start comes once the machine is up and cycle start was pressed.
+    bool dc1 = false;
+    for (int i = 0; i < kRunLooks && !dc1; ++i) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(kLook.count())) > 0) {
+            char c = 0;
+            while (::read(master, &c, 1) == 1)
+                dc1 = dc1 || c == 0x11;
+            if (!dc1 && (p.revents & POLLHUP)) break;
+        }
+        if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+            pid_ = 0;
+            break;
+        }
+    }
+    ASSERT_TRUE(dc1) << read("out.txt") << read("err.txt");
+    std::ifstream demo(install + "NC/DEMO.nc", std::ios::binary);
+    std::stringstream text;
+    text << demo.rdbuf() << '\x14'; // the end code DC4
+    const std::string bytes = text.str();
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
+    ::close(master);
+    ::close(slave);
+    const std::string out = read("out.txt");
+    const std::size_t final = out.find("final position (counts): ");
+    ASSERT_NE(final, std::string::npos) << out << read("err.txt");
+    int x = 1, y = 1, z = 1;
+    ASSERT_EQ(std::sscanf(out.c_str() + final, "final position (counts): X %d Y %d Z %d", &x, &y, &z), 3);
+    EXPECT_NEAR(x, 0, 20);
+    EXPECT_NEAR(y, 0, 20);
+    EXPECT_NEAR(z, 0, 20);
+    // On its way the rectangle reached X 50 and Y 30 (1000 counts a millimetre).
+    int xMax = 0, yMax = 0;
+    bool yRunsAtX50 = false; // the second side: X holds 50 while Y runs to 30
+    for (std::size_t at = out.find("position (counts): "); at != std::string::npos;
+         at = out.find("position (counts): ", at + 1)) {
+        int px = 0, py = 0, pz = 0;
+        if (std::sscanf(out.c_str() + at, "position (counts): X %d Y %d Z %d", &px, &py, &pz) == 3) {
+            xMax = std::max(xMax, px);
+            yMax = std::max(yMax, py);
+            yRunsAtX50 = yRunsAtX50 || (std::abs(px - 50000) <= 100 && py > 5000 && py < 25000);
+        }
+    }
+    EXPECT_TRUE(yRunsAtX50) << out;
+    EXPECT_NEAR(xMax, 50000, 100) << out; // a corner overshoots a little
+    EXPECT_NEAR(yMax, 30000, 100) << out;
+    EXPECT_NE(out.find("program DNC ended"), std::string::npos);
+    EXPECT_EQ(namedObjects(), "");
+    EXPECT_EQ(processesOf(root), "");
 }
 
 TEST_F(ShellProgram, ParametersOutOfRangeStartNoProcess) {

@@ -62,16 +62,15 @@ private:
 
     std::unique_ptr<PA_CFileAccess> m_pFileAccess;
     std::unique_ptr<PA_CDirectAccess> m_pDirectAccess;
-    // The serial DNC source; built when the serial engine is part of the feeder. While there is none, a
-    // request in DNC operation answers the feeder's error.
+    // The serial DNC source, built for a feeder with the DNC display ring. Without it, a request in DNC
+    // operation answers the feeder's error.
     std::unique_ptr<PA_CAccess> m_pDNCAccess;
     std::unique_ptr<PA_CError> m_pError;
     MAP_TData* m_pMap;
     PA_TPData* m_pData;
-    // Kept for the serial DNC source, which takes its text from the DNC buffer, writes into the ring and
-    // names its own semaphores by path and kind; until that source is built nothing reads them.
-    [[maybe_unused]] PA_TPDNCBuff* m_pDNCBuff;
-    [[maybe_unused]] PG_TAFQue* m_pRing;
+    PA_TPDNCBuff* m_pDNCBuff; // the DNC display ring, or nullptr
+    PG_TAFQue* m_pRing;       // the output ring, whose writer abort byte stops a serial read
+    // Kept as the feeder was built: the semaphores are one kind here whatever the flag says.
     [[maybe_unused]] unsigned char m_nPath;
     [[maybe_unused]] char m_nRtx;
     std::atomic<bool> m_bStop{false};

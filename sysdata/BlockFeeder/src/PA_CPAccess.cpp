@@ -5,6 +5,7 @@
 #include "MAP_CMapMnger.h"
 #include "MapAtomic.h"
 #include "PA_CAccess.h"
+#include "PA_CDNCAccess.h"
 #include "PA_CDirectAccess.h"
 #include "PA_CFileAccess.h"
 #include "qv/rt/clock.h"
@@ -25,6 +26,11 @@ PA_CPAccess::PA_CPAccess(MAP_CMapMnger* maps, PA_TPData* data, PA_TPDNCBuff* dnc
     m_pError = std::make_unique<PA_CError>(m_pMap, graphics, path);
     m_pFileAccess = std::make_unique<PA_CFileAccess>(m_pMap, m_pData, graphics, path, m_pError.get());
     m_pDirectAccess = std::make_unique<PA_CDirectAccess>(m_pMap, m_pData, graphics, path, m_pError.get());
+    // The serial line is the source of the feeder that has the DNC display ring (the AUTO channel's): the
+    // others have no serial engine and answer a DNC request with the serial error.
+    if (m_pDNCBuff != nullptr)
+        m_pDNCAccess = std::make_unique<PA_CDNCAccess>(m_pMap, m_pData, m_pRing, m_pDNCBuff, graphics, path,
+                                                       m_pError.get());
 
     PA_vFormatSemNames(path, static_cast<unsigned char>(channel), m_szConsName, m_szProdName);
     auto cons = qv::rt::Semaphore::create(m_szConsName, 0, PA_kSemMaxCount);
