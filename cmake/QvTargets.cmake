@@ -55,12 +55,16 @@ function(qv_test name)
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
-# Adds the module directories of a layer that exist (modules arrive one by one).
+# Adds the module directories of a layer. A module named here without its folder (or without the folder's
+# CMakeLists.txt) fails the configure with its name: a module is named when its folder arrives.
 function(qv_add_modules)
   foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      file(RELATIVE_PATH layer ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+      message(FATAL_ERROR "qv_add_modules: the module ${layer}/${dir} is named in ${layer}/CMakeLists.txt but "
+                          "${layer}/${dir}/CMakeLists.txt does not exist")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 
