@@ -48,7 +48,10 @@ function(qv_test name)
   # Tests live outside the root; they find the root's libraries through this RPATH.
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "${QV_ROOT}")
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QV_INSTANCE=${QV_TEST_INSTANCE_PREFIX}${name}" "QV_ROOT=${QV_ROOT}/" "QT_QPA_PLATFORM=offscreen")
+  # QV_DEFAULT_Q2P: the default machine's parameter file as built; a test that needs the machine data copies
+  # it, never the root's own, which a run of the control rewrites.
+  set(env "QV_INSTANCE=${QV_TEST_INSTANCE_PREFIX}${name}" "QV_ROOT=${QV_ROOT}/" "QT_QPA_PLATFORM=offscreen"
+          "QV_DEFAULT_Q2P=${QV_DEFAULT_MAP}")
   if(A_ENV)
     list(APPEND env ${A_ENV})
   endif()
