@@ -43,7 +43,8 @@ endfunction()
 function(qv_test name)
   cmake_parse_arguments(A "" "LABEL" "SOURCES;LINKS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # QvTestGuard (tests/guard): the test's child processes, and theirs, end with the test.
+  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main Threads::Threads QvTestGuard)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Tests live outside the root; they find the root's libraries through this RPATH.
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "${QV_ROOT}")
