@@ -14,5 +14,8 @@ foreach(entry ${required})
 endforeach()
 if(missing)
   file(REMOVE ${MODULE})
-  message(FATAL_ERROR "screen plug-in ${MODULE} does not export: ${missing}")
+  # The missing names first, the module's path on a line of its own: CMake wraps a long line of an error
+  # at its blanks, and a long build folder would put the names on a line of their own.
+  string(REPLACE ";" " " missing "${missing}")
+  message(FATAL_ERROR "screen plug-in does not export: ${missing}\n  ${MODULE}")
 endif()

@@ -43,24 +43,32 @@ endfunction()
 function(qv_test name)
   cmake_parse_arguments(A "" "LABEL" "SOURCES;LINKS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # QvTestGuard (tests/guard): the test's child processes, and theirs, end with the test.
+  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main Threads::Threads QvTestGuard)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Tests live outside the root; they find the root's libraries through this RPATH.
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "${QV_ROOT}")
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QV_INSTANCE=${QV_TEST_INSTANCE_PREFIX}${name}" "QV_ROOT=${QV_ROOT}/" "QT_QPA_PLATFORM=offscreen")
+  # QV_DEFAULT_Q2P: the default machine's parameter file as built; a test that needs the machine data copies
+  # it, never the root's own, which a run of the control rewrites.
+  set(env "QV_INSTANCE=${QV_TEST_INSTANCE_PREFIX}${name}" "QV_ROOT=${QV_ROOT}/" "QT_QPA_PLATFORM=offscreen"
+          "QV_DEFAULT_Q2P=${QV_DEFAULT_MAP}")
   if(A_ENV)
     list(APPEND env ${A_ENV})
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
-# Adds the module directories of a layer that exist (modules arrive one by one).
+# Adds the module directories of a layer. A module named here without its folder (or without the folder's
+# CMakeLists.txt) fails the configure with its name: a module is named when its folder arrives.
 function(qv_add_modules)
   foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      file(RELATIVE_PATH layer ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+      message(FATAL_ERROR "qv_add_modules: the module ${layer}/${dir} is named in ${layer}/CMakeLists.txt but "
+                          "${layer}/${dir}/CMakeLists.txt does not exist")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 

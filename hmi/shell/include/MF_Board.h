@@ -1,12 +1,13 @@
 // The motion board's detection before the real-time processes start, and its battery-backed RAM.
 //
-// The board kind (system map PP 1410) chooses the way: kinds 0, 1 and 3 are PCI boards behind a PLX 9050
+// The detection's rules are those of sysdata/BoardDetect (BRD_bDetectMotionBoard: the board kind of
+// PP 1410 chooses, the board-found double PP 0 is cleared before a search and 1.0 on success, kind 10 takes
+// fixed resources); the shell brings its own search: kinds 0, 1 and 3 are PCI boards behind a PLX 9050
 // bridge, found by a scan of the configuration space through the process's hardware bus (the simulated
-// hardware here); their base address registers 2-5 and interrupt line become the motion card settings
-// that the position loop, the PLC executor and the interpreter process read. Kind 10 is a board at fixed
-// resources, counted as found without any device access. Kind 2 is reached through a card driver, which
-// this platform does not have: it is reported as not found. On success the board-found double (PP 0) is
-// 1.0; it is cleared before a search.
+// hardware here), whose base address registers 2-5 and interrupt line become the motion card settings
+// that the position loop, the PLC executor and the interpreter process read. Kind 2 is reached through a
+// card driver, which this platform does not have: it is reported as not found. A search that finds
+// nothing leaves the card settings as the parameters have them.
 #pragma once
 
 #include <cstddef>
@@ -23,15 +24,6 @@ enum MF_EBoardAccess : int {
     kBRD_AccessCardWdm = 4,
 };
 
-// Board kinds of PP 1410.
-enum : int {
-    kBRD_KindSercos = 0,
-    kBRD_KindAnalog = 1,
-    kBRD_KindPortIo = 2,
-    kBRD_KindLite = 3,
-    kBRD_KindFixed = 10
-};
-
 inline constexpr std::uint16_t kBRD_Vendor = 0x10B5; // the PLX bridge on the board
 inline constexpr std::uint16_t kBRD_Device = 0x9050;
 inline constexpr std::size_t kBRD_RamBytes = 0x20000; // the battery-backed RAM behind register 4
@@ -46,8 +38,6 @@ int BRD_bGetPciResources(std::uint32_t& bar2, std::uint32_t& bar3, std::uint32_t
 void* BRD_pMapCardRam();
 void BRD_vUnmapCardRam();
 
-// The board kind of the parameters: PP 1410 + 0.000001, truncated.
-int MF_nBoardKind(const MAP_TData& map);
 // Detects the board of the map's kind, writes its resources and the board-found double; the access kind.
 int MF_nDetectBoard(MAP_TData& map);
 // The battery RAM by the access kind; null when the access has none.

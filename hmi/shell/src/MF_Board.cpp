@@ -2,24 +2,16 @@
 
 #include <cstring>
 
+#include "BRD_BoardDetect.h"
 #include "MAP_TData.h"
-#include "MapAtomic.h"
-#include "MapLayout.h"
 #include "qv/rt/hardware.h"
 
 namespace {
-
-using namespace MAP_Layout;
 
 constexpr int kDevices = 32, kFunctions = 8;
 constexpr std::size_t kConfigBytes = 64;
 constexpr std::size_t kVendorAt = 0, kDeviceAt = 2, kBar2At = 0x18, kIrqAt = 0x3C;
 constexpr std::uint16_t kNoVendor = 0xFFFF;
-// A board at fixed resources: card base, second card, battery RAM, board memory, interrupt line.
-constexpr std::uint32_t kFixed[4] = {0x302, 0xD1000, 0xF00000, 0};
-constexpr std::uint8_t kFixedIrq = 11;
-constexpr double kKindRound = 0.000001;      // the kind is a double of the parameter file
-constexpr int kdBoardKind = nKind3(0, 1410); // PP 1410
 
 struct TPci {
     bool found = false;
@@ -34,11 +26,13 @@ std::uint16_t u16(const std::uint8_t* p) {
     return v;
 }
 
-void vWriteResources(MAP_TData& map, const std::uint32_t (&r)[4], std::uint8_t irq) {
-    auto* b = reinterpret_cast<std::uint8_t*>(&map);
-    for (int i = 0; i < 4; ++i)
-        std::memcpy(b + kbCardSettings + 4 * i, &r[i], sizeof r[i]);
-    MAP_Atomic::vStore(b[kbCardIrq], irq);
+// The shell's search of a board kind: the PCI boards (SERCOS, analog, Lite) by the scan of the
+// configuration space; the port-I/O boards are reached through a card driver only, which this platform has
+// not: not found.
+bool bFindOnPci(qv::rt::MotionBoard board, qv::rt::MotionBoardResources* r) {
+    if (board == qv::rt::MotionBoard::PortIo || BRD_bFindPciCard() == 0) return false;
+    BRD_bGetPciResources(r->address[0], r->address[1], r->address[2], r->address[3], r->irq);
+    return true;
 }
 
 } // namespace
@@ -90,36 +84,11 @@ void BRD_vUnmapCardRam() {
     g_pci.ram = nullptr;
 }
 
-int MF_nBoardKind(const MAP_TData& map) {
-    return nTrunc(rdSys(map, kdBoardKind) + kKindRound, -1);
-}
-
 int MF_nDetectBoard(MAP_TData& map) {
-    double& found = rdSys(map, kdNCCardPresent);
-    switch (MF_nBoardKind(map)) {
-    case kBRD_KindSercos:
-    case kBRD_KindAnalog:
-    case kBRD_KindLite: {
-        MAP_Atomic::vStore(found, 0.0);
-        if (BRD_bFindPciCard() == 0) return kBRD_AccessNone;
-        std::uint32_t r[4];
-        std::uint8_t irq;
-        BRD_bGetPciResources(r[0], r[1], r[2], r[3], irq);
-        vWriteResources(map, r, irq);
-        MAP_Atomic::vStore(found, 1.0);
-        return kBRD_AccessPci;
-    }
-    case kBRD_KindPortIo:
-        // Reached through a card driver only, which this platform has not: no board.
-        MAP_Atomic::vStore(found, 0.0);
-        return kBRD_AccessNone;
-    case kBRD_KindFixed:
-        vWriteResources(map, kFixed, kFixedIrq);
-        MAP_Atomic::vStore(found, 1.0);
-        return kBRD_AccessNone;
-    default:
-        return kBRD_AccessNone;
-    }
+    // A search that finds nothing keeps the parameters' resources, as the shell's start-up always has.
+    const bool found = BRD_bDetectMotionBoard(map, bFindOnPci, BRD_ENotFound::kKeep);
+    // The fixed resources of kind 10 are taken without any access.
+    return found && BRD_nBoardKind(map) != BRD_Detect::kSercosIsa ? kBRD_AccessPci : kBRD_AccessNone;
 }
 
 void* MF_pMapBatteryRam(int access) {

@@ -78,12 +78,13 @@ protected:
         s << f.rdbuf();
         return s.str();
     }
-    // Sleeps a little for real, since the stand-ins need time, and counts the looks.
-    MF_CRtProcesses::Sleep counting() {
-        return [this](int ms) {
+    // Sleeps for real, since the stand-ins need time, and counts the looks; realMs of each look (the
+    // process's own look is kMF_LookMs).
+    MF_CRtProcesses::Sleep counting(int realMs = 10) {
+        return [this, realMs](int ms) {
             EXPECT_EQ(ms, kMF_LookMs);
             ++looks_;
-            usleep(10000);
+            usleep(static_cast<useconds_t>(realMs) * 1000);
         };
     }
 
@@ -120,7 +121,9 @@ TEST_F(RtProcessesTest, ReadyStandInsBootWithSuccessAndStopInOrder) {
     standIn("plc", "PLC", MAP_Layout::kProcPlc, Mode::Ready);
     standIn("pos", "POS", MAP_Layout::kProcServo, Mode::Ready);
     rtss("ipr;\nipo;\nplc;\npos;\n");
-    MF_CRtProcesses rt(map_, root_.string(), counting());
+    // Looks of their real length: a stand-in (a shell script that starts a few programs every look) has
+    // the shell's whole second to see its stop byte, also on a loaded machine.
+    MF_CRtProcesses rt(map_, root_.string(), counting(kMF_LookMs));
     rt.vReadRtssList((root_ / "rtss.txt").string());
     const auto ready = rt.aStartAll();
     for (int p = 0; p < kMF_RtProcs; ++p)

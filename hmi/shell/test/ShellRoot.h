@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         install = env("QV_INSTALL");
         ASSERT_FALSE(install.empty());
+        ASSERT_FALSE(env("QV_DEFAULT_Q2P").empty());
         root = (fs::temp_directory_path() / ("qvstation_" + std::to_string(getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                    .string() +
@@ -36,7 +37,8 @@ protected:
         fs::create_directories(root + "System");
         fs::create_directories(root + "PLC");
         fs::copy(install + "Data/ENG", root + "Data/ENG", fs::copy_options::recursive);
-        fs::copy_file(install + "System/QVMill.q2p", root + "System/QVMill.q2p");
+        // The default machine's parameters as built: the root's own file is rewritten by every run.
+        fs::copy_file(env("QV_DEFAULT_Q2P"), root + "System/QVMill.q2p");
         fs::copy_file(install + "PLC/QVMill.#LA", root + "PLC/QVMill.#LA");
         fs::copy_file(install + "SimHardware.txt", root + "SimHardware.txt");
         for (const char* p : {"qvWarden", "RTSSrun", "QVStation"})

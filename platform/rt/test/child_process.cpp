@@ -55,10 +55,29 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     return pid;
 }
 
-std::string readAll(int fd) {
+using Clock = std::chrono::steady_clock;
+
+// Waits until fd can be read or the deadline has passed; false at the deadline.
+bool readable(int fd, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int n = poll(&p, 1, static_cast<int>(left.count()));
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return true; // the read reports it
+    }
+}
+
+// Everything the fd gives until its end; stops at the deadline (timedOut set).
+std::string readAll(int fd, Clock::time_point deadline, bool* timedOut) {
     std::string s;
     char buf[4096];
     for (;;) {
+        if (!readable(fd, deadline)) {
+            *timedOut = true;
+            break;
+        }
         const ssize_t n = read(fd, buf, sizeof(buf));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -67,10 +86,22 @@ std::string readAll(int fd) {
     return s;
 }
 
-ChildResult reap(pid_t pid) {
+// The child's end, looked for every 5 ms until the deadline; then it is killed (which ends it at once).
+ChildResult reap(pid_t pid, Clock::time_point deadline) {
     ChildResult r;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (w < 0 && errno != EINTR) return r;
+        if (Clock::now() >= deadline) {
+            r.timedOut = true;
+            ::kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
@@ -90,7 +121,7 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
 Child::~Child() {
     if (pid_ > 0 && !reaped_) {
         ::kill(pid_, SIGKILL);
-        reap(pid_);
+        reap(pid_, Clock::now() + kChildWaitBound);
     }
     if (outFd_ >= 0) close(outFd_);
 }
@@ -104,6 +135,7 @@ bool Child::readLine(std::string* line) {
             return true;
         }
         char buf[512];
+        if (!readable(outFd_, Clock::now() + kChildWaitBound)) return false;
         const ssize_t n = read(outFd_, buf, sizeof(buf));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
@@ -134,11 +166,14 @@ void Child::waitUntilSleeping() {
 }
 
 ChildResult Child::wait() {
+    const Clock::time_point deadline = Clock::now() + kChildWaitBound;
     std::string rest = buffer_;
     buffer_.clear();
-    if (outFd_ >= 0) rest += readAll(outFd_);
-    ChildResult r = pid_ > 0 ? reap(pid_) : ChildResult{};
+    bool readTimedOut = false;
+    if (outFd_ >= 0) rest += readAll(outFd_, deadline, &readTimedOut);
+    ChildResult r = pid_ > 0 ? reap(pid_, deadline) : ChildResult{};
     reaped_ = true;
+    r.timedOut = r.timedOut || readTimedOut;
     r.out = rest;
     return r;
 }
@@ -156,12 +191,16 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std
     close(err[1]);
     ChildResult r;
     if (pid > 0) {
-        // Read stderr on a second thread so that neither pipe fills while the other is read.
+        // Read stderr on a second thread so that neither pipe fills while the other is read. Both reads
+        // and the wait for the end share one bound.
+        const Clock::time_point deadline = Clock::now() + kChildWaitBound;
         std::string errText;
-        std::thread errReader([&] { errText = readAll(err[0]); });
-        const std::string outText = readAll(out[0]);
+        bool errTimedOut = false, outTimedOut = false;
+        std::thread errReader([&] { errText = readAll(err[0], deadline, &errTimedOut); });
+        const std::string outText = readAll(out[0], deadline, &outTimedOut);
         errReader.join();
-        r = reap(pid);
+        r = reap(pid, deadline);
+        r.timedOut = r.timedOut || errTimedOut || outTimedOut;
         r.out = outText;
         r.err = errText;
     }

@@ -21,13 +21,15 @@ void vWriteResources(MAP_TData& map, const std::uint32_t (&address)[4], std::uin
 
 } // namespace
 
-bool BRD_bDetectMotionBoard(MAP_TData& map, qv::rt::HardwareBus& bus) {
+int BRD_nBoardKind(const MAP_TData& map) {
+    return MAP_Layout::nTrunc(MAP_Atomic::dLoad(MAP_Layout::rdSys(map, kdBoardKind)) + kIntBias, -1);
+}
+
+bool BRD_bDetectMotionBoard(MAP_TData& map, const BRD_FFindBoard& find, BRD_ENotFound notFound) {
     using qv::rt::MotionBoard;
     double& found = MAP_Layout::rdSys(map, MAP_Layout::kdNCCardPresent);
-    const int kind =
-        MAP_Layout::nTrunc(MAP_Atomic::dLoad(MAP_Layout::rdSys(map, kdBoardKind)) + kIntBias, -1);
     MotionBoard board;
-    switch (kind) {
+    switch (BRD_nBoardKind(map)) {
     case kSercosPci:
         board = MotionBoard::SercosPci;
         break;
@@ -49,9 +51,21 @@ bool BRD_bDetectMotionBoard(MAP_TData& map, qv::rt::HardwareBus& bus) {
     }
     MAP_Atomic::vStore(found, kNotFound);
     qv::rt::MotionBoardResources r;
-    const bool bFound = bus.findMotionBoard(board, &r);
-    if (!bFound) r = qv::rt::MotionBoardResources{};
+    if (!find(board, &r)) {
+        if (notFound == BRD_ENotFound::kClear)
+            vWriteResources(map, qv::rt::MotionBoardResources{}.address, 0);
+        return false;
+    }
     vWriteResources(map, r.address, r.irq);
-    if (bFound) MAP_Atomic::vStore(found, kFound);
-    return bFound;
+    MAP_Atomic::vStore(found, kFound);
+    return true;
+}
+
+bool BRD_bDetectMotionBoard(MAP_TData& map, qv::rt::HardwareBus& bus) {
+    return BRD_bDetectMotionBoard(
+        map,
+        [&bus](qv::rt::MotionBoard board, qv::rt::MotionBoardResources* r) {
+            return bus.findMotionBoard(board, r);
+        },
+        BRD_ENotFound::kClear);
 }

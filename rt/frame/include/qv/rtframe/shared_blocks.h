@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "SL_TSercosPD.h"
+
 namespace qv::rtframe {
 
 struct BlockSpec {
@@ -28,9 +30,10 @@ inline constexpr BlockSpec kIoImageBlock{"MAP_IO", 512};
 inline constexpr BlockSpec kScopeRingBlock{"SF_FIFO", 36176};
 inline constexpr BlockSpec kBackupMapBlock{"BMAP", 70192};
 
-// Blocks sized by the shell's requests.
-inline constexpr std::string_view kSercosBlockName = "SS_MEMNAME";
-inline constexpr std::size_t kSercosBytesPerAxis = 114000; // drive data of one SERCOS axis
+// Blocks sized by the shell's requests. The drive-parameter block's name and its bytes per axis belong to
+// its format (sysdata/DriveParamPush, SL_TSercosPD.h).
+inline constexpr std::string_view kSercosBlockName = kSL_BlockName;
+inline constexpr std::size_t kSercosBytesPerAxis = kSL_AxisBytes; // drive data of one SERCOS axis
 inline constexpr std::string_view kPlcStepsBlockName = "PLCSharedLdrData";
 inline constexpr std::size_t kPlcStepBytes = 6; // one ladder step
 inline constexpr BlockSpec kPlcRunDataBlock{"PLCSharedRunData", 804};

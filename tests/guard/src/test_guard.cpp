@@ -1,0 +1,76 @@
+// The guard of a test process: every process the test starts, and every process those start (the kernel
+// manager under a shell the test runs, say), ends with the test, however the test ends: at its normal
+// exit, at a crash, or when the test runner kills it after its timeout.
+//
+// Before main, the test becomes the leader of a process group of its own, which its children and their
+// children inherit. A guard process, forked first, stays in the group the test was started in and waits:
+// when the test has ended (the parent-death signal), it kills the test's whole group. A signal sent to the
+// group the test was started in (an interrupt from the terminal, a runner's termination) reaches the guard,
+// which hands it on to the test's group, so that Ctrl+C still ends a test and its children. The guard
+// holds none of the test's files open (the runner's output pipe ends with the test).
+//
+// QV_TEST_GUARD=0 leaves a test as it was started (in a debugger, say).
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Told the test's end by its parent-death signal; the other signals are handed on to the test's group.
+constexpr int kTestEnded = SIGUSR2;
+constexpr int kHandedOn[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+[[noreturn]] void vGuard(pid_t test, pid_t testGroup) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, kTestEnded);
+    for (int s : kHandedOn)
+        sigaddset(&set, s);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    // Nothing of the test's files stays open here: not the runner's output pipe, not a test's own pipes.
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+    }
+    close_range(3, ~0U, 0);
+    if (prctl(PR_SET_PDEATHSIG, kTestEnded) == 0 && getppid() == test) {
+        for (;;) {
+            siginfo_t info;
+            const int s = sigwaitinfo(&set, &info);
+            if (s == kTestEnded) break;
+            if (s > 0) kill(-testGroup, s);
+        }
+    }
+    // The test has ended (or the guard could not be told so): nothing of its group outlives it.
+    kill(-testGroup, SIGKILL);
+    _exit(0);
+}
+
+struct TestGuard {
+    TestGuard() {
+        if (const char* v = std::getenv("QV_TEST_GUARD"); v != nullptr && std::strcmp(v, "0") == 0) return;
+        const pid_t test = getpid();
+        const bool leader = getpgrp() == test; // started as a group of its own (setsid, say)
+        const pid_t guard = fork();
+        if (guard < 0) return;
+        if (guard == 0) {
+            // Out of a group the test already leads, so that no signal it hands on comes back to it.
+            if (leader) setpgid(0, 0);
+            vGuard(test, test);
+        }
+        // Only now the group of the test's own: the guard stays where the signals of the start group reach
+        // it.
+        if (!leader) setpgid(0, 0);
+    }
+};
+
+const TestGuard guard;
+
+} // namespace
