@@ -212,6 +212,12 @@ private:
     int m_nScreen = -1;
     bool m_bStartupDone = false, m_bShown = false, m_bSaving = false, m_bShutDown = false;
     QImage m_oPicture;
+    OD_CDC* m_pActiveDc = nullptr; // the painter's device context while one draws on the picture
+    struct TPendingScreen {
+        int screen;
+        int repaintBack;
+    };
+    std::optional<TPendingScreen> m_oPendingScreen; // a screen change asked for while painting
     std::array<QTimer, kMF_Timers> m_aTimer;
 
     // timer state

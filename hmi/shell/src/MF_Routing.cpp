@@ -179,6 +179,11 @@ bool MF_CMainFrame::bOnCommand(unsigned id) {
 }
 
 void MF_CMainFrame::vChangeScreen(int screen, int repaintBack) {
+    if (m_pActiveDc != nullptr) {
+        // Painting: the change waits until the painter is closed (vWithDc carries it out).
+        m_oPendingScreen = TPendingScreen{screen, repaintBack};
+        return;
+    }
     if (screen == -1 || screen == m_nScreen) return;
     int target = screen;
     const int mode = m_pMaps ? m_pMaps->MAP_nGetMode(kPath) : -1;

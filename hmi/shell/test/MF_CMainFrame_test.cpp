@@ -211,6 +211,39 @@ TEST_F(MainFrame, FunctionKeysChangeScreensAndSetTheirWord) {
     EXPECT_EQ(dbl(kbScreenRequest), 0.0);
 }
 
+// Qt's warnings of the run, kept while a test looks at them.
+QStringList& qtWarnings() {
+    static QStringList list;
+    return list;
+}
+void vKeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) qtWarnings() << text;
+}
+
+TEST_F(MainFrame, AScreenChangedWhilePaintingIsPaintedAfterwards) {
+    qtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(vKeepWarning);
+    // The title rows of a screen: the part of the picture that tells the screens apart.
+    auto title = [&] { return frame_->picture().copy(0, 0, 320, 40); };
+    const QImage first = title();
+    // A key is handled while the routing paints; the change it asks for is painted after it.
+    frame_->lWindowProc(WM_KEYDOWN, VK_F2, 1);
+    EXPECT_EQ(frame_->currentScreen(), 1);
+    const QImage second = title();
+    EXPECT_NE(second, first) << "the title of screen 1 is drawn";
+    // A change of mode on the request timer, and back by key: each new screen is drawn.
+    mode(L::kMdi);
+    frame_->vOnTimer(kMF_TimerRequests);
+    EXPECT_EQ(frame_->currentScreen(), 5);
+    const QImage third = title();
+    EXPECT_NE(third, second);
+    frame_->lWindowProc(WM_KEYDOWN, VK_F2, 1);
+    EXPECT_EQ(frame_->currentScreen(), 1);
+    EXPECT_NE(title(), third);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join("\n").toStdString();
+}
+
 TEST_F(MainFrame, AChangeOfModeChangesTheScreenOnce) {
     mode(L::kMdi);
     frame_->vOnTimer(kMF_TimerRequests);
