@@ -135,6 +135,9 @@ MF_CMainFrame::MF_CMainFrame(std::string root, Hooks hooks)
         QObject::connect(&m_aTimer[id], &QTimer::timeout, this, [this, id] { vOnTimer(id); });
     }
     m_aTimer[kMF_TimerReset].setSingleShot(false);
+    // Alt+X and Alt+F4 end the shell whatever widget of its window has the focus (a module's grid takes
+    // the keys before the window does).
+    qApp->installEventFilter(this);
 }
 
 MF_CMainFrame::~MF_CMainFrame() {

@@ -302,6 +302,21 @@ void MF_CMainFrame::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, m_oPicture);
 }
 
+namespace {
+bool bEndKey(const QKeyEvent& k) {
+    return (k.modifiers() & Qt::AltModifier) != 0 && (k.key() == Qt::Key_X || k.key() == Qt::Key_F4);
+}
+} // namespace
+
+bool MF_CMainFrame::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && o != this && o->isWidgetType() &&
+        static_cast<QWidget*>(o)->window() == this && bEndKey(*static_cast<QKeyEvent*>(e))) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
 bool MF_CMainFrame::event(QEvent* e) {
     if (e->type() == OPC_CMessageEvent::eventType()) {
         const auto* m = static_cast<OPC_CMessageEvent*>(e);
@@ -318,7 +333,7 @@ bool MF_CMainFrame::event(QEvent* e) {
         const auto* k = static_cast<QKeyEvent*>(e);
         const auto mods = k->modifiers();
         // The accelerators: Alt+X and Alt+F4 end the program, Ctrl+T sets the date and time.
-        if ((mods & Qt::AltModifier) != 0 && (k->key() == Qt::Key_X || k->key() == Qt::Key_F4)) {
+        if (bEndKey(*k)) {
             close();
             return true;
         }

@@ -3,6 +3,8 @@
 #include "ShellRoot.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "MF_MessageBox.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
+#include "OD_Help.h"
 #include "OPC_CPush.h"
 #include "OPC_CRotary.h"
 #include "qv/rt/semaphore.h"
@@ -242,6 +245,19 @@ TEST_F(MainFrame, AScreenChangedWhilePaintingIsPaintedAfterwards) {
     EXPECT_NE(title(), third);
     qInstallMessageHandler(previous);
     EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join("\n").toStdString();
+}
+
+TEST_F(MainFrame, AltXEndsTheShellWhateverHasTheFocus) {
+    // A widget of the window holds the focus (a module's grid, a key-in field): the accelerator still
+    // closes the shell, with its question (answered Yes when unattended).
+    auto* field = new QLineEdit(frame_.get());
+    OD_vInstallKeyMapping(field); // as on every grid: the key mapping takes Alt+letter for itself
+    QKeyEvent plainX(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(field, &plainX);
+    EXPECT_NE(frame_->systemMap(), nullptr) << "X alone is a character for the field";
+    QKeyEvent altX(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x");
+    QApplication::sendEvent(field, &altX);
+    EXPECT_EQ(frame_->systemMap(), nullptr) << "the shell has shut down";
 }
 
 TEST_F(MainFrame, AChangeOfModeChangesTheScreenOnce) {
