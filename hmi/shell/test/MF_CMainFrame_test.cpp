@@ -282,6 +282,9 @@ class UnattendedRun : public MainFrame {
 protected:
     void SetUp() override {
         MainFrame::SetUp();
+        // The looks are counted, not timed: each press of a button lasts as long as a PLC scan needs.
+        if (frame_->panel() != nullptr)
+            frame_->panel()->vSetClock([t = std::int64_t{0}]() mutable { return t += kMF_MinPressMs; });
         fs::create_directories(root + "NC");
         std::ofstream(root + "NC/SHORT.nc") << "G90 G01 X5. F600.\nM30\n";
         out_ = std::tmpfile();
