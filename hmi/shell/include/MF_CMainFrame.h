@@ -60,6 +60,8 @@ enum MF_EString : int {
     kMF_StrNoBlocks = 140,
     kMF_StrNoModules = 141,
     kMF_StrIdePro = 142,
+    kMF_StrNoScreenFolder = 143, // the layout folder of the description files is missing
+    kMF_StrNoScreens = 144,      // Wtrans.txt is missing or defines no screen
 };
 const char* MF_pszString(int id, bool korean);
 
@@ -143,6 +145,7 @@ protected:
 private:
     // start-up
     int nFail(int id, const char* caption = nullptr);
+    int nFailPath(int id, const std::string& path); // a failure whose text names the missing file
     void vBoot(int x, int y, const char* text, std::uint32_t colour);
     void vWindowSize();
     std::string sLayoutFolder() const;

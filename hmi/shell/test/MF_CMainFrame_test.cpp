@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -245,6 +247,45 @@ TEST_F(MainFrame, AScreenChangedWhilePaintingIsPaintedAfterwards) {
     EXPECT_NE(title(), third);
     qInstallMessageHandler(previous);
     EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join("\n").toStdString();
+}
+
+// A start-up without screen description files stops with a message that names what is missing, instead of
+// bringing up a control with nothing to show.
+TEST_F(MainFrame, AStartWithoutScreensStopsAndSaysWhatIsMissing) {
+    frame_.reset();
+    const std::string layout = root + "Data/ENG/HMIData_S/";
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        int result;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"every description file empty",
+         [&] {
+             for (const auto& e : fs::directory_iterator(layout))
+                 if (e.path().filename() != "rtss.txt") std::ofstream(e.path(), std::ios::trunc);
+         },
+         kMF_StrNoScreens, layout + "Wtrans.txt is missing or names no screen"},
+        {"no screen table", [&] { fs::remove(layout + "Wtrans.txt"); }, kMF_StrNoScreens,
+         layout + "Wtrans.txt is missing"},
+        {"no layout folder", [&] { fs::remove_all(layout); }, kMF_StrNoScreenFolder,
+         "files is missing:\n" + layout},
+    };
+    for (const Case& c : cases) {
+        c.damage();
+        auto frame = std::make_unique<MF_CMainFrame>(root, hooks_);
+        ASSERT_EQ(frame->nPreCreate(), kMF_StrNone) << c.what;
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(frame->nOnCreate(), c.result) << c.what;
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.said), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(out.find("Finish!"), std::string::npos) << c.what << ": the boot does not finish";
+        EXPECT_EQ(frame->bootLines().back().text.find("Finish!"), std::string::npos) << c.what;
+        frame.reset();
+    }
 }
 
 TEST_F(MainFrame, AltXEndsTheShellWhateverHasTheFocus) {
