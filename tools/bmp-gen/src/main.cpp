@@ -80,7 +80,7 @@ constexpr TLabel kLabels[] = {
     {false, 0, 8, 160, "MODE", "운전 모드"},
     {false, 0, 24, 160, "AUTO MDI DNC ZRN", "자동 MDI DNC 원점"},
     {false, 0, 104, 160, "JOG MPG STEP EDIT", "조그 핸들 스텝 편집"},
-    {false, 170, 20, 80, "MPG x1 x10 x100", "핸들 배율"},
+    {false, 165, 20, 90, "MPG SCALE", "핸들 배율"},
     {false, 250, 20, 70, "SPARE", "예비"},
     {false, 330, 20, 130, "SPARE", "예비"},
     {false, 480, 8, 160, "RAPID OVERRIDE", "급송 오버라이드"},
