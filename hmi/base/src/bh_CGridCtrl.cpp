@@ -11,6 +11,7 @@
 #include "MapAtomic.h"
 #include "MapLayout.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -253,16 +254,22 @@ void bh_CGridCtrl::PrintHeader(QPainter* painter, const QRect& rect) {
 void bh_CGridCtrl::OnKeyDown(UINT key, QKeyEvent* e) {
     bh_CGridBase::OnKeyDown(key, e);
     if (bh_bForwardedKey(key)) bh_lSendMessage(MsgTarget(), WM_KEYDOWN, key, 0);
+    // A key handed to the main window is the grid's: it must not also reach the window through the
+    // parents (it would act twice: a page turned twice, a transition undone).
+    if (bh_bForwardedKey(key) && e != nullptr) e->accept();
 }
 void bh_CGridCtrl::OnKeyUp(UINT key, QKeyEvent* e) {
     bh_CGridBase::OnKeyUp(key, e);
     if (bh_bForwardedKey(key)) bh_lSendMessage(MsgTarget(), WM_KEYUP, key, 0);
+    if (bh_bForwardedKey(key) && e != nullptr) e->accept();
 }
 void bh_CGridCtrl::OnSysKeyDown(UINT key, QKeyEvent* e) {
     bh_CGridBase::OnSysKeyDown(key, e);
     if (bh_bForwardedSysKey(key)) bh_lSendMessage(MsgTarget(), WM_SYSKEYDOWN, key, 0);
+    if (bh_bForwardedSysKey(key) && e != nullptr) e->accept();
 }
 void bh_CGridCtrl::OnSysKeyUp(UINT key, QKeyEvent* e) {
     bh_CGridBase::OnSysKeyUp(key, e);
     if (bh_bForwardedSysKey(key)) bh_lSendMessage(MsgTarget(), WM_SYSKEYUP, key, 0);
+    if (bh_bForwardedSysKey(key) && e != nullptr) e->accept();
 }

@@ -3,6 +3,7 @@
 #include "ScreenHost.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -250,6 +251,66 @@ TEST_F(Alarm, ChannelChangeIsNoTransition) {
     EXPECT_EQ(OD_tpGetAlmLogPtr()->nCount, 1);
     EXPECT_EQ(OD_tpGetAlmLog()[0].nState, 1);
     EXPECT_EQ(boxTexts(1), std::vector<std::string>{"F80005 1/1 Servo alarm"});
+}
+
+} // namespace
+
+namespace {
+
+// The default installation's message files: every alarm the control raises has its text in both
+// languages, and the e-stop the PLC latches at power-on shows in the box until reset clears it.
+TEST_F(Alarm, DefaultInstallationTextsAndTheEmergencyStop) {
+    const char* install = std::getenv("SB_INSTALL_ROOT");
+    ASSERT_NE(install, nullptr);
+    fs::create_directories(root / "PLC");
+    fs::copy_file(std::string(install) + "PLC/PLCAlmdt.txt", root / "PLC" / "PLCAlmdt.txt",
+                  fs::copy_options::overwrite_existing);
+    // Where the control's parts raise them (table, group, bit): the shell's supervision and start-up, the
+    // map files, the PLC's I/O board, the interpreter's words, the block feeder, the interpolator, the
+    // position loop (axis 1 and axis 8), the input refusals and the part count.
+    struct Raised {
+        int table, group, bit;
+    };
+    const Raised raised[] = {
+        {0, 800, 1},  {0, 800, 2}, {0, 800, 4},  {0, 800, 5},  {0, 800, 6},  {0, 800, 7},  {0, 800, 8},
+        {0, 800, 9},  {0, 820, 1}, {0, 820, 20}, {0, 820, 30}, {0, 821, 0},  {0, 821, 9},  {0, 821, 13},
+        {0, 821, 31}, {0, 822, 1}, {0, 822, 9},  {0, 823, 0},  {0, 823, 31}, {0, 828, 11}, {0, 840, 0},
+        {0, 840, 1},  {0, 840, 4}, {0, 840, 7},  {0, 841, 10}, {0, 841, 14}, {0, 842, 5},  {0, 843, 12},
+        {0, 856, 9},  {1, 910, 0}, {1, 910, 1},  {1, 931, 30}, {1, 930, 20}, {2, 900, 0},
+    };
+    for (const int language : {1033, 1042}) {
+        const std::string lang = language == 1042 ? "KOR" : "ENG";
+        MAP_CMapMnger::MAP_vSetLanguage(language);
+        MAP_Text::vStore(map->szDataPath, sizeof map->szDataPath,
+                         (std::string(install) + "Data/" + lang + "/").c_str());
+        start();
+        for (const Raised& r : raised) {
+            int log = -1;
+            char text[152] = {};
+            OD_vExtSearchData(r.table, r.group, r.bit, &log, text);
+            EXPECT_STRNE(text, "해당 메시지가 없습니다.") << lang << " " << r.group << "." << r.bit;
+            EXPECT_STRNE(text, "None connected message.") << lang << " " << r.group << "." << r.bit;
+            if (r.table == 0 || r.table == 2) {
+                EXPECT_EQ(log, 1) << r.group << "." << r.bit;
+            }
+        }
+        // Power-on with the e-stop latched by the PLC: its box on every screen, in the language's text.
+        word(kwG900) = 1u << 0;
+        check();
+        const std::string want = language == 1042 ? "비상 정지" : "Emergency Stop";
+        for (const int screen : {0, 6}) {
+            const auto box = boxTexts(screen);
+            ASSERT_EQ(box.size(), 1u) << lang << screen;
+            EXPECT_EQ(box[0].rfind("G90000 [1/1] ", 0), 0u) << box[0];
+            EXPECT_NE(box[0].find(want), std::string::npos) << box[0];
+        }
+        // Reset clears the machine alarms; the next check takes the entry out of the box.
+        OD_vResetAlmData();
+        check();
+        EXPECT_TRUE(boxTexts(0).empty()) << lang;
+        stop();
+    }
+    MAP_CMapMnger::MAP_vSetLanguage(1033);
 }
 
 } // namespace

@@ -66,6 +66,13 @@ TEST_F(ScreenHost, DefaultInstallationFiles) {
             EXPECT_EQ(OD_nGetTransScreen(0, VK_F2, &clear), 1);
             EXPECT_EQ(OD_nGetScrRRate(5), 100);
             EXPECT_EQ(OD_nCommAsfWndProc(WM_TIMER, 1, 0, &result), 1); // an empty COMMON block
+            // Every screen the table defines has its help page in the language's folder.
+            for (int screen = 0; screen < 200; ++screen)
+                if (OD_nGetScrRRate(screen) >= 0) {
+                    EXPECT_TRUE(fs::exists(dp + "help/screen/SN" + std::to_string(screen) + ".htm"))
+                        << lang << " screen " << screen;
+                }
+            EXPECT_TRUE(fs::exists(dp + "help/screen/_NONE.htm")) << lang;
             stop();
         }
     EXPECT_TRUE(messages().empty());

@@ -446,7 +446,8 @@ TEST_F(ParamScreen, ScreensWithoutModulesIgnoreTheHost) {
 namespace sbtest {
 namespace {
 
-// The default installation's description files read without a syntax message and place the three modules.
+// The default installation's description files read without a syntax message and place the three modules
+// on screens 6, 7 and 8 of their own (the mode screens 0-5 stay free of them).
 TEST_F(BuiltinHost, DefaultInstallationParameterFiles) {
     const char* qvRoot = std::getenv("SB_INSTALL_ROOT");
     ASSERT_NE(qvRoot, nullptr);
@@ -457,10 +458,10 @@ TEST_F(BuiltinHost, DefaultInstallationParameterFiles) {
         messages().clear();
         start();
         EXPECT_TRUE(messages().empty()) << lang << ": " << ::testing::PrintToString(messages());
-        EXPECT_NE(dynamic_cast<bh_CModuleParam*>(module(3)), nullptr) << lang;
-        EXPECT_NE(dynamic_cast<bh_CModuleDiag*>(module(4)), nullptr) << lang;
-        EXPECT_NE(dynamic_cast<bh_CModuleStatus*>(module(5)), nullptr) << lang;
-        auto* param = dynamic_cast<bh_CModuleParam*>(module(3));
+        EXPECT_NE(dynamic_cast<bh_CModuleParam*>(module(6)), nullptr) << lang;
+        EXPECT_NE(dynamic_cast<bh_CModuleDiag*>(module(7)), nullptr) << lang;
+        EXPECT_NE(dynamic_cast<bh_CModuleStatus*>(module(8)), nullptr) << lang;
+        auto* param = dynamic_cast<bh_CModuleParam*>(module(6));
         ASSERT_NE(param, nullptr);
         EXPECT_GT(param->bh_opGetAdmin()->opGrid(4)->GetRowCount(), 1);
         EXPECT_GT(param->bh_opGetAdmin()->opAxisGrid(0)->GetRowCount(), 1);

@@ -63,6 +63,8 @@ enum MF_EString : int {
     kMF_StrNoBlocks = 140,
     kMF_StrNoModules = 141,
     kMF_StrIdePro = 142,
+    kMF_StrNoScreenFolder = 143, // the layout folder of the description files is missing
+    kMF_StrNoScreens = 144,      // Wtrans.txt is missing or defines no screen
 };
 const char* MF_pszString(int id, bool korean);
 
@@ -141,6 +143,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -150,6 +153,7 @@ protected:
 private:
     // start-up
     int nFail(int id, const char* caption = nullptr);
+    int nFailPath(int id, const std::string& path); // a failure whose text names the missing file
     void vBoot(int x, int y, const char* text, std::uint32_t colour);
     void vWindowSize();
     std::string sLayoutFolder() const;
@@ -227,6 +231,12 @@ private:
     int m_nScreen = -1;
     bool m_bStartupDone = false, m_bShown = false, m_bSaving = false, m_bShutDown = false;
     QImage m_oPicture;
+    OD_CDC* m_pActiveDc = nullptr; // the painter's device context while one draws on the picture
+    struct TPendingScreen {
+        int screen;
+        int repaintBack;
+    };
+    std::optional<TPendingScreen> m_oPendingScreen; // a screen change asked for while painting
     std::array<QTimer, kMF_Timers> m_aTimer;
     std::unique_ptr<MF_CProdHistory> m_pHistory;
     QTimer m_oHistoryTimer; // timer 345

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QPointer>
@@ -63,6 +64,10 @@ struct MF_TPanelFlag {
 // inside the X area means no panel (the words would reach the Y outputs or beyond the map).
 MF_TPanelFlag MF_tReadPanelFlag(const MAP_TData& map);
 
+// The shortest time a momentary button's bit stays set: longer than the slowest PLC scan of a machine
+// (the scan reads its inputs once), so that a quick click is seen.
+inline constexpr int kMF_MinPressMs = 100;
+
 class MF_CPanel {
 public:
     MF_CPanel(MAP_TData* map, int firstX);
@@ -83,6 +88,8 @@ public:
     void vShowAll(bool show);
 
     std::uint32_t ulX(int k) const;
+    // The milliseconds clock of the shortest press (a steady clock unless a test gives its own).
+    void vSetClock(std::function<std::int64_t()> nowMs) { m_fnNowMs = std::move(nowMs); }
     QWidget* control(unsigned id) const;
     OPC_CEStop* estop() const { return m_estop.data(); }
     OPC_CPush* push(unsigned id) const;
@@ -92,6 +99,9 @@ public:
 private:
     std::uint32_t& rX(int k) const;
     void vSetXBit(int k, int bit, bool on);
+    // A momentary button's bit: set on the press, cleared on the release but never sooner than
+    // kMF_MinPressMs after the press, so that a click shorter than a PLC scan still reaches the PLC.
+    void vMomentary(unsigned id, int k, int bit, bool on);
     void vMoveBit(int from, int to); // a switch's bit in X(1) moves from one bit to another
     void vModeButton(unsigned id, int bit);
     void vResetModeAndLatches();
@@ -100,6 +110,12 @@ private:
     int m_nFirstX;
     int m_nRememberedBit2029 = 12; // the X(1) bit the 6-position switch set last
     int m_nRemembered2034 = 4;     // the X(1) bit (= position) the 8-position switch set last
+    struct TPress {
+        std::int64_t pressedMs = 0; // the steady clock at the press
+        unsigned generation = 0;    // counts presses, so that a late clear never ends a newer press
+    };
+    TPress m_aPress[kMF_Controls];
+    std::function<std::int64_t()> m_fnNowMs;
     // Children of the frame: whichever of the two goes first takes the controls with it.
     QPointer<OPC_CEStop> m_estop;
     QPointer<OPC_CPush> m_push[10];    // 2025-2028, 2030-2032, 2039-2041

@@ -56,6 +56,8 @@ public:
     bool startFailed() const { return m_bStartFailed; }
     pid_t pid(MF_ERtProc p) const { return m_pid[p]; }
     static bool bNameAllowed(const std::string& name);
+    // Why a process name is refused (a folder, "..", a control character, empty), or nullptr.
+    static const char* pszRefusal(const std::string& name);
     // The boot line's text and colour (0x00BBGGRR) of a process's result.
     static std::string sBootText(MF_ERtProc p, MF_EReady r);
     static std::uint32_t ulBootColour(MF_EReady r);

@@ -77,6 +77,11 @@ constexpr TString kStrings[] = {
     {kMF_StrNoModules, "S/W module is not created.", "S/W 모듈을 생성하지 못하였습니다."},
     {kMF_StrIdePro, "In using IDE-PRO, can't utilize a interval of saving, (PP 1416) in BMap.",
      "IDE-PRO를 사용할 경우, BMap 저장간격(PP 1416)을 사용할수 없음"},
+    // Our own: the start stops where the operator would get a control without any screen.
+    {kMF_StrNoScreenFolder, "The folder of the screen description files is missing:\n%s",
+     "화면 설정 파일의 폴더가 없습니다:\n%s"},
+    {kMF_StrNoScreens, "No screen is defined: %s is missing or names no screen.",
+     "정의된 화면이 없습니다: %s 파일이 없거나 화면이 없습니다."},
 };
 constexpr const char* kSercosKorean =
     "SERCOS 공유 메모리 생성 시간 초과"; // shown first, whatever the language
@@ -138,6 +143,9 @@ MF_CMainFrame::MF_CMainFrame(std::string root, Hooks hooks)
         QObject::connect(&m_aTimer[id], &QTimer::timeout, this, [this, id] { vOnTimer(id); });
     }
     m_aTimer[kMF_TimerReset].setSingleShot(false);
+    // Alt+X and Alt+F4 end the shell whatever widget of its window has the focus (a module's grid takes
+    // the keys before the window does).
+    qApp->installEventFilter(this);
 }
 
 MF_CMainFrame::~MF_CMainFrame() {
@@ -160,6 +168,14 @@ double& MF_CMainFrame::rBDouble(std::size_t byte) const {
 int MF_CMainFrame::nFail(int id, const char* caption) {
     MF_nMessageBox(m_pBoot ? static_cast<QWidget*>(m_pBoot.get()) : nullptr, MF_pszString(id, m_bKorean),
                    caption != nullptr ? caption : "QVStation", kMB_Ok | kMB_IconError);
+    return id;
+}
+
+int MF_CMainFrame::nFailPath(int id, const std::string& path) {
+    char text[1024];
+    std::snprintf(text, sizeof text, MF_pszString(id, m_bKorean), path.c_str());
+    MF_nMessageBox(m_pBoot ? static_cast<QWidget*>(m_pBoot.get()) : nullptr, text, kCaptionError,
+                   kMB_Ok | kMB_IconError);
     return id;
 }
 
@@ -369,7 +385,11 @@ int MF_CMainFrame::nOnCreate() {
     const bool drives = SL_bLoadPD() != 0;
     vBoot(50, 90, drives ? "Success SERCOS Data" : "Fail SERCOS Data", drives ? kWhite : kRed);
 
-    // 10-11. The HMI base; the real-time processes only with every parameter in range.
+    // 10-11. The HMI base; the real-time processes only with every parameter in range. Without its
+    // description files the control would come up with nothing to show: the start stops and says what is
+    // missing.
+    if (!std::filesystem::is_directory(sLayoutFolder()))
+        return nFailPath(kMF_StrNoScreenFolder, sLayoutFolder());
     {
         // The HMI base writes its loading progress on the boot window.
         QPainter p(&m_pBoot->overlay());
@@ -380,6 +400,7 @@ int MF_CMainFrame::nOnCreate() {
     }
     m_pBoot->repaint();
     m_bHmiCreated = true;
+    if (OD_nGetFirstScreen() == -1) return nFailPath(kMF_StrNoScreens, sLayoutFolder() + "Wtrans.txt");
     OD_vCloseParamOutOfRangeFile();
     m_pRt = std::make_unique<MF_CRtProcesses>(map, root, m_tHooks.sleep);
     if (OD_bIsParamOutOfRange() == 0) {

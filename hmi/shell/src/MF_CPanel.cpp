@@ -1,7 +1,9 @@
 #include "MF_CPanel.h"
 
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -120,6 +122,31 @@ void MF_CPanel::vSetXBit(int k, int bit, bool on) {
     MAP_Atomic::vSetBit(rX(k), bit, on);
 }
 
+void MF_CPanel::vMomentary(unsigned id, int k, int bit, bool on) {
+    TPress& p = m_aPress[id - kMF_FirstControl];
+    const std::int64_t now = m_fnNowMs ? m_fnNowMs()
+                                       : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now().time_since_epoch())
+                                             .count();
+    if (on) {
+        ++p.generation;
+        p.pressedMs = now;
+        vSetXBit(k, bit, true);
+        return;
+    }
+    const std::int64_t left = p.pressedMs + kMF_MinPressMs - now;
+    if (left <= 0) {
+        vSetXBit(k, bit, false);
+        return;
+    }
+    const unsigned generation = p.generation;
+    QTimer::singleShot(static_cast<int>(left), control(id), [this, id, k, bit, generation] {
+        const TPress& still = m_aPress[id - kMF_FirstControl];
+        // A new press meanwhile keeps the bit; its own release clears it.
+        if (still.generation == generation && push(id)->OPC_bGetState() == 0) vSetXBit(k, bit, false);
+    });
+}
+
 void MF_CPanel::vMoveBit(int from, int to) {
     // One step, so that the PLC never reads the switch at no position.
     const std::uint32_t to1 = MAP_Atomic::ulBit(to);
@@ -227,16 +254,16 @@ bool MF_CPanel::bOnCommand(unsigned id) {
         }
         break;
     case kMF_Push2025:
-        vSetXBit(0, kX0Push2025, pushState(id));
+        vMomentary(id, 0, kX0Push2025, pushState(id));
         break;
     case kMF_Push2026:
         vSetXBit(0, kX0Push2026, pushState(id));
         break;
     case kMF_Push2027:
-        vSetXBit(0, kX0Push2027, pushState(id));
+        vMomentary(id, 0, kX0Push2027, pushState(id));
         break;
     case kMF_Push2028:
-        vSetXBit(0, kX0Push2028, pushState(id));
+        vMomentary(id, 0, kX0Push2028, pushState(id));
         break;
     case kMF_Rotary2029: {
         const int bit = kX1Rotary2029Base + rotary(id)->OPC_nGetState();
@@ -245,13 +272,13 @@ bool MF_CPanel::bOnCommand(unsigned id) {
         break;
     }
     case kMF_Push2030:
-        vSetXBit(1, kX1Push2030, pushState(id));
+        vMomentary(id, 1, kX1Push2030, pushState(id));
         break;
     case kMF_Push2031:
         vSetXBit(1, kX1Push2031, pushState(id));
         break;
     case kMF_Push2032:
-        vSetXBit(1, kX1Push2032, pushState(id));
+        vMomentary(id, 1, kX1Push2032, pushState(id));
         break;
     case kMF_Rotary2033:
         MAP_Atomic::vStore(rX(kX2Rotary2033), static_cast<std::uint32_t>(rotary(id)->OPC_nGetState()));

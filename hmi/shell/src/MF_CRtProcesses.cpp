@@ -50,10 +50,17 @@ void MF_CRtProcesses::vReadRtssList(const std::string& path) {
     char line[kMF_RtssLineChars + 2];
     for (int i = 0; i < kMF_RtProcs && std::fgets(line, sizeof line, f) != nullptr; ++i) {
         std::string text(line);
-        // A line longer than the limit: the rest of it is skipped, not read as the next name.
-        if (!text.empty() && text.back() != '\n')
-            for (int c; (c = std::fgetc(f)) != EOF && c != '\n';) {
+        // A line longer than the limit: the rest of it is skipped, not read as the next name, and the
+        // line names no process.
+        if (!text.empty() && text.back() != '\n' && !std::feof(f)) {
+            int c;
+            while ((c = std::fgetc(f)) != EOF && c != '\n') {
             }
+            std::fprintf(stderr,
+                         "QVStation: line %d of %s is longer than %d characters; it names no process\n",
+                         i + 1, path.c_str(), kMF_RtssLineChars);
+            continue;
+        }
         if (text.find('#') != std::string::npos) continue;
         const auto semi = text.rfind(';');
         if (semi == std::string::npos) continue;
@@ -62,13 +69,18 @@ void MF_CRtProcesses::vReadRtssList(const std::string& path) {
     std::fclose(f);
 }
 
-bool MF_CRtProcesses::bNameAllowed(const std::string& name) {
-    if (name.empty()) return false;
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
-    if (name.find("..") != std::string::npos) return false;
+const char* MF_CRtProcesses::pszRefusal(const std::string& name) {
+    if (name.empty()) return "it is empty";
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
+        return "it names a folder";
+    if (name.find("..") != std::string::npos) return "it holds \"..\"";
     for (unsigned char c : name)
-        if (c < 0x20) return false;
-    return true;
+        if (c < 0x20 || c == 0x7F) return "it holds a control character";
+    return nullptr;
+}
+
+bool MF_CRtProcesses::bNameAllowed(const std::string& name) {
+    return pszRefusal(name) == nullptr;
 }
 
 std::uint8_t* MF_CRtProcesses::byte(std::size_t offset) const {
@@ -84,10 +96,16 @@ std::size_t MF_CRtProcesses::readyByte(MF_ERtProc p) const {
 int MF_CRtProcesses::cStart(MF_ERtProc p) {
     const std::string& name = m_names[p];
     if (name.empty()) return 0;
-    if (!bNameAllowed(name)) {
-        std::fprintf(stderr,
-                     "QVStation: the real-time process name \"%s\" is refused (no folders, no \"..\")\n",
-                     name.c_str());
+    if (const char* why = pszRefusal(name)) {
+        // The name is shown with its control characters as escapes, so that the line stays one line.
+        std::string shown;
+        for (unsigned char c : name) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, c < 0x20 || c == 0x7F ? "\\x%02X" : "%c", c);
+            shown += esc;
+        }
+        std::fprintf(stderr, "QVStation: the real-time process name \"%s\" is refused: %s\n", shown.c_str(),
+                     why);
         m_bStartFailed = true;
         return 0;
     }

@@ -179,6 +179,11 @@ bool MF_CMainFrame::bOnCommand(unsigned id) {
 }
 
 void MF_CMainFrame::vChangeScreen(int screen, int repaintBack) {
+    if (m_pActiveDc != nullptr) {
+        // Painting: the change waits until the painter is closed (vWithDc carries it out).
+        m_oPendingScreen = TPendingScreen{screen, repaintBack};
+        return;
+    }
     if (screen == -1 || screen == m_nScreen) return;
     int target = screen;
     const int mode = m_pMaps ? m_pMaps->MAP_nGetMode(kPath) : -1;
@@ -297,6 +302,21 @@ void MF_CMainFrame::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, m_oPicture);
 }
 
+namespace {
+bool bEndKey(const QKeyEvent& k) {
+    return (k.modifiers() & Qt::AltModifier) != 0 && (k.key() == Qt::Key_X || k.key() == Qt::Key_F4);
+}
+} // namespace
+
+bool MF_CMainFrame::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && o != this && o->isWidgetType() &&
+        static_cast<QWidget*>(o)->window() == this && bEndKey(*static_cast<QKeyEvent*>(e))) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
 bool MF_CMainFrame::event(QEvent* e) {
     if (e->type() == OPC_CMessageEvent::eventType()) {
         const auto* m = static_cast<OPC_CMessageEvent*>(e);
@@ -313,7 +333,7 @@ bool MF_CMainFrame::event(QEvent* e) {
         const auto* k = static_cast<QKeyEvent*>(e);
         const auto mods = k->modifiers();
         // The accelerators: Alt+X and Alt+F4 end the program, Ctrl+T sets the date and time.
-        if ((mods & Qt::AltModifier) != 0 && (k->key() == Qt::Key_X || k->key() == Qt::Key_F4)) {
+        if (bEndKey(*k)) {
             close();
             return true;
         }

@@ -74,11 +74,28 @@ constexpr TSummary kSummary[] = {
 } // namespace
 
 void MF_CMainFrame::vWithDc(const std::function<void(OD_CDC&)>& draw) {
-    QPainter p(&m_oPicture);
-    OD_CDC dc(&p);
-    draw(dc);
-    p.end();
+    // One painter on the picture at a time: drawing asked for while it paints (a message routed from a
+    // timer, a key handled inside another) goes through the painter already open.
+    if (m_pActiveDc != nullptr) {
+        draw(*m_pActiveDc);
+        return;
+    }
+    {
+        QPainter p(&m_oPicture);
+        OD_CDC dc(&p);
+        m_pActiveDc = &dc;
+        draw(dc);
+        m_pActiveDc = nullptr;
+        p.end();
+    }
     update();
+    // A screen change asked for while painting is carried out now, with a painter of its own; the last
+    // request wins, as it would have had the changes run one after the other.
+    while (m_oPendingScreen) {
+        const TPendingScreen next = *m_oPendingScreen;
+        m_oPendingScreen.reset();
+        vChangeScreen(next.screen, next.repaintBack);
+    }
 }
 
 void MF_CMainFrame::vOnTimer(int id) {

@@ -3,9 +3,13 @@
 #include "ShellRoot.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "MF_MessageBox.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
+#include "OD_Help.h"
 #include "OPC_CPush.h"
 #include "OPC_CRotary.h"
 #include "qv/rt/semaphore.h"
@@ -217,6 +222,91 @@ TEST_F(MainFrame, FunctionKeysChangeScreensAndSetTheirWord) {
     EXPECT_EQ(dbl(kbScreenRequest), 0.0);
 }
 
+// Qt's warnings of the run, kept while a test looks at them.
+QStringList& qtWarnings() {
+    static QStringList list;
+    return list;
+}
+void vKeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) qtWarnings() << text;
+}
+
+TEST_F(MainFrame, AScreenChangedWhilePaintingIsPaintedAfterwards) {
+    qtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(vKeepWarning);
+    // The title rows of a screen: the part of the picture that tells the screens apart.
+    auto title = [&] { return frame_->picture().copy(0, 0, 320, 40); };
+    const QImage first = title();
+    // A key is handled while the routing paints; the change it asks for is painted after it.
+    frame_->lWindowProc(WM_KEYDOWN, VK_F2, 1);
+    EXPECT_EQ(frame_->currentScreen(), 1);
+    const QImage second = title();
+    EXPECT_NE(second, first) << "the title of screen 1 is drawn";
+    // A change of mode on the request timer, and back by key: each new screen is drawn.
+    mode(L::kMdi);
+    frame_->vOnTimer(kMF_TimerRequests);
+    EXPECT_EQ(frame_->currentScreen(), 5);
+    const QImage third = title();
+    EXPECT_NE(third, second);
+    frame_->lWindowProc(WM_KEYDOWN, VK_F2, 1);
+    EXPECT_EQ(frame_->currentScreen(), 1);
+    EXPECT_NE(title(), third);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join("\n").toStdString();
+}
+
+// A start-up without screen description files stops with a message that names what is missing, instead of
+// bringing up a control with nothing to show.
+TEST_F(MainFrame, AStartWithoutScreensStopsAndSaysWhatIsMissing) {
+    frame_.reset();
+    const std::string layout = root + "Data/ENG/HMIData_S/";
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        int result;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"every description file empty",
+         [&] {
+             for (const auto& e : fs::directory_iterator(layout))
+                 if (e.path().filename() != "rtss.txt") std::ofstream(e.path(), std::ios::trunc);
+         },
+         kMF_StrNoScreens, layout + "Wtrans.txt is missing or names no screen"},
+        {"no screen table", [&] { fs::remove(layout + "Wtrans.txt"); }, kMF_StrNoScreens,
+         layout + "Wtrans.txt is missing"},
+        {"no layout folder", [&] { fs::remove_all(layout); }, kMF_StrNoScreenFolder,
+         "files is missing:\n" + layout},
+    };
+    for (const Case& c : cases) {
+        c.damage();
+        auto frame = std::make_unique<MF_CMainFrame>(root, hooks_);
+        ASSERT_EQ(frame->nPreCreate(), kMF_StrNone) << c.what;
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(frame->nOnCreate(), c.result) << c.what;
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.said), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(out.find("Finish!"), std::string::npos) << c.what << ": the boot does not finish";
+        EXPECT_EQ(frame->bootLines().back().text.find("Finish!"), std::string::npos) << c.what;
+        frame.reset();
+    }
+}
+
+TEST_F(MainFrame, AltXEndsTheShellWhateverHasTheFocus) {
+    // A widget of the window holds the focus (a module's grid, a key-in field): the accelerator still
+    // closes the shell, with its question (answered Yes when unattended).
+    auto* field = new QLineEdit(frame_.get());
+    OD_vInstallKeyMapping(field); // as on every grid: the key mapping takes Alt+letter for itself
+    QKeyEvent plainX(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(field, &plainX);
+    EXPECT_NE(frame_->systemMap(), nullptr) << "X alone is a character for the field";
+    QKeyEvent altX(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x");
+    QApplication::sendEvent(field, &altX);
+    EXPECT_EQ(frame_->systemMap(), nullptr) << "the shell has shut down";
+}
+
 TEST_F(MainFrame, AChangeOfModeChangesTheScreenOnce) {
     mode(L::kMdi);
     frame_->vOnTimer(kMF_TimerRequests);
@@ -239,6 +329,9 @@ class UnattendedRun : public MainFrame {
 protected:
     void SetUp() override {
         MainFrame::SetUp();
+        // The looks are counted, not timed: each press of a button lasts as long as a PLC scan needs.
+        if (frame_->panel() != nullptr)
+            frame_->panel()->vSetClock([t = std::int64_t{0}]() mutable { return t += kMF_MinPressMs; });
         fs::create_directories(root + "NC");
         std::ofstream(root + "NC/SHORT.nc") << "G90 G01 X5. F600.\nM30\n";
         out_ = std::tmpfile();

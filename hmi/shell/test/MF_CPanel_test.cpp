@@ -123,7 +123,10 @@ TEST_F(ShellPanelTest, CreationPlacesTheControlsHiddenAndWritesTheSwitchesInitia
 }
 
 TEST_F(ShellPanelTest, EachControlDrivesItsBits) {
-    // Momentary buttons follow the finger; alternate ones latch.
+    // Momentary buttons follow the finger, but a click shorter than a PLC scan keeps the bit until a scan
+    // has seen it; alternate ones latch.
+    std::int64_t now = 1000;
+    panel_->vSetClock([&now] { return now; });
     struct Push {
         unsigned id;
         int word, bit;
@@ -132,7 +135,16 @@ TEST_F(ShellPanelTest, EachControlDrivesItsBits) {
                          Push{kMF_Push2030, 1, 20}, Push{kMF_Push2032, 1, 21}}) {
         QTest::mousePress(panel_->control(p.id), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         EXPECT_TRUE(x(p.word) & (1u << p.bit)) << p.id;
+        now += kMF_MinPressMs;
         QTest::mouseRelease(panel_->control(p.id), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_FALSE(x(p.word) & (1u << p.bit)) << p.id << ": held long enough, cleared at once";
+        // A quick click: still set after the release, cleared later.
+        QTest::mousePress(panel_->control(p.id), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        now += 3;
+        QTest::mouseRelease(panel_->control(p.id), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_TRUE(x(p.word) & (1u << p.bit)) << p.id << ": a 3 ms click";
+        for (int look = 0; look < 200 && (x(p.word) & (1u << p.bit)) != 0; ++look)
+            QTest::qWait(10);
         EXPECT_FALSE(x(p.word) & (1u << p.bit)) << p.id;
     }
     for (const Push p :

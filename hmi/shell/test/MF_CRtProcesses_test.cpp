@@ -115,6 +115,39 @@ TEST_F(RtProcessesTest, TheRtssListNamesTheFourProcesses) {
     EXPECT_TRUE(MF_CRtProcesses::bNameAllowed("ProgInterpRt"));
 }
 
+// What the start-up says about a list it cannot use: each refusal with its own reason, an overlong line
+// by its number.
+TEST_F(RtProcessesTest, RefusedNamesAndOverlongLinesAreReportedWithTheirReason) {
+    struct Case {
+        std::string list;
+        const char* said; // a part of the line on standard error
+    };
+    const Case cases[] = {
+        {"Prog\x01Interp;\n", "\"Prog\\x01Interp\" is refused: it holds a control character"},
+        {"Prog\tInterp;\n", "is refused: it holds a control character"},
+        {"../qvWarden;\n", "is refused: it names a folder"},
+        {"x..y;\n", "is refused: it holds \"..\""},
+        {std::string(5000, 'p') + ";\n", "line 1 of "},
+    };
+    for (const Case& c : cases) {
+        rtss(c.list);
+        MF_CRtProcesses rt(map_, root_.string(), counting());
+        ::testing::internal::CaptureStderr();
+        rt.vReadRtssList((root_ / "rtss.txt").string());
+        rt.aStartAll();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    }
+    // The long line is skipped whole: the next line is the second process, in step.
+    rtss(std::string(5000, 'p') + ";\nMotionIpo;\n");
+    MF_CRtProcesses rt(map_, root_.string());
+    ::testing::internal::CaptureStderr();
+    rt.vReadRtssList((root_ / "rtss.txt").string());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("longer than 200 characters"), std::string::npos);
+    EXPECT_EQ(rt.name(kMF_Ipr), "");
+    EXPECT_EQ(rt.name(kMF_Ipo), "MotionIpo");
+}
+
 TEST_F(RtProcessesTest, ReadyStandInsBootWithSuccessAndStopInOrder) {
     standIn("ipr", "IPR", MAP_Layout::kProcInterp, Mode::Ready);
     standIn("ipo", "IPO", MAP_Layout::kProcIpo, Mode::Ready);

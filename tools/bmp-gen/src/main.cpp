@@ -58,6 +58,46 @@ QImage band(int w, int h, bool vertical) {
     return img;
 }
 
+// The labels of the panel's controls, in the coordinates of the band they stand on (the controls' places
+// of the shell's panel, less the screen's width or height: the same in both layouts).
+struct TLabel {
+    bool right; // on the right band, else on the bottom one
+    int x, y, w;
+    const char* english;
+    const char* korean;
+};
+constexpr TLabel kLabels[] = {
+    {true, 20, 20, 120, "EMERGENCY STOP", "비상 정지"},
+    {true, 0, 182, 80, "CYCLE START", "사이클 시작"},
+    {true, 80, 182, 80, "SPARE", "예비"},
+    {true, 0, 296, 80, "FEED HOLD", "이송 정지"},
+    {true, 80, 296, 80, "RESET", "리셋"},
+    {true, 0, 350, 160, "AXIS  X  Y  Z", "축 선택  X  Y  Z"},
+    {true, 0, 462, 54, "JOG +", "조그 +"},
+    {true, 54, 462, 52, "RAPID", "급송"},
+    {true, 106, 462, 54, "JOG -", "조그 -"},
+    {true, 0, 498, 160, "FEED OVERRIDE", "이송 오버라이드"},
+    {false, 0, 8, 160, "MODE", "운전 모드"},
+    {false, 0, 24, 160, "AUTO MDI DNC ZRN", "자동 MDI DNC 원점"},
+    {false, 0, 104, 160, "JOG MPG STEP EDIT", "조그 핸들 스텝 편집"},
+    {false, 165, 20, 90, "MPG SCALE", "핸들 배율"},
+    {false, 250, 20, 70, "SPARE", "예비"},
+    {false, 330, 20, 130, "SPARE", "예비"},
+    {false, 480, 8, 160, "RAPID OVERRIDE", "급송 오버라이드"},
+};
+
+void vLabels(QImage& img, bool right, bool korean) {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f(korean ? "NanumGothic" : "DejaVu Sans", 7, QFont::Bold);
+    p.setFont(f);
+    p.setPen(QColor(235, 235, 225));
+    for (const TLabel& l : kLabels)
+        if (l.right == right)
+            p.drawText(QRect(l.x, l.y, l.w, 14), Qt::AlignCenter,
+                       QString::fromUtf8(korean ? l.korean : l.english));
+}
+
 bool save(const QImage& img, const std::string& path) {
     if (img.save(QString::fromStdString(path), "BMP")) return true;
     std::fprintf(stderr, "bmp-gen: cannot write %s\n", path.c_str());
@@ -67,17 +107,21 @@ bool save(const QImage& img, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bmp-gen <folder>\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: bmp-gen <folder> [ENG|KOR]\n");
         return 2;
     }
+    const bool korean = argc == 3 && std::string(argv[2]) == "KOR";
     // Drawing text needs the font database of a GUI application, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::string folder = argv[1];
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    const bool ok = save(logo(), folder + "Syslogo.bmp") &&
-                    save(band(kBottomW, kBottomH, false), folder + "Op_b.bmp") &&
-                    save(band(kRightW, kRightH, true), folder + "Op_r.bmp");
+    QImage bottom = band(kBottomW, kBottomH, false);
+    QImage right = band(kRightW, kRightH, true);
+    vLabels(bottom, false, korean);
+    vLabels(right, true, korean);
+    const bool ok = save(logo(), folder + "Syslogo.bmp") && save(bottom, folder + "Op_b.bmp") &&
+                    save(right, folder + "Op_r.bmp");
     return ok ? 0 : 1;
 }

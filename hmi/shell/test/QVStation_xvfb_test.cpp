@@ -1,0 +1,315 @@
+// The real shell on an X server (Xvfb), driven as an operator drives it: keys and mouse clicks through the
+// X server's test extension, pictures taken of the screen with ImageMagick's import. Each soft key in JOG,
+// MDI and AUTO reaches its screen (the map's current screen) and the picture shows a new title; with the
+// demo program running at S1000 the picture's spindle value and axis positions change with the map; the run
+// prints no Qt painter warning. Without Xvfb or import on the machine the test is skipped.
+#include "ShellRoot.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "MAP_TData.h"
+#include "MapAtomic.h"
+#include "qv/rt/shared_block.h"
+
+extern char** environ;
+
+using namespace shelltest;
+
+namespace {
+
+constexpr auto kLook = std::chrono::milliseconds(100);
+constexpr int kBootLooks = 1200; // the boot with the real-time processes under the sanitizers
+constexpr int kScreenLooks = 50; // a key's screen change, drawn within a few refreshes
+constexpr int kRunLooks = 1800;  // the demo program from cycle start to its spindle speed
+constexpr std::size_t kbCurrentScreen = 30064;
+constexpr std::size_t kbModeStatus = 4 * (4512 + 1);     // F1 of path 0: bits 16-23 the active mode
+constexpr int kdSpindleCommand = 3876;                   // backup map: the commanded spindle speed
+constexpr std::size_t kbAxisPosition = 8 * (70280 + 71); // the work position of axis X
+// Where the shell puts things in its small layout (window pixels).
+const QRect kTitle(0, 0, 320, 34);
+const QRect kSpindleValue(412, 130, 220, 30);
+const QRect kAxisValues(100, 55, 300, 130);
+constexpr int kModeSwitchX = 90, kModeSwitchY = 556; // the 8-position mode selector, centre
+constexpr int kResetX = 745, kResetY = 280;          // the reset button
+
+using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
+using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
+using FakeButton = int (*)(Display*, unsigned, int, unsigned long);
+
+class Xvfb : public ShellRoot {
+protected:
+    void SetUp() override {
+        ShellRoot::SetUp();
+        if (!bOnPath("Xvfb") || !bOnPath("import")) GTEST_SKIP() << "no Xvfb or import";
+        for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
+            fs::create_symlink(install + p, root + p);
+        rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
+        fs::create_directories(root + "NC");
+        fs::copy_file(install + "NC/DEMO.nc", root + "NC/DEMO.nc");
+        // A display of this process's own.
+        display_ = ":" + std::to_string(200 + getpid() % 700);
+        const std::string xvfb = sOnPath("Xvfb");
+        std::vector<std::string> args{xvfb, display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        xvfb_ = spawn(args, root + "xvfb.txt", {});
+        for (int i = 0; i < 100 && dpy_ == nullptr; ++i) {
+            std::this_thread::sleep_for(kLook);
+            dpy_ = XOpenDisplay(display_.c_str());
+        }
+        ASSERT_NE(dpy_, nullptr) << "Xvfb did not come up on " << display_;
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+        if (xtst_ == nullptr) GTEST_SKIP() << "no XTest library";
+        fakeKey_ = reinterpret_cast<FakeKey>(dlsym(xtst_, "XTestFakeKeyEvent"));
+        fakeMotion_ = reinterpret_cast<FakeMotion>(dlsym(xtst_, "XTestFakeMotionEvent"));
+        fakeButton_ = reinterpret_cast<FakeButton>(dlsym(xtst_, "XTestFakeButtonEvent"));
+        ASSERT_TRUE(fakeKey_ && fakeMotion_ && fakeButton_);
+    }
+    void TearDown() override {
+        stopShell();
+        map_.reset();
+        bmap_.reset();
+        if (dpy_ != nullptr) XCloseDisplay(dpy_);
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+        if (xtst_ != nullptr) dlclose(xtst_);
+        ShellRoot::TearDown();
+    }
+
+    static std::string sOnPath(const std::string& name) {
+        const std::string path = env("PATH");
+        for (std::size_t a = 0; a <= path.size();) {
+            const std::size_t b = std::min(path.find(':', a), path.size());
+            const std::string candidate = path.substr(a, b - a) + "/" + name;
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+            a = b + 1;
+        }
+        return "";
+    }
+    static bool bOnPath(const std::string& name) { return !sOnPath(name).empty(); }
+
+    pid_t spawn(const std::vector<std::string>& args, const std::string& out,
+                const std::vector<std::string>& extraEnv) {
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&fa, 2, (out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> envs;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) envs.emplace_back(*e);
+        for (const std::string& e : extraEnv)
+            envs.push_back(e);
+        std::vector<char*> argv, envp;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (std::string& e : envs)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        return pid;
+    }
+
+    // The shell on the display, in English; its map once it shows its first screen.
+    void startShell(const std::vector<std::string>& options) {
+        std::vector<std::string> args{root + "QVStation"};
+        args.insert(args.end(), options.begin(), options.end());
+        shell_ = spawn(args, root + "shell.txt", {"DISPLAY=" + display_, "LANG=C.UTF-8"});
+        for (int i = 0; i < kBootLooks && !map_; ++i) {
+            std::this_thread::sleep_for(kLook);
+            map_ = qv::rt::SharedBlock::open("SMAP");
+        }
+        ASSERT_TRUE(map_.has_value()) << "no system map";
+        bmap_.reset();
+        for (int i = 0; i < kBootLooks && !bmap_; ++i) {
+            bmap_ = qv::rt::SharedBlock::open("BMAP");
+            if (!bmap_) std::this_thread::sleep_for(kLook);
+        }
+        // The first screen is shown once the boot window has gone: the first picture with a title.
+        bool shown = false;
+        for (int i = 0; i < kBootLooks && !shown; ++i) {
+            std::this_thread::sleep_for(kLook);
+            shown = shellRunning() && picture().copy(kTitle) != QImage() && titleDrawn();
+        }
+        ASSERT_TRUE(shown) << "the first screen never showed";
+    }
+    bool shellRunning() { return shell_ > 0 && waitpid(shell_, nullptr, WNOHANG) == 0; }
+    void stopShell() {
+        if (shell_ <= 0) return;
+        kill(shell_, SIGTERM); // the session's end: the shell closes in order
+        for (int i = 0; i < kBootLooks && waitpid(shell_, nullptr, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(kLook);
+        if (waitpid(shell_, nullptr, WNOHANG) == 0) {
+            kill(shell_, SIGKILL);
+            waitpid(shell_, nullptr, 0);
+        }
+        shell_ = 0;
+    }
+    std::uint32_t word(std::size_t byte) {
+        return MAP_Atomic::ulLoad(*reinterpret_cast<std::uint32_t*>(map_->as<std::uint8_t>() + byte));
+    }
+    double sysDouble(std::size_t byte) {
+        return MAP_Atomic::dLoad(*reinterpret_cast<double*>(map_->as<std::uint8_t>() + byte));
+    }
+    double bakDouble(int index) { return MAP_Atomic::dLoad(bmap_->as<double>()[index]); }
+    int mode() {
+        const std::uint32_t w = word(kbModeStatus) >> 16;
+        for (int m = 0; m < 8; ++m)
+            if ((w & (1u << m)) != 0) return m;
+        return -1;
+    }
+
+    // What the X server shows of the shell's window.
+    QImage picture() {
+        const std::string file = root + "shot.png";
+        fs::remove(file);
+        const pid_t p = spawn({sOnPath("import"), "-display", display_, "-window", "root", "-crop",
+                               "800x600+0+0", "png:" + file},
+                              root + "import.txt", {});
+        waitpid(p, nullptr, 0);
+        return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+    }
+    bool titleDrawn() {
+        // The title row is grey with dark text: more than one colour in it.
+        const QImage t = picture().copy(kTitle);
+        if (t.isNull()) return false;
+        const QRgb first = t.pixel(0, 0);
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x)
+                if (t.pixel(x, y) != first) return true;
+        return false;
+    }
+    void key(const char* name) {
+        const unsigned code = XKeysymToKeycode(dpy_, XStringToKeysym(name));
+        fakeKey_(dpy_, code, 1, 0);
+        fakeKey_(dpy_, code, 0, 0);
+        XFlush(dpy_);
+    }
+    void click(int x, int y) {
+        fakeMotion_(dpy_, 0, x, y, 0);
+        fakeButton_(dpy_, 1, 1, 0);
+        XFlush(dpy_);
+        std::this_thread::sleep_for(kLook);
+        fakeButton_(dpy_, 1, 0, 0);
+        XFlush(dpy_);
+    }
+    // The map's current screen after a key, within the bound.
+    int screenAfter(const char* name) {
+        const std::uint32_t before = word(kbCurrentScreen);
+        key(name);
+        for (int i = 0; i < kScreenLooks; ++i) {
+            std::this_thread::sleep_for(kLook);
+            if (word(kbCurrentScreen) != before) break;
+        }
+        std::this_thread::sleep_for(2 * kLook); // the refresh that draws it
+        return static_cast<int>(word(kbCurrentScreen));
+    }
+    bool waitMode(int m) {
+        for (int i = 0; i < kScreenLooks * 4; ++i) {
+            if (mode() == m) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    }
+    std::string shellErrors() { return read("shell.txt.err"); }
+
+    std::string display_;
+    pid_t xvfb_ = 0, shell_ = 0;
+    Display* dpy_ = nullptr;
+    void* xtst_ = nullptr;
+    FakeKey fakeKey_ = nullptr;
+    FakeMotion fakeMotion_ = nullptr;
+    FakeButton fakeButton_ = nullptr;
+    std::optional<qv::rt::SharedBlock> map_, bmap_;
+};
+
+TEST_F(Xvfb, EachSoftKeyReachesItsScreenInJogMdiAndAuto) {
+    startShell({});
+    // Reset once after power-on, as the operator does: the machine takes the selector's mode.
+    click(kResetX, kResetY);
+    // The mode selector starts on JOG; then MDI (three positions back) and AUTO (one more).
+    struct Mode {
+        int mode, clicks, position; // the position screen of the mode (F1)
+    };
+    const Mode modes[] = {{4, 0, 0}, {1, 3, 5}, {0, 1, 0}};
+    std::map<int, QImage> titles;
+    for (const Mode& m : modes) {
+        for (int c = 0; c < m.clicks; ++c) {
+            click(kModeSwitchX, kModeSwitchY);
+            std::this_thread::sleep_for(2 * kLook);
+        }
+        ASSERT_TRUE(waitMode(m.mode)) << "mode " << m.mode << " never became active (" << mode() << ")";
+        struct Step {
+            const char* key;
+            int screen;
+        };
+        const Step steps[] = {{"F2", 1},          {"F3", 2},           {"F4", 6}, {"F9", m.position},
+                              {"F5", 7},          {"F10", m.position}, {"F6", 8}, {"F1", 8},
+                              {"F9", m.position}, {"F1", m.position}};
+        for (const Step& s : steps) {
+            // On the module screens F1 is the module's key (its page), not a screen change.
+            const int screen = screenAfter(s.key);
+            EXPECT_EQ(screen, s.screen) << "mode " << m.mode << " key " << s.key;
+            const QImage title = picture().copy(kTitle);
+            if (titles.count(screen) == 0) {
+                for (const auto& [other, image] : titles)
+                    EXPECT_NE(image, title) << "screen " << screen << " shows the title of " << other;
+                titles[screen] = title;
+            } else {
+                EXPECT_EQ(titles[screen], title) << "screen " << screen << " in mode " << m.mode;
+            }
+        }
+    }
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+TEST_F(Xvfb, LiveValuesFollowTheMapWhileTheDemoRuns) {
+    startShell({"--run-program", "DEMO"});
+    const QImage idleSpindle = picture().copy(kSpindleValue);
+    const QImage idleAxes = picture().copy(kAxisValues);
+    bool turning = false;
+    for (int i = 0; i < kRunLooks && !turning && shellRunning(); ++i) {
+        std::this_thread::sleep_for(kLook);
+        turning = bakDouble(kdSpindleCommand) == 1000.0 && sysDouble(kbAxisPosition) > 5.0;
+    }
+    ASSERT_TRUE(turning) << "the demo never reached S1000 and a move in X";
+    std::this_thread::sleep_for(3 * kLook); // one refresh of the displays, with room
+    const QImage now = picture();
+    EXPECT_NE(now.copy(kSpindleValue), idleSpindle) << "the spindle value shows S1000";
+    EXPECT_NE(now.copy(kAxisValues), idleAxes) << "the axis positions move";
+    // The shell ends itself with the program.
+    for (int i = 0; i < kRunLooks && shellRunning(); ++i)
+        std::this_thread::sleep_for(kLook);
+    EXPECT_FALSE(shellRunning());
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+    EXPECT_NE(read("shell.txt").find("final position"), std::string::npos) << read("shell.txt");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // QImage reads the pictures
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
