@@ -1,5 +1,7 @@
 #include "qv/sim/sim_bus.h"
 
+#include "qv/rt/thread.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -278,7 +280,7 @@ bool SimBus::findMotionBoard(qv::rt::MotionBoard kind, qv::rt::MotionBoardResour
     return found;
 }
 
-bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int) {
+bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int priority) {
     std::unique_lock<std::mutex> lock(mutex_);
     bool present = portIo_ && portIoIrq_ == irq && irq >= 0;
     for (const Board& b : windowBoards_)
@@ -292,7 +294,12 @@ bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int) {
     Attached* raw = a.get();
     const auto period = std::chrono::microseconds(tickPeriodUs_);
     attached_.push_back(std::move(a));
-    raw->thread = std::thread([this, raw, period] {
+    raw->thread = std::thread([this, raw, period, priority] {
+        // The board's interrupt runs at the priority it is attached with, on the real-time processor,
+        // above every thread of the control as an interrupt does.
+        pthread_setname_np(pthread_self(), "sim-irq");
+        qv::rt::setCurrentThreadPriority(
+            priority >= 0 && priority <= qv::rt::kMaxPriority ? priority : qv::rt::kMaxPriority);
         auto next = std::chrono::steady_clock::now() + period;
         std::unique_lock<std::mutex> wait(raw->m);
         while (!raw->cv.wait_until(wait, next, [raw] { return raw->stop; })) {

@@ -1,10 +1,13 @@
 // The one real-time tick of the control and the position thread's cycle around the module.
 //
-// Every tick releases SemaPOS; every interpolation period the tick also releases SemaIPO, exchanges the I/O
-// image MAP_IO with the hardware image and releases SemaPLC, in that order. Nothing is released until the
-// start gate has once been seen open. The position thread's cycle runs the module and keeps the lateness
-// accounting: cycle errors of the drive interface lead, through two limits, to outputs off and then to the
-// shut-down request.
+// Every tick releases SemaPOS; every interpolation period the tick also exchanges the I/O image MAP_IO with
+// the hardware image, and the position thread's cycle of that tick ends by releasing SemaIPO; the
+// interpolator hands the period on to SemaPLC after its own cycle. So the position loop has taken the
+// period's commands before the interpolator writes the next ones, and the PLC scans after both, whatever
+// the host's scheduling (the order the priorities 127, 125, 124, 123 give on one processor). Nothing is
+// released until the start gate has once been seen open. The position thread's cycle runs the module and
+// keeps the lateness accounting: cycle errors of the drive interface lead, through two limits, to outputs off
+// and then to the shut-down request.
 //
 // Tick and cycle are bounded: no allocation, no file, no lock; the clock is injectable so that tests step
 // them without real time.
@@ -53,7 +56,7 @@ public:
     POS_CTick(const POS_TTickCfg& cfg, MAP_TData* pSMap, MAP_TBData* pBMap, std::uint8_t* pMapIo,
               POS_THwIO* pHw, qv::rtframe::ProcessFrame& frame, ClockFn clock = nullptr);
 
-    void POS_vSetSemaphores(qv::rt::Semaphore* pPos, qv::rt::Semaphore* pIpo, qv::rt::Semaphore* pPlc);
+    void POS_vSetSemaphores(qv::rt::Semaphore* pPos, qv::rt::Semaphore* pIpo);
     // The tick does nothing until its source is stored (the attach or timer call has returned).
     void POS_vSetArmed(bool bArmed) { m_bArmed.store(bArmed, std::memory_order_release); }
     // The board driver whose tick is acknowledged in the tick and whose registers the cycle reads before
@@ -82,8 +85,8 @@ private:
     POS_CBoard* m_pBoard = nullptr;
     qv::rt::Semaphore* m_pPos = nullptr;
     qv::rt::Semaphore* m_pIpo = nullptr;
-    qv::rt::Semaphore* m_pPlc = nullptr;
     std::atomic<bool> m_bArmed{false};
+    std::atomic<bool> m_bPeriodDue{false}; // a period tick's cycle is to release SemaIPO
     std::atomic<bool> m_bLate{false};
     std::int64_t m_lPrevClock = 0;
     int m_nTimeAcc = 0; // tick only

@@ -162,12 +162,12 @@ bool POS_CFrame::POS_bCreateSema() {
     m_oIpo = qv::rt::Semaphore::create(POS_Tick::kSemaIpo, 0, 1);
     m_oPlc = qv::rt::Semaphore::create(POS_Tick::kSemaPlc, 0, 1);
     if (!m_oPos || !m_oIpo || !m_oPlc) return false;
-    m_pTick->POS_vSetSemaphores(&*m_oPos, &*m_oIpo, &*m_oPlc);
+    m_pTick->POS_vSetSemaphores(&*m_oPos, &*m_oIpo);
     return true;
 }
 
 bool POS_CFrame::POS_bCloseSema() {
-    if (m_pTick) m_pTick->POS_vSetSemaphores(nullptr, nullptr, nullptr);
+    if (m_pTick) m_pTick->POS_vSetSemaphores(nullptr, nullptr);
     // This process made the three names; it takes them away again, so no run leaves one behind. The
     // consumers' open handles keep working until they close them.
     for (auto [p, name] : {std::pair{&m_oPos, POS_Tick::kSemaPos}, std::pair{&m_oIpo, POS_Tick::kSemaIpo},

@@ -22,11 +22,9 @@ POS_CTick::POS_CTick(const POS_TTickCfg& cfg, MAP_TData* pSMap, MAP_TBData* pBMa
     : m_tCfg(cfg), m_pSMap(pSMap), m_pBMap(pBMap), m_pMapIo(pMapIo), m_pHw(pHw), m_rFrame(frame),
       m_fnClock(clock ? clock : &qv::rt::clockTime100ns) {}
 
-void POS_CTick::POS_vSetSemaphores(qv::rt::Semaphore* pPos, qv::rt::Semaphore* pIpo,
-                                   qv::rt::Semaphore* pPlc) {
+void POS_CTick::POS_vSetSemaphores(qv::rt::Semaphore* pPos, qv::rt::Semaphore* pIpo) {
     m_pPos = pPos;
     m_pIpo = pIpo;
-    m_pPlc = pPlc;
 }
 
 double* POS_CTick::pBackupDouble(int index) const {
@@ -46,13 +44,12 @@ void POS_CTick::POS_vTickHandler() {
     MAP_Atomic::vStore(*pBackupDouble(kBdTickInterval),
                        static_cast<double>(lNow - m_lPrevClock) * k100nsToMicro);
     m_lPrevClock = lNow;
-    if (m_pPos) m_pPos->release(1);
     if (m_nTimeAcc % m_tCfg.nIpoPeriod == 0) {
-        if (m_pIpo) m_pIpo->release(1);
         POS_vExchangeIO(POS_bStopByte() || POS_bLate());
-        if (m_pPlc) m_pPlc->release(1);
+        m_bPeriodDue.store(true, std::memory_order_release);
         m_nTimeAcc = 0;
     }
+    if (m_pPos) m_pPos->release(1);
     m_nTimeAcc += m_tCfg.nPosPeriod;
 }
 
@@ -78,6 +75,8 @@ void POS_CTick::POS_vPositionCycle(POS_CServo& module) {
     if (m_pBoard) m_pBoard->vWrite();
     const std::int64_t lEnd = m_fnClock();
     MAP_Atomic::vStore(*pBackupDouble(kBdCycleTime), static_cast<double>(lEnd - lStart) * k100nsToMicro);
+    // The period's commands are taken: the interpolator may write the next ones.
+    if (m_bPeriodDue.exchange(false, std::memory_order_acq_rel) && m_pIpo) m_pIpo->release(1);
     if (m_tCfg.nLateCheck == 0) return;
     std::uint32_t& ulStatus = m_pSMap->ulF[kWordStatus];
     const int L1 = m_tCfg.nLateL1, L2 = m_tCfg.nLateL2;

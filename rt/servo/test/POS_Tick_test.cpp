@@ -57,16 +57,18 @@ std::string taken(Sems& s) {
     return r;
 }
 
+// The tick releases SemaPOS; the position thread's cycle of a period tick then releases SemaIPO (the
+// period's commands are taken), and SemaPLC is the interpolator's to release after its cycle.
 TEST(ServoTick, ReleasesEveryTickAndEveryInterpolationPeriodAfterTheGate) {
     struct Case {
         int ipo, pos;
-        std::vector<std::string> want; // after the gate, tick by tick
+        std::vector<std::string> want; // after the gate, tick by tick: the tick's, then the cycle's
     };
     const Case cases[] = {
-        {8, 4, {"PIL", "P", "PIL", "P", "PIL", "P"}},
-        {4, 4, {"PIL", "PIL", "PIL", "PIL"}},
-        {8, 2, {"PIL", "P", "P", "P", "PIL", "P"}},
-        {6, 4, {"PIL", "P", "P", "PIL", "P", "P", "PIL"}}, // on the multiples of 12 ms
+        {8, 4, {"P", "I", "P", "", "P", "I", "P", "", "P", "I"}},
+        {4, 4, {"P", "I", "P", "I", "P", "I"}},
+        {8, 2, {"P", "I", "P", "", "P", "", "P", "", "P", "I"}},
+        {6, 4, {"P", "I", "P", "", "P", "", "P", "I", "P", "", "P", "", "P", "I"}}, // multiples of 12 ms
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -79,19 +81,23 @@ TEST(ServoTick, ReleasesEveryTickAndEveryInterpolationPeriodAfterTheGate) {
         cfg.nIpoPeriod = c.ipo;
         cfg.nPosPeriod = c.pos;
         POS_CTick tick(cfg, m.pS.get(), m.pB.get(), m.io.data(), m.pHw.get(), frame, fakeClock);
-        tick.POS_vSetSemaphores(&*s.pos, &*s.ipo, &*s.plc);
+        POS_CServo module(m.pS.get(), m.pB.get(), m.pHw.get(), m.pIp.get());
+        tick.POS_vSetSemaphores(&*s.pos, &*s.ipo);
         tick.POS_vTickHandler(); // not armed: nothing
         EXPECT_EQ(taken(s), "");
         tick.POS_vSetArmed(true);
         for (int i = 0; i < 3; ++i) {
             tick.POS_vTickHandler(); // gate closed: nothing, no interval
+            tick.POS_vPositionCycle(module);
             EXPECT_EQ(taken(s), "");
         }
         EXPECT_EQ(reinterpret_cast<double*>(m.pB.get())[POS_Tick::kBdTickInterval], 0.0);
         m.byte(MAP_Layout::kbStartGate) = 1;
-        for (const std::string& w : c.want) {
+        for (std::size_t i = 0; i + 1 < c.want.size(); i += 2) {
             tick.POS_vTickHandler();
-            EXPECT_EQ(taken(s), w);
+            EXPECT_EQ(taken(s), c.want[i]) << "tick " << i / 2;
+            tick.POS_vPositionCycle(module);
+            EXPECT_EQ(taken(s), c.want[i + 1]) << "cycle " << i / 2;
         }
         EXPECT_GT(reinterpret_cast<double*>(m.pB.get())[POS_Tick::kBdTickInterval], 0.0);
     }
