@@ -149,6 +149,16 @@ void SimBus::tick(int irq) {
             if (a->irq == irq) routine = a->routine;
     }
     if (routine) routine();
+    // The probe comes as an interrupt of its own, after the tick's routine (one processor: the two never
+    // run at once).
+    std::function<void()> probe;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (portIo_ && portIoIrq_ == irq && portIo_->probeEnable() == 0 && portIo_->probe() != 0)
+            for (auto& a : attached_)
+                if (a->irq == kProbeIrq) probe = a->routine;
+    }
+    if (probe) probe();
 }
 
 void SimBus::timerTick() {
@@ -283,6 +293,17 @@ bool SimBus::findMotionBoard(qv::rt::MotionBoard kind, qv::rt::MotionBoardResour
 bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int priority) {
     std::unique_lock<std::mutex> lock(mutex_);
     bool present = portIo_ && portIoIrq_ == irq && irq >= 0;
+    if (portIo_ && irq == kProbeIrq && portIoIrq_ != kProbeIrq) {
+        // The probe interrupt is raised by the port-I/O boards' tick, not paced by a thread of its own.
+        for (const auto& a : attached_)
+            if (a->irq == irq) return false;
+        if (!routine) return false;
+        auto a = std::make_unique<Attached>();
+        a->irq = irq;
+        a->routine = std::move(routine);
+        attached_.push_back(std::move(a));
+        return true;
+    }
     for (const Board& b : windowBoards_)
         present = present || (b.irq == irq && irq >= 0);
     for (const auto& a : attached_)

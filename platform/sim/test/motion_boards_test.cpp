@@ -342,8 +342,12 @@ TEST_F(MotionBoardsTest, BoardInterruptIsTheTick) {
     auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
     ASSERT_NE(bus, nullptr) << error;
     EXPECT_FALSE(bus->attachInterrupt(
-        11, [] {}, 127))
-        << "no board on IRQ 11";
+        12, [] {}, 127))
+        << "no board on IRQ 12";
+    // IRQ 11 is the port-I/O boards' probe interrupt, raised by their tick (none is paced by itself).
+    EXPECT_TRUE(bus->attachInterrupt(
+        qv::sim::SimBus::kProbeIrq, [] {}, 127));
+    bus->releaseInterrupt(qv::sim::SimBus::kProbeIrq);
     // The analog board moves only while its timer runs.
     WindowBoard& analog = *bus->windowBoard(0);
     std::uint8_t* dac = analog.window(WindowBoard::kDac);

@@ -38,6 +38,8 @@ inline constexpr int kBdCycleTime = 4064;
 inline constexpr int kWordStatus = 840;
 inline constexpr int kBitCycleError = 6;
 inline constexpr int kBitLateness = 7;
+// System-map ints at bytes 562368-562380: the drive interface's four status words, copied every cycle.
+inline constexpr int kwDriveStatus = 562368 / 4;
 } // namespace POS_Tick
 
 struct POS_TTickCfg {
@@ -64,6 +66,13 @@ public:
     void POS_vSetBoard(POS_CBoard* pBoard) { m_pBoard = pBoard; }
 
     void POS_vTickHandler();
+    // The probe (I/O) interrupt of the port-I/O boards: the board's probe status read and acknowledged;
+    // with the gate open and the status holding the probe bit, every servo channel's counter is latched
+    // into its drive record and the module hears that the probe fired.
+    void POS_vIOInterruptHandler(POS_CServo& module);
+    // The position thread runs the probe handshake after each cycle (port-I/O boards): the module's probe
+    // state arms the board, and the probe bit is kept for the interrupt.
+    void POS_vSetProbeHandshake(bool bOn) { m_bProbeHandshake.store(bOn, std::memory_order_release); }
     void POS_vExchangeIO(bool bOutputsOff);
     // One cycle of the position thread after its wake-up: the module with stop = stop byte or lateness,
     // the cycle time, the lateness accounting.
@@ -87,6 +96,8 @@ private:
     qv::rt::Semaphore* m_pIpo = nullptr;
     std::atomic<bool> m_bArmed{false};
     std::atomic<bool> m_bPeriodDue{false}; // a period tick's cycle is to release SemaIPO
+    std::atomic<bool> m_bProbeHandshake{false};
+    std::atomic<int> m_nProbeBit{-1}; // the armed probe's bit (0-7), -1 while not armed
     std::atomic<bool> m_bLate{false};
     std::int64_t m_lPrevClock = 0;
     int m_nTimeAcc = 0; // tick only

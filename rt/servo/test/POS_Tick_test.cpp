@@ -1,9 +1,12 @@
 // The tick: which semaphores each tick releases, the gate, the I/O exchange, and the lateness accounting of
 // the position thread's cycle. Stepped by hand over heap maps; the clock is a counter.
+#include "POS_CBoard.h"
 #include "POS_CServo.h"
 #include "POS_CTick.h"
 
 #include "MapLayout.h"
+#include "qv/rt/hardware.h"
+#include "qv/sim/sim_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -178,3 +181,76 @@ TEST(ServoTick, LatenessAccountingThroughTheTwoLimits) {
 }
 
 } // namespace
+
+// The probe of the port-I/O boards, whole: the interpolator raises word 928 and names the probe bit in
+// word 929; the position thread's handshake arms the board; the probe input comes; the board's tick raises
+// the probe interrupt, which latches every servo channel's counter and tells the module; the next cycle
+// answers 1 in word 2191. Word 928 falling disarms the board and clears the answer. The drive interface's
+// four status words are copied into the system map every cycle meanwhile.
+TEST(ServoTick, ProbeHandshakeOnThePortIoBoards) {
+    qv::sim::SimBus bus;
+    qv::rt::setHardware(&bus);
+    {
+        qv::sim::PortIoBoards boards(0x200);
+        boards.addServoBoard(POS_Board::kServoPorts[0]);
+        ASSERT_TRUE(bus.addPortIoBoards(std::move(boards), 10));
+        Maps m;
+        qv::rtframe::ProcessFrame frame(qv::rtframe::Process::ServoLoop, &m.byte(0), [](auto) {});
+        POS_TTickCfg cfg;
+        cfg.bBoard = true;
+        POS_CTick tick(cfg, m.pS.get(), m.pB.get(), m.io.data(), m.pHw.get(), frame, fakeClock);
+        POS_CServo module(m.pS.get(), m.pB.get(), m.pHw.get(), m.pIp.get());
+        POS_TBoardSetup s;
+        s.ulCardBase = 0x200;
+        s.nPosPeriodMs = 4;
+        s.pHw = m.pHw.get();
+        std::vector<double> map(72300, 0.0);
+        s.pdSysMap = map.data();
+        s.nServoBoardsNeeded = 1;
+        s.sleep = [](std::chrono::milliseconds) {};
+        s.print = [](const char*) {};
+        std::unique_ptr<POS_CBoard> board = POS_CBoard::pCreate(2, s);
+        ASSERT_TRUE(board && board->bInstall());
+        m.pHw->taDrive[0].nConfigured = 1;
+        tick.POS_vSetBoard(board.get());
+        tick.POS_vSetProbeHandshake(true);
+        ASSERT_TRUE(qv::rt::attachInterrupt(
+            qv::sim::SimBus::kProbeIrq, [&] { tick.POS_vIOInterruptHandler(module); }, 127));
+        tick.POS_vSetArmed(true);
+        m.byte(MAP_Layout::kbStartGate) = 1;
+        qv::sim::PortIoBoards& p = *bus.portIoBoards();
+        auto cycle = [&] {
+            bus.tick(10);
+            tick.POS_vTickHandler();
+            tick.POS_vPositionCycle(module);
+        };
+        m.pIp->tIpo.nSkipArm = 1;
+        m.pIp->tIpo.nSkipChannel = 2;
+        // The drive interface's status words reach the system map's ints every cycle.
+        for (int i = 0; i < 4; ++i)
+            m.pHw->ulaStatus[i] = 0x1000u + static_cast<std::uint32_t>(i);
+        for (int i = 0; i < 4; ++i)
+            cycle();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(MAP_Layout::rulSysWord(*m.pS, 562368 / 4 + i), 0x1000u + static_cast<std::uint32_t>(i));
+        EXPECT_EQ(p.probeEnable(), 0) << "armed";
+        EXPECT_EQ(m.pIp->tPos.nSkipAck, 0);
+        p.setProbe(0x02); // another bit: nothing
+        cycle();
+        EXPECT_EQ(p.probe(), 0) << "read and acknowledged";
+        cycle();
+        EXPECT_EQ(m.pIp->tPos.nSkipAck, 0);
+        p.setProbe(0x04);
+        cycle();
+        cycle();
+        EXPECT_EQ(m.pIp->tPos.nSkipAck, 1);
+        m.pIp->tIpo.nSkipArm = 0;
+        for (int i = 0; i < 4; ++i)
+            cycle();
+        EXPECT_EQ(m.pIp->tPos.nSkipAck, 0);
+        EXPECT_EQ(p.probeEnable(), 1) << "disarmed";
+        qv::rt::releaseInterrupt(qv::sim::SimBus::kProbeIrq);
+        board->vClose();
+    }
+    qv::rt::setHardware(nullptr);
+}

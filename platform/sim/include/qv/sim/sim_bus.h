@@ -54,8 +54,12 @@ public:
     // The tick period of the boards' interrupts and software tick (default 4 ms).
     void setTickPeriodUs(int us) { tickPeriodUs_ = us; }
     // One tick of irq now: the boards on it advance one period, then the attached routine runs. A board
-    // injected with late ticks skips the tick (window boards) or reports it late (port-I/O boards).
+    // injected with late ticks skips the tick (window boards) or reports it late (port-I/O boards). On the
+    // port-I/O boards' tick, a probe status that is set while the probe is armed (enable register 0) then
+    // raises the probe interrupt, IRQ kProbeIrq, once (its routine reads and acknowledges the status).
     void tick(int irq);
+    // The port-I/O system board's probe (I/O) interrupt line, as the ISA boards have it wired.
+    static constexpr int kProbeIrq = 11;
 
     // A mapping of a range that lies wholly inside one region; nullptr otherwise (or when the file cannot be
     // mapped). Each call maps anew; every mapping must be ended with unmapPhysical.
