@@ -406,6 +406,7 @@ bool MachineRun::stop(std::string* message) {
         std::filesystem::remove(f, ec);
     }
     m_vSimFiles.clear();
+    qv::sim::removeRunFolder();
     m_bStarted = false;
     return ok;
 }
