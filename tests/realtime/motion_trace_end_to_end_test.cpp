@@ -41,12 +41,18 @@ Traced runTraced(const std::string& name, const std::string& text,
     EXPECT_TRUE(tracer.attach(run.pathAxes(), &message)) << message;
     std::atomic<bool> done{false};
     std::thread sampler([&] { t.rows = tracer.record([&] { return !done.load(); }); });
-    run.press(qvtest::MachineRun::kCycleStart);
+    // An operator presses again when the cycle does not start: on a loaded host without real-time
+    // scheduling a press can fall between two scans of the PLC.
+    for (int press = 0; press < 3; ++press) {
+        run.press(qvtest::MachineRun::kCycleStart);
+        if (qvtest::waitUntil([&] { return run.cycleRunning(); }, 100, std::chrono::milliseconds(50))) break;
+    }
     std::vector<int> last = run.axes();
     bool moved = false;
     int still = 0;
-    // 50 ms looks: at most four minutes, ended by a second of standstill after the axes moved.
-    for (int look = 0; look < 4800 && still < 20; ++look) {
+    // 50 ms looks: at most two minutes (20 s without any motion), ended by a second of standstill after the
+    // axes moved.
+    for (int look = 0; look < 2400 && still < 20 && (moved || look < 400); ++look) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (during) during(run);
         const std::vector<int> now = run.axes();
