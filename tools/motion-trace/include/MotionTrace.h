@@ -10,15 +10,19 @@
 //
 // The summary, per axis: the largest overshoot of the actual position past an end point of the command
 // (where the command stops or turns back; the actual position is watched until the command itself moves on
-// beyond that point; an end point within ten ticks of a tick the host delayed by half a period, or of a
-// missed tick, is counted apart and not judged: the drives ran on under their last command meanwhile), the
-// largest following error (overall and while the command moves at a steady speed), the largest acceleration
-// and jerk of the command (differences over a window of five ticks, so that the one-count carry of the
-// position loop's filter does not read as acceleration), and the step faults: ticks of a steady move of the
-// interpolator (its command changed by one amount, within a count, in every period for six ticks on either
-// side) whose step is not that amount spread over the period's ticks (within a count and 5 %): a period's
-// command taken twice or not at all. A window with a tick the host delayed by half a period or more is not
-// judged.
+// beyond that point), the largest following error (overall and while the command moves at a steady speed),
+// the largest acceleration and jerk of the command (differences over a window of five ticks, so that the
+// one-count carry of the position loop's filter does not read as acceleration), and the step faults: ticks
+// of a steady move of the interpolator (its command changed by one amount, within a count, in every period
+// for six ticks on either side) whose step is not that amount spread over the period's ticks (within a
+// count and 5 %): a period's command taken twice or not at all.
+//
+// What the host's timing does is not laid to the control: a row is disturbed by the host when its tick
+// came half a period early or late, a tick was missed, or the reader took it half a period off its time
+// (the position loop's cycle came late). Step faults and acceleration are not judged in a window with such
+// a row, an end point with one in the 40 ticks before it or the 10 after it is counted apart, and the
+// steady following error is taken only 100 ticks after the last one: the drives run on under their last
+// command meanwhile.
 #pragma once
 
 #include <array>
@@ -55,7 +59,7 @@ struct AxisSummary {
     int axis = 0;
     double countsPerMm = 1000;
     int endPoints = 0;            // end points of the command seen
-    int disturbedEndPoints = 0;   // end points within ten ticks of a tick the host delayed, not judged
+    int disturbedEndPoints = 0;   // end points the host's timing disturbed, not judged
     double overshootCounts = 0;   // largest pass of an end point, counts (0: none)
     std::int32_t overshootAt = 0; // the end point of it, counts
     double maxFerrCounts = 0;

@@ -40,8 +40,9 @@ constexpr int kSettleTicks = 100; // the following error is steady again this lo
 // A tick is checked for a step fault when the interpolator's command moved by one amount in every period
 // over this many ticks on either side of it.
 constexpr std::size_t kSteadyReach = 6;
-// An end point of the command within this many ticks of a delayed tick is the host's, not judged.
-constexpr std::size_t kHostReach = 10;
+// An end point of the command with a disturbance of the host this many ticks before it (the approach, as
+// long as the drive's lag and the position gain take to settle) or after it is the host's, not judged.
+constexpr std::size_t kHostBefore = 40, kHostAfter = 10;
 
 template <class T> T load(const void* base, std::size_t byte) {
     return std::atomic_ref<T>(
@@ -189,6 +190,24 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
         follows[i] = gap == 1;
         if (gap > 1) s.missedTicks += gap - 1;
     }
+    // Rows the host disturbed: a tick it delayed or hurried by half a period, a missed tick, a row the
+    // reader took half a period off its time (the position loop's cycle came late). The drives run on
+    // under their last command meanwhile: no figure that the host's timing makes is laid to the control.
+    std::vector<bool> host(rows.size(), false);
+    const double T100ns = posPeriodMs * 10000.0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        bool d = std::fabs(rows[i].tickUs - posPeriodMs * 1000.0) > posPeriodMs * 500.0;
+        if (i > 0) {
+            d = d || !follows[i] ||
+                std::fabs(static_cast<double>(rows[i].t100ns - rows[i - 1].t100ns) - T100ns) > T100ns / 2;
+        }
+        host[i] = d;
+    }
+    auto hostNear = [&](std::size_t i, std::size_t before, std::size_t after) {
+        for (std::size_t j = i >= before ? i - before : 0; j < rows.size() && j <= i + after; ++j)
+            if (host[j]) return true;
+        return false;
+    };
     for (const Row& r : rows) {
         s.tickUs.push_back(r.tickUs);
         s.posCycleUs.push_back(r.posCycleUs);
@@ -217,8 +236,7 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
             const bool same = i >= 2 && follows[i - 1] && st != 0 && std::abs(st - step(i - 1)) <= 1;
             equalRun = same ? equalRun + 1 : 0;
             // After a tick the host delayed the loop takes up the error the drives made meanwhile.
-            const bool delayed = std::fabs(rows[i].tickUs - posPeriodMs * 1000.0) > posPeriodMs * 500.0;
-            sinceDelay = delayed ? 0 : sinceDelay + 1;
+            sinceDelay = host[i] ? 0 : sinceDelay + 1;
             if (equalRun >= kSteadyTicks && sinceDelay >= kSettleTicks)
                 as.maxSteadyFerrCounts =
                     std::max(as.maxSteadyFerrCounts, std::fabs(static_cast<double>(rows[i].ax[a].ferr)));
@@ -230,10 +248,8 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                 double lo = 1e300, hi = -1e300, sum = 0;
                 int changes = 0;
                 for (std::size_t j = i - kSteadyReach + 1; j <= i + kSteadyReach && run; ++j) {
-                    // A tick the host delayed by half a period or more is the host's fault, not the
-                    // control's: the window around it is not judged (the tick's catch-up shifts the phase).
-                    run =
-                        follows[j] && std::fabs(rows[j].tickUs - posPeriodMs * 1000.0) <= posPeriodMs * 500.0;
+                    // A window the host disturbed is the host's, not the control's.
+                    run = follows[j] && !host[j];
                     const double d = rows[j].ax[a].ipoCmd - rows[j - 1].ax[a].ipoCmd;
                     if (std::fabs(d) < 1e-6) continue;
                     lo = std::min(lo, d);
@@ -253,7 +269,7 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
         for (std::size_t i = 3 * kWindow; i < n; ++i) {
             bool run = true;
             for (std::size_t j = i - 3 * kWindow + 1; j <= i && run; ++j)
-                run = follows[j];
+                run = follows[j] && !host[j];
             if (!run) continue;
             const double x0 = cmd(i - 3 * kWindow), x1 = cmd(i - 2 * kWindow), x2 = cmd(i - kWindow),
                          x3 = cmd(i);
@@ -272,10 +288,7 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                 const std::int32_t end = rows[i - 1].ax[a].cmd;
                 // A stop of the command that comes with a tick the host delayed (or with missed ticks) is
                 // the host's: the drives ran on under their last command meanwhile. Counted apart.
-                bool disturbed = false;
-                for (std::size_t j = i >= kHostReach ? i - kHostReach : 1; j < n && j <= i + kHostReach; ++j)
-                    disturbed = disturbed || !follows[j] || rows[j].tickUs > posPeriodMs * 1500.0;
-                if (disturbed) {
+                if (hostNear(i, kHostBefore, kHostAfter)) {
                     ++as.disturbedEndPoints;
                     dir = sd;
                     continue;
@@ -333,7 +346,8 @@ void writeSummary(std::FILE* out, const Summary& s) {
     for (const AxisSummary& a : s.axes)
         std::fprintf(
             out,
-            "axis %d: end points %d (%d at a delayed tick), overshoot %.0f counts (%.4f mm) at %d, following "
+            "axis %d: end points %d (%d disturbed by the host), overshoot %.0f counts (%.4f mm) at %d, "
+            "following "
             "error max %.0f "
             "(steady %.0f) counts, speed max %.0f mm/min, acceleration max %.0f mm/s^2, jerk max %.0f "
             "mm/s^3, step faults %d of %d steady ticks (%d moving)\n",
