@@ -146,7 +146,7 @@ TEST_F(ProgInterpRtTest, RunsTheAutoChannelFromTheFeederIntoItsRingAndStopsOnIts
         EXPECT_DOUBLE_EQ(seen[i].endX, ends[i]) << i;
     }
 
-    // The shell's stop: the stop byte back to 0, the ready byte left at 1, the Part's exit code.
+    // The shell's stop: the stop byte back to 0, the ready byte left at 1, the exit code the shell looks for.
     shell.askStop(kSelf);
     const qvtest::ChildResult end = process.wait();
     EXPECT_EQ(end.exitCode, kExitClosed);

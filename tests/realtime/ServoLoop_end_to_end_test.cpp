@@ -6,6 +6,7 @@
 
 #include "qv/rt/instance.h"
 #include "qv/rtframe/process_frame.h"
+#include "qv/sim/sim_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(ServoLoopEndToEnd, TheWholeSideStartsTicksAndStopsLeavingNothingBehind) {
     EXPECT_EQ(namedObjectsOfInstance(), 0);
 }
 
-// Window files of this test's instance that the simulated boards keep in the root's sim folder.
+// Window files of this test's instance in the root's sim folder (run-time files never go there).
 int simFiles() {
     const std::string mark = "." + qv::rt::instanceName() + ".";
     int n = 0;
@@ -68,6 +69,8 @@ void expectArrival(int board) {
     EXPECT_TRUE(run.stop(&message)) << message;
     EXPECT_EQ(namedObjectsOfInstance(), 0);
     EXPECT_EQ(simFiles(), 0);
+    // The windows lived in the instance's run-time folder, which the stop has removed.
+    EXPECT_FALSE(fs::exists(qv::sim::runFolder()));
 }
 
 // A contour under cutter compensation: with D1 = 10.0 read as a diameter the tool runs 5 to the left of

@@ -21,6 +21,7 @@
 #include "machine_list.h"
 #include "qv/rt/semaphore.h"
 #include "qv/rtframe/shared_blocks.h"
+#include "qv/sim/sim_bus.h"
 
 namespace fs = std::filesystem;
 using namespace qv::rtframe;
@@ -36,6 +37,7 @@ void removeNamedObjects() {
         qv::rt::SharedBlock::remove(b.name);
     for (const char* s : {"Cons_Sem00", "Prod_Sem00", "Cons_Sem01", "Prod_Sem01", "SemaIPO", "SemaPLC"})
         qv::rt::Semaphore::remove(s);
+    qv::sim::removeRunFolder(); // the simulated boards' windows of the instance
 }
 
 struct MotionChain : ::testing::Test {

@@ -568,6 +568,8 @@ void MF_CMainFrame::vRemoveNames() {
         if (!KM_bMappedElsewhere(b.name)) qv::rt::SharedBlock::remove(b.name);
     for (const char* s : kMachineSemaphores)
         qv::rt::Semaphore::remove(s);
+    // The simulated boards' window files and whatever else the run kept in its run-time folder.
+    qv::sim::removeRunFolder();
 }
 
 bool MF_CMainFrame::bQueryClose() {

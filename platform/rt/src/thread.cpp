@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <sched.h>
 
 #include "qv/rt/console.h"
+#include "qv/rt/instance.h"
 
 namespace qv::rt {
 
@@ -31,6 +33,34 @@ void reportRefusal(bool bySetting) {
         consolePrintf("real-time scheduling is turned off by QV_REALTIME=0; threads run at normal priority");
     else
         consolePrintf("real-time scheduling is not permitted on this host; threads run at normal priority");
+}
+
+// The processor every real-time thread of this process runs on: QV_RT_CPU names it, "none" leaves the
+// threads to the host's choice; by default it is one of the processors the process may use, picked from
+// the instance name, so that every process of one machine shares it and machines side by side spread.
+int chooseProcessor() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+    const int count = CPU_COUNT(&allowed);
+    if (count <= 0) return -1;
+    const char* env = std::getenv("QV_RT_CPU");
+    if (env != nullptr && *env != '\0') {
+        if (std::strcmp(env, "none") == 0) return -1;
+        char* end = nullptr;
+        const long cpu = std::strtol(env, &end, 10);
+        if (*end == '\0' && cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(static_cast<int>(cpu), &allowed))
+            return static_cast<int>(cpu);
+        consolePrintf("QV_RT_CPU=%s is not a processor of this process; the default is taken", env);
+    }
+    // FNV-1a over the instance name: stable across the processes of one machine.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : instanceName())
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    int nth = static_cast<int>(hash % static_cast<std::uint32_t>(count));
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed) && nth-- == 0) return cpu;
+    return -1;
 }
 
 struct StartData {
@@ -58,6 +88,20 @@ void* threadMain(void* arg) {
 
 } // namespace
 
+int realTimeProcessor() {
+    static const int cpu = chooseProcessor();
+    return cpu;
+}
+
+bool pinToRealTimeProcessor() {
+    const int cpu = realTimeProcessor();
+    if (cpu < 0) return false;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+}
+
 int fifoPriority(int priority) {
     if (priority < 0) priority = 0;
     if (priority > kMaxPriority) priority = kMaxPriority;
@@ -79,6 +123,7 @@ bool realTimePermitted() {
 
 bool setCurrentThreadPriority(int priority) {
     if (priority < 0 || priority > kMaxPriority) return false;
+    pinToRealTimeProcessor();
     if (!realTimePermitted()) {
         reportRefusal(forbiddenByEnvironment());
         return true;

@@ -1,5 +1,7 @@
 #include "qv/sim/sim_bus.h"
 
+#include "qv/rt/thread.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -7,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -147,6 +150,16 @@ void SimBus::tick(int irq) {
             if (a->irq == irq) routine = a->routine;
     }
     if (routine) routine();
+    // The probe comes as an interrupt of its own, after the tick's routine (one processor: the two never
+    // run at once).
+    std::function<void()> probe;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (portIo_ && portIoIrq_ == irq && portIo_->probeEnable() == 0 && portIo_->probe() != 0)
+            for (auto& a : attached_)
+                if (a->irq == kProbeIrq) probe = a->routine;
+    }
+    if (probe) probe();
 }
 
 void SimBus::timerTick() {
@@ -278,9 +291,20 @@ bool SimBus::findMotionBoard(qv::rt::MotionBoard kind, qv::rt::MotionBoardResour
     return found;
 }
 
-bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int) {
+bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int priority) {
     std::unique_lock<std::mutex> lock(mutex_);
     bool present = portIo_ && portIoIrq_ == irq && irq >= 0;
+    if (portIo_ && irq == kProbeIrq && portIoIrq_ != kProbeIrq) {
+        // The probe interrupt is raised by the port-I/O boards' tick, not paced by a thread of its own.
+        for (const auto& a : attached_)
+            if (a->irq == irq) return false;
+        if (!routine) return false;
+        auto a = std::make_unique<Attached>();
+        a->irq = irq;
+        a->routine = std::move(routine);
+        attached_.push_back(std::move(a));
+        return true;
+    }
     for (const Board& b : windowBoards_)
         present = present || (b.irq == irq && irq >= 0);
     for (const auto& a : attached_)
@@ -292,7 +316,12 @@ bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int) {
     Attached* raw = a.get();
     const auto period = std::chrono::microseconds(tickPeriodUs_);
     attached_.push_back(std::move(a));
-    raw->thread = std::thread([this, raw, period] {
+    raw->thread = std::thread([this, raw, period, priority] {
+        // The board's interrupt runs at the priority it is attached with, on the real-time processor,
+        // above every thread of the control as an interrupt does.
+        pthread_setname_np(pthread_self(), "sim-irq");
+        qv::rt::setCurrentThreadPriority(
+            priority >= 0 && priority <= qv::rt::kMaxPriority ? priority : qv::rt::kMaxPriority);
         auto next = std::chrono::steady_clock::now() + period;
         std::unique_lock<std::mutex> wait(raw->m);
         while (!raw->cv.wait_until(wait, next, [raw] { return raw->stop; })) {
@@ -336,6 +365,18 @@ bool parseNumber(const std::string& token, bool hexDefault, std::uint64_t* value
     if (errno != 0 || end == token.c_str() + start || *end != '\0') return false;
     *value = v;
     return true;
+}
+
+std::string runBase() {
+    if (const char* env = std::getenv("QV_RUN_DIR"); env != nullptr && *env != '\0') {
+        std::string base = env;
+        if (base.back() != '/') base += '/';
+        return base;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+    if (base.back() != '/') base += '/';
+    return base + "qv-run-" + std::to_string(getuid()) + "/";
 }
 
 std::string folderOf(const std::string& path) {
@@ -450,7 +491,12 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             if (auto it = opt.find("files"); it != opt.end()) {
                 if (it->second.size() != 1) return fail(line, "files needs one path prefix");
                 prefix = it->second[0];
-                if (prefix[0] != '/') prefix = folderOf(descriptionPath) + prefix;
+                // Run-time files stay out of the installation root: a relative prefix lies in the
+                // instance's run-time folder (beside the description only when there is none).
+                if (prefix[0] != '/') {
+                    const std::string run = runFolder();
+                    prefix = (run.empty() ? folderOf(descriptionPath) : run) + prefix;
+                }
                 // Each instance is a machine of its own: its boards' windows are not another machine's.
                 prefix += "." + qv::rt::instanceName();
             }
@@ -583,6 +629,21 @@ bool installSimHardware(const std::string& descriptionPath, std::string* error) 
     qv::rt::setHardware(bus.get());
     installed->push_back(std::move(bus));
     return true;
+}
+
+std::string runFolder() {
+    const std::string instance = qv::rt::instanceName();
+    // Only a name that is one plain folder name: the folder is removed whole at the end of a run.
+    if (instance.empty() || instance == "." || instance == ".." || instance.find('/') != std::string::npos)
+        return {};
+    return runBase() + instance + "/";
+}
+
+bool removeRunFolder() {
+    const std::string folder = runFolder();
+    if (folder.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::remove_all(folder, ec) > 0;
 }
 
 } // namespace qv::sim

@@ -29,7 +29,10 @@ protected:
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        qv::sim::removeRunFolder();
+    }
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = dir_ + "/" + name;
         std::ofstream(path) << text;
@@ -126,10 +129,12 @@ TEST_F(MotionBoardsTest, DescriptionBuildsTheBoards) {
     ASSERT_NE(lite, nullptr);
     EXPECT_EQ(analog->kind(), WindowBoard::Kind::Analog);
     EXPECT_EQ(lite->kind(), WindowBoard::Kind::Lite);
-    // The windows' files belong to this instance's machine.
-    const std::string files = dir_ + "/sim/analog." + qv::rt::instanceName();
+    // The windows' files belong to this instance's machine and lie in its run-time folder, not beside the
+    // description (the installation root); the folder goes with removeRunFolder().
+    const std::string files = qv::sim::runFolder() + "sim/analog." + qv::rt::instanceName();
     EXPECT_EQ(analog->file(WindowBoard::kIo), files + ".io");
     EXPECT_TRUE(fs::exists(files + ".dac"));
+    EXPECT_FALSE(fs::exists(dir_ + "/sim"));
     EXPECT_EQ(lite->file(WindowBoard::kIo), "");
     EXPECT_EQ(analog->axis[1].dynamics().countsPerRev, 2000);
     EXPECT_EQ(analog->axis[1].dynamics().posLimitInput, 4);
@@ -342,8 +347,12 @@ TEST_F(MotionBoardsTest, BoardInterruptIsTheTick) {
     auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
     ASSERT_NE(bus, nullptr) << error;
     EXPECT_FALSE(bus->attachInterrupt(
-        11, [] {}, 127))
-        << "no board on IRQ 11";
+        12, [] {}, 127))
+        << "no board on IRQ 12";
+    // IRQ 11 is the port-I/O boards' probe interrupt, raised by their tick (none is paced by itself).
+    EXPECT_TRUE(bus->attachInterrupt(
+        qv::sim::SimBus::kProbeIrq, [] {}, 127));
+    bus->releaseInterrupt(qv::sim::SimBus::kProbeIrq);
     // The analog board moves only while its timer runs.
     WindowBoard& analog = *bus->windowBoard(0);
     std::uint8_t* dac = analog.window(WindowBoard::kDac);

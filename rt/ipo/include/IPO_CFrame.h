@@ -2,12 +2,13 @@
 // counters, builds the module container, starts the interpolator thread, reports ready and waits for the
 // stop byte; then its stop sequence undoes what was done, and the process ends with exit code 1.
 //
-// The interpolator thread runs one cycle each time the position loop's tick releases the semaphore
-// "SemaIPO". At the stop the tick has usually ended already (the shell stops the position loop first), so
-// the stop sequence does not trust a release to come: it raises the quit flag, releases the semaphore
-// itself to wake the thread, and waits a bounded number of looks for the thread to end before it frees the
-// container and the blocks the thread works on. A thread that does not end within the bound keeps its
-// objects (they go with the process) rather than running on freed memory.
+// The interpolator thread runs one cycle each time the position thread, after its cycle of a period,
+// releases the semaphore "SemaIPO", and after the cycle it releases "SemaPLC" for the PLC's scan. At the stop
+// the tick has usually ended already (the shell stops the position loop first), so the stop sequence does not
+// trust a release to come: it raises the quit flag, releases the semaphore itself to wake the thread, and
+// waits a bounded number of looks for the thread to end before it frees the container and the blocks the
+// thread works on. A thread that does not end within the bound keeps its objects (they go with the process)
+// rather than running on freed memory.
 //
 // Every wait of the frame (stop-byte looks, the semaphore's open retry, the looks for the thread's end)
 // goes through one injectable sleep, so tests count looks instead of time.
@@ -33,6 +34,7 @@ inline constexpr int kJoinLooks = 10; // bound of the wait for the thread's end
 inline constexpr int kChannel = 0;
 inline constexpr int kMpgs = 3;
 inline constexpr char kSemaIpo[] = "SemaIPO";
+inline constexpr char kSemaPlc[] = "SemaPLC"; // the period handed on to the PLC after each cycle
 // Console lines, written as they stand (the process tag is part of each line).
 inline constexpr char kOpenShmFailed[] = "Open Shared Memory Failed [IPO]\n";
 inline constexpr char kMotionParamError[] = "Motion Parameter Error [IPO]\n";
@@ -105,7 +107,7 @@ private:
     std::unique_ptr<IPO_CModule> m_pModule;
     std::unique_ptr<qv::rt::Thread> m_pThread;
     std::atomic<bool> m_bQuit{false};
-    qv::rtframe::TickWait m_tTick{IPO_Frame::kSemaIpo};
+    qv::rtframe::TickWait m_tTick{IPO_Frame::kSemaIpo, IPO_Frame::kSemaPlc};
     std::atomic<bool> m_bThreadEnded{false};
     std::atomic<std::uint64_t> m_nCycles{0};
     bool m_bAbandoned = false; // the thread did not end within the bound: its objects are kept

@@ -56,6 +56,12 @@ inline constexpr int kK2SkipChan2 = 16966 - 12268;
 inline constexpr int kFw950 = 950;
 inline constexpr int kFeedClampedBit = 23;
 inline constexpr int kFwRefSeq = 16; // bit = axis: a reference sequence runs
+// A block of a kind whose generator is not built yet: word 904 of the channel's alarm words, the bit the
+// block kind (4, 5, 11 today), so each kind has its own alarm (codes 90400 + kind); cleared by the reset as
+// every alarm word. The block's line goes to the channel's current line (system double 71135 + 2000 x
+// channel), which the alarm text carries as its line suffix.
+inline constexpr int kFwHeldKind = 904;
+inline constexpr int kdAlarmLine = 71135;
 // PLC-to-NC bits.
 inline constexpr int kGw2 = 2;
 inline constexpr int kNoOverrideBit = 7;
@@ -117,7 +123,9 @@ protected:
 };
 
 // Records of a kind whose generator is still to come: the block stays in execution and nothing moves, so
-// the path stops there instead of leaving the move out and continuing from a wrong point.
+// the path stops there instead of leaving the move out and continuing from a wrong point; the block's
+// first cycle raises the channel alarm of its kind (word 904, bit = kind) with the stop level and names
+// the block's line, so the operator sees why the program stands.
 class IPO_CPendingGenerator : public IPO_CGenerator {
 public:
     using IPO_CGenerator::IPO_CGenerator;

@@ -213,6 +213,7 @@ void IPO_CFrame::vThreadProc() {
         const std::int64_t t1 = qv::rt::clockTime100ns();
         MAP_Atomic::vStore(rdBak(b, kdTiming + kCycleTimeEntry),
                            static_cast<double>(t1 - t0) * k100nsToMicro);
+        m_tTick.passOn();
         m_nCycles.fetch_add(1, std::memory_order_acq_rel);
     }
     m_bThreadEnded.store(true, std::memory_order_release);

@@ -3,6 +3,7 @@
 #include "IPO_CAccelFilter.h"
 #include "IPO_Numeric.h"
 #include "IPO_Signal.h"
+#include "MapAtomic.h"
 #include "MapLayout.h"
 #include "PG_TAutoFIFO.h"
 
@@ -268,8 +269,18 @@ int IPO_CGenerator::IPO_nBlockTransition(int nKind, const double* pdInc, bool bA
 }
 
 void IPO_CPendingGenerator::IPO_vRun() {
-    m_pCtx->tMot.naBlockState[kMotionPart] = kStateRunning;
-    m_pCtx->tPath.naNewBlock[kMotionPart] = 0;
+    IPO_TContext& c = *m_pCtx;
+    if (c.tPath.naNewBlock[kMotionPart] == 1) {
+        const int nKind = c.tMot.nBlockKind;
+        if (nKind >= 0 && nKind < 32) {
+            IPO_vAlarmLevel(IPO_Base::kAlarmStop, false, 0);
+            IPO_nSetFSignal(m_pCtx, IPO_Sig::kSigBit, kFwHeldKind, nKind, nKind, 1);
+        }
+        MAP_Atomic::vStore(MAP_Layout::rdSys(*c.pSMap, kdAlarmLine + 2000 * c.tId.nChannel),
+                           static_cast<double>(c.pCurRec->nLine));
+    }
+    c.tMot.naBlockState[kMotionPart] = kStateRunning;
+    c.tPath.naNewBlock[kMotionPart] = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------

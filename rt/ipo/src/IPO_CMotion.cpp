@@ -44,6 +44,16 @@ bool bEnded(int s) {
     return s == IPO_Gen::kStateDone || s == IPO_Gen::kStateStopPoint;
 }
 
+// The program's end codes: M02 and M30 end automatic operation once their record is done.
+constexpr int kMProgramEnd = 2, kMProgramEndRewind = 30;
+
+bool bProgramEndRecord(const PG_TAutoFIFO& rec) {
+    const int n = std::min<int>(rec.ucMCnt, PG_TAutoFIFO::kMCodes);
+    for (int k = 0; k < n; ++k)
+        if (rec.naMCode[k] == kMProgramEnd || rec.naMCode[k] == kMProgramEndRewind) return true;
+    return false;
+}
+
 int f(const IPO_TContext* c, int w, int b) {
     return IPO_nGetFSignal(c, kSigBit, w, b, b);
 }
@@ -255,6 +265,18 @@ void IPO_CPathMotion::IPO_vCycle() {
         p.naNewBlock[kMotionPart] = p.naNewBlock[kAuxPart] = 1;
         c.tMot.naBlockState[kMotionPart] = c.tMot.naBlockState[kAuxPart] = IPO_Gen::kStateRunning;
         IPO_vFetch();
+    }
+    // The program's end in the automatic modes: the record of M02/M30 has done both parts, the fetch found
+    // nothing after it and every axis is in position (the fetch has just reported the end of motion):
+    // automatic operation ends (F8 bits 2, 1, 0), as a block stop ends it, and the current copy is cleared
+    // so that the next cycle start begins afresh.
+    if ((c.tOp.nActMode == kAuto || c.tOp.nActMode == kDnc) && f(m_pCtx, kFwAuto, 2) && p.nNoBlock &&
+        bProgramEndRecord(*c.pCurRec) && bEnded(c.tMot.naBlockState[kMotionPart]) &&
+        bEnded(c.tMot.naBlockState[kAuxPart]) && IPO_nInPosWaitAxes(false, IPO_Base::kClear)) {
+        p.nRunning = p.nAuxRunning = 0;
+        p.nFirstFetch = 1;
+        IPO_nSetFSignal(m_pCtx, kSigField, kFwAuto, 0, 2, 0);
+        std::memset(c.pCurRec, 0, sizeof(PG_TAutoFIFO));
     }
     if (!p.nLookAheadAB) p.nPathSelector = nRound(c.dKind2(kK2PathSelector));
     // No look-ahead path object accepts records yet: every record goes to the dispatch.

@@ -13,6 +13,7 @@
 #include "qv/rt/shared_block.h"
 #include "qv/rtframe/process_frame.h"
 #include "qv/rtframe/shared_blocks.h"
+#include "qv/sim/sim_bus.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +48,7 @@ struct MotionIpoProcess : ::testing::Test {
             qv::rt::SharedBlock::remove(n);
         qv::rt::Semaphore::remove("SemaIPO");
         qv::rt::Semaphore::remove("SemaPLC");
+        qv::sim::removeRunFolder(); // the simulated boards' windows of the instance
     }
     std::uint8_t& at(std::size_t b) { return smap->as<std::uint8_t>()[b]; }
     std::uint8_t load(std::size_t b) { return MAP_Atomic::ucLoad(at(b)); }

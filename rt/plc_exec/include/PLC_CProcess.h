@@ -1,12 +1,13 @@
 // The PLC executor process LadderRunner: its blocks, its objects, the PLC thread and the main routine.
 //
-// Once per interpolation period the position loop's tick releases "SemaPLC" right after it exchanged the
-// I/O image; the PLC thread then takes the inputs into the X words, runs level 1, writes the Y words out,
-// and runs a slice of level 2 (after a finished level-2 scan the outputs are written once more).
+// Once per interpolation period the interpolator releases "SemaPLC" after its cycle (the position loop's
+// tick exchanged the I/O image at the start of the period); the PLC thread then takes the inputs into the X
+// words, runs level 1, writes the Y words out, and runs a slice of level 2 (after a finished level-2 scan the
+// outputs are written once more).
 //
-// Stopping: the main routine sets the thread's quit flag, releases "SemaPLC" once itself (the position
-// loop that releases it is usually stopped first) and joins the thread before any object is deleted, so
-// the thread never runs on freed objects.
+// Stopping: the main routine sets the thread's quit flag, releases "SemaPLC" once itself (the
+// interpolator that releases it is usually stopped first) and joins the thread before any object is deleted,
+// so the thread never runs on freed objects.
 #pragma once
 
 #include "MAP_TBData.h"

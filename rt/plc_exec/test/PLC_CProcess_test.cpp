@@ -64,6 +64,7 @@ protected:
                           frame::kPlcStepsBlockName, frame::kPlcRunDataBlock.name})
             qv::rt::SharedBlock::remove(name);
         qv::rt::Semaphore::remove(kSemaPLCName);
+        qv::sim::removeRunFolder(); // the simulated boards' windows of the instance
     }
     // Through the loader, as the shell does it.
     void load(const Ladder& l) {

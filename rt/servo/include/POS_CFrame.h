@@ -40,6 +40,9 @@ inline constexpr char kSercosInstallFailed[] = "Sercos Install Failed (Error Cod
 inline constexpr char kAnalogInstallFailed[] = "Analog Interface Install Failed [POS]\n";
 inline constexpr char kHwInstallFailed[] = "H/W Install Failed [POS]\n";
 inline constexpr char kAttachFailed[] = "Attach Timer Interrupt Vector Error [POS]\n";
+inline constexpr char kIoAttachFailed[] = "Attach I/O Interrupt Vector Error [POS]\n";
+// The port-I/O boards' probe (I/O) interrupt: IRQ 11 of the ISA bus.
+inline constexpr int kIoIrq = 11;
 
 inline constexpr int kTickPriority = 127;
 inline constexpr int kThreadPriority = 125;
@@ -82,6 +85,10 @@ public:
     bool POS_bConfigBoard();
     bool POS_bInstallBoard();
     bool POS_bStartSWTimer();
+    // The probe interrupt and handshake of the port-I/O boards (board type 2, with or without the I/O-board
+    // flag); every other configuration succeeds without attaching.
+    bool POS_bAttachIOInterrupt();
+    void POS_vDetachIOInterrupt();
     bool POS_bStopSWTimer();
     bool POS_bCloseShm();
     int POS_nStop(int nPhaseDown);
@@ -122,4 +129,5 @@ private:
     std::unique_ptr<POS_CBoard> m_pBoard;
     int m_nIrq = -1;
     bool m_bIrqAttached = false;
+    bool m_bIoIrqAttached = false;
 };

@@ -1,10 +1,13 @@
 // The one real-time tick of the control and the position thread's cycle around the module.
 //
-// Every tick releases SemaPOS; every interpolation period the tick also releases SemaIPO, exchanges the I/O
-// image MAP_IO with the hardware image and releases SemaPLC, in that order. Nothing is released until the
-// start gate has once been seen open. The position thread's cycle runs the module and keeps the lateness
-// accounting: cycle errors of the drive interface lead, through two limits, to outputs off and then to the
-// shut-down request.
+// Every tick releases SemaPOS; every interpolation period the tick also exchanges the I/O image MAP_IO with
+// the hardware image, and the position thread's cycle of that tick ends by releasing SemaIPO; the
+// interpolator hands the period on to SemaPLC after its own cycle. So the position loop has taken the
+// period's commands before the interpolator writes the next ones, and the PLC scans after both, whatever
+// the host's scheduling (the order the priorities 127, 125, 124, 123 give on one processor). Nothing is
+// released until the start gate has once been seen open. The position thread's cycle runs the module and
+// keeps the lateness accounting: cycle errors of the drive interface lead, through two limits, to outputs off
+// and then to the shut-down request.
 //
 // Tick and cycle are bounded: no allocation, no file, no lock; the clock is injectable so that tests step
 // them without real time.
@@ -35,6 +38,8 @@ inline constexpr int kBdCycleTime = 4064;
 inline constexpr int kWordStatus = 840;
 inline constexpr int kBitCycleError = 6;
 inline constexpr int kBitLateness = 7;
+// System-map ints at bytes 562368-562380: the drive interface's four status words, copied every cycle.
+inline constexpr int kwDriveStatus = 562368 / 4;
 } // namespace POS_Tick
 
 struct POS_TTickCfg {
@@ -53,7 +58,7 @@ public:
     POS_CTick(const POS_TTickCfg& cfg, MAP_TData* pSMap, MAP_TBData* pBMap, std::uint8_t* pMapIo,
               POS_THwIO* pHw, qv::rtframe::ProcessFrame& frame, ClockFn clock = nullptr);
 
-    void POS_vSetSemaphores(qv::rt::Semaphore* pPos, qv::rt::Semaphore* pIpo, qv::rt::Semaphore* pPlc);
+    void POS_vSetSemaphores(qv::rt::Semaphore* pPos, qv::rt::Semaphore* pIpo);
     // The tick does nothing until its source is stored (the attach or timer call has returned).
     void POS_vSetArmed(bool bArmed) { m_bArmed.store(bArmed, std::memory_order_release); }
     // The board driver whose tick is acknowledged in the tick and whose registers the cycle reads before
@@ -61,6 +66,13 @@ public:
     void POS_vSetBoard(POS_CBoard* pBoard) { m_pBoard = pBoard; }
 
     void POS_vTickHandler();
+    // The probe (I/O) interrupt of the port-I/O boards: the board's probe status read and acknowledged;
+    // with the gate open and the status holding the probe bit, every servo channel's counter is latched
+    // into its drive record and the module hears that the probe fired.
+    void POS_vIOInterruptHandler(POS_CServo& module);
+    // The position thread runs the probe handshake after each cycle (port-I/O boards): the module's probe
+    // state arms the board, and the probe bit is kept for the interrupt.
+    void POS_vSetProbeHandshake(bool bOn) { m_bProbeHandshake.store(bOn, std::memory_order_release); }
     void POS_vExchangeIO(bool bOutputsOff);
     // One cycle of the position thread after its wake-up: the module with stop = stop byte or lateness,
     // the cycle time, the lateness accounting.
@@ -82,8 +94,10 @@ private:
     POS_CBoard* m_pBoard = nullptr;
     qv::rt::Semaphore* m_pPos = nullptr;
     qv::rt::Semaphore* m_pIpo = nullptr;
-    qv::rt::Semaphore* m_pPlc = nullptr;
     std::atomic<bool> m_bArmed{false};
+    std::atomic<bool> m_bPeriodDue{false}; // a period tick's cycle is to release SemaIPO
+    std::atomic<bool> m_bProbeHandshake{false};
+    std::atomic<int> m_nProbeBit{-1}; // the armed probe's bit (0-7), -1 while not armed
     std::atomic<bool> m_bLate{false};
     std::int64_t m_lPrevClock = 0;
     int m_nTimeAcc = 0; // tick only

@@ -162,12 +162,12 @@ bool POS_CFrame::POS_bCreateSema() {
     m_oIpo = qv::rt::Semaphore::create(POS_Tick::kSemaIpo, 0, 1);
     m_oPlc = qv::rt::Semaphore::create(POS_Tick::kSemaPlc, 0, 1);
     if (!m_oPos || !m_oIpo || !m_oPlc) return false;
-    m_pTick->POS_vSetSemaphores(&*m_oPos, &*m_oIpo, &*m_oPlc);
+    m_pTick->POS_vSetSemaphores(&*m_oPos, &*m_oIpo);
     return true;
 }
 
 bool POS_CFrame::POS_bCloseSema() {
-    if (m_pTick) m_pTick->POS_vSetSemaphores(nullptr, nullptr, nullptr);
+    if (m_pTick) m_pTick->POS_vSetSemaphores(nullptr, nullptr);
     // This process made the three names; it takes them away again, so no run leaves one behind. The
     // consumers' open handles keep working until they close them.
     for (auto [p, name] : {std::pair{&m_oPos, POS_Tick::kSemaPos}, std::pair{&m_oIpo, POS_Tick::kSemaIpo},
@@ -272,6 +272,7 @@ bool POS_CFrame::POS_bInstallBoard() {
         break;
     }
     m_pTick->POS_vSetBoard(m_pBoard.get());
+    if (!POS_bAttachIOInterrupt()) return false;
     if (m_nBoardType == kBoardLite) return POS_bStartSWTimer();
     POS_CTick* pTick = m_pTick.get();
     if (!qv::rt::attachInterrupt(
@@ -282,6 +283,27 @@ bool POS_CFrame::POS_bInstallBoard() {
     m_bIrqAttached = true;
     m_pTick->POS_vSetArmed(true);
     return true;
+}
+
+bool POS_CFrame::POS_bAttachIOInterrupt() {
+    // Which configuration runs the probe is ours to choose: the handshake and the interrupt both run on
+    // every port-I/O machine, so an armed probe is answered (IP_BUF word 2191 = 1) when it fires.
+    if (m_nBoardType != kBoardPortIo) return true;
+    POS_CTick* pTick = m_pTick.get();
+    POS_CServo* pModule = m_pModule.get();
+    if (!qv::rt::attachInterrupt(
+            kIoIrq, [pTick, pModule] { pTick->POS_vIOInterruptHandler(*pModule); }, kTickPriority)) {
+        vConsole(kIoAttachFailed);
+        return false;
+    }
+    m_bIoIrqAttached = true;
+    m_pTick->POS_vSetProbeHandshake(true);
+    return true;
+}
+
+void POS_CFrame::POS_vDetachIOInterrupt() {
+    if (m_bIoIrqAttached) qv::rt::releaseInterrupt(kIoIrq);
+    m_bIoIrqAttached = false;
 }
 
 bool POS_CFrame::POS_bStartSWTimer() {
@@ -329,6 +351,7 @@ int POS_CFrame::POS_nStop(int) {
     if (m_pTick) m_pTick->POS_vSetArmed(false);
     if (m_bIrqAttached) qv::rt::releaseInterrupt(m_nIrq);
     m_bIrqAttached = false;
+    POS_vDetachIOInterrupt();
     POS_bCloseThread();
     if (m_pTick) m_pTick->POS_vSetBoard(nullptr);
     if (m_pBoard) m_pBoard->vClose();

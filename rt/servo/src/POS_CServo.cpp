@@ -873,12 +873,13 @@ void POS_CHwExchange::vHardwareOut() {
 bool POS_CProbe::bState() {
     IPO_TPosHalf& p = m_tCtx.pIpPriv->tPos;
     if (m_tCtx.pIpPriv->tIpo.nSkipArm == 0) {
-        m_nProbe = kProbeIdle;
+        m_nProbe.store(kProbeIdle);
         p.nSkipAck = 0;
         return false;
     }
-    if (m_nProbe == kProbeIdle) m_nProbe = kProbeArmed;
-    p.nSkipAck = m_nProbe == kProbeFired ? 1 : 0;
+    int idle = kProbeIdle;
+    m_nProbe.compare_exchange_strong(idle, kProbeArmed);
+    p.nSkipAck = m_nProbe.load() == kProbeFired ? 1 : 0;
     return true;
 }
 
@@ -887,5 +888,6 @@ int POS_CProbe::nBit() const {
 }
 
 void POS_CProbe::vFired() {
-    if (m_nProbe == kProbeArmed) m_nProbe = kProbeFired;
+    int armed = kProbeArmed;
+    m_nProbe.compare_exchange_strong(armed, kProbeFired);
 }

@@ -5,6 +5,8 @@
 // probe handshake.
 #pragma once
 
+#include <atomic>
+
 #include "POS_CServo.h"
 
 class POS_CParamLoader {
@@ -86,5 +88,6 @@ public:
 
 private:
     POS_TContext& m_tCtx;
-    int m_nProbe = POS_Servo::kProbeIdle;
+    // Set to fired by the probe interrupt, which runs above the position thread: one atomic word.
+    std::atomic<int> m_nProbe{POS_Servo::kProbeIdle};
 };

@@ -22,11 +22,9 @@ POS_CTick::POS_CTick(const POS_TTickCfg& cfg, MAP_TData* pSMap, MAP_TBData* pBMa
     : m_tCfg(cfg), m_pSMap(pSMap), m_pBMap(pBMap), m_pMapIo(pMapIo), m_pHw(pHw), m_rFrame(frame),
       m_fnClock(clock ? clock : &qv::rt::clockTime100ns) {}
 
-void POS_CTick::POS_vSetSemaphores(qv::rt::Semaphore* pPos, qv::rt::Semaphore* pIpo,
-                                   qv::rt::Semaphore* pPlc) {
+void POS_CTick::POS_vSetSemaphores(qv::rt::Semaphore* pPos, qv::rt::Semaphore* pIpo) {
     m_pPos = pPos;
     m_pIpo = pIpo;
-    m_pPlc = pPlc;
 }
 
 double* POS_CTick::pBackupDouble(int index) const {
@@ -46,14 +44,22 @@ void POS_CTick::POS_vTickHandler() {
     MAP_Atomic::vStore(*pBackupDouble(kBdTickInterval),
                        static_cast<double>(lNow - m_lPrevClock) * k100nsToMicro);
     m_lPrevClock = lNow;
-    if (m_pPos) m_pPos->release(1);
     if (m_nTimeAcc % m_tCfg.nIpoPeriod == 0) {
-        if (m_pIpo) m_pIpo->release(1);
         POS_vExchangeIO(POS_bStopByte() || POS_bLate());
-        if (m_pPlc) m_pPlc->release(1);
+        m_bPeriodDue.store(true, std::memory_order_release);
         m_nTimeAcc = 0;
     }
+    if (m_pPos) m_pPos->release(1);
     m_nTimeAcc += m_tCfg.nPosPeriod;
+}
+
+void POS_CTick::POS_vIOInterruptHandler(POS_CServo& module) {
+    if (!m_bArmed.load(std::memory_order_acquire) || m_pBoard == nullptr) return;
+    const std::uint8_t ucStatus = m_pBoard->ucReadProbe();
+    const int nBit = m_nProbeBit.load(std::memory_order_acquire);
+    if (!m_rFrame.startGatePassed() || nBit < 0 || nBit > 7 || (ucStatus >> nBit & 1u) == 0) return;
+    m_pBoard->vLatchProbe();
+    module.POS_vProbeFired();
 }
 
 void POS_CTick::POS_vExchangeIO(bool bOutputsOff) {
@@ -73,11 +79,26 @@ void POS_CTick::POS_vExchangeIO(bool bOutputsOff) {
 
 void POS_CTick::POS_vPositionCycle(POS_CServo& module) {
     const std::int64_t lStart = m_fnClock();
-    if (m_pBoard) m_pBoard->vRead();
+    if (m_pBoard) {
+        m_pBoard->vRead();
+        // The drive interface's four status words, every cycle, into the system map's ints for the screens
+        // (a SERCOS ring keeps its value as a double over the last two).
+        for (int i = 0; i < POS_HwIO::kStatusWords; ++i)
+            MAP_Atomic::vStore(
+                MAP_Layout::rulSysWord(*m_pSMap, kwDriveStatus + i),
+                std::atomic_ref<std::uint32_t>(m_pHw->ulaStatus[i]).load(std::memory_order_relaxed));
+    }
     module.POS_vCycle(POS_bStopByte() || POS_bLate());
     if (m_pBoard) m_pBoard->vWrite();
     const std::int64_t lEnd = m_fnClock();
     MAP_Atomic::vStore(*pBackupDouble(kBdCycleTime), static_cast<double>(lEnd - lStart) * k100nsToMicro);
+    // The period's commands are taken: the interpolator may write the next ones.
+    if (m_bPeriodDue.exchange(false, std::memory_order_acq_rel) && m_pIpo) m_pIpo->release(1);
+    if (m_bProbeHandshake.load(std::memory_order_acquire) && m_pBoard) {
+        const bool bArmed = module.POS_bProbeState();
+        m_nProbeBit.store(bArmed ? module.POS_nProbeBit() : -1, std::memory_order_release);
+        m_pBoard->vArmProbe(bArmed);
+    }
     if (m_tCfg.nLateCheck == 0) return;
     std::uint32_t& ulStatus = m_pSMap->ulF[kWordStatus];
     const int L1 = m_tCfg.nLateL1, L2 = m_tCfg.nLateL2;

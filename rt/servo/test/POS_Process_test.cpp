@@ -12,6 +12,7 @@
 #include "qv/rt/shared_block.h"
 #include "qv/rtframe/process_frame.h"
 #include "qv/rtframe/shared_blocks.h"
+#include "qv/sim/sim_bus.h"
 
 #include <atomic>
 #include <chrono>
@@ -62,6 +63,7 @@ struct ServoLoopProcess : ::testing::Test {
             qv::rt::SharedBlock::remove(n);
         for (const char* n : {"SemaPOS", "SemaIPO", "SemaPLC"})
             qv::rt::Semaphore::remove(n);
+        qv::sim::removeRunFolder(); // the simulated boards' windows of the instance
     }
     double& pp(int n) { return smap->as<double>()[kdKind3 + n]; }
     double& ps(int a, int n) { return smap->as<double>()[kdKind5 + 500 * a + n]; }

@@ -1,9 +1,12 @@
 // The tick: which semaphores each tick releases, the gate, the I/O exchange, and the lateness accounting of
 // the position thread's cycle. Stepped by hand over heap maps; the clock is a counter.
+#include "POS_CBoard.h"
 #include "POS_CServo.h"
 #include "POS_CTick.h"
 
 #include "MapLayout.h"
+#include "qv/rt/hardware.h"
+#include "qv/sim/sim_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -57,16 +60,18 @@ std::string taken(Sems& s) {
     return r;
 }
 
+// The tick releases SemaPOS; the position thread's cycle of a period tick then releases SemaIPO (the
+// period's commands are taken), and SemaPLC is the interpolator's to release after its cycle.
 TEST(ServoTick, ReleasesEveryTickAndEveryInterpolationPeriodAfterTheGate) {
     struct Case {
         int ipo, pos;
-        std::vector<std::string> want; // after the gate, tick by tick
+        std::vector<std::string> want; // after the gate, tick by tick: the tick's, then the cycle's
     };
     const Case cases[] = {
-        {8, 4, {"PIL", "P", "PIL", "P", "PIL", "P"}},
-        {4, 4, {"PIL", "PIL", "PIL", "PIL"}},
-        {8, 2, {"PIL", "P", "P", "P", "PIL", "P"}},
-        {6, 4, {"PIL", "P", "P", "PIL", "P", "P", "PIL"}}, // on the multiples of 12 ms
+        {8, 4, {"P", "I", "P", "", "P", "I", "P", "", "P", "I"}},
+        {4, 4, {"P", "I", "P", "I", "P", "I"}},
+        {8, 2, {"P", "I", "P", "", "P", "", "P", "", "P", "I"}},
+        {6, 4, {"P", "I", "P", "", "P", "", "P", "I", "P", "", "P", "", "P", "I"}}, // multiples of 12 ms
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -79,19 +84,23 @@ TEST(ServoTick, ReleasesEveryTickAndEveryInterpolationPeriodAfterTheGate) {
         cfg.nIpoPeriod = c.ipo;
         cfg.nPosPeriod = c.pos;
         POS_CTick tick(cfg, m.pS.get(), m.pB.get(), m.io.data(), m.pHw.get(), frame, fakeClock);
-        tick.POS_vSetSemaphores(&*s.pos, &*s.ipo, &*s.plc);
+        POS_CServo module(m.pS.get(), m.pB.get(), m.pHw.get(), m.pIp.get());
+        tick.POS_vSetSemaphores(&*s.pos, &*s.ipo);
         tick.POS_vTickHandler(); // not armed: nothing
         EXPECT_EQ(taken(s), "");
         tick.POS_vSetArmed(true);
         for (int i = 0; i < 3; ++i) {
             tick.POS_vTickHandler(); // gate closed: nothing, no interval
+            tick.POS_vPositionCycle(module);
             EXPECT_EQ(taken(s), "");
         }
         EXPECT_EQ(reinterpret_cast<double*>(m.pB.get())[POS_Tick::kBdTickInterval], 0.0);
         m.byte(MAP_Layout::kbStartGate) = 1;
-        for (const std::string& w : c.want) {
+        for (std::size_t i = 0; i + 1 < c.want.size(); i += 2) {
             tick.POS_vTickHandler();
-            EXPECT_EQ(taken(s), w);
+            EXPECT_EQ(taken(s), c.want[i]) << "tick " << i / 2;
+            tick.POS_vPositionCycle(module);
+            EXPECT_EQ(taken(s), c.want[i + 1]) << "cycle " << i / 2;
         }
         EXPECT_GT(reinterpret_cast<double*>(m.pB.get())[POS_Tick::kBdTickInterval], 0.0);
     }
@@ -172,3 +181,76 @@ TEST(ServoTick, LatenessAccountingThroughTheTwoLimits) {
 }
 
 } // namespace
+
+// The probe of the port-I/O boards, whole: the interpolator raises word 928 and names the probe bit in
+// word 929; the position thread's handshake arms the board; the probe input comes; the board's tick raises
+// the probe interrupt, which latches every servo channel's counter and tells the module; the next cycle
+// answers 1 in word 2191. Word 928 falling disarms the board and clears the answer. The drive interface's
+// four status words are copied into the system map every cycle meanwhile.
+TEST(ServoTick, ProbeHandshakeOnThePortIoBoards) {
+    qv::sim::SimBus bus;
+    qv::rt::setHardware(&bus);
+    {
+        qv::sim::PortIoBoards boards(0x200);
+        boards.addServoBoard(POS_Board::kServoPorts[0]);
+        ASSERT_TRUE(bus.addPortIoBoards(std::move(boards), 10));
+        Maps m;
+        qv::rtframe::ProcessFrame frame(qv::rtframe::Process::ServoLoop, &m.byte(0), [](auto) {});
+        POS_TTickCfg cfg;
+        cfg.bBoard = true;
+        POS_CTick tick(cfg, m.pS.get(), m.pB.get(), m.io.data(), m.pHw.get(), frame, fakeClock);
+        POS_CServo module(m.pS.get(), m.pB.get(), m.pHw.get(), m.pIp.get());
+        POS_TBoardSetup s;
+        s.ulCardBase = 0x200;
+        s.nPosPeriodMs = 4;
+        s.pHw = m.pHw.get();
+        std::vector<double> map(72300, 0.0);
+        s.pdSysMap = map.data();
+        s.nServoBoardsNeeded = 1;
+        s.sleep = [](std::chrono::milliseconds) {};
+        s.print = [](const char*) {};
+        std::unique_ptr<POS_CBoard> board = POS_CBoard::pCreate(2, s);
+        ASSERT_TRUE(board && board->bInstall());
+        m.pHw->taDrive[0].nConfigured = 1;
+        tick.POS_vSetBoard(board.get());
+        tick.POS_vSetProbeHandshake(true);
+        ASSERT_TRUE(qv::rt::attachInterrupt(
+            qv::sim::SimBus::kProbeIrq, [&] { tick.POS_vIOInterruptHandler(module); }, 127));
+        tick.POS_vSetArmed(true);
+        m.byte(MAP_Layout::kbStartGate) = 1;
+        qv::sim::PortIoBoards& p = *bus.portIoBoards();
+        auto cycle = [&] {
+            bus.tick(10);
+            tick.POS_vTickHandler();
+            tick.POS_vPositionCycle(module);
+        };
+        m.pIp->tIpo.nSkipArm = 1;
+        m.pIp->tIpo.nSkipChannel = 2;
+        // The drive interface's status words reach the system map's ints every cycle.
+        for (int i = 0; i < 4; ++i)
+            m.pHw->ulaStatus[i] = 0x1000u + static_cast<std::uint32_t>(i);
+        for (int i = 0; i < 4; ++i)
+            cycle();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(MAP_Layout::rulSysWord(*m.pS, 562368 / 4 + i), 0x1000u + static_cast<std::uint32_t>(i));
+        EXPECT_EQ(p.probeEnable(), 0) << "armed";
+        EXPECT_EQ(m.pIp->tPos.nSkipAck, 0);
+        p.setProbe(0x02); // another bit: nothing
+        cycle();
+        EXPECT_EQ(p.probe(), 0) << "read and acknowledged";
+        cycle();
+        EXPECT_EQ(m.pIp->tPos.nSkipAck, 0);
+        p.setProbe(0x04);
+        cycle();
+        cycle();
+        EXPECT_EQ(m.pIp->tPos.nSkipAck, 1);
+        m.pIp->tIpo.nSkipArm = 0;
+        for (int i = 0; i < 4; ++i)
+            cycle();
+        EXPECT_EQ(m.pIp->tPos.nSkipAck, 0);
+        EXPECT_EQ(p.probeEnable(), 1) << "disarmed";
+        qv::rt::releaseInterrupt(qv::sim::SimBus::kProbeIrq);
+        board->vClose();
+    }
+    qv::rt::setHardware(nullptr);
+}

@@ -2,9 +2,9 @@
 //
 // Each tick echoes the position loop's half of IP_BUF the way a machine whose drives follow at once would
 // (alive counter, version, drives powered and ready, servo ready from the servo-on flag, reset
-// acknowledgement, actual position = command position, no deviation), then releases "SemaIPO" and "SemaPLC"
-// in that order, as the position loop does once per interpolation period. The semaphores are created here
-// (count 0, maximum 1), as the position loop creates them.
+// acknowledgement, actual position = command position, no deviation), then releases "SemaIPO", as the
+// position loop does once per interpolation period; the interpolator hands the period on to "SemaPLC".
+// Both semaphores are created here (count 0, maximum 1), as the position loop creates them.
 #pragma once
 
 #include "IPO_TIpBuf.h"
@@ -22,7 +22,7 @@ class IPT_CTickSource {
 public:
     explicit IPT_CTickSource(IPO_TIpBuf* pIpBuf);
     bool IPT_bReady() const { return m_oIpo.has_value() && m_oPlc.has_value(); }
-    // Echoes the position loop's half, then releases SemaIPO and SemaPLC.
+    // Echoes the position loop's half, then releases SemaIPO (the interpolator releases SemaPLC).
     void IPT_vTick();
     // Only the echo, on any IP_BUF (for in-process stepping without named objects).
     static void IPT_vEcho(IPO_TIpBuf& rIpBuf);

@@ -45,6 +45,6 @@ void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf) {
 void IPT_CTickSource::IPT_vTick() {
     IPT_vEcho(*m_pIpBuf);
     ++m_nTicks;
+    // SemaPLC is the interpolator's to release after its cycle, as with the position loop.
     if (m_oIpo) m_oIpo->release(1);
-    if (m_oPlc) m_oPlc->release(1);
 }

@@ -76,11 +76,23 @@ public:
     void press(PanelBit b);
     // A switch word of the panel (0-3: X4 + word) set to a code.
     void panelWord(int word, std::uint32_t value);
+    // The feed override switch (the panel's word X6): the code 0-31 the PLC hands on (0 and 10 are 100 %).
+    void feedOverride(int code);
     // Signals of path 0 and outputs as the PLC and the NC see them.
     bool gSignal(int word, int bit) const;
     bool fSignal(int word, int bit) const;
     bool output(int word, int bit) const;
     std::uint32_t outputWord(int word) const;
+    // The alarms of the motion side that are on, as the operator side numbers them (group x 100 + bit): the
+    // interpolator's alarm words F840-F909 and the PLC's machine alarms G900-G949 of path 0.
+    std::vector<int> alarms() const;
+    // The channel's current line (system double 71135), which an alarm text names.
+    int alarmLine() const;
+    // The interpreter's cycle state (system double nCycleStart of path 0): on from the cycle start until
+    // the program's end or a reset.
+    bool cycleRunning() const;
+    // A process of the run that has ended without being asked to (its name), empty while all run.
+    std::string endedProcess();
     // The machine is ready: F0.0 (the interpolator's start-up done) and F0.1 (servo ready).
     bool machineReady() const;
     // The shell's stop order: interpreter, position loop, interpolator, PLC executor, then the kernel
@@ -94,7 +106,10 @@ private:
     bool detectBoard(MAP_TData& map, std::string* message);
 
     Options m_tOpt;
-    std::vector<pid_t> m_vPids; // qvWarden first
+    std::vector<pid_t> m_vPids;        // qvWarden first
+    std::vector<std::string> m_vNames; // the program of each pid
+    std::vector<int> m_vEndStatus;     // its wait status once reaped, else -1
+    std::vector<bool> m_vAsked;        // asked to stop
     ShellStandIn m_tShell;
     std::optional<qv::rt::SharedBlock> m_oSMap, m_oBMap, m_oAutoData, m_oAutoRing, m_oIpBuf;
     std::unique_ptr<MAP_CMapMnger> m_pMaps;

@@ -37,6 +37,13 @@ constexpr int kwReady = 0, kReadyBit = 0;
 constexpr int kwCycleStart = 9, kCycleStartBit = 0;
 // The panel's first X word in the default machine data (I/O slot 1).
 constexpr int kPanelFirstX = 4;
+constexpr int kFeedOverrideWord = 2; // X6: the feed override switch's code
+// Alarm words of the motion side as the operator side lists them: the interpolator's F840-F909, the PLC's
+// machine alarms G900-G949.
+// The interpreter's error words (F820-F839) are left out: in this harness its map-file write requests go
+// unserved (no shell), which raises its write error at the program's end.
+constexpr int kNcAlarmFirst = 840, kNcAlarmLast = 909, kPlcAlarmFirst = 900, kPlcAlarmLast = 949;
+constexpr int kdAlarmLine = 71135; // the channel's current line, named by an alarm text
 // A press is held over several PLC scans (one every interpolation period), as a finger holds a button.
 constexpr std::chrono::milliseconds kPressHold{100};
 // The machine's contacts are read within a few ticks after the start gate opens.
@@ -115,6 +122,9 @@ pid_t MachineRun::spawn(const std::string& program) {
     pid_t pid = -1;
     if (posix_spawn(&pid, loader.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
     m_vPids.push_back(pid);
+    m_vNames.push_back(program);
+    m_vEndStatus.push_back(-1);
+    m_vAsked.push_back(false);
     return pid;
 }
 
@@ -264,6 +274,12 @@ std::uint32_t MachineRun::outputWord(int word) const {
     return MAP_Atomic::ulLoad(rulSysWord(*m_oSMap->as<MAP_TData>(), nYWord(word)));
 }
 
+void MachineRun::feedOverride(int code) {
+    if (!m_oSMap || code < 0 || code > 31) return;
+    MAP_Atomic::vStore(rulSysWord(*m_oSMap->as<MAP_TData>(), nXWord(kPanelFirstX + kFeedOverrideWord)),
+                       static_cast<std::uint32_t>(code));
+}
+
 void MachineRun::press(PanelBit b) {
     panel(b, true);
     std::this_thread::sleep_for(kPressHold);
@@ -308,6 +324,40 @@ std::vector<int> MachineRun::axes() const {
     return v;
 }
 
+std::vector<int> MachineRun::alarms() const {
+    std::vector<int> codes;
+    if (!m_oSMap) return codes;
+    const MAP_TData& map = *m_oSMap->as<MAP_TData>();
+    auto scan = [&](int first, int last, auto word) {
+        for (int group = first; group <= last; ++group) {
+            const std::uint32_t w = MAP_Atomic::ulLoad(rulSysWord(map, word(group)));
+            for (int bit = 0; bit < 32; ++bit)
+                if ((w >> bit & 1u) != 0) codes.push_back(group * 100 + bit);
+        }
+    };
+    scan(kNcAlarmFirst, kNcAlarmLast, [](int g) { return nFPathWord(kPath, g); });
+    scan(kPlcAlarmFirst, kPlcAlarmLast, [](int g) { return nGPathWord(kPath, g); });
+    return codes;
+}
+
+int MachineRun::alarmLine() const {
+    if (!m_oSMap) return 0;
+    return nTrunc(MAP_Atomic::dLoad(rdSys(*m_oSMap->as<MAP_TData>(), kdAlarmLine)) + 1e-6);
+}
+
+bool MachineRun::cycleRunning() const {
+    return m_oSMap && MAP_Atomic::dLoad(rdSys(*m_oSMap->as<MAP_TData>(), nCycleStart(kPath))) != 0.0;
+}
+
+std::string MachineRun::endedProcess() {
+    for (std::size_t i = 0; i < m_vPids.size(); ++i) {
+        int status = 0;
+        if (m_vEndStatus[i] < 0 && bEnded(m_vPids[i], &status)) m_vEndStatus[i] = status;
+        if (m_vEndStatus[i] >= 0 && !m_vAsked[i]) return m_vNames[i];
+    }
+    return {};
+}
+
 int MachineRun::servoAlive() const {
     if (!m_oIpBuf) return -1;
     IPO_TIpBuf& ip = *m_oIpBuf->as<IPO_TIpBuf>();
@@ -321,6 +371,14 @@ bool MachineRun::stop(std::string* message) {
         for (rtf::Process p : {rtf::Process::ProgInterpRt, rtf::Process::ServoLoop, rtf::Process::MotionIpo,
                                rtf::Process::LadderRunner}) {
             if (m_tShell.readyByte(p) != rtf::kReadyRunning) continue;
+            endedProcess();
+            bool gone = false; // a process that has ended acknowledges nothing
+            for (std::size_t i = 0; i < m_vPids.size(); ++i) {
+                if (m_vNames[i] != rtf::traits(p).name) continue;
+                gone = gone || m_vEndStatus[i] >= 0;
+                m_vAsked[i] = m_vEndStatus[i] < 0;
+            }
+            if (gone) continue;
             m_tShell.askStop(p);
             if (!waitUntil([&] { return m_tShell.stopByte(p) == rtf::kStopNone; }, kEndLooks, kLook)) {
                 ok = false;
@@ -332,9 +390,18 @@ bool MachineRun::stop(std::string* message) {
     m_pFeeder.reset();
     m_pLadder.reset();
     if (m_tShell.opened()) m_tShell.requestStop();
-    for (auto it = m_vPids.rbegin(); it != m_vPids.rend(); ++it) {
-        int status = 0;
-        if (!waitUntil([&] { return bEnded(*it, &status); }, kEndLooks, kLook)) {
+    for (std::size_t i = 0; i < m_vPids.size(); ++i)
+        if (m_vNames[i] == "qvWarden") m_vAsked[i] = true;
+    for (std::size_t i = m_vPids.size(); i-- > 0;) {
+        const pid_t* it = &m_vPids[i];
+        int status = m_vEndStatus[i];
+        if (status >= 0 && !m_vAsked[i]) {
+            // A process that ended before it was asked to.
+            ok = false;
+            if (message && message->empty()) *message = m_vNames[i] + " ended before its stop";
+            continue;
+        }
+        if (status < 0 && !waitUntil([&] { return bEnded(*it, &status); }, kEndLooks, kLook)) {
             kill(*it, SIGKILL);
             waitpid(*it, &status, 0);
             ok = false;
@@ -347,6 +414,9 @@ bool MachineRun::stop(std::string* message) {
         }
     }
     m_vPids.clear();
+    m_vNames.clear();
+    m_vEndStatus.clear();
+    m_vAsked.clear();
     m_pMaps.reset();
     m_oIpBuf.reset();
     m_oAutoRing.reset();
@@ -359,6 +429,7 @@ bool MachineRun::stop(std::string* message) {
         std::filesystem::remove(f, ec);
     }
     m_vSimFiles.clear();
+    qv::sim::removeRunFolder();
     m_bStarted = false;
     return ok;
 }

@@ -1,56 +1,106 @@
-// qv-headless [--board TYPE] [PROGRAM]: runs PROGRAM (default DEMO) of the root's NC folder on the
-// simulated machine without the operator shell, through the machine's PLC program, and prints the axes'
-// positions (counts) as they move and the spindle and coolant outputs as they switch, then the final
-// position. --board drives the simulated motion board of that type (0 none, 1 analog, 2 port-I/O, 3 Lite)
-// in place of the machine data's.
+// qv-headless [--board TYPE] [--time-limit SECONDS] [--stall SECONDS] [PROGRAM]: runs PROGRAM (default DEMO)
+// of the root's NC folder on the simulated machine without the operator shell, through the machine's PLC
+// program, and prints the axes' positions (counts) as they move and the spindle and coolant outputs as they
+// switch, then the final position.
+//
+// The run succeeds (exit 0) only when the program has reached its end: the interpreter's cycle has run and
+// ended (M02/M30) and the axes stand. It fails with a line naming the reason and a non-zero code: 1 a
+// start-up failure, an alarm (its numbers and the block's line), a process of the control that ended, the
+// axes standing while the cycle runs for --stall seconds (default 60) or a stop that went wrong; 3 the
+// optional --time-limit passed; 128 + the signal after SIGTERM, SIGINT or SIGHUP, on which the control is
+// stopped in order first. --board drives the simulated motion board of that type (0 none, 1 analog,
+// 2 port-I/O, 3 Lite) in place of the machine data's.
 #include "MachineRun.h"
 
 #include "qv/rtframe/process_frame.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+namespace {
+
+std::atomic<int> g_nSignal{0};
+
+void onSignal(int sig) {
+    g_nSignal.store(sig);
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: qv-headless [--board TYPE] [--time-limit SECONDS] [--stall SECONDS] [PROGRAM]\n");
+    return 2;
+}
+
+bool number(const char* text, long lo, long hi, long* value) {
+    char* end = nullptr;
+    *value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && *value >= lo && *value <= hi;
+}
+
+constexpr int kExitFailed = 1, kExitTimeLimit = 3, kExitSignal = 128;
+constexpr std::chrono::milliseconds kLook{200};
+constexpr int kStillLooks = 5;       // one second of standing axes after the cycle has ended
+constexpr int kCycleStartLooks = 50; // ten seconds for the interpreter's cycle to begin
+constexpr long kDefaultStallSeconds = 60;
+
+} // namespace
 
 int main(int argc, char** argv) {
     qvtest::MachineRun run;
     qvtest::MachineRun::Options o;
     o.root = qv::rtframe::installRoot();
     o.program = "DEMO";
+    long timeLimit = 0, stall = kDefaultStallSeconds;
     for (int i = 1; i < argc; ++i) {
+        const bool more = i + 1 < argc;
+        long v = 0;
         if (std::strcmp(argv[i], "--board") == 0) {
-            char* end = nullptr;
-            const long type = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
-            if (end == nullptr || *end != '\0' || type < 0 || type > 255) {
-                std::fprintf(stderr, "usage: qv-headless [--board TYPE] [PROGRAM]\n");
-                return 2;
-            }
-            o.board = static_cast<int>(type);
+            if (!more || !number(argv[i + 1], 0, 255, &v)) return usage();
+            o.board = static_cast<int>(v);
             ++i;
+        } else if (std::strcmp(argv[i], "--time-limit") == 0) {
+            if (!more || !number(argv[i + 1], 1, 86400L * 365, &timeLimit)) return usage();
+            ++i;
+        } else if (std::strcmp(argv[i], "--stall") == 0) {
+            if (!more || !number(argv[i + 1], 1, 86400L * 365, &stall)) return usage();
+            ++i;
+        } else if (argv[i][0] == '-') {
+            return usage();
         } else {
             o.program = argv[i];
         }
     }
+    // An ordered stop on the signals that end a program from outside; the handler only notes the signal.
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &sa, nullptr);
     std::string message;
-    if (!run.start(o, &message)) {
-        std::fprintf(stderr, "qv-headless: %s\n", message.c_str());
+    if (!run.start(o, &message) || g_nSignal.load() != 0) {
+        if (g_nSignal.load() == 0) std::fprintf(stderr, "qv-headless: %s\n", message.c_str());
         run.stop();
-        return 1;
+        return g_nSignal.load() != 0 ? kExitSignal + g_nSignal.load() : kExitFailed;
     }
-    // Positions every 200 ms; the run ends once they have stood still for two seconds, or after three minutes
-    // (the demo program cuts its rectangle in about a minute).
-    constexpr int kStillLooks = 10, kMaxLooks = 900;
     // The default PLC program's outputs: Y0.1 spindle forward, Y0.2 reverse, Y0.3 coolant.
     struct Output {
         int bit;
         const char* name;
         bool on;
     } outputs[] = {{1, "spindle forward", false}, {2, "spindle reverse", false}, {3, "coolant", false}};
-    std::vector<int> last;
-    int still = 0;
-    for (int look = 0; look < kMaxLooks && still < kStillLooks; ++look) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<int> last = run.axes();
+    const auto begin = std::chrono::steady_clock::now();
+    const long stallLooks = stall * 1000 / kLook.count();
+    bool cycleSeen = false;
+    int still = 0, exitCode = 0;
+    std::string why;
+    for (long look = 0;; ++look) {
+        std::this_thread::sleep_for(kLook);
         for (Output& y : outputs) {
             const bool on = run.output(0, y.bit);
             if (on != y.on) std::printf("%s %s\n", y.name, on ? "on" : "off");
@@ -66,10 +116,53 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         last = now;
+        const bool running = run.cycleRunning();
+        cycleSeen = cycleSeen || running;
+        if (const int sig = g_nSignal.load(); sig != 0) {
+            why = std::string("stopped by signal ") + std::to_string(sig);
+            exitCode = kExitSignal + sig;
+            break;
+        }
+        if (const std::string ended = run.endedProcess(); !ended.empty()) {
+            why = ended + " has ended; the control is stopped";
+            exitCode = kExitFailed;
+            break;
+        }
+        if (const std::vector<int> alarms = run.alarms(); cycleSeen && !alarms.empty()) {
+            why = "alarm";
+            for (int code : alarms)
+                why += " " + std::to_string(code);
+            if (run.alarmLine() > 0) why += " at line " + std::to_string(run.alarmLine());
+            exitCode = kExitFailed;
+            break;
+        }
+        if (cycleSeen && !running && still >= kStillLooks) break; // the program's end
+        if (!cycleSeen && look >= kCycleStartLooks) {
+            why = "the cycle start started no program";
+            exitCode = kExitFailed;
+            break;
+        }
+        if (running && still >= stallLooks) {
+            why = "the axes have stood for " + std::to_string(stall) + " s while the program runs";
+            exitCode = kExitFailed;
+            break;
+        }
+        if (timeLimit > 0 && std::chrono::steady_clock::now() - begin >= std::chrono::seconds(timeLimit)) {
+            why = "the time limit of " + std::to_string(timeLimit) + " s has passed";
+            exitCode = kExitTimeLimit;
+            break;
+        }
     }
     std::printf("final");
     for (int v : last)
         std::printf(" %d", v);
     std::printf("\n");
-    return run.stop(&message) ? 0 : (std::fprintf(stderr, "qv-headless: %s\n", message.c_str()), 1);
+    std::fflush(stdout);
+    if (!why.empty()) std::fprintf(stderr, "qv-headless: %s\n", why.c_str());
+    message.clear();
+    if (!run.stop(&message) && exitCode == 0) {
+        std::fprintf(stderr, "qv-headless: %s\n", message.c_str());
+        exitCode = kExitFailed;
+    }
+    return exitCode;
 }

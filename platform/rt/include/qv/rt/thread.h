@@ -6,6 +6,11 @@
 // next lower one. Where the host refuses real-time scheduling (an ordinary user without
 // cap_sys_nice, or QV_REALTIME=0 in the environment), threads run at normal priority and the process says
 // so once on the console.
+//
+// Every thread given a priority also runs on one processor, the same for every process of one machine
+// (instance): the control's priorities order its cycles only where they share a processor. QV_RT_CPU=<n>
+// names the processor, QV_RT_CPU=none leaves the threads to the host; the default is one of the processors
+// the process may use, picked from the instance name (machines side by side spread over the host).
 #pragma once
 
 #include <functional>
@@ -44,6 +49,12 @@ private:
 // stays at normal priority, one console line says so for the whole process, and the result is still true:
 // running at normal priority is this host's way of running. False only for a priority outside 0..127.
 bool setCurrentThreadPriority(int priority);
+
+// Moves the calling thread onto the real-time processor (setCurrentThreadPriority does so too); false when
+// no processor is chosen (QV_RT_CPU=none) or the host refuses.
+bool pinToRealTimeProcessor();
+// The processor of the real-time threads of this process, -1 for none.
+int realTimeProcessor();
 
 // The SCHED_FIFO priority that a priority 0..127 maps onto on this host.
 int fifoPriority(int priority);

@@ -148,6 +148,7 @@ public:
     std::uint16_t timerCount() const { return timerCount_; }
     void setSystemInputs(std::uint8_t contacts) { sysInputs_ = contacts; }
     void setProbe(std::uint8_t bits) { probe_ = bits; }
+    std::uint8_t probe() const { return probe_; }
     std::uint8_t probeEnable() const { return probeEnable_; }
     // The auxiliary device at port 768: what was written to it last.
     static constexpr std::uint16_t kAuxPort = 768;

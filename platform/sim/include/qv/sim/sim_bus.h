@@ -54,8 +54,12 @@ public:
     // The tick period of the boards' interrupts and software tick (default 4 ms).
     void setTickPeriodUs(int us) { tickPeriodUs_ = us; }
     // One tick of irq now: the boards on it advance one period, then the attached routine runs. A board
-    // injected with late ticks skips the tick (window boards) or reports it late (port-I/O boards).
+    // injected with late ticks skips the tick (window boards) or reports it late (port-I/O boards). On the
+    // port-I/O boards' tick, a probe status that is set while the probe is armed (enable register 0) then
+    // raises the probe interrupt, IRQ kProbeIrq, once (its routine reads and acknowledges the status).
     void tick(int irq);
+    // The port-I/O system board's probe (I/O) interrupt line, as the ISA boards have it wired.
+    static constexpr int kProbeIrq = 11;
 
     // A mapping of a range that lies wholly inside one region; nullptr otherwise (or when the file cannot be
     // mapped). Each call maps anew; every mapping must be ended with unmapPhysical.
@@ -118,11 +122,20 @@ private:
 //     tick_us <period>
 // Windows kept in files (files ...) are seen alike by every process of one instance that loads the
 // description (the interpolator maps the I/O window for the hand wheels); the files are
-// <prefix>.<instance>.dac/.timer/.ram/.io, so machines of other instances never share them.
+// <prefix>.<instance>.dac/.timer/.ram/.io, so machines of other instances never share them. A relative
+// prefix lies in the instance's run-time folder (runFolder()), never in the installation root; an
+// absolute one stands as it is.
 // The size is decimal or 0x-prefixed hex; the path is the rest of the line, relative to the description
 // file's folder unless it starts with '/'. Blank lines and lines starting with '#' are skipped. Any other
 // line is an error that names its line number. nullptr (error set) on any error; nothing is installed then.
 std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::string* error = nullptr);
+
+// The run-time folder of this process's instance, ending with '/': $QV_RUN_DIR/<instance>/ when QV_RUN_DIR
+// is set, else <$TMPDIR or /tmp>/qv-run-<uid>/<instance>/. Empty for an instance name that cannot be a
+// folder name. Whoever starts or tears down a machine removes it (removeRunFolder) with its names.
+std::string runFolder();
+// Removes the run-time folder of this instance and everything in it; false when there was nothing to do.
+bool removeRunFolder();
 
 // Loads the description and installs the bus as the process's hardware (it lives until the process ends).
 // False (error set) when the description cannot be read; the hardware stays as it was.

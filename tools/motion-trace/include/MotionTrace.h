@@ -1,0 +1,123 @@
+// The motion trace: one row per position tick of a running control, read from its shared blocks without
+// writing a byte, and the figures a machine builder commissions an axis by.
+//
+// A row holds the position loop's alive counter, each traced axis's command from the interpolator's half of
+// IP_BUF, the command position the position loop took (its own command count), the actual position, the
+// following error and the drive command, with the tick interval and the cycle times of the position loop
+// and the interpolator (the backup map's timing doubles). The sampler looks at the alive counter every
+// 200 us and takes a row right after it changed (the position loop writes the counter after its values), so
+// that a row is one tick's; a row whose counter moved on while it was read is dropped and counts as missed.
+//
+// The summary, per axis: the largest overshoot of the actual position past an end point of the command
+// (where the command stops or turns back; the actual position is watched until the command itself moves on
+// beyond that point), the largest following error (overall and while the command moves at a steady speed),
+// the largest acceleration and jerk of the command (differences over a window of five ticks, so that the
+// one-count carry of the position loop's filter does not read as acceleration), and the step faults: ticks
+// of a steady move of the interpolator (its command changed by one amount, within a count, in every period
+// for six ticks on either side) whose step is not that amount spread over the period's ticks (within a
+// count and 5 %): a period's command taken twice or not at all.
+//
+// What the host's timing does is not laid to the control: a row is disturbed by the host when its tick
+// came half a period early or late, a tick was missed, or the reader took it half a period off its time
+// (the position loop's cycle came late). Step faults and acceleration are not judged in a window with such
+// a row, an end point with one in the 40 ticks before it or the 10 after it is counted apart, and the
+// steady following error is taken only 100 ticks after the last one: the drives run on under their last
+// command meanwhile.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvtrace {
+
+inline constexpr int kMaxAxes = 32;
+
+struct AxisSample {
+    double ipoCmd = 0;      // the interpolator's command position, counts (IP_BUF byte 640 + 8 x axis)
+    std::int32_t cmd = 0;   // the command position the position loop took, counts (byte 8124 + 4 x axis)
+    std::int32_t act = 0;   // actual position, counts (6452)
+    std::int32_t ferr = 0;  // following error, counts (6968)
+    std::int32_t drive = 0; // command sent to the drive (7868)
+};
+
+struct Row {
+    std::int32_t alive = 0;
+    std::int64_t t100ns = 0; // the sampler's clock when the row was taken
+    double tickUs = 0;       // tick interval (backup double 4062)
+    double posCycleUs = 0;   // position loop's cycle time (4064)
+    double ipoCycleUs = 0;   // interpolator's cycle time (4063)
+    std::array<AxisSample, kMaxAxes> ax{};
+};
+
+struct AxisSummary {
+    int axis = 0;
+    double countsPerMm = 1000;
+    int endPoints = 0;            // end points of the command seen
+    int disturbedEndPoints = 0;   // end points the host's timing disturbed, not judged
+    double overshootCounts = 0;   // largest pass of an end point, counts (0: none)
+    std::int32_t overshootAt = 0; // the end point of it, counts
+    double maxFerrCounts = 0;
+    double maxSteadyFerrCounts = 0; // while the command has moved at one speed for 25 ticks
+    double maxAccMmS2 = 0;
+    double maxJerkMmS3 = 0;
+    double maxSpeedMmMin = 0;
+    int stepFaults = 0;
+    int steadyTicks = 0; // ticks of a steady move of the interpolator, checked for step faults
+    int movingTicks = 0;
+};
+
+struct Summary {
+    int rows = 0;
+    int missedTicks = 0; // gaps in the alive counter between rows
+    int posPeriodMs = 4;
+    std::vector<AxisSummary> axes;
+    std::vector<double> tickUs, posCycleUs, ipoCycleUs; // one entry per row
+};
+
+// Read-only view of a running control's blocks (the instance of QV_INSTANCE).
+class Tracer {
+public:
+    Tracer() = default;
+    ~Tracer();
+    Tracer(const Tracer&) = delete;
+    Tracer& operator=(const Tracer&) = delete;
+    // Maps IP_BUF, the system map and the backup map read-only; false with a message while one is
+    // missing. axes: the machine axes to trace (empty: every axis the machine data configures).
+    bool attach(const std::vector<int>& axes, std::string* message);
+    const std::vector<int>& axes() const { return axes_; }
+    int posPeriodMs() const { return posPeriodMs_; }
+    int ipoPeriodMs() const { return ipoPeriodMs_; }
+    double countsPerMm(int axis) const;
+    // The next tick's row; std::nullopt when no tick came within `boundMs` (the control stands or ended).
+    std::optional<Row> next(int boundMs);
+    // Rows until `keepGoing` says no or no tick came for `boundMs`; missed ticks show as alive gaps.
+    std::vector<Row> record(const std::function<bool()>& keepGoing, int boundMs = 2000);
+
+private:
+    struct Map {
+        void* data = nullptr;
+        std::size_t size = 0;
+    };
+    static Map mapReadOnly(std::string_view name, std::size_t bytes);
+    Map ipBuf_, sMap_, bMap_;
+    std::vector<int> axes_;
+    int posPeriodMs_ = 4;
+    int ipoPeriodMs_ = 8;
+    std::int32_t lastAlive_ = -1;
+};
+
+Summary summarize(const std::vector<Row>& rows, const Tracer& tracer);
+Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
+                  const std::vector<double>& countsPerMm, int posPeriodMs, int ipoPeriodMs);
+void writeCsv(std::FILE* out, const std::vector<Row>& rows, const std::vector<int>& axes);
+void writeSummary(std::FILE* out, const Summary& s);
+// The p-th percentile (0..100) of the values, 0 for none.
+double percentile(std::vector<double> values, double p);
+
+} // namespace qvtrace

@@ -1,0 +1,359 @@
+#include "MotionTrace.h"
+
+#include "IPO_TIpBuf.h"
+#include "MapLayout.h"
+#include "qv/rt/clock.h"
+#include "qv/rt/instance.h"
+#include "qv/rt/thread.h"
+#include "qv/rtframe/shared_blocks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qvtrace {
+
+namespace {
+
+namespace rtf = qv::rtframe;
+using namespace MAP_Layout;
+
+// The sampler's look at the alive counter: well inside the shortest position period (1 ms).
+constexpr long kLookNs = 200000;
+// The backup map's timing doubles: tick interval, interpolator cycle, position cycle (microseconds).
+constexpr int kBdTickInterval = 4062, kBdIpoCycle = 4063, kBdPosCycle = 4064;
+// Axis parameters of the scale: type, counter modulus, gear numerator and denominator, travel a revolution.
+constexpr int kPSType = 1, kPSModulus = 284, kPSGearNum = 269, kPSGearDen = 270, kPSLead = 271;
+constexpr int kPPIpoPeriod = 50, kPPPosPeriod = 51;
+constexpr std::int32_t kAliveModulus = IPO_IpBuf::kAliveWrapAbove + 2; // 0..65537
+// Summary: a window of five ticks for acceleration and jerk; 25 equal steps make a steady speed; a step
+// of a move is checked when both neighbours move at least this many counts the same way.
+constexpr int kWindow = 5, kSteadyTicks = 25;
+constexpr int kSettleTicks = 100; // the following error is steady again this long after a delayed tick
+// A tick is checked for a step fault when the interpolator's command moved by one amount in every period
+// over this many ticks on either side of it.
+constexpr std::size_t kSteadyReach = 6;
+// An end point of the command with a disturbance of the host this many ticks before it (the approach, as
+// long as the drive's lag and the position gain take to settle) or after it is the host's, not judged.
+constexpr std::size_t kHostBefore = 40, kHostAfter = 10;
+
+template <class T> T load(const void* base, std::size_t byte) {
+    return std::atomic_ref<T>(
+               *const_cast<T*>(reinterpret_cast<const T*>(static_cast<const char*>(base) + byte)))
+        .load(std::memory_order_acquire);
+}
+
+int nInt(double d) {
+    const double v = d + 1e-6;
+    return v > -2147483648.0 && v < 2147483648.0 ? static_cast<int>(v) : 0;
+}
+
+std::int32_t aliveGap(std::int32_t from, std::int32_t to) {
+    return ((to - from) % kAliveModulus + kAliveModulus) % kAliveModulus;
+}
+
+} // namespace
+
+Tracer::~Tracer() {
+    for (Map* m : {&ipBuf_, &sMap_, &bMap_})
+        if (m->data != nullptr) munmap(m->data, m->size);
+}
+
+Tracer::Map Tracer::mapReadOnly(std::string_view name, std::size_t bytes) {
+    Map m;
+    const int fd = shm_open(qv::rt::objectName(name).c_str(), O_RDONLY, 0);
+    if (fd < 0) return m;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) >= bytes) {
+        void* p = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+        if (p != MAP_FAILED) {
+            m.data = p;
+            m.size = bytes;
+        }
+    }
+    close(fd);
+    return m;
+}
+
+bool Tracer::attach(const std::vector<int>& axes, std::string* message) {
+    if (ipBuf_.data == nullptr) ipBuf_ = mapReadOnly(rtf::kIpoBufferBlock.name, sizeof(IPO_TIpBuf));
+    if (sMap_.data == nullptr) sMap_ = mapReadOnly(rtf::kSystemMapBlock.name, rtf::kSystemMapBlock.bytes);
+    if (bMap_.data == nullptr) bMap_ = mapReadOnly(rtf::kBackupMapBlock.name, rtf::kBackupMapBlock.bytes);
+    if (ipBuf_.data == nullptr || sMap_.data == nullptr || bMap_.data == nullptr) {
+        if (message)
+            *message = "the control's blocks (IP_BUF, SMAP, BMAP) of instance " + qv::rt::instanceName() +
+                       " are not there";
+        return false;
+    }
+    auto d = [&](int index) { return load<double>(sMap_.data, 8u * static_cast<std::size_t>(index)); };
+    posPeriodMs_ = nInt(d(kdKind3 + kPPPosPeriod));
+    if (posPeriodMs_ <= 0) posPeriodMs_ = 4;
+    ipoPeriodMs_ = nInt(d(kdKind3 + kPPIpoPeriod));
+    if (ipoPeriodMs_ <= 0) ipoPeriodMs_ = 8;
+    axes_.clear();
+    for (int a : axes)
+        if (a >= 0 && a < kMaxAxes) axes_.push_back(a);
+    if (axes.empty())
+        for (int a = 0; a < kMaxAxes; ++a)
+            if (nInt(d(kdKind5 + 500 * a + kPSType)) == 1) axes_.push_back(a); // feed axes
+    lastAlive_ = -1;
+    return true;
+}
+
+double Tracer::countsPerMm(int axis) const {
+    if (sMap_.data == nullptr || axis < 0 || axis >= kMaxAxes) return 1000;
+    auto ps = [&](int n) {
+        return load<double>(sMap_.data, 8u * static_cast<std::size_t>(kdKind5 + 500 * axis + n));
+    };
+    double modulus = nInt(ps(kPSModulus));
+    if (modulus < 500) modulus = 10000;
+    double num = ps(kPSGearNum), den = ps(kPSGearDen), lead = ps(kPSLead);
+    if (num < 0.999999) num = 1;
+    if (den < 0.999999) den = 1;
+    if (lead < 0.1) lead = 10;
+    return modulus * num / (den * lead);
+}
+
+std::optional<Row> Tracer::next(int boundMs) {
+    const IPO_TIpBuf* ip = static_cast<const IPO_TIpBuf*>(ipBuf_.data);
+    if (ip == nullptr) return std::nullopt;
+    const std::size_t aliveAt = offsetof(IPO_TIpBuf, tPos.nAlive);
+    const long looks = static_cast<long>(boundMs) * 1000000L / kLookNs + 1;
+    for (long i = 0; i < looks; ++i) {
+        const std::int32_t alive = load<std::int32_t>(ip, aliveAt);
+        if (alive != lastAlive_) {
+            Row r;
+            r.alive = alive;
+            r.t100ns = qv::rt::clockTime100ns();
+            r.tickUs = load<double>(bMap_.data, 8u * kBdTickInterval);
+            r.posCycleUs = load<double>(bMap_.data, 8u * kBdPosCycle);
+            r.ipoCycleUs = load<double>(bMap_.data, 8u * kBdIpoCycle);
+            for (int a : axes_) {
+                AxisSample& s = r.ax[static_cast<std::size_t>(a)];
+                s.ipoCmd = load<double>(ip, offsetof(IPO_TIpBuf, tIpo.daCmdPos) + 8u * a);
+                s.cmd = load<std::int32_t>(ip, offsetof(IPO_TIpBuf, tPos.naCmdCount) + 4u * a);
+                s.act = load<std::int32_t>(ip, offsetof(IPO_TIpBuf, tPos.naActualPos) + 4u * a);
+                s.ferr = load<std::int32_t>(ip, offsetof(IPO_TIpBuf, tPos.naDeviation) + 4u * a);
+                s.drive = load<std::int32_t>(ip, offsetof(IPO_TIpBuf, tPos.naDriveCmd) + 4u * a);
+            }
+            const bool whole = load<std::int32_t>(ip, aliveAt) == alive;
+            lastAlive_ = alive;
+            if (whole) return r;
+            continue; // the next tick came while this one was read: take that one
+        }
+        timespec ts{0, kLookNs};
+        nanosleep(&ts, nullptr);
+    }
+    return std::nullopt;
+}
+
+std::vector<Row> Tracer::record(const std::function<bool()>& keepGoing, int boundMs) {
+    // A reader just below the control's cycles on their processor: on a real-time host it looks only
+    // when the position loop, the interpolator and the PLC have finished their cycles.
+    qv::rt::setCurrentThreadPriority(122);
+    std::vector<Row> rows;
+    rows.reserve(1 << 16);
+    while (keepGoing()) {
+        std::optional<Row> r = next(boundMs);
+        if (!r) break;
+        rows.push_back(*r);
+    }
+    return rows;
+}
+
+Summary summarize(const std::vector<Row>& rows, const Tracer& tracer) {
+    std::vector<double> cpm;
+    for (int a : tracer.axes())
+        cpm.push_back(tracer.countsPerMm(a));
+    return summarize(rows, tracer.axes(), cpm, tracer.posPeriodMs(), tracer.ipoPeriodMs());
+}
+
+Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
+                  const std::vector<double>& countsPerMm, int posPeriodMs, int ipoPeriodMs) {
+    Summary s;
+    const double ratio =
+        ipoPeriodMs >= posPeriodMs && posPeriodMs > 0 ? double(ipoPeriodMs) / posPeriodMs : 1.0;
+    s.rows = static_cast<int>(rows.size());
+    s.posPeriodMs = posPeriodMs;
+    const double T = posPeriodMs * 1e-3;
+    // Runs of consecutive ticks (no gap in the alive counter).
+    std::vector<bool> follows(rows.size(), false);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::int32_t gap = aliveGap(rows[i - 1].alive, rows[i].alive);
+        follows[i] = gap == 1;
+        if (gap > 1) s.missedTicks += gap - 1;
+    }
+    // Rows the host disturbed: a tick it delayed or hurried by half a period, a missed tick, a row the
+    // reader took half a period off its time (the position loop's cycle came late). The drives run on
+    // under their last command meanwhile: no figure that the host's timing makes is laid to the control.
+    std::vector<bool> host(rows.size(), false);
+    const double T100ns = posPeriodMs * 10000.0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        bool d = std::fabs(rows[i].tickUs - posPeriodMs * 1000.0) > posPeriodMs * 500.0;
+        if (i > 0) {
+            d = d || !follows[i] ||
+                std::fabs(static_cast<double>(rows[i].t100ns - rows[i - 1].t100ns) - T100ns) > T100ns / 2;
+        }
+        host[i] = d;
+    }
+    auto hostNear = [&](std::size_t i, std::size_t before, std::size_t after) {
+        for (std::size_t j = i >= before ? i - before : 0; j < rows.size() && j <= i + after; ++j)
+            if (host[j]) return true;
+        return false;
+    };
+    for (const Row& r : rows) {
+        s.tickUs.push_back(r.tickUs);
+        s.posCycleUs.push_back(r.posCycleUs);
+        s.ipoCycleUs.push_back(r.ipoCycleUs);
+    }
+    for (std::size_t k = 0; k < axes.size(); ++k) {
+        const std::size_t a = static_cast<std::size_t>(axes[k]);
+        AxisSummary as;
+        as.axis = axes[k];
+        as.countsPerMm = k < countsPerMm.size() && countsPerMm[k] > 0 ? countsPerMm[k] : 1000;
+        const std::size_t n = rows.size();
+        auto cmd = [&](std::size_t i) { return static_cast<double>(rows[i].ax[a].cmd); };
+        auto step = [&](std::size_t i) { return rows[i].ax[a].cmd - rows[i - 1].ax[a].cmd; };
+        for (std::size_t i = 0; i < n; ++i)
+            as.maxFerrCounts = std::max(as.maxFerrCounts, std::fabs(static_cast<double>(rows[i].ax[a].ferr)));
+        // Steps, steady speed and step faults over runs without a gap.
+        int equalRun = 0, sinceDelay = kSettleTicks;
+        for (std::size_t i = 1; i < n; ++i) {
+            if (!follows[i]) {
+                equalRun = 0;
+                continue;
+            }
+            const std::int32_t st = step(i);
+            if (st != 0) ++as.movingTicks;
+            as.maxSpeedMmMin = std::max(as.maxSpeedMmMin, std::abs(st) / as.countsPerMm / T * 60.0);
+            const bool same = i >= 2 && follows[i - 1] && st != 0 && std::abs(st - step(i - 1)) <= 1;
+            equalRun = same ? equalRun + 1 : 0;
+            // After a tick the host delayed the loop takes up the error the drives made meanwhile.
+            sinceDelay = host[i] ? 0 : sinceDelay + 1;
+            if (equalRun >= kSteadyTicks && sinceDelay >= kSettleTicks)
+                as.maxSteadyFerrCounts =
+                    std::max(as.maxSteadyFerrCounts, std::fabs(static_cast<double>(rows[i].ax[a].ferr)));
+            // A steady move of the interpolator: its command changed by the same amount (within a count)
+            // in every period around this tick. The position loop's step is then that amount spread over
+            // the period's ticks; a period taken twice or not at all shows as a step far off it.
+            if (i >= kSteadyReach && i + kSteadyReach < n) {
+                bool run = true;
+                double lo = 1e300, hi = -1e300, sum = 0;
+                int changes = 0;
+                for (std::size_t j = i - kSteadyReach + 1; j <= i + kSteadyReach && run; ++j) {
+                    // A window the host disturbed is the host's, not the control's.
+                    run = follows[j] && !host[j];
+                    const double d = rows[j].ax[a].ipoCmd - rows[j - 1].ax[a].ipoCmd;
+                    if (std::fabs(d) < 1e-6) continue;
+                    lo = std::min(lo, d);
+                    hi = std::max(hi, d);
+                    sum += d;
+                    ++changes;
+                }
+                if (run && changes >= static_cast<int>(2 * kSteadyReach / ratio) && hi - lo <= 1.0 &&
+                    std::fabs(sum / changes) >= 2.0) {
+                    const double want = sum / changes / ratio;
+                    ++as.steadyTicks;
+                    if (std::fabs(st - want) > 1.0 + 0.05 * std::fabs(want)) ++as.stepFaults;
+                }
+            }
+        }
+        // Acceleration and jerk over windows of five ticks.
+        for (std::size_t i = 3 * kWindow; i < n; ++i) {
+            bool run = true;
+            for (std::size_t j = i - 3 * kWindow + 1; j <= i && run; ++j)
+                run = follows[j] && !host[j];
+            if (!run) continue;
+            const double x0 = cmd(i - 3 * kWindow), x1 = cmd(i - 2 * kWindow), x2 = cmd(i - kWindow),
+                         x3 = cmd(i);
+            const double w = kWindow * T;
+            const double acc1 = (x3 - 2 * x2 + x1) / (w * w), acc0 = (x2 - 2 * x1 + x0) / (w * w);
+            as.maxAccMmS2 = std::max(as.maxAccMmS2, std::fabs(acc1) / as.countsPerMm);
+            as.maxJerkMmS3 = std::max(as.maxJerkMmS3, std::fabs(acc1 - acc0) / w / as.countsPerMm);
+        }
+        // End points: the command stops or turns back; the actual position is watched until the command
+        // itself moves on beyond the point.
+        int dir = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            const std::int32_t st = follows[i] ? step(i) : 0;
+            const int sd = st > 0 ? 1 : st < 0 ? -1 : 0;
+            if (dir != 0 && sd != dir && follows[i]) {
+                const std::int32_t end = rows[i - 1].ax[a].cmd;
+                // A stop of the command that comes with a tick the host delayed (or with missed ticks) is
+                // the host's: the drives ran on under their last command meanwhile. Counted apart.
+                if (hostNear(i, kHostBefore, kHostAfter)) {
+                    ++as.disturbedEndPoints;
+                    dir = sd;
+                    continue;
+                }
+                ++as.endPoints;
+                for (std::size_t j = i; j < n; ++j) {
+                    if (dir * (rows[j].ax[a].cmd - end) > 0) break;
+                    const double pass = dir * static_cast<double>(rows[j].ax[a].act - end);
+                    if (pass > as.overshootCounts) {
+                        as.overshootCounts = pass;
+                        as.overshootAt = end;
+                    }
+                }
+            }
+            if (follows[i]) dir = sd;
+        }
+        s.axes.push_back(as);
+    }
+    return s;
+}
+
+void writeCsv(std::FILE* out, const std::vector<Row>& rows, const std::vector<int>& axes) {
+    std::fprintf(out, "alive,t_ms,tick_us,pos_cycle_us,ipo_cycle_us");
+    for (int a : axes)
+        std::fprintf(out, ",a%d_ipo_cmd,a%d_cmd,a%d_step,a%d_act,a%d_ferr,a%d_drive", a, a, a, a, a, a);
+    std::fprintf(out, "\n");
+    const std::int64_t t0 = rows.empty() ? 0 : rows.front().t100ns;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        std::fprintf(out, "%d,%.3f,%.1f,%.1f,%.1f", r.alive, static_cast<double>(r.t100ns - t0) * 1e-4,
+                     r.tickUs, r.posCycleUs, r.ipoCycleUs);
+        for (int a : axes) {
+            const AxisSample& s = r.ax[static_cast<std::size_t>(a)];
+            const std::int32_t st = i > 0 ? s.cmd - rows[i - 1].ax[static_cast<std::size_t>(a)].cmd : 0;
+            std::fprintf(out, ",%.3f,%d,%d,%d,%d,%d", s.ipoCmd, s.cmd, st, s.act, s.ferr, s.drive);
+        }
+        std::fprintf(out, "\n");
+    }
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const double at = p / 100.0 * static_cast<double>(values.size() - 1);
+    return values[static_cast<std::size_t>(std::lround(at))];
+}
+
+void writeSummary(std::FILE* out, const Summary& s) {
+    std::fprintf(out, "rows %d, missed ticks %d, position period %d ms\n", s.rows, s.missedTicks,
+                 s.posPeriodMs);
+    std::fprintf(out, "tick interval us: p50 %.1f p99.9 %.1f max %.1f\n", percentile(s.tickUs, 50),
+                 percentile(s.tickUs, 99.9), percentile(s.tickUs, 100));
+    std::fprintf(out, "cycle us: position p99.9 %.1f, interpolator p99.9 %.1f\n",
+                 percentile(s.posCycleUs, 99.9), percentile(s.ipoCycleUs, 99.9));
+    for (const AxisSummary& a : s.axes)
+        std::fprintf(
+            out,
+            "axis %d: end points %d (%d disturbed by the host), overshoot %.0f counts (%.4f mm) at %d, "
+            "following "
+            "error max %.0f "
+            "(steady %.0f) counts, speed max %.0f mm/min, acceleration max %.0f mm/s^2, jerk max %.0f "
+            "mm/s^3, step faults %d of %d steady ticks (%d moving)\n",
+            a.axis, a.endPoints, a.disturbedEndPoints, a.overshootCounts, a.overshootCounts / a.countsPerMm,
+            a.overshootAt, a.maxFerrCounts, a.maxSteadyFerrCounts, a.maxSpeedMmMin, a.maxAccMmS2,
+            a.maxJerkMmS3, a.stepFaults, a.steadyTicks, a.movingTicks);
+}
+
+} // namespace qvtrace
