@@ -2,10 +2,11 @@
 // record it gives, one line each, then "alarm=<error number>" for every alarm the run raised (in
 // ascending order; the one that stopped the run comes last).
 //
-//   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip SWITCHES] [--flags]
-//              PROGRAM.nc
+//   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT] [--map FILE.q2p]
+//              [--skip SWITCHES] [--flags] [--feed-per-rev] PROGRAM.nc
 //
 // --flags adds the five writer flags of every record (class, bytes 779, 780, 778, single-block stop).
+// --feed-per-rev adds "FPR=<byte 692>" (1: the record's feed is per revolution).
 // SWITCHES is the block-skip switch word (decimal or 0x hex): bit n set skips the blocks marked "/n"
 // ("/" alone is switch 0).
 //
@@ -28,8 +29,9 @@ namespace {
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "nc-records: %s\n", message);
-    std::fprintf(stderr, "usage: nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip "
-                         "SWITCHES] [--flags] PROGRAM.nc\n");
+    std::fprintf(stderr, "usage: nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT] [--map "
+                         "FILE.q2p] [--skip "
+                         "SWITCHES] [--flags] [--feed-per-rev] PROGRAM.nc\n");
     return 2;
 }
 
@@ -38,6 +40,7 @@ int usage(const char* message) {
 int main(int argc, char** argv) {
     NCR_TOptions options;
     bool flags = false;
+    bool feedPerRev = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dialect" || arg == "--map") {
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
             options.ulBlockSkip = static_cast<std::uint32_t>(v);
         } else if (arg == "--flags") {
             flags = true;
+        } else if (arg == "--feed-per-rev") {
+            feedPerRev = true;
         } else if (arg == "-h" || arg == "--help") {
             return usage(nullptr);
         } else if (!arg.empty() && arg[0] == '-') {
@@ -87,7 +92,8 @@ int main(int argc, char** argv) {
             return usage(message.c_str());
         }
         const NCR_TResult result = channel.NCR_tRun([&](const PG_TAutoFIFO& rec) {
-            const std::string line = NCR_sFormatRecord(rec, flags);
+            std::string line = NCR_sFormatRecord(rec, flags);
+            if (feedPerRev) line += " FPR=" + std::to_string(static_cast<int>(rec.ucFeedPerRev));
             std::fprintf(out, "%s\n", line.c_str());
         });
         // Every alarm the run raised, the one that stopped it last: an alarm after which the run went on
