@@ -1,10 +1,12 @@
 // libFuzzer target: one NC block through the lexer, the grammar matcher, the parser's variable pass and
 // the calculator, on zeroed maps of the fixture dialect (and the dialect with the G79 rewrite), and
-// through the parsers of the milling families FM, FM15, VRTM and DORM.
+// through the parsers of the milling families FM, FM15, VRTM and DORM and of the turning families FTA,
+// FTA15, KWA and VRT (one parser: the four read the same lexer and grammar tables).
 #include "DORM_Dialect.h"
 #include "ERR_CIPR.h"
 #include "FM15_Dialect.h"
 #include "FM_Dialect.h"
+#include "FTA_Dialect.h"
 #include "MAP_TBData.h"
 #include "MAP_TData.h"
 #include "MCR_CMcrMnger.h"
@@ -33,6 +35,7 @@ struct TWorld {
     FM15_CParser fm15{&w.mcr, &w.err};
     VRTM_Parser vrtm{&w.mcr, &w.err};
     DORM_Parser dorm{&w.mcr, &w.err};
+    FTA_CParser fta{&w.mcr, &w.err};
 };
 
 } // namespace
@@ -44,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(text, data, n);
     text[n] = 0;
     // Each parser works on a copy of its own: parsing rewrites the text in place.
-    for (PAR_CParser* p :
-         {static_cast<PAR_CParser*>(&world.parser), static_cast<PAR_CParser*>(&world.parser7),
-          static_cast<PAR_CParser*>(&world.fm), static_cast<PAR_CParser*>(&world.fm15),
-          static_cast<PAR_CParser*>(&world.vrtm), static_cast<PAR_CParser*>(&world.dorm)}) {
+    for (PAR_CParser* p : {static_cast<PAR_CParser*>(&world.parser),
+                           static_cast<PAR_CParser*>(&world.parser7), static_cast<PAR_CParser*>(&world.fm),
+                           static_cast<PAR_CParser*>(&world.fm15), static_cast<PAR_CParser*>(&world.vrtm),
+                           static_cast<PAR_CParser*>(&world.dorm), static_cast<PAR_CParser*>(&world.fta)}) {
         char copy[sizeof text];
         std::memcpy(copy, text, sizeof text);
         p->PAR_vResetBuffer();

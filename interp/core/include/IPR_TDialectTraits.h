@@ -47,6 +47,18 @@ struct IPR_TDialectTraits {
     std::int32_t nG10GeometryBase = 1000;
     // The Q word of a thread block shifts the thread's start angle.
     bool bThreadStartShiftQ = false;
+    // Lathe cycle data, read by the turning-cycle handlers. The stock-removal and pattern-repeating
+    // stores want both P and Q in the block (else a missing address).
+    bool bCycleStoreNeedsPQ = false;
+    // The drilling and multiple-threading stores want both plane-axis words in the block.
+    bool bCycleStoreNeedsBothAxes = false;
+    // The lathe cycles always take their one-block letters, whatever letters the block carries.
+    bool bCycleOneBlockAlways = false;
+    // The taper letter (0 A .. 25 Z) of the diameter and thread single cycles, and of the end-face one.
+    std::uint8_t ucDiaTaperLetter = 'R' - 'A';
+    std::uint8_t ucEndTaperLetter = 'R' - 'A';
+    // The unit of the multiple-threading cycle's one-block letters (the two-block letters are in 0.001).
+    double dThreadOneBlockUnit = 1.0;
 };
 
 namespace ipr_traits {
@@ -90,6 +102,25 @@ constexpr IPR_TDialectTraits qt10Turning() {
     return t;
 }
 
+// FTA15 (and the turning numbers without classes) want complete lathe cycle blocks.
+constexpr IPR_TDialectTraits strictCycleData(IPR_TDialectTraits t) {
+    t.bCycleStoreNeedsPQ = true;
+    t.bCycleStoreNeedsBothAxes = true;
+    return t;
+}
+
+// The VRT lathe: complete lathe cycle blocks in their one-block form only, the tapers of the single
+// cycles in I (diameter, thread) and K (end face), the one-block thread letters in 0.001.
+constexpr IPR_TDialectTraits vrtTurning() {
+    IPR_TDialectTraits t = strictCycleData(turning(true));
+    t.bCycleOneBlockAlways = true;
+    t.ucDiaTaperLetter = 'I' - 'A';
+    t.ucEndTaperLetter = 'K' - 'A';
+    t.dThreadOneBlockUnit = 0.001;
+    t.bDwellByD = true;
+    return t;
+}
+
 // The KWA lathe numbers its geometry offsets from 10001.
 constexpr IPR_TDialectTraits kwaTurning() {
     IPR_TDialectTraits t = turning(true);
@@ -97,7 +128,7 @@ constexpr IPR_TDialectTraits kwaTurning() {
     return t;
 }
 
-// The VRT lathe and the VRTM mill write the dwell time in D.
+// The VRTM mill writes the dwell time in D (as the VRT lathe does).
 constexpr IPR_TDialectTraits dwellByD(IPR_TDialectTraits t) {
     t.bDwellByD = true;
     return t;
@@ -111,23 +142,23 @@ constexpr IPR_TDialectTraits punchPress() {
 
 // Indexed by dialect number. 9 and 10 are turning numbers without dialect classes of their own.
 inline constexpr IPR_TDialectTraits kaTable[] = {
-    turning(true),           // 0 FTA
-    turning(false),          // 1 FTB
-    turning(false),          // 2 FTC
-    milling(),               // 3 FM
-    milling(),               // 4 SIE
-    milling(),               // 5 QM10
-    qt10Turning(),           // 6 QT10
-    num(),                   // 7 NUM
-    turning(true),           // 8 FTA15
-    turning(false),          // 9
-    turning(false),          // 10
-    milling(),               // 11 FM15
-    kwaTurning(),            // 12 KWA
-    dwellByD(turning(true)), // 13 VRT
-    dorm(),                  // 14 DORM
-    dwellByD(milling()),     // 15 VRTM
-    punchPress(),            // 16 NCT
+    turning(true),                   // 0 FTA
+    turning(false),                  // 1 FTB
+    turning(false),                  // 2 FTC
+    milling(),                       // 3 FM
+    milling(),                       // 4 SIE
+    milling(),                       // 5 QM10
+    qt10Turning(),                   // 6 QT10
+    num(),                           // 7 NUM
+    strictCycleData(turning(true)),  // 8 FTA15
+    strictCycleData(turning(false)), // 9
+    strictCycleData(turning(false)), // 10
+    milling(),                       // 11 FM15
+    kwaTurning(),                    // 12 KWA
+    vrtTurning(),                    // 13 VRT
+    dorm(),                          // 14 DORM
+    dwellByD(milling()),             // 15 VRTM
+    punchPress(),                    // 16 NCT
 };
 
 inline constexpr IPR_TDialectTraits kUnknown = milling();

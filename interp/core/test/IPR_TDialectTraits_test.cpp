@@ -26,5 +26,13 @@ TEST(IPR_TDialectTraits, EachRuleHoldsForItsSetOfNumbersOnly) {
         EXPECT_EQ(t.bDwellByD, d == IPR_DIA_VRT || d == IPR_DIA_VRTM);
         EXPECT_EQ(t.nG10GeometryBase, d == IPR_DIA_KWA ? 10000 : 1000);
         EXPECT_EQ(t.bThreadStartShiftQ, d == IPR_DIA_QT10);
+        // The lathe cycle data: complete blocks in 8, 9, 10 and 13; VRT's one-block form and letters.
+        const std::set<int> strictCycles{IPR_DIA_FTA15, 9, 10, IPR_DIA_VRT};
+        EXPECT_EQ(t.bCycleStoreNeedsPQ, strictCycles.count(d) == 1);
+        EXPECT_EQ(t.bCycleStoreNeedsBothAxes, strictCycles.count(d) == 1);
+        EXPECT_EQ(t.bCycleOneBlockAlways, d == IPR_DIA_VRT);
+        EXPECT_EQ(t.ucDiaTaperLetter, d == IPR_DIA_VRT ? 'I' - 'A' : 'R' - 'A');
+        EXPECT_EQ(t.ucEndTaperLetter, d == IPR_DIA_VRT ? 'K' - 'A' : 'R' - 'A');
+        EXPECT_EQ(t.dThreadOneBlockUnit, d == IPR_DIA_VRT ? 0.001 : 1.0);
     }
 }

@@ -1,6 +1,7 @@
 // The milling (QM10) and turning (QT10) character tables and keyword tries: their structure, and what
 // the core lexer makes of text with them.
 #include "ERR_CIPR.h"
+#include "FTA_Dialect.h"
 #include "QM10_CLex.h"
 #include "QM10_Tables.h"
 #include "QT10_CLex.h"
@@ -22,7 +23,9 @@ struct TFamily {
     bool bTurning;
 };
 
-const TFamily kaFamilies[] = {{"QM10", QM10_tGetLexTables(), false}, {"QT10", QT10_tGetLexTables(), true}};
+const TFamily kaFamilies[] = {{"QM10", QM10_tGetLexTables(), false},
+                              {"QT10", QT10_tGetLexTables(), true},
+                              {"FTA", FTA_tGetLexTables(), true}};
 
 // The character classes as the character lists give them (everything not named is illegal).
 unsigned char ucExpectedClass(int c, unsigned char& byte, bool turning) {
@@ -244,6 +247,8 @@ TEST(DIA_LexTables, CoreLexerReadsWordsThroughTheTables) {
         QT10_CLex t(&err);
         EXPECT_EQ(sLex(m, err, c.szText), c.szMill) << "QM10 " << c.szText;
         EXPECT_EQ(sLex(t, err, c.szText), c.szTurn) << "QT10 " << c.szText;
+        FTA_CLex f(&err); // the turning lexer of FTA, FTA15, KWA and VRT
+        EXPECT_EQ(sLex(f, err, c.szText), c.szTurn) << "FTA " << c.szText;
     }
 }
 

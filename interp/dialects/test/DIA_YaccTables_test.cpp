@@ -1,10 +1,14 @@
 // The grammar tables of QM10 and QT10: structure, coverage of every token kind the lexer tables can
 // produce, and the node counts of all four milling/turning variants built from the same shapes.
 #include "DIA_MillTurnYacc.h"
+#include "FTA15_Tables.h"
+#include "FTA_Dialect.h"
+#include "KWA_Tables.h"
 #include "QM10_CYacc.h"
 #include "QM10_Tables.h"
 #include "QT10_CYacc.h"
 #include "QT10_Tables.h"
+#include "VRT_Tables.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +27,8 @@ struct TFamily {
 };
 
 const TFamily kaFamilies[] = {{"QM10", QM10_tGetYaccTables(), QM10_tGetLexTables(), true, 35},
-                              {"QT10", QT10_tGetYaccTables(), QT10_tGetLexTables(), false, 33}};
+                              {"QT10", QT10_tGetYaccTables(), QT10_tGetLexTables(), false, 33},
+                              {"FTA", FTA_tGetYaccTables(), FTA_tGetLexTables(), false, 31}};
 
 TEST(DIA_YaccTables, TokenClassesFollowTheGrammar) {
     for (const auto& f : kaFamilies) {
@@ -141,6 +146,12 @@ TEST(DIA_YaccTables, GrammarMatcherCopiesItsTables) {
     EXPECT_EQ(std::memcmp(m.DIA_tpGetTokenTable(), mt.tpTokens, 2 * 52), 0);
     EXPECT_EQ(std::memcmp(m.DIA_tpGetGrammarTrie(), mt.tpNodes, 13 * 35), 0);
     EXPECT_EQ(std::memcmp(t.DIA_tpGetGrammarTrie(), QT10_tGetYaccTables().tpNodes, 13 * 33), 0);
+    // FTA, FTA15, KWA and VRT read the one turning grammar built from the turning shape.
+    FTA_CYacc f(nullptr);
+    EXPECT_EQ(std::memcmp(f.DIA_tpGetTokenTable(), DIA::ktTurningYacc.taTokens.data(), 2 * 52), 0);
+    EXPECT_EQ(std::memcmp(f.DIA_tpGetGrammarTrie(), DIA::ktTurningYacc.taNodes.data(), 13 * 31), 0);
+    for (const DIA_TYaccTables* y : {&FTA15_tGetYaccTables(), &KWA_tGetYaccTables(), &VRT_tGetYaccTables()})
+        EXPECT_EQ(y->tpNodes, FTA_tGetYaccTables().tpNodes);
 }
 
 } // namespace

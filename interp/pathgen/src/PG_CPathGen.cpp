@@ -286,27 +286,33 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
                     A::vStore(PG_rBak(row + s), 0.0);
     }
 
-    // 4. Plane assignments.
+    // 4. Plane assignments, rebuilt from a plane code only: a dialect without plane codes loads its plane
+    // group with action 0, and its plane stays the one it has (ZX in the turning set).
+    const auto vRebuildPlane = [this](PG_TPlane& plane, std::uint16_t planeCode) {
+        if (planeCode != EXE_MC_PLANE_XY && planeCode != EXE_MC_PLANE_ZX && planeCode != EXE_MC_PLANE_YZ)
+            return;
+        PG_vBuildPlane(plane, planeCode);
+    };
     if (m_pAct) {
         if (kind == 0 || PG_usModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_OFF) {
             if (m_usSavedPlane) m_pAct->usaModal[EXE_GM_PLANE] = m_usSavedPlane;
             m_usSavedPlane = 0;
-            PG_vBuildPlane(m_tPlane, PG_usModal(EXE_GM_PLANE));
+            vRebuildPlane(m_tPlane, PG_usModal(EXE_GM_PLANE));
         }
         if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER) {
             m_pAct->usaModal[EXE_GM_CYLINDRICAL] = 0;
-            PG_vBuildPlane(m_tPlane, PG_usModal(EXE_GM_PLANE));
+            vRebuildPlane(m_tPlane, PG_usModal(EXE_GM_PLANE));
         }
     }
     if (m_pNext) {
         if (kind == 0 || PG_usNextModal(EXE_GM_POLAR_INTERP) == EXE_MC_RPOLAR_OFF) {
             if (m_usSavedNextPlane) m_pNext->usaModal[EXE_GM_PLANE] = m_usSavedNextPlane;
             m_usSavedNextPlane = 0;
-            PG_vBuildPlane(m_tNextPlane, PG_usNextModal(EXE_GM_PLANE));
+            vRebuildPlane(m_tNextPlane, PG_usNextModal(EXE_GM_PLANE));
         }
         if (PG_usNextModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER) {
             m_pNext->usaModal[EXE_GM_CYLINDRICAL] = 0;
-            PG_vBuildPlane(m_tNextPlane, PG_usNextModal(EXE_GM_PLANE));
+            vRebuildPlane(m_tNextPlane, PG_usNextModal(EXE_GM_PLANE));
         }
     }
     m_ucaCylLetter[0] = m_ucaCylLetter[1] = kLetterNone;

@@ -16,12 +16,14 @@
 #include "MapLayout.h"
 #include "PA_TPData.h"
 #include "PG_TAutoFIFO.h"
-#include "QM10_Dialect.h"
 #include "la_Compare.h"
 #include "qv/rt/hardware.h"
 #include "qv/rt/shared_block.h"
 #include "qv/rtframe/process_frame.h"
 #include "qv/rtframe/shared_blocks.h"
+
+// The one dialect family the build chose for this process (QV_RT_DIALECT), QM10 by default.
+#include QV_RT_DIALECT_HEADER
 
 using namespace qv::rtframe;
 
@@ -110,9 +112,9 @@ int IPR_nProcessMain() {
     std::unique_ptr<IPR_CInterpreter> autoInterp;
     std::unique_ptr<IPR_CInterpreter> mdiInterp;
     try {
-        autoInterp = std::make_unique<QM10_CInterpreter>(smap, bmap.get(), autoData->as<PA_TPData>(),
+        autoInterp = std::make_unique<QV_RT_INTERPRETER>(smap, bmap.get(), autoData->as<PA_TPData>(),
                                                          autoRing->as<PG_TAFQue>(), IPR_CH_AUTO, kPath);
-        mdiInterp = std::make_unique<QM10_CInterpreter>(smap, bmap.get(), mdiData->as<PA_TPData>(),
+        mdiInterp = std::make_unique<QV_RT_INTERPRETER>(smap, bmap.get(), mdiData->as<PA_TPData>(),
                                                         mdiRing->as<PG_TAFQue>(), IPR_CH_MDI, kPath);
     } catch (const std::bad_alloc&) {
         autoInterp.reset();

@@ -1,7 +1,8 @@
 // libFuzzer target: one whole program through an interpreter channel of a real dialect family (block
 // feeder, lexer, parser, calculator, executor, path generator, record writer and ring, with the reader in
 // place of the interpolator), on the default machine's data. The first byte of an input chooses the
-// family ('T' the turning family QT10, any other the milling family QM10); the rest is the program file.
+// family (the turning families: 'T' QT10, 'F' FTA, 'G' FTA15, 'K' KWA, 'V' VRT; any other byte the milling
+// family QM10); the rest is the program file.
 // A run that neither ends nor moves on is cut short: only crashes and sanitizer reports are faults.
 #include <chrono>
 #include <cstdint>
@@ -23,7 +24,20 @@ namespace {
 // Long enough for some thousand blocks under the sanitizers, short enough that endless loops, which a
 // program may well ask for, leave time for other inputs.
 constexpr std::chrono::milliseconds kRunLimit{300};
-constexpr char kTurningSelector = 'T';
+
+// The byte before the program that chooses a turning family; every other byte chooses QM10.
+struct TSelector {
+    char cByte;
+    const char* szFamily;
+};
+constexpr TSelector kaTurningSelectors[] = {
+    {'T', "QT10"}, {'F', "FTA"}, {'G', "FTA15"}, {'K', "KWA"}, {'V', "VRT"}};
+
+const char* szFamilyOf(std::uint8_t selector) {
+    for (const TSelector& s : kaTurningSelectors)
+        if (static_cast<std::uint8_t>(s.cByte) == selector) return s.szFamily;
+    return "QM10";
+}
 
 // The folder of the program file, one per fuzzing process, removed when the process ends.
 class ProgramFolder {
@@ -61,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
     NCR_TOptions options;
-    options.sDialect = data[0] == kTurningSelector ? "QT10" : "QM10";
+    options.sDialect = szFamilyOf(data[0]);
     options.sRoot = QV_FUZZ_ROOT;
     options.sProgram = program.string();
     auto channel = std::make_unique<NCR_CChannel>();

@@ -4,10 +4,11 @@
 // also ' line=<program line> program=<program name>'; an error 30 for a function this build lacks names
 // the function. An error of the block feeder is 'alarm=feeder:<number> "<text>"'.
 //
-//   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip SWITCHES] [--flags]
-//              PROGRAM.nc
+//   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT] [--map FILE.q2p]
+//              [--skip SWITCHES] [--flags] [--feed-per-rev] PROGRAM.nc
 //
 // --flags adds the five writer flags of every record (class, bytes 779, 780, 778, single-block stop).
+// --feed-per-rev adds "FPR=<byte 692>" (1: the record's feed is per revolution).
 // SWITCHES is the block-skip switch word (decimal or 0x hex): bit n set skips the blocks marked "/n"
 // ("/" alone is switch 0).
 //
@@ -32,8 +33,9 @@ namespace {
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "nc-records: %s\n", message);
-    std::fprintf(stderr, "usage: nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM] [--map FILE.q2p] [--skip "
-                         "SWITCHES] [--flags] PROGRAM.nc\n");
+    std::fprintf(stderr, "usage: nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT] [--map "
+                         "FILE.q2p] [--skip "
+                         "SWITCHES] [--flags] [--feed-per-rev] PROGRAM.nc\n");
     return 2;
 }
 
@@ -42,6 +44,7 @@ int usage(const char* message) {
 int main(int argc, char** argv) {
     NCR_TOptions options;
     bool flags = false;
+    bool feedPerRev = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dialect" || arg == "--map") {
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
             options.ulBlockSkip = static_cast<std::uint32_t>(v);
         } else if (arg == "--flags") {
             flags = true;
+        } else if (arg == "--feed-per-rev") {
+            feedPerRev = true;
         } else if (arg == "-h" || arg == "--help") {
             return usage(nullptr);
         } else if (!arg.empty() && arg[0] == '-') {
@@ -94,6 +99,10 @@ int main(int argc, char** argv) {
         line.reserve(256);
         const NCR_TResult result = channel.NCR_tRun([&](const PG_TAutoFIFO& rec) {
             NCR_vFormatRecord(line, rec, flags);
+            if (feedPerRev) {
+                line += " FPR=";
+                line += std::to_string(static_cast<int>(rec.ucFeedPerRev));
+            }
             line += '\n';
             std::fwrite(line.data(), 1, line.size(), out);
         });

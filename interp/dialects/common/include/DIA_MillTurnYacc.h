@@ -225,8 +225,12 @@ inline constexpr TMillTurnYacc<kMillingNodeCnt> ktMillingYacc =
     tBuildMillTurnYacc<kMillingNodeCnt>(ktMillingShape);
 inline constexpr TMillTurnYacc<kQM10NodeCnt> ktQM10Yacc = tBuildMillTurnYacc<kQM10NodeCnt>(ktQM10Shape);
 inline constexpr TMillTurnYacc<kQT10NodeCnt> ktQT10Yacc = tBuildMillTurnYacc<kQT10NodeCnt>(ktQT10Shape);
+inline constexpr TMillTurnYacc<kTurningNodeCnt> ktTurningYacc =
+    tBuildMillTurnYacc<kTurningNodeCnt>(ktTurningShape);
 
 // The block sizes the milling matcher copies: 2 bytes per token kind, 13 per node.
 static_assert(sizeof ktMillingYacc.taTokens == 104 && sizeof ktMillingYacc.taNodes == 429);
+// The block sizes the turning matcher of FTA, FTA15, KWA and VRT copies.
+static_assert(sizeof ktTurningYacc.taTokens == 104 && sizeof ktTurningYacc.taNodes == 403);
 
 } // namespace DIA

@@ -124,6 +124,17 @@ consteval std::array<EXE_TGCodeEntry, Cnt> taChangeCodes(const std::array<EXE_TG
     return a;
 }
 
+// The first Cnt entries of a base table: a dialect whose count ends below its base's (the codes from
+// Cnt on lie beyond it, whatever the base holds there).
+template <std::size_t Cnt, std::size_t N>
+consteval std::array<EXE_TGCodeEntry, Cnt> taFirstCodes(const std::array<EXE_TGCodeEntry, N>& base) {
+    static_assert(Cnt <= N, "the first entries of a table cannot be more than it holds");
+    std::array<EXE_TGCodeEntry, Cnt> a{};
+    for (std::size_t n = 0; n < Cnt; ++n)
+        a[n] = base[n];
+    return a;
+}
+
 template <std::size_t N, std::size_t R>
 consteval std::array<EXE_TModalGroupEntry, N> taChangeGroups(const std::array<EXE_TModalGroupEntry, N>& base,
                                                              const TGroupChange (&changes)[R]) {
