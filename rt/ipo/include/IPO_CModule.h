@@ -18,6 +18,7 @@
 #include "IPO_CPathRequests.h"
 #include "IPO_CRefWatch.h"
 #include "IPO_CServoPower.h"
+#include "IPO_CSpindle.h"
 #include "IPO_CStartUp.h"
 #include "IPO_PendingModules.h"
 #include "IPO_TContext.h"
@@ -54,6 +55,7 @@ public:
     IPO_CAxisOutput& IPO_rAxisOutput() const { return *m_pAxisOutput; }
     IPO_CReset& IPO_rReset() const { return *m_pReset; }
     IPO_CMotion& IPO_rMotion() const { return *m_pMotion; }
+    IPO_CSpindle& IPO_rSpindle() const { return *m_pSpindle; }
     // The step marker's map double (system map index) of a channel.
     static int IPO_nStepMarkerIndex(int nChannel);
 
@@ -69,7 +71,7 @@ private:
     std::unique_ptr<IPO_CServoPower> m_pServoPower;
     std::unique_ptr<IPO_CReset> m_pReset;
     std::unique_ptr<IPO_CMotion> m_pMotion;
-    std::unique_ptr<IPO_CAxisStates> m_pAxisStates;
+    std::unique_ptr<IPO_CSpindle> m_pSpindle;
     std::unique_ptr<IPO_CPlcIndexAxis> m_pPlcIndexAxis;
     std::unique_ptr<IPO_CPlcPosAxis> m_pPlcPosAxis;
     std::unique_ptr<IPO_CPlcSpeedAxis> m_pPlcSpeedAxis;

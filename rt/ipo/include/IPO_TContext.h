@@ -243,6 +243,17 @@ struct IPO_TContext {
         int naMpgMoved[32];    // the hand-wheel interrupt moved the axis
     } tPath;
 
+    // ---- 4c. spindle control (the spindle module of step 12 writes them; the speed-reached flag is
+    // tPath.nSpindleReached, which a new S code clears)
+    struct TSpindle {
+        int naRotation[32];        // -1 reverse, 0 stopped, +1 forward
+        double daSpeedCmd[32];     // speed command of the spindle, within its gear's maximum
+        int naSpeedCheck[32];      // 1: the actual speed is judged; 0: the PLC reports it (G66 bits 20, 21)
+        int nZeroSpeed;            // the spindle axis stands
+        int nSpindleMode;          // the channel's: 0 speed control, 1 positioning, 2 oriented
+        double daOrientOffset[32]; // angle of the oriented position in the spindle's positions
+    } tSp;
+
     // ---- 5. hand-wheel counters: a mapped address or a port number
     std::uintptr_t uaMpgAddr[3];
 

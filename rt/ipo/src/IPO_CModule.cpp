@@ -34,7 +34,7 @@ IPO_CModule::IPO_CModule(int nChannel, MAP_TData* pSMap, MAP_TBData* pBMap, PG_T
     m_pServoPower = std::make_unique<IPO_CServoPower>(c);
     m_pReset = std::make_unique<IPO_CReset>(c);
     m_pMotion = std::make_unique<IPO_CMotion>(c);
-    m_pAxisStates = std::make_unique<IPO_CAxisStates>(c);
+    m_pSpindle = std::make_unique<IPO_CSpindle>(c);
     m_pPlcIndexAxis = std::make_unique<IPO_CPlcIndexAxis>(c);
     m_pPlcPosAxis = std::make_unique<IPO_CPlcPosAxis>(c);
     m_pPlcSpeedAxis = std::make_unique<IPO_CPlcSpeedAxis>(c);
@@ -56,7 +56,7 @@ IPO_CModule::~IPO_CModule() {
     m_pServoPower.reset();
     m_pReset.reset();
     m_pMotion.reset();
-    m_pAxisStates.reset();
+    m_pSpindle.reset();
     m_pPlcIndexAxis.reset();
     m_pPlcPosAxis.reset();
     m_pPlcSpeedAxis.reset();
@@ -94,7 +94,7 @@ void IPO_CModule::IPO_vCycle() {
         {9, [](IPO_CModule& m) { m.m_pMotion->IPO_vCycle(); }},
         {10, [](IPO_CModule& m) { m.m_pAutoTune->IPO_vCycle(); }},
         {11, [](IPO_CModule& m) { m.m_pReturnPath->IPO_vCycle(); }},
-        {12, [](IPO_CModule& m) { m.m_pAxisStates->IPO_vCycle(); }},
+        {12, [](IPO_CModule& m) { m.m_pSpindle->IPO_vCycle(); }},
         {13, [](IPO_CModule& m) { m.m_pPlcIndexAxis->IPO_vCycle(); }},
         {14, [](IPO_CModule& m) { m.m_pPlcPosAxis->IPO_vCycle(); }},
         {15, [](IPO_CModule& m) { m.m_pPlcSpeedAxis->IPO_vCycle(); }},

@@ -33,7 +33,7 @@ template <class T> T* pAllocate(std::size_t bytes) {
 IPO_TContext::IPO_TContext(int nChannel, MAP_TData* pSMapIn, MAP_TBData* pBMapIn, PG_TAFQue* pAutoQueIn,
                            PG_TAFQue* pMdiQueIn, IPO_TIpBuf* pIpBufIn, int nBoardAddr,
                            const std::uintptr_t* puMpgAddr)
-    : tId{}, tCfg{}, tOp{}, tMot{}, tPath{}, uaMpgAddr{}, pAutoAtom(nullptr), pMdiAtom(nullptr),
+    : tId{}, tCfg{}, tOp{}, tMot{}, tPath{}, tSp{}, uaMpgAddr{}, pAutoAtom(nullptr), pMdiAtom(nullptr),
       pSMap(pSMapIn), pBMap(pBMapIn), pAutoQue(pAutoQueIn), pMdiQue(pMdiQueIn), pCurRec(nullptr),
       pNextRec(nullptr), pIpBuf(pIpBufIn), pWork(nullptr) {
     pCurRec = pAllocate<PG_TAutoFIFO>(PG_AFQueLayout::kRecordBytes);
