@@ -60,6 +60,9 @@ private:
     unsigned char LEX_bAddToken(unsigned char kind, const LEX_TVal& value, std::size_t offset,
                                 char msgKind = 0);
     unsigned char LEX_bAddChar(unsigned char kind, char c, std::size_t offset);
+    // The next token, linked behind the last one, cleared but for its kind, position and message kind,
+    // its value for the caller to write; nullptr (error set) once the token memory is full.
+    LEX_TLexToken* LEX_pNewToken(unsigned char kind, std::size_t offset, char msgKind);
     void LEX_vMarkExprStart();
     TKeyResult LEX_tWalkKeyword(const char* text, std::size_t start, unsigned char cls,
                                 unsigned char root) const;

@@ -68,9 +68,11 @@ unsigned char LEX_CLex::LEX_ucRemapNum(unsigned char kind, char c) const {
     }
 }
 
-unsigned char LEX_CLex::LEX_bAddToken(unsigned char kind, const LEX_TVal& value, std::size_t offset,
-                                      char msgKind) {
-    if (m_ucTokenCnt + 1 >= m_usCapacity) return LEX_bError(ERR_LEX_TOKENS_FULL);
+LEX_TLexToken* LEX_CLex::LEX_pNewToken(unsigned char kind, std::size_t offset, char msgKind) {
+    if (m_ucTokenCnt + 1 >= m_usCapacity) {
+        LEX_bError(ERR_LEX_TOKENS_FULL);
+        return nullptr;
+    }
     const unsigned char idx = static_cast<unsigned char>(m_ucTokenCnt + 1);
     LEX_TLexToken& from = m_tpTokens[m_bLinkFromExprStart ? m_ucExprStart : m_ucTokenCnt];
     m_bLinkFromExprStart = 0;
@@ -83,19 +85,28 @@ unsigned char LEX_CLex::LEX_bAddToken(unsigned char kind, const LEX_TVal& value,
     LEX_TLexToken& t = m_tpTokens[idx];
     std::memset(&t, 0, sizeof t);
     t.ucKind = kind;
-    t.tVal = value;
     t.cMsgKind = msgKind;
     t.lPos = static_cast<std::int32_t>(m_lPos + static_cast<long>(offset));
     t.nMul = 1;
     t.nVarNo = -1;
     m_ucTokenCnt = idx;
+    return &t;
+}
+
+unsigned char LEX_CLex::LEX_bAddToken(unsigned char kind, const LEX_TVal& value, std::size_t offset,
+                                      char msgKind) {
+    LEX_TLexToken* t = LEX_pNewToken(kind, offset, msgKind);
+    if (!t) return 0;
+    t->tVal = value;
     return 1;
 }
 
 unsigned char LEX_CLex::LEX_bAddChar(unsigned char kind, char c, std::size_t offset) {
-    LEX_TVal v{};
-    v.szText[0] = c;
-    return LEX_bAddToken(kind, v, offset);
+    // The token comes cleared: only the character is written (no value to clear and copy besides).
+    LEX_TLexToken* t = LEX_pNewToken(kind, offset, 0);
+    if (!t) return 0;
+    t->tVal.szText[0] = c;
+    return 1;
 }
 
 void LEX_CLex::LEX_vMarkExprStart() {
@@ -260,19 +271,19 @@ unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
             plain = false;
         }
     }
-    LEX_TVal v{};
-    if (point) {
-        v.dVal = plain ? digits / kPowersOfTen[decimals] : std::strtod(buf, nullptr);
-        return LEX_bAddToken(LEX_REAL, v, start);
-    }
-    const long long n = plain ? static_cast<long long>(digits) : std::strtoll(buf, nullptr, 10);
-    if (n > INT32_MAX) {
-        // Twelve digits do not fit the 32-bit integer of a token: keep the exact value as a real.
-        v.dVal = static_cast<double>(n);
-        return LEX_bAddToken(LEX_REAL, v, start);
-    }
-    v.nVal = static_cast<std::int32_t>(n);
-    return LEX_bAddToken(LEX_INT, v, start);
+    // The value is written into the token, which comes cleared.
+    const long long n = point || plain ? 0 : std::strtoll(buf, nullptr, 10);
+    const long long whole = plain ? static_cast<long long>(digits) : n;
+    const bool real = point || whole > INT32_MAX; // twelve digits do not fit the 32-bit integer of a token
+    LEX_TLexToken* t = LEX_pNewToken(real ? LEX_REAL : LEX_INT, start, 0);
+    if (!t) return 0;
+    if (point)
+        t->tVal.dVal = plain ? digits / kPowersOfTen[decimals] : std::strtod(buf, nullptr);
+    else if (real)
+        t->tVal.dVal = static_cast<double>(whole); // the exact value as a real
+    else
+        t->tVal.nVal = static_cast<std::int32_t>(whole);
+    return 1;
 }
 
 // Quoted text (kind 52) or message text (kind 53). Any byte may stand in them, UTF-8 included.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "PG_TAutoFIFO.h"
 
@@ -16,23 +17,40 @@ constexpr std::size_t kbDirArc = 1064;
 constexpr std::size_t kbCentreB = 992;
 constexpr std::size_t kbDirB = 1072;
 
-// " <name>=<value>" with 4 decimals, as "%.4f" prints it: a record line is made of a dozen of these.
-void append(std::string& out, const char* name, double value) {
-    // No "-0.0000": a value that rounds to zero prints as zero.
-    if (std::fabs(value) < 0.00005 || std::isnan(value)) value = 0.0;
-    out += ' ';
-    out += name;
-    out += '=';
-    char buf[NCR_kFixed4Capacity];
-    out.append(buf, static_cast<std::size_t>(NCR_nFormatFixed4(buf, value)));
-}
+// Writes a record line into a buffer of NCR_kRecordCapacity bytes: the pieces are copied by hand, a line
+// being a dozen short names and numbers (a general string append checked and measured each piece).
+class LineWriter {
+public:
+    explicit LineWriter(char* out) : m_pOut(out), m_pAt(out) {}
+    int length() const { return static_cast<int>(m_pAt - m_pOut); }
+    void put(char c) { *m_pAt++ = c; }
+    template <std::size_t N> void text(const char (&t)[N]) {
+        std::memcpy(m_pAt, t, N - 1);
+        m_pAt += N - 1;
+    }
+    void text(const char* t) {
+        while (*t)
+            *m_pAt++ = *t++;
+    }
+    // " <name>=<value>" with 4 decimals, as "%.4f" prints it.
+    void value(const char* name, double v) {
+        // No "-0.0000": a value that rounds to zero prints as zero.
+        if (std::fabs(v) < 0.00005 || std::isnan(v)) v = 0.0;
+        put(' ');
+        text(name);
+        put('=');
+        m_pAt += NCR_nFormatFixed4(m_pAt, v);
+    }
+    template <std::size_t N> void integer(const char (&t)[N], long long v) {
+        text(t);
+        m_pAt = std::to_chars(m_pAt, m_pAt + kIntCapacity, v).ptr;
+    }
 
-void appendInt(std::string& out, const char* text, long long value) {
-    out += text;
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
-}
+private:
+    static constexpr int kIntCapacity = 20; // the longest 64-bit integer with its sign
+    char* m_pOut;
+    char* m_pAt;
+};
 
 } // namespace
 
@@ -68,19 +86,18 @@ int NCR_nFormatFixed4(char* out, double value) {
 }
 
 std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec, bool flags) {
-    std::string out;
-    NCR_vFormatRecord(out, rec, flags);
-    return out;
+    char line[NCR_kRecordCapacity];
+    return std::string(line, static_cast<std::size_t>(NCR_nFormatRecord(line, rec, flags)));
 }
 
-void NCR_vFormatRecord(std::string& out, const PG_TAutoFIFO& rec, bool flags) {
-    out.clear();
-    appendInt(out, "kind=", rec.ucKind);
-    appendInt(out, " line=", rec.nLine);
+int NCR_nFormatRecord(char* line, const PG_TAutoFIFO& rec, bool flags) {
+    LineWriter out(line);
+    out.integer("kind=", rec.ucKind);
+    out.integer(" line=", rec.nLine);
     std::size_t amounts = 0, attributes = 0;
     if (PG_TAutoFIFO::bAxisArea(rec.ucKind, amounts, attributes))
         for (int s = 0; s < kNamedSlots; ++s)
-            if (rec.rucAt(attributes + s) != 0) append(out, kSlotNames[s], rec.daEnd[s]);
+            if (rec.rucAt(attributes + s) != 0) out.value(kSlotNames[s], rec.daEnd[s]);
 
     const bool arc =
         rec.ucKind == PG_BK_CIRCULAR || ((rec.ucKind == PG_BK_CYLINDRICAL || rec.ucKind == PG_BK_POLAR) &&
@@ -88,43 +105,46 @@ void NCR_vFormatRecord(std::string& out, const PG_TAutoFIFO& rec, bool flags) {
     if (arc) {
         const std::size_t centre = rec.ucKind == PG_BK_CIRCULAR ? kbCentreArc : kbCentreB;
         const std::size_t dir = rec.ucKind == PG_BK_CIRCULAR ? kbDirArc : kbDirB;
-        append(out, "I", rec.rdAt(centre));
-        append(out, "J", rec.rdAt(centre + 8));
-        append(out, "K", rec.rdAt(centre + 16));
-        appendInt(out, " dir=", static_cast<std::int8_t>(rec.rucAt(dir)));
+        out.value("I", rec.rdAt(centre));
+        out.value("J", rec.rdAt(centre + 8));
+        out.value("K", rec.rdAt(centre + 16));
+        out.integer(" dir=", static_cast<std::int8_t>(rec.rucAt(dir)));
     }
     // What a dwell, a thread and a skip record carry.
     if (rec.ucKind == PG_BK_DWELL) {
-        append(out, "dwell", rec.rdAt(PG_TAutoFIFO::kbDwellValue));
-        appendInt(out, " mode=", rec.rucAt(PG_TAutoFIFO::kbDwellMode));
-        appendInt(out, " skip=", rec.rucAt(PG_TAutoFIFO::kbDwellSkip));
+        out.value("dwell", rec.rdAt(PG_TAutoFIFO::kbDwellValue));
+        out.integer(" mode=", rec.rucAt(PG_TAutoFIFO::kbDwellMode));
+        out.integer(" skip=", rec.rucAt(PG_TAutoFIFO::kbDwellSkip));
     } else if (rec.ucKind == PG_BK_THREAD) {
-        append(out, "lead", rec.rdAt(PG_TAutoFIFO::kbThreadLead));
-        append(out, "change", rec.rdAt(PG_TAutoFIFO::kbThreadLeadChange));
-        append(out, "shift", rec.rdAt(PG_TAutoFIFO::kbThreadShift));
-        appendInt(out, " seq=", rec.rucAt(PG_TAutoFIFO::kbThreadSeq));
+        out.value("lead", rec.rdAt(PG_TAutoFIFO::kbThreadLead));
+        out.value("change", rec.rdAt(PG_TAutoFIFO::kbThreadLeadChange));
+        out.value("shift", rec.rdAt(PG_TAutoFIFO::kbThreadShift));
+        out.integer(" seq=", rec.rucAt(PG_TAutoFIFO::kbThreadSeq));
     } else if (rec.ucKind == PG_BK_CYLINDRICAL) {
-        append(out, "radius", rec.rdAt(PG_TAutoFIFO::kbCylRadius));
-        appendInt(out, " rotary=", rec.rucAt(PG_TAutoFIFO::kbCylRotary));
+        out.value("radius", rec.rdAt(PG_TAutoFIFO::kbCylRadius));
+        out.integer(" rotary=", rec.rucAt(PG_TAutoFIFO::kbCylRotary));
     } else if (rec.ucKind == PG_BK_SKIP) {
-        appendInt(out, " skip=", rec.rucAt(PG_TAutoFIFO::kbSkipSignal));
+        out.integer(" skip=", rec.rucAt(PG_TAutoFIFO::kbSkipSignal));
     } else if (rec.ucKind == PG_BK_RIGID_APPR) {
-        appendInt(out, " step=", rec.rucAt(PG_TAutoFIFO::kbRigidStep));
+        out.integer(" step=", rec.rucAt(PG_TAutoFIFO::kbRigidStep));
     } else if (rec.ucKind == PG_BK_RIGID_TAP) {
-        appendInt(out, " phase=", rec.rucAt(PG_TAutoFIFO::kbTapPhase));
-        append(out, "pitch", rec.rdAt(PG_TAutoFIFO::kbTapPitch));
-        appendInt(out, " tapdir=", static_cast<std::int8_t>(rec.rucAt(PG_TAutoFIFO::kbTapDir)));
+        out.integer(" phase=", rec.rucAt(PG_TAutoFIFO::kbTapPhase));
+        out.value("pitch", rec.rdAt(PG_TAutoFIFO::kbTapPitch));
+        out.integer(" tapdir=", static_cast<std::int8_t>(rec.rucAt(PG_TAutoFIFO::kbTapDir)));
     }
-    append(out, "F", rec.dFeed);
-    out += " M=";
-    for (int i = 0; i < rec.ucMCnt && i < PG_TAutoFIFO::kMCodes; ++i)
-        appendInt(out, i ? "," : "", rec.naMCode[i]);
+    out.value("F", rec.dFeed);
+    out.text(" M=");
+    for (int i = 0; i < rec.ucMCnt && i < PG_TAutoFIFO::kMCodes; ++i) {
+        if (i) out.put(',');
+        out.integer("", rec.naMCode[i]);
+    }
     if (flags) {
-        appendInt(out, " flags=(", rec.cArg1);
-        appendInt(out, ",", rec.ucArg2);
-        appendInt(out, ",", rec.ucArg3);
-        appendInt(out, ",", rec.ucArg4);
-        appendInt(out, ",", rec.ucSBStop);
-        out += ')';
+        out.integer(" flags=(", rec.cArg1);
+        out.integer(",", rec.ucArg2);
+        out.integer(",", rec.ucArg3);
+        out.integer(",", rec.ucArg4);
+        out.integer(",", rec.ucSBStop);
+        out.put(')');
     }
+    return out.length();
 }

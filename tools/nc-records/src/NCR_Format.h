@@ -12,10 +12,14 @@
 struct PG_TAutoFIFO;
 
 std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec, bool flags = false);
-// The same line into out (its old content replaced): a reader of many records reuses one buffer.
-void NCR_vFormatRecord(std::string& out, const PG_TAutoFIFO& rec, bool flags = false);
+// The same line (without a terminator) into line, which holds NCR_kRecordCapacity bytes; the result is its
+// length. A reader of many records reuses one buffer.
+int NCR_nFormatRecord(char* line, const PG_TAutoFIFO& rec, bool flags = false);
 
 // A value with four decimals exactly as "%.4f" prints it (sign, digits, point, four digits; no terminator)
 // into out, which holds NCR_kFixed4Capacity bytes; the result is the length.
 inline constexpr int NCR_kFixed4Capacity = 400; // the longest double with 4 decimals: 309 digits, sign, point
 int NCR_nFormatFixed4(char* out, double value);
+// The longest line: kind and line, at most thirteen values (nine axes and three centre or thread values,
+// the feed) of at most NCR_kFixed4Capacity + 8 bytes each, the M codes and the flags, with room to spare.
+inline constexpr int NCR_kRecordCapacity = 8192;

@@ -95,16 +95,13 @@ int main(int argc, char** argv) {
             std::fclose(out);
             return usage(message.c_str());
         }
-        std::string line;
-        line.reserve(256);
+        // Only this thread writes the records' stream: no lock per line.
+        static char line[NCR_kRecordCapacity + 17]; // the line, " FPR=<n>" and its terminator
         const NCR_TResult result = channel.NCR_tRun([&](const PG_TAutoFIFO& rec) {
-            NCR_vFormatRecord(line, rec, flags);
-            if (feedPerRev) {
-                line += " FPR=";
-                line += std::to_string(static_cast<int>(rec.ucFeedPerRev));
-            }
-            line += '\n';
-            std::fwrite(line.data(), 1, line.size(), out);
+            int n = NCR_nFormatRecord(line, rec, flags);
+            if (feedPerRev) n += std::snprintf(line + n, 16, " FPR=%d", static_cast<int>(rec.ucFeedPerRev));
+            line[n] = '\n';
+            fwrite_unlocked(line, 1, static_cast<std::size_t>(n) + 1, out);
         });
         // Every alarm the run raised, the one that stopped it last: an alarm after which the run went on
         // (an M code outside the allowed list) is a fault of the program as well.
