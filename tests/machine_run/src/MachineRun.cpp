@@ -37,7 +37,6 @@ constexpr int kwReady = 0, kReadyBit = 0;
 constexpr int kwCycleStart = 9, kCycleStartBit = 0;
 // The panel's first X word in the default machine data (I/O slot 1).
 constexpr int kPanelFirstX = 4;
-constexpr int kFeedOverrideWord = 2; // X6: the feed override switch's code
 // Alarm words of the motion side as the operator side lists them: the interpolator's F840-F909, the PLC's
 // machine alarms G900-G949.
 // The interpreter's error words (F820-F839) are left out: in this harness its map-file write requests go
@@ -275,9 +274,8 @@ std::uint32_t MachineRun::outputWord(int word) const {
 }
 
 void MachineRun::feedOverride(int code) {
-    if (!m_oSMap || code < 0 || code > 31) return;
-    MAP_Atomic::vStore(rulSysWord(*m_oSMap->as<MAP_TData>(), nXWord(kPanelFirstX + kFeedOverrideWord)),
-                       static_cast<std::uint32_t>(code));
+    if (code < 0 || code > 31) return;
+    panelWord(kFeedOverrideWord, static_cast<std::uint32_t>(code));
 }
 
 void MachineRun::press(PanelBit b) {
