@@ -53,6 +53,8 @@ constexpr int kBoardTypeElement = 1410; // path parameter: the motion board type
 constexpr char kChannel = 0;
 // Stop bytes are looked at every 100 ms; a generous bound for each process to end.
 constexpr int kEndLooks = 600;
+// The reset presses a start makes at most while the machine does not become ready.
+constexpr int kReadyResets = 3;
 constexpr std::chrono::milliseconds kLook{10};
 
 // word: a word index of the system map (the signal words' helpers count from the map's start).
@@ -241,7 +243,14 @@ bool MachineRun::start(const Options& o, std::string* message) {
     }
     // Cycle start counts only on a ready machine: the interpolator's start-up (F0.0) and the servo-ready
     // chain of its drives (F0.1) come first, as an operator waits for the ready lamp.
-    if (!waitUntil([&] { return machineReady(); }, kEndLooks, kLook)) {
+    // On a loaded host the PLC's first scans can come after the reset press and latch the emergency stop
+    // behind it: then reset is pressed again, as an operator does while the ready lamp stays dark.
+    bool ready = false;
+    for (int attempt = 0; attempt < kReadyResets && !ready; ++attempt) {
+        if (attempt > 0 && o.plc) press(kReset);
+        ready = waitUntil([&] { return machineReady(); }, kEndLooks / kReadyResets, kLook);
+    }
+    if (!ready) {
         if (message) *message = "the machine does not become ready (F0.0 and F0.1)";
         return false;
     }
