@@ -36,6 +36,14 @@ enum bh_EKind : int {
     bh_kMachName = 22,
 };
 
+// Column headers of the module grids, in the module's language (0 Korean, 1 English).
+enum bh_EHead : int { bh_kHeadNo = 0, bh_kHeadValue = 1, bh_kHeadUnit = 2, bh_kHeadComment = 3 };
+inline const char* bh_pszHead(bh_EHead head, int language) {
+    static const char* const kEnglish[4] = {"NO.", "Value", "Unit", "Comment"};
+    static const char* const kKorean[4] = {"번호", "값", "단위", "설명"};
+    return (language == 0 ? kKorean : kEnglish)[head];
+}
+
 // Row-making rules of the repeat field on the parameter and status lists; display kinds on the diagnosis
 // tabs.
 enum bh_ERepeat : int { bh_kOneRow = 0, bh_kCountRows = 1, bh_kAxisRows = 2, bh_kTwoAxisRows = 3 };

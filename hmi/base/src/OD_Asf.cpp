@@ -2,7 +2,10 @@
 //
 // A record of Asf.txt names a library by a bare name; the library is <root><name>.so. The name comes from a
 // file anyone with access to the data folder can edit, so it must not lead out of the root: names holding a
-// path separator or "..", and empty names, are refused like a library that fails to load.
+// path separator or "..", and empty names, are refused with the line and the reason.
+//
+// Each record is one line of the file: a line with more or fewer fields than a record has is reported with
+// its number and dropped, so that a name holding a blank cannot shift the fields of the records after it.
 #include "OD_Internal.h"
 
 #include <dlfcn.h>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace OD {
@@ -78,12 +82,84 @@ template <typename F> F fnBind(void* lib, int i) {
     return reinterpret_cast<F>(dlsym(lib, ASF_kEntryNames[i]));
 }
 
-bool bLoad(const std::string& name, OD_TAsfProcs& procs) {
-    void* lib = nullptr;
-    if (bSafeName(name)) {
-        const std::string path = st().sRoot + name + kPluginSuffix;
-        lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+// The fields of one line of Asf.txt and its number; "#" starts a comment that runs to the line end.
+struct TAsfLine {
+    int nLine = 0;
+    std::vector<std::string> vFields;
+};
+
+class CAsfReader {
+public:
+    explicit CAsfReader(FILE* f) : m_pFile(f) {}
+    // The next line that holds a field; false at the end of the file.
+    bool bNext(TAsfLine& out) {
+        while (!m_bEnd) {
+            out = TAsfLine{++m_nLine, {}};
+            std::string field;
+            bool comment = false;
+            for (;;) {
+                const int c = std::fgetc(m_pFile);
+                if (c == EOF || c == 0xFF) {
+                    m_bEnd = true;
+                    break;
+                }
+                // A line ends with LF, CR LF or a lone CR.
+                if (c == '\r') {
+                    const int next = std::fgetc(m_pFile);
+                    if (next != '\n' && next != EOF) std::ungetc(next, m_pFile);
+                    break;
+                }
+                if (c == '\n') break;
+                if (c == '#') comment = true;
+                if (comment) continue;
+                if (c == ' ' || c == '\t') {
+                    if (!field.empty()) out.vFields.push_back(field);
+                    field.clear();
+                } else if (static_cast<int>(field.size()) < kTokenMax) {
+                    field.push_back(static_cast<char>(c));
+                }
+            }
+            if (!field.empty()) out.vFields.push_back(field);
+            if (!out.vFields.empty()) return true;
+        }
+        return false;
     }
+
+private:
+    FILE* m_pFile;
+    int m_nLine = 0;
+    bool m_bEnd = false;
+};
+
+void vLineMessage(int line, const char* english, const char* korean, const std::string& arg) {
+    char text[320];
+    std::snprintf(text, sizeof text, bKorean() ? korean : english, line, arg.c_str());
+    vMessage(text, "ERROR");
+}
+
+// A record line with the number of fields its kind has; otherwise reported and false.
+bool bRecordShape(const TAsfLine& l, std::size_t fields) {
+    if (l.vFields.size() == fields) return true;
+    std::string text;
+    for (const std::string& field : l.vFields)
+        text += (text.empty() ? "" : " ") + field;
+    vLineMessage(l.nLine, "Asf.txt line %d: \"%s\" has not the fields of a record; the line is dropped.",
+                 "Asf.txt %d행: \"%s\" 에 레코드의 항목 수가 맞지 않아 이 행을 버립니다.", text);
+    return false;
+}
+
+bool bLoad(const TAsfLine& l, const std::string& name, OD_TAsfProcs& procs) {
+    if (!bSafeName(name)) {
+        vLineMessage(l.nLine,
+                     "Asf.txt line %d: %s is refused: a plug-in is named without a folder (no \"/\", \"\\\" "
+                     "or \"..\").",
+                     "Asf.txt %d행: %s 은(는) 거부됩니다: 플러그인 이름에는 폴더를 쓸 수 없습니다 (\"/\", "
+                     "\"\\\", \"..\" 불가).",
+                     name);
+        return false;
+    }
+    const std::string path = st().sRoot + name + kPluginSuffix;
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) {
         char text[256];
         std::snprintf(text, sizeof text,
@@ -144,32 +220,31 @@ void OD_vLoadAsf() {
     FILE* f = fpOpenLayoutFile("Asf.txt");
     if (f == nullptr) return;
     auto t = std::make_unique<TAsfTables>();
-    if (bReadCommonHead(f)) {
+    CAsfReader reader(f);
+    TAsfLine l;
+    bool more = reader.bNext(l);
+    if (more && bIsCommon(l.vFields[0])) {
         t->bHasCommon = true;
-        for (;;) {
-            const std::string prio = sReadToken(f);
-            if (prio.empty() || nNumber(prio) == kEndMark) break;
-            const int usage = nToken(f);
-            const std::string name = sReadToken(f);
+        while ((more = reader.bNext(l)) && nNumber(l.vFields[0]) != kEndMark) {
+            if (!bRecordShape(l, 3)) continue;
             if (t->nCommonCount >= kCommonMax) continue; // read and dropped
             OD_TAsfCommon& c = t->atCommon[t->nCommonCount];
-            c.nPrio = nNumber(prio);
-            c.nUsage = usage;
-            if (bLoad(name, c.tProcs)) ++t->nCommonCount;
+            c.nPrio = nNumber(l.vFields[0]);
+            c.nUsage = nNumber(l.vFields[1]);
+            if (bLoad(l, l.vFields[2], c.tProcs)) ++t->nCommonCount;
         }
+        if (more) more = reader.bNext(l);
     }
-    for (;;) {
-        const std::string number = sReadToken(f);
-        if (number.empty() || nNumber(number) == kEndMark) break;
-        const int screen = nNumber(number);
-        const int prio = nToken(f);
-        const int usage = nToken(f);
-        const std::string name = sReadToken(f);
+    for (; more && nNumber(l.vFields[0]) != kEndMark; more = reader.bNext(l)) {
+        if (!bRecordShape(l, 4)) continue;
+        const int screen = nNumber(l.vFields[0]);
+        const int prio = nNumber(l.vFields[1]);
+        const int usage = nNumber(l.vFields[2]);
         if (!bScreenOk(screen)) continue;
         OD_TAsfScreen& s = t->atScreen[screen];
         if (s.nCount >= kSlotsPerScreen || static_cast<int>(t->vEntries.size()) >= kEntryMax) continue;
         OD_TAsfProcs procs;
-        if (!bLoad(name, procs)) continue;
+        if (!bLoad(l, l.vFields[3], procs)) continue;
         s.atSlot[s.nCount] = TSlot{prio, usage, static_cast<int>(t->vEntries.size())};
         ++s.nCount;
         t->vEntries.push_back(procs);

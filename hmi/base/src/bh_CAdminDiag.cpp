@@ -80,7 +80,7 @@ void bh_CAdminDiag::bh_vInitialize() {
         g->SetFixedTextColor(kFixedText);
         for (int c = 0; c < kGridDefs[i].nCols; ++c) {
             if (c % 2 == 0) {
-                g->SetItemText(0, c, "NO.");
+                g->SetItemText(0, c, bh_pszHead(bh_kHeadNo, m_nLanguage));
                 g->SetItemFormat(0, c, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine);
                 g->SetColumnWidth(c, large ? OD_nScale(60) - 5 : 60);
             } else if (!g->bNumberGrid()) {
@@ -88,7 +88,7 @@ void bh_CAdminDiag::bh_vInitialize() {
                 g->SetItemFormat(0, c, bh_kDtRight | bh_kDtVCenter | bh_kDtSingleLine);
                 g->SetColumnWidth(c, large ? OD_nScale(235) : 230);
             } else {
-                g->SetItemText(0, c, "Value");
+                g->SetItemText(0, c, bh_pszHead(bh_kHeadValue, m_nLanguage));
                 g->SetItemFormat(0, c, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine);
                 g->SetColumnWidth(c, large ? OD_nScale(61) : 56);
             }

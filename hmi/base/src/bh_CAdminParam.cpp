@@ -125,7 +125,6 @@ bh_CAdminParam::~bh_CAdminParam() {
 void bh_CAdminParam::bh_vInitialize() {
     const int s10 = OD_nScale(10), s30 = OD_nScale(30), s590 = OD_nScale(590), s293 = OD_nScale(293);
     const bool large = OD::st().nLayout != 0;
-    static const char* const kHeads[4] = {"NO.", "Value", "Unit", "Comment"};
     const int widths[4] = {OD_nScale(65), OD_nScale(70), OD_nScale(85), large ? OD_nScale(350) + 4 : 350};
     for (int i = 0; i < kGrids; ++i) {
         auto* g = new bh_CGridCtrl(0, 0, 0, 0);
@@ -142,7 +141,7 @@ void bh_CAdminParam::bh_vInitialize() {
         g->SetFixedBkColor(kGrey);
         g->SetFixedTextColor(kFixedText);
         for (int c = 0; c < 4; ++c) {
-            g->SetItemText(0, c, kHeads[c]);
+            g->SetItemText(0, c, bh_pszHead(static_cast<bh_EHead>(c), m_nLanguage));
             g->SetItemFormat(0, c, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine);
             g->SetColumnWidth(c, widths[c]);
             if (large) g->SetItemFont(0, c, m_oCellFont);

@@ -52,7 +52,6 @@ bh_CAdminStatus::~bh_CAdminStatus() {
 
 void bh_CAdminStatus::bh_vInitialize() {
     const bool large = OD::st().nLayout != 0;
-    static const char* const kHeads[4] = {"NO.", "Value", "Unit", "Comment"};
     const int widths[4] = {OD_nScale(60), OD_nScale(70), OD_nScale(85), large ? OD_nScale(355) + 4 : 355};
     for (int i = 0; i < kLists; ++i) {
         auto* g = new bh_CGridCtrl(0, 0, 0, 0);
@@ -65,7 +64,7 @@ void bh_CAdminStatus::bh_vInitialize() {
             g->setGeometry(10, 30, 590, 293);
         vSetupGrid(g, 4);
         for (int c = 0; c < 4; ++c) {
-            g->SetItemText(0, c, kHeads[c]);
+            g->SetItemText(0, c, bh_pszHead(static_cast<bh_EHead>(c), m_nLanguage));
             g->SetItemFormat(0, c, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine);
             g->SetColumnWidth(c, widths[c]);
             if (large) g->SetItemFont(0, c, m_oCellFont);
@@ -79,11 +78,11 @@ void bh_CAdminStatus::bh_vInitialize() {
     m_opBits->setObjectName(QString::number(kBitsId));
     m_opBits->setGeometry(OD_nScale(10), OD_nScale(30), OD_nScale(590), OD_nScale(293));
     vSetupGrid(m_opBits, 3);
-    static const char* const kBitHeads[3] = {"NO.", "Value", "Comment"};
+    static const bh_EHead kBitHeads[3] = {bh_kHeadNo, bh_kHeadValue, bh_kHeadComment};
     const int bitWidths[3] = {large ? OD_nScale(80) - 17 : 80, large ? OD_nScale(220) + 17 : 220,
                               large ? OD_nScale(270) + 4 : 270};
     for (int c = 0; c < 3; ++c) {
-        m_opBits->SetItemText(0, c, kBitHeads[c]);
+        m_opBits->SetItemText(0, c, bh_pszHead(kBitHeads[c], m_nLanguage));
         m_opBits->SetItemFormat(0, c, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine);
         m_opBits->SetColumnWidth(c, bitWidths[c]);
         if (large) m_opBits->SetItemFont(0, c, m_oCellFont);

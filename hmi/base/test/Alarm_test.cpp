@@ -272,11 +272,12 @@ TEST_F(Alarm, DefaultInstallationTextsAndTheEmergencyStop) {
         int table, group, bit;
     };
     const Raised raised[] = {
-        {0, 800, 1},  {0, 800, 2}, {0, 800, 4},  {0, 800, 5},  {0, 800, 6},  {0, 800, 7},  {0, 800, 8},
-        {0, 800, 9},  {0, 820, 1}, {0, 820, 20}, {0, 820, 30}, {0, 821, 0},  {0, 821, 9},  {0, 821, 13},
-        {0, 821, 31}, {0, 822, 1}, {0, 822, 9},  {0, 823, 0},  {0, 823, 31}, {0, 828, 11}, {0, 840, 0},
-        {0, 840, 1},  {0, 840, 4}, {0, 840, 7},  {0, 841, 10}, {0, 841, 14}, {0, 842, 5},  {0, 843, 12},
-        {0, 856, 9},  {1, 910, 0}, {1, 910, 1},  {1, 931, 30}, {1, 930, 20}, {2, 900, 0},
+        {0, 800, 1},  {0, 800, 2},  {0, 800, 4},  {0, 800, 5},  {0, 800, 6},  {0, 800, 7},  {0, 800, 8},
+        {0, 800, 9},  {0, 820, 1},  {0, 820, 20}, {0, 820, 30}, {0, 821, 0},  {0, 821, 9},  {0, 821, 13},
+        {0, 821, 31}, {0, 822, 1},  {0, 822, 9},  {0, 823, 0},  {0, 823, 31}, {0, 828, 11}, {0, 840, 0},
+        {0, 840, 1},  {0, 840, 4},  {0, 840, 7},  {0, 841, 10}, {0, 841, 14}, {0, 842, 5},  {0, 843, 12},
+        {0, 856, 9},  {1, 910, 0},  {1, 910, 1},  {1, 931, 30}, {1, 930, 20}, {1, 950, 3},  {1, 950, 4},
+        {1, 950, 5},  {1, 950, 20}, {1, 950, 21}, {1, 950, 23}, {2, 900, 0},
     };
     for (const int language : {1033, 1042}) {
         const std::string lang = language == 1042 ? "KOR" : "ENG";
@@ -294,6 +295,14 @@ TEST_F(Alarm, DefaultInstallationTextsAndTheEmergencyStop) {
                 EXPECT_EQ(log, 1) << r.group << "." << r.bit;
             }
         }
+        // Until the PLC confirms the start no operating mode is active whatever the selector shows: the
+        // start-up alarm tells the operator what brings the mode; a refused mode change says why.
+        int log = -1;
+        char text[152] = {};
+        OD_vExtSearchData(0, 840, 0, &log, text);
+        EXPECT_NE(std::string(text).find("RESET"), std::string::npos) << lang << " " << text;
+        OD_vExtSearchData(1, 950, 5, &log, text);
+        EXPECT_NE(std::string(text).find("MDI"), std::string::npos) << lang << " " << text;
         // Power-on with the e-stop latched by the PLC: its box on every screen, in the language's text.
         word(kwG900) = 1u << 0;
         check();

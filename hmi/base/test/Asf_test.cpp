@@ -154,15 +154,50 @@ TEST_F(Asf, KeyInTextReachesOnlyPluginsWithKeyData) {
     EXPECT_EQ(count("paneTestNoKey", "Create"), 2); // it loads and works otherwise
 }
 
-TEST_F(Asf, NamesLeadingOutOfTheRootAreRefused) {
-    writeLayout("Asf.txt", "1 0 1 ../paneTestA\n1 0 1 sub/paneTestA\n1 0 1 ..\n1 0 1 paneNowhere\n-1\n");
-    start();
-    createAll();
-    EXPECT_TRUE(asf_calls().empty());
-    const std::vector<std::string> expected = {
-        "ERROR|../paneTestA ASF is not connected.", "ERROR|sub/paneTestA ASF is not connected.",
-        "ERROR|.. ASF is not connected.", "ERROR|paneNowhere ASF is not connected."};
-    EXPECT_EQ(messages(), expected);
+TEST_F(Asf, RefusedNamesAndBadLinesAreReportedByLineAndTheRestStaysInStep) {
+    const auto refused = [](int line, const std::string& name) {
+        return "ERROR|Asf.txt line " + std::to_string(line) + ": " + name +
+               " is refused: a plug-in is named without a folder (no \"/\", \"\\\" or \"..\").";
+    };
+    const auto badLine = [](int line, const std::string& fields) {
+        return "ERROR|Asf.txt line " + std::to_string(line) + ": \"" + fields +
+               "\" has not the fields of a record; the line is dropped.";
+    };
+    // Each case: the file, the messages in their order, the plug-ins created on screens 1 and 9.
+    struct Case {
+        std::string file;
+        std::vector<std::string> messages;
+        int createdA, createdB;
+    };
+    const Case cases[] = {
+        {"1 0 1 ../paneTestA\n1 0 1 sub/paneTestA\n1 0 1 ..\n1 0 1 a\\b\n1 0 1 paneNowhere\n9 0 1 "
+         "paneTestB\n-1\n",
+         {refused(1, "../paneTestA"), refused(2, "sub/paneTestA"), refused(3, ".."), refused(4, "a\\b"),
+          "ERROR|paneNowhere ASF is not connected."},
+         0,
+         1},
+        // A refused path holding a blank would shift every field after it: its line is dropped alone.
+        {"# plug-ins\n\n1 0 1 ../my plugins/paneTestA   # outside\r\n9 0 1 paneTestB\n1 0 1 paneTestA\n-1\n",
+         {badLine(3, "1 0 1 ../my plugins/paneTestA")},
+         1,
+         1},
+        {"COMMON\n0 1 ../paneTestC\n0 1\n-1\n9 0 1 paneTestB\r9 0\n1 0 1 paneTestA\n-1\n",
+         {refused(2, "../paneTestC"), badLine(3, "0 1"), badLine(6, "9 0")},
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        asf_calls().clear();
+        messages().clear();
+        writeLayout("Asf.txt", c.file);
+        start();
+        createAll();
+        EXPECT_EQ(messages(), c.messages) << c.file;
+        EXPECT_EQ(count("paneTestA", "Create"), c.createdA) << c.file;
+        EXPECT_EQ(count("paneTestB", "Create"), c.createdB) << c.file;
+        EXPECT_EQ(count("paneTestC", "Create"), 0) << c.file;
+        stop();
+    }
 }
 
 TEST_F(Asf, WithoutAsfFileNothingIsCalled) {

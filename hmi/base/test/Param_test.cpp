@@ -475,7 +475,8 @@ TEST_F(BuiltinHost, DefaultInstallationParameterFiles) {
 namespace sbtest {
 namespace {
 
-// In Korean the tabs, the axis label, the comments' axis word and the messages take their Korean texts.
+// In Korean the tabs, the column headers, the axis label, the comments' axis word and the messages take
+// their Korean texts.
 TEST_F(ParamScreen, KoreanTexts) {
     struct Restore {
         int nBefore = MAP_CMapMnger::MAP_nGetLanguage();
@@ -489,6 +490,9 @@ TEST_F(ParamScreen, KoreanTexts) {
     EXPECT_EQ(param()->bh_opGetTabCtrl()->sTabText(0).toStdString(), "프로그램");
     EXPECT_EQ(param()->opAxisLabel()->text().toStdString(), "1 축");
     EXPECT_EQ(text(0, 1, 3), "Per axis (1 축)");
+    const char* const heads[] = {"번호", "값", "단위", "설명"};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(text(0, 0, c), heads[c]) << c;
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("2번째 데이터에 잘못된 구문이 있습니다."), std::string::npos);
 }
