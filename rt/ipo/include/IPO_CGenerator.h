@@ -105,6 +105,14 @@ protected:
     bool bHeld();
     bool bSpindleWaitDone(int& rnArmed);
     bool bExactStopDone(int& rnArmed);
+    // The armed block-transition check of this period (rnArmed: its kind, cleared once the new block may
+    // follow) over the period's start motion pdMotion; true while the new block still waits.
+    bool bTransitionWait(int& rnArmed, const double* pdMotion);
+    // This period's increments through the overtravel filter (bWait: a transition wait holds them). False
+    // when the filter withdrew the whole set: each axis gets back exactly the increment it took (pdTaken)
+    // into its remaining distance, never a full step, so an axis that took its short last piece, or
+    // nothing, keeps its end point.
+    bool bPassIncrements(const double* pdTaken, bool bWait);
     // The overridden feed per period of a path block: per revolution in the spindle-speed modes 1 and 3,
     // else per minute; at most dCap when that is not negative; then the speed limit over the program axes.
     void vPathFeed(double dCap = -1.0);

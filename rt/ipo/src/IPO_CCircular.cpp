@@ -223,10 +223,7 @@ bool IPO_CCircular::IPO_bInterpolate() {
             if (m_naPhys[1] >= 0) daStart[m_naPhys[1]] = ty * v;
         }
         if (m_nHelical) daStart[m_naPhys[2]] = dHelicalInc(m_tArc.dStep);
-        if (IPO_nBlockTransition(m_naStepFlag[kTransKind], daStart, false) == 0)
-            m_naStepFlag[kTransKind] = 0;
-        else
-            bWait = true;
+        bWait = bTransitionWait(m_naStepFlag[kTransKind], daStart);
     }
     if (!IPO_nOvertravelFilter(c.tMot.daInc, false, true, bWait)) {
         // Nothing went out: the point and the angle go back to where this period found them.

@@ -200,18 +200,8 @@ bool IPO_CSkip::IPO_bMove() {
         c.tMot.daRemain[a] -= c.tMot.daInc[a];
         daTaken[a] = c.tMot.daInc[a];
     }
-    bool bWait = false;
-    if (m_naStepFlag[kTransKind]) {
-        if (IPO_nBlockTransition(m_naStepFlag[kTransKind], daTaken, false) == 0)
-            m_naStepFlag[kTransKind] = 0;
-        else
-            bWait = true;
-    }
-    if (!IPO_nOvertravelFilter(c.tMot.daInc, false, true, bWait)) {
-        for (int a = 0; a < kAxes; ++a)
-            c.tMot.daRemain[a] += daTaken[a];
-        return true;
-    }
+    const bool bWait = bTransitionWait(m_naStepFlag[kTransKind], daTaken);
+    if (!bPassIncrements(daTaken, bWait)) return true;
     m_nElapsed += c.tId.nIpoPeriod;
     if (bMore) return true;
     for (int a = 0; a < kAxes; ++a)

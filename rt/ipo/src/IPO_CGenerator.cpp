@@ -89,6 +89,21 @@ bool IPO_CGenerator::bExactStopDone(int& rnArmed) {
     return true;
 }
 
+bool IPO_CGenerator::bTransitionWait(int& rnArmed, const double* pdMotion) {
+    if (!rnArmed) return false;
+    if (IPO_nBlockTransition(rnArmed, pdMotion, false) != 0) return true;
+    rnArmed = 0;
+    return false;
+}
+
+bool IPO_CGenerator::bPassIncrements(const double* pdTaken, bool bWait) {
+    IPO_TContext& c = *m_pCtx;
+    if (IPO_nOvertravelFilter(c.tMot.daInc, false, true, bWait)) return true;
+    for (int a = 0; a < kAxes; ++a)
+        c.tMot.daRemain[a] += pdTaken[a];
+    return false;
+}
+
 void IPO_CGenerator::vPathFeed(double dCap) {
     IPO_TContext& c = *m_pCtx;
     if (c.tPath.nSpindleSpeedMode == 1 || c.tPath.nSpindleSpeedMode == 3)
@@ -428,13 +443,7 @@ bool IPO_CPositioning::IPO_bInterpolate() {
         }
         daTaken[a] = c.tMot.daInc[a];
     }
-    if (!IPO_nOvertravelFilter(c.tMot.daInc, false, true, false)) {
-        // The whole set is withdrawn: each axis gets back exactly what it took in this period, so an axis
-        // that took its short last piece, or nothing, keeps its end point.
-        for (int a = 0; a < kAxes; ++a)
-            c.tMot.daRemain[a] += daTaken[a];
-        return true;
-    }
+    if (!bPassIncrements(daTaken, false)) return true;
     if (bLeft) return true;
     c.tPath.nInPosWaitTime = 0;
     for (int a = 0; a < kAxes; ++a)
@@ -634,19 +643,8 @@ bool IPO_CLinear::IPO_bInterpolate() {
         }
         daTaken[a] = c.tMot.daInc[a];
     }
-    bool bWait = false;
-    if (m_naStepFlag[kTransKind]) {
-        if (IPO_nBlockTransition(m_naStepFlag[kTransKind], daTaken, false) == 0)
-            m_naStepFlag[kTransKind] = 0;
-        else
-            bWait = true;
-    }
-    if (!IPO_nOvertravelFilter(c.tMot.daInc, false, true, bWait)) {
-        // Withdrawn whole: each axis gets back exactly the increment it took (see positioning).
-        for (int a = 0; a < kAxes; ++a)
-            c.tMot.daRemain[a] += daTaken[a];
-        return true;
-    }
+    const bool bWait = bTransitionWait(m_naStepFlag[kTransKind], daTaken);
+    if (!bPassIncrements(daTaken, bWait)) return true;
     m_nBlockTime += c.tId.nIpoPeriod;
     if (bLeft) return true;
     for (int a = 0; a < kAxes; ++a)

@@ -197,11 +197,7 @@ bool IPO_CPunch::IPO_bMoveAxes() {
         }
         daTaken[a] = c.tMot.daInc[a];
     }
-    if (!IPO_nOvertravelFilter(c.tMot.daInc, false, true, false)) {
-        for (int a = 0; a < kAxes; ++a)
-            c.tMot.daRemain[a] += daTaken[a];
-        return true;
-    }
+    if (!bPassIncrements(daTaken, false)) return true;
     return bMore;
 }
 
