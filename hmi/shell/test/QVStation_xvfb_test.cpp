@@ -225,10 +225,24 @@ protected:
     }
     bool waitMode(int m) {
         for (int i = 0; i < kScreenLooks * 4; ++i) {
-            if (mode() == m) return true;
+            if (mode() == m) return waitScreenSettled();
             std::this_thread::sleep_for(kLook);
         }
         return false;
+    }
+    // A new mode brings its own screen on the shell's next timer: the keys come once the current screen
+    // has stood still for a few looks, so that change is not taken for the key's.
+    bool waitScreenSettled() {
+        constexpr int kStill = 5;
+        std::uint32_t last = word(kbCurrentScreen);
+        int still = 0;
+        for (int i = 0; i < kScreenLooks && still < kStill; ++i) {
+            std::this_thread::sleep_for(kLook);
+            const std::uint32_t now = word(kbCurrentScreen);
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
+        return still >= kStill;
     }
     std::string shellErrors() { return read("shell.txt.err"); }
 
