@@ -320,7 +320,14 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
     std::vector<Placed> labels(kPLCLabels), subs(kPLCSubs);
     std::vector<FlowRef> refs;
     int part = kPartLevel1;
-    std::optional<std::pair<int, std::uint16_t>> openSub; // line and number of an SP without its SPE yet
+    // The SP without its SPE yet: its line and number (plain fields: g++ -O3 takes an optional pair's
+    // members for uninitialised where it is tested first).
+    struct OpenSub {
+        bool open = false;
+        int line = 0;
+        std::uint16_t number = 0;
+        explicit operator bool() const { return open; }
+    } openSub;
     bool tooLong = false;
     while (!text.empty()) {
         ++line;
@@ -458,15 +465,15 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
             } else {
                 subs[number] = {line, kPartAfterEnd2};
             }
-            if (openSub) lateError(openSub->first, "SP " + std::to_string(openSub->second) + " has no SPE");
-            openSub = std::pair{line, number};
+            if (openSub) lateError(openSub.line, "SP " + std::to_string(openSub.number) + " has no SPE");
+            openSub = OpenSub{true, line, number};
             if (part != kPartLevel1 && part != kPartLevel2) part = kPartSub + number;
             break;
         case kSubCallEnd:
             if (!openSub) {
                 la.error("SPE without SP");
             } else {
-                openSub.reset();
+                openSub = OpenSub{};
                 if (part >= kPartSub) part = kPartAfterEnd2;
             }
             break;
@@ -481,7 +488,7 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
     }
     // An empty source still names a line of its file.
     const int lastLine = std::max(line, 1);
-    if (openSub) lateError(openSub->first, "SP " + std::to_string(openSub->second) + " has no SPE");
+    if (openSub) lateError(openSub.line, "SP " + std::to_string(openSub.number) + " has no SPE");
     for (const FlowRef& r : refs) {
         const std::string what = std::string(r.call ? "CALL " : "JMP ") + std::to_string(r.number);
         const Placed& to = r.call ? subs[r.number] : labels[r.number];
