@@ -6,6 +6,7 @@
 
 #include "MapAtomic.h"
 #include "qv/rt/console.h"
+#include "qv/rtframe/process_liveness.h"
 #include "qv/rtframe/shared_blocks.h"
 #include "qv/sim/sim_bus.h"
 
@@ -52,7 +53,13 @@ ProcessFrame::ProcessFrame(Process p, std::uint8_t* systemMap, SleepFn sleep)
     if (processTraits().consoleLines) qv::rt::setConsoleTag(processTraits().tag);
 }
 
+ProcessFrame::~ProcessFrame() = default;
+
 void ProcessFrame::setReady(std::uint8_t value) {
+    if (value == kReadyRunning && !liveness_) {
+        liveness_ = std::make_unique<LivenessLocks>();
+        liveness_->markAlive(process_);
+    }
     MAP_Atomic::vStore(byte(processBytes(process_).ready), value);
 }
 
@@ -82,6 +89,7 @@ void ProcessFrame::settleAfterStop() {
 }
 
 void ProcessFrame::markEnded() {
+    if (liveness_) liveness_->markEnding(process_, kEndingWaitBound);
     setReady(processTraits().readyAtEnd);
     acknowledgeStop();
 }

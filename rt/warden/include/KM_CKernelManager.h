@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "KM_TKerMgrCtrl.h"
 #include "qv/rt/shared_block.h"
 #include "qv/rtframe/process_frame.h"
+#include "qv/rtframe/process_liveness.h"
 #include "qv/rtframe/shared_blocks.h"
 
 class KM_CKernelManager {
@@ -40,6 +42,9 @@ public:
     // The position loop stops first, so that its outputs drop at once; the others follow after this pause,
     // and the tear-down after another.
     static constexpr std::chrono::milliseconds kWatchdogPause{2000};
+    // After a real-time process died, the position loop is stopped first and the others one look later, so
+    // that the whole stop ends well within a second.
+    static constexpr std::chrono::milliseconds kDeathPause = kLookPeriod;
 
     // The console lines, as the shell's operators know them.
     static constexpr const char* kMsgControlBlock = "Kernel Control Buffer Failed[Kernel Manager]\n";
@@ -83,6 +88,12 @@ private:
     bool KM_bAwaitRequest(EPhase phase);
     void KM_vWatch();
     void KM_vWatchdogStop();
+    // One look at the real-time processes' locks: a process seen running that is gone without its orderly
+    // end has died. True when one died (its alarm is raised and the others are stopped).
+    bool KM_bLookAtProcesses();
+    void KM_vProcessDied(qv::rtframe::Process dead);
+    // Outputs off and the machine in emergency stop, after a death, at every look.
+    void KM_vHoldOff();
     void KM_vTearDown();
     void KM_vSleep(std::chrono::milliseconds d);
     void KM_vLine(const char* text);
@@ -99,4 +110,7 @@ private:
     TBlock m_PlcSteps;
     TBlock m_PlcRun;
     KM_COwnerMark m_Owner;
+    std::unique_ptr<qv::rtframe::LivenessLocks> m_pLive;
+    bool m_abWatched[qv::rtframe::kProcessCount] = {};
+    bool m_bDeathSeen = false;
 };

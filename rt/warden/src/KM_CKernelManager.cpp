@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "MapAtomic.h"
+#include "MapLayout.h"
 #include "qv/rt/console.h"
 #include "qv/rtframe/shared_blocks.h"
 
@@ -25,6 +27,30 @@ template <class T> void store(T& field, T value) {
 // the PLC executor, the interpolator and the interpreter process.
 constexpr Process kFirstStopped = Process::ServoLoop;
 constexpr Process kThenStopped[] = {Process::LadderRunner, Process::MotionIpo, Process::ProgInterpRt};
+
+// The system alarm word F800 of path 0 holds one "... process not alive" bit per real-time process.
+constexpr int kwSystemAlarm = MAP_Layout::nFPathWord(0, 800);
+constexpr int kInterpNotAliveBit = 4;
+constexpr int kIpoNotAliveBit = 5;
+constexpr int kPlcNotAliveBit = 6;
+constexpr int kServoNotAliveBit = 7;
+int notAliveBit(Process p) {
+    switch (p) {
+    case Process::ProgInterpRt:
+        return kInterpNotAliveBit;
+    case Process::MotionIpo:
+        return kIpoNotAliveBit;
+    case Process::LadderRunner:
+        return kPlcNotAliveBit;
+    case Process::ServoLoop:
+        break;
+    }
+    return kServoNotAliveBit;
+}
+// The signal word of the NC's G8, whose bit 0 is the emergency stop (the NC in reset).
+constexpr int kGwEStop = 8;
+constexpr Process kAllProcesses[] = {Process::ProgInterpRt, Process::ServoLoop, Process::MotionIpo,
+                                     Process::LadderRunner};
 
 } // namespace
 
@@ -166,12 +192,17 @@ void KM_CKernelManager::KM_vWatch() {
                 }
             }
         }
-        if (load(ctrl.bStopReq) != 0) return;
+        if (load(ctrl.bStopReq) != 0) {
+            m_pLive.reset(); // the processes' orderly ends wait for no watcher any more
+            return;
+        }
+        KM_bLookAtProcesses();
         KM_vSleep(kLookPeriod);
     }
 }
 
 void KM_CKernelManager::KM_vWatchdogStop() {
+    m_pLive.reset(); // the processes' orderly ends wait for no watcher any more
     std::uint8_t* map = m_aBasic[0].block ? m_aBasic[0].block->as<std::uint8_t>() : nullptr;
     const auto stop = [&](Process p) {
         if (map) MAP_Atomic::vStore(map[processBytes(p).stop], kStopAsked);
@@ -182,6 +213,72 @@ void KM_CKernelManager::KM_vWatchdogStop() {
     for (Process p : kThenStopped)
         stop(p);
     KM_vSleep(kWatchdogPause);
+}
+
+void KM_CKernelManager::KM_vHoldOff() {
+    using namespace MAP_Layout;
+    // As the PLC stops on its watchdog: every output word 0 and every path in emergency stop.
+    auto& map = *m_aBasic[0].block->as<MAP_TData>();
+    for (int n = 0; n < kYWords; ++n)
+        MAP_Atomic::vStore(rulSysWord(map, nYWord(n)), 0u);
+    for (int path = 0; path < kPaths; ++path)
+        MAP_Atomic::vSetBit(rulSysWord(map, nGPathWord(path, kGwEStop)), kEStopBit, true);
+}
+
+bool KM_CKernelManager::KM_bLookAtProcesses() {
+    if (!m_aBasic[0].block) return false;
+    if (m_bDeathSeen) {
+        // The machine stays off while the kernel manager runs: a PLC executor that scanned once more on its
+        // way to the stop must not switch an output on again.
+        KM_vHoldOff();
+        return false;
+    }
+    if (!m_pLive) m_pLive = std::make_unique<LivenessLocks>();
+    if (!m_pLive->opened()) return false;
+    for (Process p : kAllProcesses) {
+        bool& watched = m_abWatched[static_cast<int>(p)];
+        if (!watched) {
+            // Watched first, then the look: a process that ends before the look sees no watcher and goes.
+            if (!m_pLive->watch(p)) continue;
+            watched = m_pLive->look(p) == Liveness::Running;
+            if (!watched) m_pLive->unwatch(p);
+            continue;
+        }
+        switch (m_pLive->look(p)) {
+        case Liveness::Running:
+            break;
+        case Liveness::Ending: // an orderly end: let it go
+            m_pLive->unwatch(p);
+            watched = false;
+            break;
+        case Liveness::Absent:
+            KM_vProcessDied(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+void KM_CKernelManager::KM_vProcessDied(Process dead) {
+    using namespace MAP_Layout;
+    m_bDeathSeen = true;
+    for (Process p : kAllProcesses)
+        if (m_abWatched[static_cast<int>(p)]) m_pLive->unwatch(p);
+    std::string line = std::string(traits(dead).name) + " ended without a stop request[Kernel Manager]\n";
+    KM_vLine(line.c_str());
+    KM_vHoldOff();
+    MAP_Atomic::vSetBit(rulSysWord(*m_aBasic[0].block->as<MAP_TData>(), kwSystemAlarm), notAliveBit(dead),
+                        true);
+    std::uint8_t* bytes = m_aBasic[0].block->as<std::uint8_t>();
+    const auto stop = [&](Process p) {
+        if (p == dead) return; // nobody would acknowledge it
+        MAP_Atomic::vStore(bytes[processBytes(p).stop], kStopAsked);
+        if (m_fnStopWritten) m_fnStopWritten(p);
+    };
+    stop(kFirstStopped);
+    KM_vSleep(kDeathPause);
+    for (Process p : kThenStopped)
+        stop(p);
 }
 
 void KM_CKernelManager::KM_vTearDown() {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
@@ -93,6 +94,11 @@ public:
     bool cycleRunning() const;
     // A process of the run that has ended without being asked to (its name), empty while all run.
     std::string endedProcess();
+    // Sends a signal to a process of the run (false when it has none of that name); a process killed so
+    // counts as asked to stop, so that stop() does not report it again.
+    bool signal(qv::rtframe::Process p, int sig);
+    // The named process of the run has ended (reaped here), whoever ended it.
+    bool ended(std::string_view name);
     // The machine is ready: F0.0 (the interpolator's start-up done) and F0.1 (servo ready).
     bool machineReady() const;
     // The shell's stop order: interpreter, position loop, interpolator, PLC executor, then the kernel

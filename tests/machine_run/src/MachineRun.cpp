@@ -356,6 +356,27 @@ bool MachineRun::cycleRunning() const {
     return m_oSMap && MAP_Atomic::dLoad(rdSys(*m_oSMap->as<MAP_TData>(), nCycleStart(kPath))) != 0.0;
 }
 
+bool MachineRun::signal(rtf::Process p, int sig) {
+    for (std::size_t i = 0; i < m_vPids.size(); ++i) {
+        if (m_vNames[i] != rtf::traits(p).name || m_vEndStatus[i] >= 0) continue;
+        m_vAsked[i] = true;
+        return ::kill(m_vPids[i], sig) == 0;
+    }
+    return false;
+}
+
+bool MachineRun::ended(std::string_view name) {
+    bool any = false;
+    for (std::size_t i = 0; i < m_vPids.size(); ++i) {
+        if (m_vNames[i] != name) continue;
+        int status = 0;
+        if (m_vEndStatus[i] < 0 && bEnded(m_vPids[i], &status)) m_vEndStatus[i] = status;
+        if (m_vEndStatus[i] < 0) return false;
+        any = true;
+    }
+    return any;
+}
+
 std::string MachineRun::endedProcess() {
     for (std::size_t i = 0; i < m_vPids.size(); ++i) {
         int status = 0;

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,18 +85,22 @@ const ProcessTraits& traits(Process p);
 // Sleep used between two looks; tests inject one that counts instead of sleeping.
 using SleepFn = std::function<void(std::chrono::milliseconds)>;
 
+class LivenessLocks;
+
 class ProcessFrame {
 public:
     // systemMap: the first byte of the mapped system map (MAP_TData, at least its process bytes).
     // sleep: empty means the real sleep. Sets the process's console tag.
     ProcessFrame(Process p, std::uint8_t* systemMap, SleepFn sleep = {});
+    ~ProcessFrame();
     ProcessFrame(const ProcessFrame&) = delete;
     ProcessFrame& operator=(const ProcessFrame&) = delete;
 
     Process process() const { return process_; }
     const ProcessTraits& processTraits() const { return traits(process_); }
 
-    // 1 ready, 255 failed.
+    // 1 ready, 255 failed. Ready also takes the process's alive lock (see process_liveness.h), which the
+    // host drops with the process however it ends.
     void setReady(std::uint8_t value);
     std::uint8_t ready() const;
 
@@ -108,8 +113,9 @@ public:
     void acknowledgeStop();
     // The stop sequence's pause of this process (none but for the position loop), through the sleep.
     void settleAfterStop();
-    // End of a stopped process: the ready byte it leaves behind (255; the interpreter process keeps 1), then
-    // the acknowledgement, so that a shell that sees the acknowledgement reads the final ready byte.
+    // End of a stopped process: the orderly end of its alive lock (the kernel manager sees a stop, not a
+    // death), the ready byte it leaves behind (255; the interpreter process keeps 1), then the
+    // acknowledgement, so that a shell that sees the acknowledgement reads the final ready byte.
     void markEnded();
     // A set-up step failed: the console line (where the process has console lines, nullptr for none), then
     // ready = 255. The stop byte is left as it was.
@@ -130,6 +136,7 @@ private:
     std::uint8_t* systemMap_;
     SleepFn sleep_;
     std::atomic<bool> gatePassed_{false};
+    std::unique_ptr<LivenessLocks> liveness_;
 };
 
 // The installation root the process belongs to: $QV_ROOT, else the folder of the running program (the shell
