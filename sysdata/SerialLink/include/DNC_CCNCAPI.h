@@ -148,6 +148,8 @@ private:
     void vCloseFiles();
     void vEndStep();
     void vFailStep(int code);
+    // The end of a send or a receive: its files closed, the status idle or (bFailed) error with its code.
+    void vFinishTransfer(bool bFailed);
     void vMonAdd(const char* data, unsigned long n);
     void vMonClear();
 

@@ -304,6 +304,13 @@ void DNC_CCNCAPI::vFailStep(int code) {
     m_wSubState.store(kDNC_SubError);
 }
 
+void DNC_CCNCAPI::vFinishTransfer(bool bFailed) {
+    if (m_nTransferFile) vCloseFiles();
+    m_nStatus.store(bFailed ? kDNC_StError : kDNC_StIdle);
+    if (bFailed) m_nErrorCode.store(m_nFailCode != 0 ? m_nFailCode : static_cast<int>(GetError()));
+    vEndStep();
+}
+
 void DNC_CCNCAPI::vAbortStep() {
     if (m_nTransferFile) vCloseFiles();
     SetAbortFlag(0);
@@ -364,15 +371,10 @@ void DNC_CCNCAPI::vReceiveStep() {
             if (n == 0) return;
         }
     case kDNC_SubClose:
-        if (m_nTransferFile) vCloseFiles();
-        m_nStatus.store(kDNC_StIdle);
-        vEndStep();
+        vFinishTransfer(false);
         break;
     case kDNC_SubError:
-        if (m_nTransferFile) vCloseFiles();
-        m_nStatus.store(kDNC_StError);
-        m_nErrorCode.store(m_nFailCode != 0 ? m_nFailCode : static_cast<int>(GetError()));
-        vEndStep();
+        vFinishTransfer(true);
         break;
     default:
         break;
@@ -437,15 +439,10 @@ void DNC_CCNCAPI::vSendStep() {
         break;
     }
     case kDNC_SubClose:
-        if (m_nTransferFile) vCloseFiles();
-        m_nStatus.store(kDNC_StIdle);
-        vEndStep();
+        vFinishTransfer(false);
         break;
     case kDNC_SubError:
-        if (m_nTransferFile) vCloseFiles();
-        m_nStatus.store(kDNC_StError);
-        m_nErrorCode.store(m_nFailCode != 0 ? m_nFailCode : static_cast<int>(GetError()));
-        vEndStep();
+        vFinishTransfer(true);
         break;
     default:
         break;
