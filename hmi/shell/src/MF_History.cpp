@@ -25,9 +25,10 @@ void MF_CMainFrame::vOpenProdHistory() {
     if (!m_pHistory) return;
     const int ms = m_pHistory->nSavePeriodMs();
     if (ms > 0) {
-        QObject::connect(
-            &m_oHistoryTimer, &QTimer::timeout, this, [this] { vOnTimer(kMF_TimerHistory); },
-            Qt::UniqueConnection);
+        // A functor connection cannot be unique (Qt refuses it and connects nothing): drop an earlier one
+        // first, so a second opening does not save twice a period.
+        QObject::disconnect(&m_oHistoryTimer, &QTimer::timeout, this, nullptr);
+        QObject::connect(&m_oHistoryTimer, &QTimer::timeout, this, [this] { vOnTimer(kMF_TimerHistory); });
         m_oHistoryTimer.start(ms);
     }
 }

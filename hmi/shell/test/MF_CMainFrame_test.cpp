@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -110,6 +112,33 @@ TEST_F(MainFrame, BootsWithoutProcessesIntoTheFirstScreen) {
     for (const char* s : {"AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"})
         qv::rt::Semaphore::remove(s);
     EXPECT_EQ(L::rdSys(*file, L::kdNCCardPresent), 0.0);
+}
+
+// The save timer does the saving while the shell runs (not only the closing save): parts produced after
+// the baseline reach the database within a few of its periods.
+TEST_F(MainFrame, TheHistoryTimerSavesWhileTheShellRuns) {
+    frame_.reset();
+    std::stringstream list;
+    list << std::ifstream(env("QV_MACHINE_LIST")).rdbuf()
+         << "3  0  23    30      history: 30 days kept\n3  0  24    1       history: a save a second\n";
+    std::ofstream(root + "mill.txt") << list.str();
+    ASSERT_EQ(std::system((env("Q2P_GEN") + " " + root + "mill.txt " + root + "System/QVMill.q2p").c_str()),
+              0);
+    fs::create_directories(root + "AEData");
+    fs::copy_file(install + "AEData/Prohistory.mdb", root + "AEData/Prohistory.mdb");
+    SetUpFrame();
+    ASSERT_NE(frame_->prodHistory(), nullptr);
+    EXPECT_TRUE(frame_->timerActive(kMF_TimerHistory));
+    EXPECT_EQ(frame_->timerInterval(kMF_TimerHistory), 1000);
+    const std::int32_t before = frame_->prodHistory()->lastRecord().m_nPrNum;
+    *reinterpret_cast<double*>(reinterpret_cast<std::uint8_t*>(frame_->backupMap()) +
+                               MF_CProdHistory::kbPartCount) += 3;
+    // Bounded: five periods.
+    for (int i = 0; i < 500 && frame_->prodHistory()->lastRecord().m_nPrNum == before; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(frame_->prodHistory()->lastRecord().m_nPrNum, before + 3) << "the timer saved the increment";
 }
 
 TEST_F(MainFrame, AliveSupervisionCountsTicks) {
