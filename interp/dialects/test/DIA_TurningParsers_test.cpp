@@ -1,5 +1,6 @@
 // The parser of the turning families FTA, FTA15, KWA, VRT, FTB and FTC: the turning lexer (D and H plain
-// address words) and the turning grammar.
+// address words) and the turning grammar, where G, M, N, S, T and F need their value; an address word
+// (D and H among them) may stand without one.
 #include "DIA_TestBlocks.h"
 #include "FTA15_Dialect.h"
 #include "FTA_Dialect.h"
@@ -21,7 +22,14 @@ const TBlockCase kaTurningBlocks[] = {
     {"DO1", "10{DO i1}", 0},
     {"H10", "1{H i10}", 0},
     {"D5 H5", "1{D i5 H i5}", 0},
+    {"D", "1{D}", 0},
+    {"H", "1{H}", 0},
+    {"X10. D", "1{X r10 D}", 0},
     {"G X10", "", 12},
+    {"G", "", 12},
+    {"M", "", 12},
+    {"S", "", 12},
+    {"F", "", 12},
     {"T", "", 12},
 };
 
