@@ -186,6 +186,19 @@ TEST(DIA_CodeSystemsBC, DefaultsOfTheSetUpReset) {
         EXPECT_EQ(r.act().daModalG[c.nGroup], c.dValue);
         EXPECT_EQ(r.act().usaModal[c.nGroup], c.nAction);
     }
+    // Every fixed default names a code of the family with the group's own default action (none is left to
+    // the empty entry's 0 or to a value beyond the count, as KWA's and VRT's are).
+    for (const auto& [f, t] :
+         {std::pair{&kFTB, &FTB_tGetGCodeTables()}, std::pair{&kFTC, &FTC_tGetGCodeTables()}}) {
+        TFamilyRig r(*f);
+        for (int g = 1; g < static_cast<int>(EXE_kModalGroupCnt); ++g) {
+            const EXE_TModalGroupEntry& e = t->tpGroups[g];
+            if (e.ucKind == EXE_GK_UNUSED || e.ucParam || g == EXE_GM_WORK_COORD) continue;
+            SCOPED_TRACE(std::string(f->szName) + " group " + std::to_string(g));
+            EXPECT_EQ(r.act().daModalG[g], e.dDftValue);
+            EXPECT_EQ(r.act().usaModal[g], e.usDftAction);
+        }
+    }
 }
 
 } // namespace
