@@ -1,7 +1,7 @@
 // libFuzzer target: one NC block through the lexer, the grammar matcher, the parser's variable pass and
 // the calculator, on zeroed maps of the fixture dialect (and the dialect with the G79 rewrite), and
 // through the parsers of the milling families FM, FM15, VRTM and DORM and of the turning families FTA,
-// FTA15, KWA and VRT (one parser: the four read the same lexer and grammar tables).
+// FTA15, KWA, VRT, FTB and FTC (one parser: the six read the same lexer and grammar tables).
 #include "DORM_Dialect.h"
 #include "ERR_CIPR.h"
 #include "FM15_Dialect.h"

@@ -86,7 +86,7 @@ TEST(PAR_Corpus, NoCrashOnAnyInput) {
     FM15_CParser fm15(&w.mcr, &w.err);
     VRTM_Parser vrtm(&w.mcr, &w.err);
     DORM_Parser dorm(&w.mcr, &w.err);
-    FTA_CParser fta(&w.mcr, &w.err); // the turning lexer and grammar of FTA, FTA15, KWA and VRT
+    FTA_CParser fta(&w.mcr, &w.err); // the turning lexer and grammar of FTA, FTA15, KWA, VRT, FTB and FTC
     std::mt19937 rng(20240531u);
     std::vector<std::string> blocks = nastyBlocks();
     for (int i = 0; i < 6000; ++i)

@@ -247,7 +247,7 @@ TEST(DIA_LexTables, CoreLexerReadsWordsThroughTheTables) {
         QT10_CLex t(&err);
         EXPECT_EQ(sLex(m, err, c.szText), c.szMill) << "QM10 " << c.szText;
         EXPECT_EQ(sLex(t, err, c.szText), c.szTurn) << "QT10 " << c.szText;
-        FTA_CLex f(&err); // the turning lexer of FTA, FTA15, KWA and VRT
+        FTA_CLex f(&err); // the turning lexer of FTA, FTA15, KWA, VRT, FTB and FTC
         EXPECT_EQ(sLex(f, err, c.szText), c.szTurn) << "FTA " << c.szText;
     }
 }

@@ -3,6 +3,8 @@
 #include "DIA_MillTurnYacc.h"
 #include "FTA15_Tables.h"
 #include "FTA_Dialect.h"
+#include "FTB_Tables.h"
+#include "FTC_Tables.h"
 #include "KWA_Tables.h"
 #include "QM10_CYacc.h"
 #include "QM10_Tables.h"
@@ -146,11 +148,12 @@ TEST(DIA_YaccTables, GrammarMatcherCopiesItsTables) {
     EXPECT_EQ(std::memcmp(m.DIA_tpGetTokenTable(), mt.tpTokens, 2 * 52), 0);
     EXPECT_EQ(std::memcmp(m.DIA_tpGetGrammarTrie(), mt.tpNodes, 13 * 35), 0);
     EXPECT_EQ(std::memcmp(t.DIA_tpGetGrammarTrie(), QT10_tGetYaccTables().tpNodes, 13 * 33), 0);
-    // FTA, FTA15, KWA and VRT read the one turning grammar built from the turning shape.
+    // FTA, FTA15, KWA, VRT, FTB and FTC read the one turning grammar built from the turning shape.
     FTA_CYacc f(nullptr);
     EXPECT_EQ(std::memcmp(f.DIA_tpGetTokenTable(), DIA::ktTurningYacc.taTokens.data(), 2 * 52), 0);
     EXPECT_EQ(std::memcmp(f.DIA_tpGetGrammarTrie(), DIA::ktTurningYacc.taNodes.data(), 13 * 31), 0);
-    for (const DIA_TYaccTables* y : {&FTA15_tGetYaccTables(), &KWA_tGetYaccTables(), &VRT_tGetYaccTables()})
+    for (const DIA_TYaccTables* y : {&FTA15_tGetYaccTables(), &KWA_tGetYaccTables(), &VRT_tGetYaccTables(),
+                                     &FTB_tGetYaccTables(), &FTC_tGetYaccTables()})
         EXPECT_EQ(y->tpNodes, FTA_tGetYaccTables().tpNodes);
 }
 

@@ -46,6 +46,9 @@ public:
         // System map doubles set over the machine data once it is read (index, value): a fixture's tool
         // radius, without a machine data file of its own.
         std::vector<std::pair<int, double>> machineData;
+        // The interpreter process file that runs in place of the root's ProgInterpRt (the process built
+        // for another dialect family); empty: the root's.
+        std::string interpreter;
     };
     // The operator panel's input words as the PLC program reads them (X4-X7: the panel's I/O slot of the
     // default machine data) and the controls the default program wires there.

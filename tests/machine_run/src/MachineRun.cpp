@@ -118,7 +118,8 @@ bool MachineRun::detectBoard(MAP_TData& map, std::string* message) {
 
 pid_t MachineRun::spawn(const std::string& program) {
     const std::string loader = m_tOpt.root + "RTSSrun";
-    const std::string file = m_tOpt.root + program;
+    const std::string file =
+        program == "ProgInterpRt" && !m_tOpt.interpreter.empty() ? m_tOpt.interpreter : m_tOpt.root + program;
     char* argv[] = {const_cast<char*>(loader.c_str()), const_cast<char*>(file.c_str()), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, loader.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;

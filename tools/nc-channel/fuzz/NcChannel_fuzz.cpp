@@ -1,9 +1,9 @@
 // libFuzzer target: one whole program through an interpreter channel of a real dialect family (block
 // feeder, lexer, parser, calculator, executor, path generator, record writer and ring, with the reader in
 // place of the interpolator), on the default machine's data. The first byte of an input chooses the
-// family (the turning families: 'T' QT10, 'F' FTA, 'G' FTA15, 'K' KWA, 'V' VRT; any other byte the milling
-// family QM10); the rest is the program file.
-// A run that neither ends nor moves on is cut short: only crashes and sanitizer reports are faults.
+// family (the turning families: 'T' QT10, 'F' FTA, 'G' FTA15, 'K' KWA, 'V' VRT, 'B' FTB, 'C' FTC; any other
+// byte the milling family QM10); the rest is the program file. A run that neither ends nor moves on is cut
+// short: only crashes and sanitizer reports are faults.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -30,8 +30,8 @@ struct TSelector {
     char cByte;
     const char* szFamily;
 };
-constexpr TSelector kaTurningSelectors[] = {
-    {'T', "QT10"}, {'F', "FTA"}, {'G', "FTA15"}, {'K', "KWA"}, {'V', "VRT"}};
+constexpr TSelector kaTurningSelectors[] = {{'T', "QT10"}, {'F', "FTA"}, {'G', "FTA15"}, {'K', "KWA"},
+                                            {'V', "VRT"},  {'B', "FTB"}, {'C', "FTC"}};
 
 const char* szFamilyOf(std::uint8_t selector) {
     for (const TSelector& s : kaTurningSelectors)

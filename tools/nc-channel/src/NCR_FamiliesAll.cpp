@@ -3,6 +3,8 @@
 #include "FM_Dialect.h"
 #include "FTA15_Dialect.h"
 #include "FTA_Dialect.h"
+#include "FTB_Dialect.h"
+#include "FTC_Dialect.h"
 #include "KWA_Dialect.h"
 #include "NCR_Families.h"
 #include "QM10_Dialect.h"
@@ -20,6 +22,8 @@ std::span<const NCR_TFamily> NCR_tGetFamilies() {
                                            {"FTA", NCR_pMakeInterpreter<FTA_CInterpreter>},
                                            {"FTA15", NCR_pMakeInterpreter<FTA15_CInterpreter>},
                                            {"KWA", NCR_pMakeInterpreter<KWA_CInterpreter>},
-                                           {"VRT", NCR_pMakeInterpreter<VRT_CInterpreter>}};
+                                           {"VRT", NCR_pMakeInterpreter<VRT_CInterpreter>},
+                                           {"FTB", NCR_pMakeInterpreter<FTB_CInterpreter>},
+                                           {"FTC", NCR_pMakeInterpreter<FTC_CInterpreter>}};
     return families;
 }

@@ -230,7 +230,7 @@ inline constexpr TMillTurnYacc<kTurningNodeCnt> ktTurningYacc =
 
 // The block sizes the milling matcher copies: 2 bytes per token kind, 13 per node.
 static_assert(sizeof ktMillingYacc.taTokens == 104 && sizeof ktMillingYacc.taNodes == 429);
-// The block sizes the turning matcher of FTA, FTA15, KWA and VRT copies.
+// The block sizes the turning matcher of FTA, FTA15, KWA, VRT, FTB and FTC copies.
 static_assert(sizeof ktTurningYacc.taTokens == 104 && sizeof ktTurningYacc.taNodes == 403);
 
 } // namespace DIA

@@ -1,6 +1,6 @@
-// The lexer and grammar tables of the turning families FTA, FTA15, KWA and VRT, as the table views their
-// lexers and grammar matchers copy: the turning character table and keyword trie (the ones QT10 reads
-// too, H and D plain address words), and the turning grammar.
+// The lexer and grammar tables of the turning families FTA, FTA15, KWA, VRT, FTB and FTC, as the table
+// views their lexers and grammar matchers copy: the turning character table and keyword trie (the ones
+// QT10 reads too, H and D plain address words), and the turning grammar.
 #pragma once
 
 #include "DIA_MillTurnLex.h"
