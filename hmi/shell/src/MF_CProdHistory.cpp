@@ -1,8 +1,6 @@
 #include "MF_CProdHistory.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "FL_FindNoCase.h"
 #include "MAP_TBData.h"
@@ -10,6 +8,7 @@
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "MapText.h"
+#include "qv/rt/memory_status.h"
 
 namespace {
 
@@ -120,13 +119,5 @@ int MF_CProdHistory::nSaveProdHistory() {
 }
 
 std::optional<std::int64_t> MF_CProdHistory::oAvailableMemory() {
-    std::ifstream f("/proc/meminfo");
-    std::string key;
-    std::int64_t kb = 0;
-    std::string line;
-    while (std::getline(f, line)) {
-        std::istringstream s(line);
-        if (s >> key >> kb && key == "MemAvailable:") return kb * 1024;
-    }
-    return std::nullopt;
+    return qv::rt::availableMemoryBytes();
 }
