@@ -139,6 +139,34 @@ TEST(IpoPlcAxes, CancelEndsTheMoveAndReportsIt) {
     EXPECT_LT(dAt, 25.0);
 }
 
+// A servo spindle of group 3 as the PLC's speed axis: the signed command turns it, G124 scales it, the
+// direction word carries the sign, F110 says when its actual speed is within 5 % (at least 20).
+TEST(IpoPlcAxes, SpeedAxisTurnsAtTheSignedCommandAndReportsSpeedReached) {
+    PlcChannel ch({.nGroup = A::kGroupSpeedAlways}, [](MAP_TData& s, MAP_TBData&) {
+        auto ap = [&](int n) -> double& { return L::rdSys(s, L::nKind5(kA, n)); };
+        ap(1) = 2;  // a spindle
+        ap(3) = 1;  // not a SERCOS drive
+        ap(21) = 3; // servo spindle
+        ap(86) = 1;
+        ap(93) = 10000;
+        ap(109) = 5;
+        ap(110) = 20;
+    });
+    ch.h.IPT_rSpindle().nAxis = kA;
+    ch.gw(A::kGwCommand + 2 * kA) = -400;
+    ch.setG(A::kGwOverride, kA, true);
+    ch.gw(A::kGwValue + 2 * kA) = 50;
+    ch.step();
+    EXPECT_EQ(ch.mod().IPO_rPlcSpeedAxis().IPO_nDirection(kA), -1);
+    EXPECT_EQ(ch.c.pWork->tIpo.naPlcAxisWord[kA], -1);
+    EXPECT_NEAR(ch.c.tMot.daInc[kA], -200.0, 1e-9);
+    EXPECT_TRUE(ch.until([&] { return ch.fBit(A::kFwDone, kA); }, 500)) << "reaches 200 turns a minute";
+    EXPECT_NEAR(ch.fw(A::kFwValue + 2 * kA), -200, 10);
+    ch.gw(A::kGwCommand + 2 * kA) = 0;
+    ch.step();
+    EXPECT_EQ(ch.c.tMot.daInc[kA], 0.0);
+}
+
 // Oscillation of X from 20: start point 0, upper 50, lower 10, feed table entry 0 at 1200 a minute,
 // override 100 %.
 struct OscChannel : Channel {
