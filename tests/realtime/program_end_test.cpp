@@ -46,8 +46,8 @@ TEST(ProgramEnd, M30EndsAutomaticOperation) {
     EXPECT_TRUE(run.stop(&message)) << message;
 }
 
-// A thread block (kind 4) is held until its generator is built: it raises its own alarm of word 904 and
-// names the block's line; the program goes no further.
+// A thread block (kind 4) on the default mill, which has no spindle axis, is held: it raises its own alarm
+// of word 904 and names the block's line; the program goes no further.
 TEST(ProgramEnd, AHeldBlockKindRaisesItsAlarm) {
     struct Case {
         const char* program;

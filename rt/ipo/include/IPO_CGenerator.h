@@ -11,6 +11,7 @@
 #pragma once
 
 #include "IPO_CModuleBase.h"
+#include "PG_TAutoFIFO.h"
 
 namespace IPO_Gen {
 // Block states of the motion and the auxiliary part.
@@ -56,10 +57,11 @@ inline constexpr int kK2SkipChan2 = 16966 - 12268;
 inline constexpr int kFw950 = 950;
 inline constexpr int kFeedClampedBit = 23;
 inline constexpr int kFwRefSeq = 16; // bit = axis: a reference sequence runs
-// A block of a kind whose generator is not built yet: word 904 of the channel's alarm words, the bit the
-// block kind (4, 5, 11 today), so each kind has its own alarm (codes 90400 + kind); cleared by the reset as
-// every alarm word. The block's line goes to the channel's current line (system double 71135 + 2000 x
-// channel), which the alarm text carries as its line suffix.
+// A block that cannot run here (a kind without a generator, a thread or a tapping block in a channel
+// without a spindle axis): word 904 of the channel's alarm words, the bit the block kind, so each kind has
+// its own alarm (codes 90400 + kind); cleared by the reset as every alarm word. The block's line goes to
+// the channel's current line (system double 71135 + 2000 x channel), which the alarm text carries as its
+// line suffix.
 inline constexpr int kFwHeldKind = 904;
 inline constexpr int kdAlarmLine = 71135;
 // PLC-to-NC bits.
@@ -102,6 +104,9 @@ protected:
     // moves again after a hold is in execution again); an armed spindle-arrival or in-position wait
     // (false while it waits; the flag is cleared once it is satisfied).
     bool bTakeNewBlock();
+    // Holds the block in execution without motion; its first cycle raises the alarm of its kind (word 904)
+    // and names its line.
+    void vHoldWithAlarm();
     bool bHeld();
     bool bSpindleWaitDone(int& rnArmed);
     bool bExactStopDone(int& rnArmed);
@@ -130,10 +135,11 @@ protected:
     int m_naInt[32];
 };
 
-// Records of a kind whose generator is still to come: the block stays in execution and nothing moves, so
-// the path stops there instead of leaving the move out and continuing from a wrong point; the block's
-// first cycle raises the channel alarm of its kind (word 904, bit = kind) with the stop level and names
-// the block's line, so the operator sees why the program stands.
+// Records of a kind whose generator is still to come (none today: the dispatch keeps it for a kind that
+// gets a record before its generator): the block stays in execution and nothing moves, so the path stops
+// there instead of leaving the move out and continuing from a wrong point; the block's first cycle raises
+// the channel alarm of its kind (word 904, bit = kind) with the stop level and names the block's line, so
+// the operator sees why the program stands.
 class IPO_CPendingGenerator : public IPO_CGenerator {
 public:
     using IPO_CGenerator::IPO_CGenerator;
@@ -146,7 +152,8 @@ public:
     void IPO_vRun() override;
     void IPO_vReset() override;
     void IPO_vBeginBlock();
-    void IPO_vSetTimeConstants();
+    // The rapid filter times from the record's moves at nbAmounts (the "A" or the "B" layout).
+    void IPO_vSetTimeConstants(std::size_t nbAmounts = PG_TAutoFIFO::kbAmountA);
     void IPO_vUpdateSteps();
     bool IPO_bInterpolate();                          // true while motion is left
     int IPO_nReferenceStep(int nAxis, bool bRestart); // 1 done, 0 in progress
@@ -154,7 +161,7 @@ public:
     double IPO_dRapidRate(int nAxis) const { return m_daRapid[nAxis]; }
     int IPO_nFilterTime(int nAxis) const { return m_pCtx->tMot.naFilterTime[nAxis]; }
 
-private:
+protected:
     enum { kWaitAfter = 0, kWaitBefore = 2 };
     double m_daDir[32];
     double m_daRapid[32];

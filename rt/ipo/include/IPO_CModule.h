@@ -15,7 +15,9 @@
 #include "IPO_CIpBufAccess.h"
 #include "IPO_CMotion.h"
 #include "IPO_COperation.h"
+#include "IPO_COscillate.h"
 #include "IPO_CPathRequests.h"
+#include "IPO_CPlcAxes.h"
 #include "IPO_CRefWatch.h"
 #include "IPO_CServoPower.h"
 #include "IPO_CSpindle.h"
@@ -56,6 +58,10 @@ public:
     IPO_CReset& IPO_rReset() const { return *m_pReset; }
     IPO_CMotion& IPO_rMotion() const { return *m_pMotion; }
     IPO_CSpindle& IPO_rSpindle() const { return *m_pSpindle; }
+    IPO_CPlcIndexAxis& IPO_rPlcIndexAxis() const { return *m_pPlcIndexAxis; }
+    IPO_CPlcPosAxis& IPO_rPlcPosAxis() const { return *m_pPlcPosAxis; }
+    IPO_CPlcSpeedAxis& IPO_rPlcSpeedAxis() const { return *m_pPlcSpeedAxis; }
+    IPO_COscillate& IPO_rOscillate() const { return *m_pOscillate; }
     // The step marker's map double (system map index) of a channel.
     static int IPO_nStepMarkerIndex(int nChannel);
 

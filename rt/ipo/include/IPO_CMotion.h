@@ -23,6 +23,8 @@
 #include "IPO_CJogWheel.h"
 #include "IPO_CModuleBase.h"
 #include "IPO_CPunch.h"
+#include "IPO_CRigidTap.h"
+#include "IPO_CThread.h"
 
 #include "PG_TAutoFIFO.h"
 
@@ -115,6 +117,9 @@ public:
     IPO_CPunch& IPO_rPunch() { return *m_pPunch; }
     IPO_CCylindrical& IPO_rCylindrical() { return *m_pCylindrical; }
     IPO_CPolar& IPO_rPolar() { return *m_pPolar; }
+    IPO_CThread& IPO_rThread() { return *m_pThread; }
+    IPO_CRigidTap& IPO_rRigidTap() { return *m_pRigidTap; }
+    IPO_CTapApproach& IPO_rTapApproach() { return *m_pTapApproach; }
 
 private:
     void vInit();
@@ -135,6 +140,9 @@ private:
     std::unique_ptr<IPO_CPunch> m_pPunch;
     std::unique_ptr<IPO_CCylindrical> m_pCylindrical;
     std::unique_ptr<IPO_CPolar> m_pPolar;
+    std::unique_ptr<IPO_CThread> m_pThread;
+    std::unique_ptr<IPO_CRigidTap> m_pRigidTap;
+    std::unique_ptr<IPO_CTapApproach> m_pTapApproach;
     // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
 };

@@ -252,6 +252,13 @@ struct IPO_TContext {
         int nZeroSpeed;            // the spindle axis stands
         int nSpindleMode;          // the channel's: 0 speed control, 1 positioning, 2 oriented
         double daOrientOffset[32]; // angle of the oriented position in the spindle's positions
+        int nTapReady;             // rigid tapping may run: the spindle is switched into position control
+        int nSpindleRef;           // the spindle's angle was set anew (orientation, positioning switch-on);
+                                   // the tapping approach clears it once it has stored the angle
+        int nOrientSpeed;          // orientation speed of the spindle (turns a minute, axis parameter 121)
+        double dTapTurnLeft;       // spindle turn of a tapping approach still to go (degrees), which the
+                                   // tapping stroke finishes before it starts
+        double dTapTurnStep;       // its step a period (degrees)
     } tSp;
 
     // ---- 5. hand-wheel counters: a mapped address or a port number

@@ -284,6 +284,10 @@ int IPO_CGenerator::IPO_nBlockTransition(int nKind, const double* pdInc, bool bA
 }
 
 void IPO_CPendingGenerator::IPO_vRun() {
+    vHoldWithAlarm();
+}
+
+void IPO_CGenerator::vHoldWithAlarm() {
     IPO_TContext& c = *m_pCtx;
     if (c.tPath.naNewBlock[kMotionPart] == 1) {
         const int nKind = c.tMot.nBlockKind;
@@ -366,7 +370,7 @@ void IPO_CPositioning::IPO_vBeginBlock() {
         if (bInChannel(c, ax)) m_daDir[ax] = c.tMot.daRemain[ax] < 0.0 ? -1.0 : 1.0;
 }
 
-void IPO_CPositioning::IPO_vSetTimeConstants() {
+void IPO_CPositioning::IPO_vSetTimeConstants(std::size_t nbAmounts) {
     IPO_TContext& c = *m_pCtx;
     for (int a = 0; a < kAxes; ++a)
         if (c.tCfg.naAxisType[a] != IPO_Ctx::kNotInUse)
@@ -377,7 +381,7 @@ void IPO_CPositioning::IPO_vSetTimeConstants() {
         if (a < 0 || a >= kAxes) continue;
         const double T = c.dKind2(kK2RapidTime + a);
         const double v = c.dKind2(kK2RapidRate + a);
-        const double d = std::fabs(dRec(PG_TAutoFIFO::kbAmountA + 8 * n));
+        const double d = std::fabs(dRec(nbAmounts + 8 * n));
         double r = T * (v * c.tCfg.dFeedToDist) / c.tId.nIpoPeriod;
         if (r < 1e-6) r = 1e-6;
         double Tp = T;

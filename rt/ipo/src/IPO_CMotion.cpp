@@ -79,6 +79,9 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pPunch = std::make_unique<IPO_CPunch>(pCtx);
     m_pCylindrical = std::make_unique<IPO_CCylindrical>(pCtx);
     m_pPolar = std::make_unique<IPO_CPolar>(pCtx);
+    m_pThread = std::make_unique<IPO_CThread>(pCtx);
+    m_pRigidTap = std::make_unique<IPO_CRigidTap>(pCtx);
+    m_pTapApproach = std::make_unique<IPO_CTapApproach>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
     // The parameters are in the map before the interpolator starts; the start-up reloads them.
     IPO_vReadRetainLimit();
@@ -114,9 +117,11 @@ IPO_CGenerator* IPO_CPathMotion::pGenerator(int nKind) {
     case PG_BK_MEASURE:
         return m_pMeasure.get();
     case PG_BK_THREAD:
+        return m_pThread.get();
     case PG_BK_RIGID_TAP:
+        return m_pRigidTap.get();
     case PG_BK_RIGID_APPR:
-        return m_pPending.get();
+        return m_pTapApproach.get();
     case PG_BK_PUNCH:
         return m_pPunch.get();
     case PG_BK_CYLINDRICAL:
@@ -138,6 +143,9 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pDwell->IPO_vReset();
     m_pSkip->IPO_vReset();
     m_pMeasure->IPO_vReset();
+    m_pThread->IPO_vReset();
+    m_pRigidTap->IPO_vReset();
+    m_pTapApproach->IPO_vReset();
     m_pPending->IPO_vReset();
     m_pPostStep->IPO_vResetInterrupt();
     m_pPunch->IPO_vReset();

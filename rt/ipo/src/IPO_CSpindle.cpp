@@ -40,6 +40,8 @@ void IPO_CSpindle::vLoadParams() {
         // it turns at speed, so its answers (G66 bits 20, 21) are taken.
         c.tSp.naSpeedCheck[a] = c.tCfg.naUnitMode[a] == 1 || c.tCfg.naUnitMode[a] == 2 ? 1 : 0;
     }
+    const int sp = c.tCfg.nSpindleAxis;
+    c.tSp.nOrientSpeed = bAxisNo(sp) ? MAP_Layout::nTrunc(c.dAxisParam(sp, kApSearchSpeed)) : 0;
     m_bLoaded = true;
 }
 
@@ -189,6 +191,7 @@ void IPO_CSpindle::vOrient(int sp, bool bBit) {
     case kOrSet:
         c.tMot.daCmdPos[sp] = c.tMot.daCmdPos2[sp] = 0.0;
         c.tSp.daOrientOffset[sp] = c.dAxisParam(sp, kApOrientAngle);
+        c.tSp.nSpindleRef = 1;
         m_nOrient = kOrDone;
         break;
     case kOrDone:
@@ -214,6 +217,7 @@ void IPO_CSpindle::vPositioning(int sp, bool bBit) {
         c.pWork->tIpo.naAxisStateWord[sp] = 1;
         c.tMot.daCmdPos[sp] = c.tMot.daCmdPos2[sp] = 0.0;
         c.tSp.daOrientOffset[sp] = 0.0;
+        c.tSp.nSpindleRef = 1;
         m_nPos = kPoOn;
         break;
     case kPoOn:
@@ -292,6 +296,7 @@ void IPO_CSpindle::IPO_vCycle() {
     const int nMode = m_nPos == kPoOn ? kModePositioning : m_nOrient == kOrDone ? kModeOriented : kModeSpeed;
     c.tMot.naSpindleMode[sp] = c.tSp.nSpindleMode = nMode;
     c.tCfg.naSpindleAsAxis[sp] = m_nPos == kPoOn ? 1 : 0;
+    c.tSp.nTapReady = m_nPos == kPoOn ? 1 : 0;
     vSpeedFlags(sp);
     vStatus(sp);
 }

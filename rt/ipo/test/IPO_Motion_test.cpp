@@ -167,7 +167,8 @@ TEST(IpoMotion, BlockStatesFollowTheStopPointFlag) {
     }
 }
 
-TEST(IpoMotion, KindsWithoutMotionFinishAtOnceAndKindsToComeHold) {
+// Kinds 4 and 11 hold here because this channel has no spindle axis.
+TEST(IpoMotion, KindsWithoutMotionFinishAtOnceAndSpindleKindsWithoutASpindleHold) {
     struct Case {
         int nKind;
         bool bFinishes;

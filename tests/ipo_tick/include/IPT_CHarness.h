@@ -33,6 +33,9 @@ public:
     void IPT_vStep(std::uint64_t nCycles = 1);
     std::uint64_t IPT_nCycles() const { return m_nCycles; }
 
+    // The simulated spindle of the echo (no axis until a test names one); its period is the harness's.
+    IPT_TSpindleSim& IPT_rSpindle() { return m_tSpindle; }
+
     MAP_TData& IPT_rSMap() { return *m_pSMap; }
     MAP_TBData& IPT_rBMap() { return *m_pBMap; }
     IPO_TIpBuf& IPT_rIpBuf() { return *m_pIpBuf; }
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<PG_TAFQue> m_pAutoQue, m_pMdiQue;
     std::unique_ptr<IPO_TIpBuf> m_pIpBuf;
     std::unique_ptr<IPO_CModule> m_pModule;
+    IPT_TSpindleSim m_tSpindle;
     std::uint64_t m_nCycles = 0;
     bool m_bAnswerReset = true;
 };

@@ -18,6 +18,24 @@ inline constexpr char kSemaIpo[] = "SemaIPO";
 inline constexpr char kSemaPlc[] = "SemaPLC";
 } // namespace IPT_Tick
 
+// A spindle for the echo: the one axis whose actual values do not simply repeat its command. In speed
+// control (position-control word 1664 at 0) it turns at its speed word (896, turns a minute) in the
+// direction of its direction word (1792) when that is set; in position control (1664 not 0) it follows
+// the increments of its command position. Either way the settable speed error scales what it does
+// (actual = command x (1 + error)). The echo writes its position count (6452, also 8124 and 8636), its
+// actual speed (6584, turns a minute) and, while the grid latch (1024) is 1, the marker (6840 and 7612)
+// once the count has passed a whole turn. No deviation is reported: the drive's own loop is not modelled.
+struct IPT_TSpindleSim {
+    int nAxis = -1;      // the spindle's axis, -1: no spindle (every axis echoes its command)
+    int nPulses = 10000; // encoder pulses a turn
+    int nPeriodMs = 8;   // time between two echoes
+    double dSpeedError = 0.0;
+    double dCount = 0.0;   // position count, kept fractional between the echoes
+    double dSpeed = 0.0;   // actual speed of the last echo
+    double dLastCmd = 0.0; // command position of the last echo (drive counts)
+    bool bMarker = false;  // the marker has been latched since the grid latch went to 1
+};
+
 class IPT_CTickSource {
 public:
     explicit IPT_CTickSource(IPO_TIpBuf* pIpBuf);
@@ -26,6 +44,8 @@ public:
     void IPT_vTick();
     // Only the echo, on any IP_BUF (for in-process stepping without named objects).
     static void IPT_vEcho(IPO_TIpBuf& rIpBuf);
+    // The echo with a simulated spindle (pSpindle may be null).
+    static void IPT_vEcho(IPO_TIpBuf& rIpBuf, IPT_TSpindleSim* pSpindle);
     std::uint64_t IPT_nTicks() const { return m_nTicks; }
 
 private:

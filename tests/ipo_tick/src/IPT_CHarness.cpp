@@ -13,6 +13,7 @@ IPT_CHarness::IPT_CHarness(const TSetup& fnSetup, int nIpoPeriodMs, int nPosPeri
       m_pIpBuf(std::make_unique<IPO_TIpBuf>()) {
     MAP_Layout::rdSys(*m_pSMap, MAP_Layout::kdIpoPeriod) = nIpoPeriodMs;
     MAP_Layout::rdSys(*m_pSMap, MAP_Layout::kdPosPeriod) = nPosPeriodMs;
+    m_tSpindle.nPeriodMs = nIpoPeriodMs;
     if (fnSetup) fnSetup(*m_pSMap, *m_pBMap);
     m_pModule = std::make_unique<IPO_CModule>(0, m_pSMap.get(), m_pBMap.get(), m_pAutoQue.get(),
                                               m_pMdiQue.get(), m_pIpBuf.get(), 0, nullptr);
@@ -22,7 +23,7 @@ IPT_CHarness::~IPT_CHarness() = default;
 
 void IPT_CHarness::IPT_vStep(std::uint64_t nCycles) {
     for (std::uint64_t i = 0; i < nCycles; ++i) {
-        IPT_CTickSource::IPT_vEcho(*m_pIpBuf);
+        IPT_CTickSource::IPT_vEcho(*m_pIpBuf, &m_tSpindle);
         if (m_bAnswerReset)
             for (PG_TAFQue* q : {m_pAutoQue.get(), m_pMdiQue.get()})
                 if (q->ucWriterAbort) q->ucResetSeen = 1;

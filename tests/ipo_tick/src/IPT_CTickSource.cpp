@@ -1,6 +1,7 @@
 #include "IPT_CTickSource.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -11,6 +12,51 @@ template <class T> void vStore(T& target, T v) {
     std::atomic_ref<T>(target).store(v, std::memory_order_relaxed);
 }
 
+std::int32_t nCount(double d) {
+    return d > -2147483648.0 && d < 2147483647.0 ? static_cast<std::int32_t>(d) : 0;
+}
+
+// One period of the simulated spindle (see IPT_TSpindleSim).
+void vSpindle(IPO_TIpBuf& rIpBuf, IPT_TSpindleSim& s) {
+    const int a = s.nAxis;
+    const IPO_TIpoHalf& c = rIpBuf.tIpo;
+    IPO_TPosHalf& p = rIpBuf.tPos;
+    const double dCmd = tLoad(c.daCmdPos[a]);
+    const double dScale = 1.0 + s.dSpeedError;
+    const double dPulses = s.nPulses > 0 ? s.nPulses : 1;
+    const double dPeriod = s.nPeriodMs > 0 ? s.nPeriodMs : 1;
+    const double dPerMinute = 60000.0 / dPeriod; // periods a minute
+    double dMove = 0.0;
+    if (tLoad(c.naAxisStateWord[a]) != 0) {
+        dMove = (dCmd - s.dLastCmd) * dScale;
+        s.dSpeed = dMove / dPulses * dPerMinute;
+    } else {
+        const double dWord = tLoad(c.naCycleWord[a]);
+        const std::int32_t nDir = tLoad(c.naPlcAxisWord[a]);
+        const double dAbs = dWord < 0.0 ? -dWord : dWord;
+        const double dRpm = nDir > 0 ? dAbs : nDir < 0 ? -dAbs : dWord;
+        s.dSpeed = dRpm * dScale;
+        dMove = s.dSpeed * dPulses / dPerMinute;
+    }
+    s.dLastCmd = dCmd;
+    const double dBefore = s.dCount;
+    s.dCount += dMove;
+    if (tLoad(c.naGridLatch[a]) == 1) {
+        if (std::floor(dBefore / dPulses) != std::floor(s.dCount / dPulses) ||
+            std::fmod(s.dCount, dPulses) == 0.0)
+            s.bMarker = s.bMarker || dMove != 0.0;
+    } else {
+        s.bMarker = false;
+    }
+    const std::int32_t n = nCount(std::floor(s.dCount + 1e-9));
+    vStore(p.naActualPos[a], n);
+    vStore(p.naCmdCount[a], n);
+    vStore(p.naCorrectedPos[a], n);
+    vStore(p.daActualSpeed[a], s.dSpeed);
+    vStore(p.naRefMarkDone[a], s.bMarker ? 1 : 0);
+    vStore(p.naMarkerSeen[a], s.bMarker ? 1 : 0);
+}
+
 } // namespace
 
 IPT_CTickSource::IPT_CTickSource(IPO_TIpBuf* pIpBuf)
@@ -18,6 +64,10 @@ IPT_CTickSource::IPT_CTickSource(IPO_TIpBuf* pIpBuf)
       m_oPlc(qv::rt::Semaphore::create(IPT_Tick::kSemaPlc, 0, 1)) {}
 
 void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf) {
+    IPT_vEcho(rIpBuf, nullptr);
+}
+
+void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf, IPT_TSpindleSim* pSpindle) {
     const IPO_TIpoHalf& c = rIpBuf.tIpo;
     IPO_TPosHalf& p = rIpBuf.tPos;
     vStore(p.dVersion, IPO_IpBuf::kPosVersion);
@@ -31,14 +81,16 @@ void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf) {
         vStore(p.naServoReady[a], nOn);
         // The stand-in's drives are powered from the start: they report ready whether enabled or not.
         vStore(p.naDriveReady[a], 1);
-        const double dCmd = tLoad(c.daCmdPos[a]);
-        const std::int32_t nCount =
-            dCmd > -2147483648.0 && dCmd < 2147483647.0 ? static_cast<std::int32_t>(dCmd) : 0;
-        vStore(p.naActualPos[a], nCount);
-        vStore(p.naCmdCount[a], nCount);
-        vStore(p.naCorrectedPos[a], nCount);
         vStore(p.naDeviation[a], 0);
         vStore(p.naAxisStatus[a], 0);
+        if (pSpindle != nullptr && a == pSpindle->nAxis) {
+            vSpindle(rIpBuf, *pSpindle);
+            continue;
+        }
+        const std::int32_t n = nCount(tLoad(c.daCmdPos[a]));
+        vStore(p.naActualPos[a], n);
+        vStore(p.naCmdCount[a], n);
+        vStore(p.naCorrectedPos[a], n);
     }
 }
 
