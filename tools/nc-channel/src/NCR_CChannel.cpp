@@ -275,9 +275,10 @@ void NCR_CChannel::NCR_vWakeReader(TDoorbell& bell) {
 
 void NCR_CChannel::NCR_vOnCommit(void* context) {
     TDoorbell& bell = *static_cast<TDoorbell*>(context);
-    // The record's write index is out before the reader's word is looked at; the reader says it sleeps
-    // before it looks at the index again: one of the two sees the other.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // No fence between the record's write index and this look (it would cost the writer the drain of the
+    // whole record's stores, every record): a reader that began to sleep just now is seen at the next
+    // commit. Only the last records before the writer goes quiet can be left for the reader's own time
+    // bound; a writer that waits for the reader wakes it through its poll, with a fence.
     const int wants = bell.nReaderWants.load(std::memory_order_relaxed);
     if (wants == 0 || ringFill(*bell.pRing) < wants) return;
     NCR_vWakeReader(bell);
