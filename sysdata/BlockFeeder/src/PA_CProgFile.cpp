@@ -40,37 +40,45 @@ bool PA_CProgFile::PA_bSeek(long position) {
     return true;
 }
 
-int PA_CProgFile::PA_nGetChar() {
-    if (m_lBufferNext == m_lBufferFill) {
-        if (m_bError) return -2;
-        ssize_t n;
-        do {
-            n = ::read(m_nFd, m_pBuffer.get(), static_cast<std::size_t>(kBufferSize));
-        } while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            m_bError = true;
-            return -2;
-        }
-        if (n == 0) return -1;
-        m_lBufferStart += m_lBufferFill;
-        m_lBufferFill = static_cast<long>(n);
-        m_lBufferNext = 0;
+int PA_CProgFile::PA_nFill() {
+    if (m_bError) return -2;
+    ssize_t n;
+    do {
+        n = ::read(m_nFd, m_pBuffer.get(), static_cast<std::size_t>(kBufferSize));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        m_bError = true;
+        return -2;
     }
-    return static_cast<unsigned char>(m_pBuffer[static_cast<std::size_t>(m_lBufferNext++)]);
+    if (n == 0) return -1;
+    m_lBufferStart += m_lBufferFill;
+    m_lBufferFill = static_cast<long>(n);
+    m_lBufferNext = 0;
+    return 0;
 }
 
 int PA_CProgFile::PA_nReadLine(char* text, bool& atEnd) {
     int length = 0;
     atEnd = false;
     while (length < PA_kMaxLineLength) {
-        const int c = PA_nGetChar();
-        if (c == -2) return -1;
-        if (c == -1) {
-            atEnd = true;
-            break;
+        if (m_lBufferNext == m_lBufferFill) {
+            const int filled = PA_nFill();
+            if (filled == -2) return -1;
+            if (filled == -1) {
+                atEnd = true;
+                break;
+            }
         }
-        text[length++] = static_cast<char>(c);
-        if (c == '\n') break;
+        // Up to the line end, as far as the buffer and the record's limit reach.
+        const char* from = m_pBuffer.get() + m_lBufferNext;
+        const long room = static_cast<long>(PA_kMaxLineLength - length);
+        const long take = m_lBufferFill - m_lBufferNext < room ? m_lBufferFill - m_lBufferNext : room;
+        const void* end = std::memchr(from, '\n', static_cast<std::size_t>(take));
+        const long n = end ? static_cast<const char*>(end) - from + 1 : take;
+        std::memcpy(text + length, from, static_cast<std::size_t>(n));
+        length += static_cast<int>(n);
+        m_lBufferNext += n;
+        if (end) break;
     }
     text[length] = '\0';
     return length;

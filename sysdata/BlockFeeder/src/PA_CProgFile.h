@@ -43,8 +43,8 @@ private:
     // number of bytes taken; -1 on a read error. atEnd is set when the file ended before a line end.
     int PA_nReadLine(char* text, bool& atEnd);
 
-    // The next character, or -1 at the end of the file, -2 on a read error.
-    int PA_nGetChar();
+    // Reads the next piece of the file into the buffer: 0, or -1 at the end of the file, -2 on a read error.
+    int PA_nFill();
 
     // Bytes read from the file at once: a chunk of 50 lines at most 302 bytes long fits, so that the
     // re-read of a chunk's last records (a seek back) is served from memory.
