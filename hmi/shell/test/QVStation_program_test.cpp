@@ -32,17 +32,6 @@ extern char** environ;
 
 using namespace shelltest;
 
-#if defined(__SANITIZE_THREAD__)
-#define QV_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QV_THREAD_SANITIZER 1
-#endif
-#endif
-#ifndef QV_THREAD_SANITIZER
-#define QV_THREAD_SANITIZER 0
-#endif
-
 namespace {
 
 constexpr auto kLook = std::chrono::milliseconds(100);
@@ -282,12 +271,6 @@ TEST_F(ShellRun, AMachineWithoutABoardRunsAProgramAtThePanel) {
 // DNC operation through the shell: the mode selector at DNC, cycle start, and the program comes over the
 // serial line, whose far end is the test on a pseudo-terminal that the root's port setting names COM1.
 TEST_F(ShellRun, TheDefaultMachineRunsAProgramFromTheSerialLineInDncOperation) {
-#if QV_THREAD_SANITIZER
-    // In DNC operation the real-time interpreter meets a reset while its dialect is still being wired (its
-    // worker starts in the base's constructor), which ThreadSanitizer stops the process for; the feeder's
-    // and the serial engine's threads are covered by their own tests under ThreadSanitizer.
-    GTEST_SKIP() << "the real-time interpreter's start-up race ends the process under ThreadSanitizer";
-#endif
     for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
         fs::create_symlink(install + p, root + p);
     rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");

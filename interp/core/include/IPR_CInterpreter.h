@@ -87,6 +87,13 @@ public:
     // Stops the worker thread and waits for it to end. Idempotent; after it the parts may be deleted.
     void IPR_vStop();
 
+    // Holds back every worker thread of this process that has not begun its work yet (true), or lets them
+    // begin (false). A host that builds several interpreters of one path holds the workers while it builds
+    // them: a constructor's reset writes the path's modal state in the backup map, which a worker already
+    // running would write at its own first reset at the same time. A worker held still leaves at once when
+    // it is stopped.
+    static void IPR_vHoldWorkers(bool hold);
+
     // Host requests: single stores that the worker polls.
     void IPR_vSetCycStart();
     void IPR_vSetReset();
@@ -250,7 +257,8 @@ private:
     std::mutex m_ListLock;
     char m_cChannelAsGiven = 0;
     std::unique_ptr<IPR_CTextRequest> m_pRequest;
-    std::atomic<bool> m_bAttached{false}; // IPR_vSetConsistClass has run
+    std::atomic<bool> m_bAttached{false};    // IPR_vSetConsistClass has run
+    static std::atomic<bool> s_bHoldWorkers; // IPR_vHoldWorkers
     std::atomic<int> m_nStartCount{0};
     qv::rt::Thread m_Thread;
 };

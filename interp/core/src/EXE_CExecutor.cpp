@@ -2,6 +2,7 @@
 // suspension of radius compensation.
 #include "EXE_CExecutor.h"
 #include "ERR_TErrorCodes.h"
+#include "MapAtomic.h"
 
 #include "ERR_CIPR.h"
 #include "EXE_Util.h"
@@ -99,13 +100,16 @@ unsigned char EXE_CExecutor::EXE_bError(unsigned char number) {
 // ---------------------------------------------------------------------------------------------------------
 // Modal tables
 
+// The path's modal slots of the backup map are shared by the path's AUTO and MDI channels, whose workers
+// both reset at a reset of the path: they are written and read as whole values (each channel writes the
+// same defaults of the machine data).
 void EXE_CExecutor::EXE_vInitTableModal(unsigned char keep) {
     m_ucMotionGroup = 1;
     for (int g = 0; g < EXE_kGroups; ++g) {
         const unsigned char kind =
             m_tpGroup ? m_tpGroup[g].ucKind : static_cast<unsigned char>(EXE_GK_UNUSED);
         if (kind == EXE_GK_UNUSED)
-            EXE_rBak(kBakModal + g) = -1.0;
+            MAP_Atomic::vStore(EXE_rBak(kBakModal + g), -1.0);
         else if (kind == EXE_GK_ALWAYS)
             EXE_vSetDefaultGroup(static_cast<unsigned char>(g));
         else if (kind == EXE_GK_SETUP && (m_ucGraphics || keep == 0))
@@ -118,11 +122,11 @@ void EXE_CExecutor::EXE_vSetDefaultGroup(unsigned char group) {
     const EXE_TModalGroupEntry& e = m_tpGroup[group];
     double& slot = EXE_rBak(kBakModal + group);
     if (e.ucParam != 1) {
-        slot = group == EXE_GM_WORK_COORD ? 0.0 : e.dDftValue;
+        MAP_Atomic::vStore(slot, group == EXE_GM_WORK_COORD ? 0.0 : e.dDftValue);
         return;
     }
     auto pick = [&](int param, unsigned short on, unsigned short off) {
-        slot = EXE_dFindGCode(EXE_bParamOn(param) ? on : off);
+        MAP_Atomic::vStore(slot, EXE_dFindGCode(EXE_bParamOn(param) ? on : off));
     };
     switch (group) {
     case EXE_GM_MOTION:
@@ -148,11 +152,12 @@ void EXE_CExecutor::EXE_vSetDefaultGroup(unsigned char group) {
         // A value that is no integer (NaN, out of range) is "any other value": the group stays as it was.
         if (!EXE_bMapInt(EXE_dParam(kParamFirstPlane), plane)) return;
         if (plane == 0)
-            slot = EXE_dFindGCode(EXE_tTraits().bTurning ? EXE_MC_PLANE_ZX : EXE_MC_PLANE_XY);
+            MAP_Atomic::vStore(slot,
+                               EXE_dFindGCode(EXE_tTraits().bTurning ? EXE_MC_PLANE_ZX : EXE_MC_PLANE_XY));
         else if (plane == 1)
-            slot = EXE_dFindGCode(EXE_MC_PLANE_ZX);
+            MAP_Atomic::vStore(slot, EXE_dFindGCode(EXE_MC_PLANE_ZX));
         else if (plane == 2)
-            slot = EXE_dFindGCode(EXE_MC_PLANE_YZ);
+            MAP_Atomic::vStore(slot, EXE_dFindGCode(EXE_MC_PLANE_YZ));
         break;
     }
     default:
@@ -170,7 +175,7 @@ void EXE_CExecutor::EXE_vInitMapModal() {
     m_nStitch = 0;
     std::memset(m_taRemember, 0, sizeof m_taRemember);
     for (int g = 0; g < EXE_kGroups; ++g) {
-        double v = EXE_rBak(kBakModal + g);
+        double v = MAP_Atomic::dLoad(EXE_rBak(kBakModal + g));
         // The plane group always names a plane: a value below G17 (the -1.0 of a dialect without plane
         // codes, or anything unreadable) loads as the family's plane.
         if (g == EXE_GM_PLANE && !(v >= 17.0)) v = EXE_tTraits().bTurning ? 19.0 : 17.0;

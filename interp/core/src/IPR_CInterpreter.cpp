@@ -91,6 +91,13 @@ IPR_CInterpreter::IPR_CInterpreter(MAP_TData* map, MAP_TBData* backupMap, PA_TPD
     IPR_vSetSys(nVersion2(m_ucPath), kVersion);
 }
 
+std::atomic<bool> IPR_CInterpreter::s_bHoldWorkers{false};
+
+void IPR_CInterpreter::IPR_vHoldWorkers(bool hold) {
+    // Release order: what the host wrote while it built the interpreters is seen by the workers it lets go.
+    s_bHoldWorkers.store(hold, std::memory_order_release);
+}
+
 IPR_CInterpreter::~IPR_CInterpreter() {
     IPR_vStop();
     std::lock_guard<std::mutex> lock(m_ListLock);

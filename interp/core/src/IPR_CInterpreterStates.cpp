@@ -40,8 +40,9 @@ bool IPR_bSameName(const char* a, const char* b, std::size_t cap) {
 
 void IPR_CInterpreter::IPR_vMainProcess() {
     if (m_ucGraphics) IPR_vSetNormalPriority();
-    // The parts are built after the thread has started: nothing is touched before they are attached.
-    while (!m_bAttached.load(std::memory_order_acquire)) {
+    // The parts are built after the thread has started: nothing is touched before they are attached, nor
+    // while the host holds the workers back (it is still building another interpreter of the path).
+    while (!m_bAttached.load(std::memory_order_acquire) || s_bHoldWorkers.load(std::memory_order_acquire)) {
         if (IPR_bQuit() || IPR_bStopByte()) {
             // The request side is the host's to replace until the parts come: it is left alone.
             m_bStopped.store(true, std::memory_order_release);

@@ -83,12 +83,18 @@ LEX_TLexToken* LEX_CLex::LEX_pNewToken(unsigned char kind, std::size_t offset, c
         from.ucNext = idx;
     }
     LEX_TLexToken& t = m_tpTokens[idx];
-    std::memset(&t, 0, sizeof t);
+    // A cleared token with its two defaults, copied in whole: clearing by memset takes a string store
+    // (rep stos), whose start-up costs more than the copy of these 136 bytes.
+    static constexpr LEX_TLexToken kBlank = [] {
+        LEX_TLexToken b{};
+        b.nMul = 1;
+        b.nVarNo = -1;
+        return b;
+    }();
+    std::memcpy(&t, &kBlank, sizeof t);
     t.ucKind = kind;
     t.cMsgKind = msgKind;
     t.lPos = static_cast<std::int32_t>(m_lPos + static_cast<long>(offset));
-    t.nMul = 1;
-    t.nVarNo = -1;
     m_ucTokenCnt = idx;
     return &t;
 }
@@ -319,8 +325,11 @@ unsigned char LEX_CLex::LEX_bText(const char* text, std::size_t& i, unsigned cha
 unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsigned long line, long position,
                                         std::size_t textCapacity) {
     // Block start.
-    std::memset(m_szErrorText, 0, sizeof m_szErrorText);
-    if (errorText) std::strncpy(m_szErrorText, errorText, sizeof m_szErrorText - 1);
+    // The block's text for an alarm, as a string: the error reporter reads it up to its terminator, so
+    // the rest of the field is not cleared for every block.
+    const std::size_t errorLength = errorText ? strnlen(errorText, sizeof m_szErrorText - 1) : 0;
+    if (errorLength) std::memcpy(m_szErrorText, errorText, errorLength);
+    m_szErrorText[errorLength] = '\0';
     m_ulLine = static_cast<std::uint32_t>(line);
     m_lPos = position;
     m_sBracketDepth = 0;

@@ -106,8 +106,11 @@ unsigned char YCC_CYacc::YCC_bTrieStmt(LEX_TLexToken* tokens, unsigned char firs
 }
 
 unsigned char YCC_CYacc::YCC_bYaccProcess(LEX_TLexToken* tokens, const char* errorText, unsigned long line) {
-    std::memset(m_szErrorText, 0, sizeof m_szErrorText);
-    if (errorText) std::strncpy(m_szErrorText, errorText, sizeof m_szErrorText - 1);
+    // The block's text for an alarm, as a string: the error reporter reads it up to its terminator, so
+    // the rest of the field is not cleared for every block.
+    const std::size_t errorLength = errorText ? strnlen(errorText, sizeof m_szErrorText - 1) : 0;
+    if (errorLength) std::memcpy(m_szErrorText, errorText, errorLength);
+    m_szErrorText[errorLength] = '\0';
     m_ulLine = static_cast<std::uint32_t>(line);
     m_usCount = 0;
     if (!tokens) return 1;

@@ -223,6 +223,37 @@ TEST(IPR_CInterpreter, TwoChannelsOfOneFamilyHaveIndependentParts) {
     removeNames(0, IPR_CH_MDI);
 }
 
+// A host that builds the AUTO and the MDI interpreter of a path holds the workers back until both are
+// built: a held worker, parts attached, does nothing (no heartbeat, a cycle start waits), is let go as the
+// host says, and still ends at once when it is stopped while held.
+TEST(IPR_CInterpreter, HeldWorkersBeginOnlyWhenTheHostLetsThemGo) {
+    Channel ch;
+    ch.startFeeder();
+    ch.startReader();
+    ch.program("MAIN", linearProgram(3));
+    IPR_CInterpreter::IPR_vHoldWorkers(true);
+    IPR_CInterpreter& ipr = ch.build();
+    auto mdiRing = zeroed<PG_TAFQue>();
+    auto mdiData = zeroed<PA_TPData>();
+    auto mdi = std::make_unique<QM10_CInterpreter>(ch.map.get(), ch.bmap.get(), mdiData.get(), mdiRing.get(),
+                                                   IPR_CH_MDI, 0);
+    const int starts = ipr.IPR_nGetStartCount();
+    ipr.IPR_vSetCycStart();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(ipr.IPR_nGetHeartbeat(), 1);
+    EXPECT_EQ(mdi->IPR_nGetHeartbeat(), 1);
+    EXPECT_EQ(ipr.IPR_nGetStartCount(), starts);
+    mdi.reset(); // stopped while held
+    IPR_CInterpreter::IPR_vHoldWorkers(false);
+    EXPECT_TRUE(eventually([&] {
+        const int state = ipr.IPR_nGetState();
+        return ipr.IPR_nGetStartCount() != starts && (state == IPR_IDLE || state == IPR_ALARM);
+    }));
+    EXPECT_EQ(ipr.IPR_nGetState(), IPR_IDLE);
+    EXPECT_GE(ch.records.load(), 3) << "the three lines";
+    removeNames(0, IPR_CH_MDI);
+}
+
 // The worker thread starts before the parts exist: a base that never gets them must neither touch the
 // map (no heartbeat) nor hang its destruction.
 TEST(IPR_CInterpreter, ThreadWaitsForThePartsAndStopsWithoutThem) {

@@ -79,6 +79,8 @@ public:
 
     // Sleep used by every wait of the writer (1 ms polls); tests install their own.
     using TSleepFn = void (*)(void* context, unsigned ms);
+    // Told of every record committed to the ring (after its write index has moved on).
+    using TCommitFn = void (*)(void* context);
 
     PG_CPathGen(MAP_TData* map, MAP_TBData* backupMap, MCR_CMcrMnger* mcr, EXE_CExecutor* executor,
                 unsigned char graphics, unsigned char dialect, PG_TAFQue* ring, int* resetFlag,
@@ -273,6 +275,11 @@ public:
     // The record at the write index (the one being built).
     PG_TAutoFIFO* PG_tpGetCurRecord() const;
     void PG_vSetSleep(TSleepFn fn, void* context);
+    // A host that reads the ring itself and sleeps while it holds little is woken through this; the
+    // interpolator looks at the ring once a cycle and sets none (null: nothing is called).
+    void PG_vSetCommitHook(TCommitFn fn, void* context);
+    // The channel's macro variables (their waits sleep through a hook of their own).
+    MCR_CMcrMnger* PG_pGetMcr() const { return m_pMcr; }
 
     // ---- block address data (selector next: 0 current block, nonzero look-ahead block) ----
     void PG_vGetGData(unsigned char n, unsigned char& type, double& value, char next) const;
@@ -1010,6 +1017,8 @@ protected:
     unsigned char m_ucPosSynced = 0;
     TSleepFn m_pSleep = nullptr;
     void* m_pSleepCtx = nullptr;
+    TCommitFn m_pCommit = nullptr;
+    void* m_pCommitCtx = nullptr;
 
     // ---- per-block flags ----
     unsigned char m_ucRecWritten = 0;

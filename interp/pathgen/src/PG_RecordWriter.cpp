@@ -62,6 +62,11 @@ void PG_CPathGen::PG_vSetSleep(TSleepFn fn, void* context) {
     m_pSleepCtx = fn ? context : nullptr;
 }
 
+void PG_CPathGen::PG_vSetCommitHook(TCommitFn fn, void* context) {
+    m_pCommit = fn;
+    m_pCommitCtx = fn ? context : nullptr;
+}
+
 bool PG_CPathGen::PG_bSleepPoll() {
     if (m_pSleep)
         m_pSleep(m_pSleepCtx, 1);
@@ -334,6 +339,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         rec->naBlockWord[0] = m_naBlockWord[0]; // the end of input goes with the auxiliary record after it
         m_nPrevRecIdx = R::nLoad(m_pRing->nWriteIdx);
         R::vStore(m_pRing->nWriteIdx, R::nNext(R::nValid(m_nPrevRecIdx)));
+        if (m_pCommit) m_pCommit(m_pCommitCtx);
         m_ucRecStarted = 0;
         m_ucRecWritten = 1;
         PG_vGenInit(0);
@@ -379,6 +385,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     const std::int32_t idx = R::nValid(R::nLoad(m_pRing->nWriteIdx));
     m_nPrevRecIdx = idx;
     R::vStore(m_pRing->nWriteIdx, R::nNext(idx));
+    if (m_pCommit) m_pCommit(m_pCommitCtx);
     m_ucRecStarted = 0;
 
     // 11. M codes that wait for the end of motion.

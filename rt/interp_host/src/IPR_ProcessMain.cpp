@@ -108,9 +108,12 @@ int IPR_nProcessMain() {
     }
 
     // 4. and 5. The AUTO, then the MDI interpreter. An object that cannot be made fails the start as a
-    // missing block does; one already built stops its worker as it goes.
+    // missing block does; one already built stops its worker as it goes. Both write the path's modal state
+    // in the backup map as they are built: neither worker begins before both are (the AUTO worker's first
+    // reset writes the same slots).
     std::unique_ptr<IPR_CInterpreter> autoInterp;
     std::unique_ptr<IPR_CInterpreter> mdiInterp;
+    IPR_CInterpreter::IPR_vHoldWorkers(true);
     try {
         autoInterp = std::make_unique<QV_RT_INTERPRETER>(smap, bmap.get(), autoData->as<PA_TPData>(),
                                                          autoRing->as<PG_TAFQue>(), IPR_CH_AUTO, kPath);
@@ -118,9 +121,11 @@ int IPR_nProcessMain() {
                                                         mdiRing->as<PG_TAFQue>(), IPR_CH_MDI, kPath);
     } catch (const std::bad_alloc&) {
         autoInterp.reset();
+        IPR_CInterpreter::IPR_vHoldWorkers(false);
         frame.failSetup();
         return kExitSetupFailed;
     }
+    IPR_CInterpreter::IPR_vHoldWorkers(false);
 
     // 6. and 7.
     frame.setReady(kReadyRunning);

@@ -1,51 +1,95 @@
 #include "PA_CProgFile.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "PA_TPData.h"
 
 bool PA_CProgFile::PA_bOpen(const char* path) {
     PA_vClose();
-    m_pFile = std::fopen(path, "rb");
-    return m_pFile != nullptr;
+    do {
+        m_nFd = ::open(path, O_RDONLY | O_CLOEXEC);
+    } while (m_nFd < 0 && errno == EINTR);
+    if (m_nFd < 0) return false;
+    if (!m_pBuffer) m_pBuffer = std::make_unique<char[]>(kBufferSize);
+    m_lBufferStart = m_lBufferFill = m_lBufferNext = 0;
+    m_bError = false;
+    return true;
 }
 
 void PA_CProgFile::PA_vClose() {
-    if (m_pFile) {
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
+    if (m_nFd >= 0) {
+        ::close(m_nFd);
+        m_nFd = -1;
     }
 }
 
 bool PA_CProgFile::PA_bSeek(long position) {
-    if (!m_pFile || position < 0) return false;
-    return std::fseek(m_pFile, position, SEEK_SET) == 0;
+    if (m_nFd < 0 || position < 0) return false;
+    m_bError = false;
+    if (position >= m_lBufferStart && position <= m_lBufferStart + m_lBufferFill) {
+        m_lBufferNext = position - m_lBufferStart;
+        return true;
+    }
+    if (::lseek(m_nFd, static_cast<off_t>(position), SEEK_SET) < 0) return false;
+    m_lBufferStart = position;
+    m_lBufferFill = m_lBufferNext = 0;
+    return true;
+}
+
+int PA_CProgFile::PA_nFill() {
+    if (m_bError) return -2;
+    ssize_t n;
+    do {
+        n = ::read(m_nFd, m_pBuffer.get(), static_cast<std::size_t>(kBufferSize));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        m_bError = true;
+        return -2;
+    }
+    if (n == 0) return -1;
+    m_lBufferStart += m_lBufferFill;
+    m_lBufferFill = static_cast<long>(n);
+    m_lBufferNext = 0;
+    return 0;
 }
 
 int PA_CProgFile::PA_nReadLine(char* text, bool& atEnd) {
     int length = 0;
     atEnd = false;
     while (length < PA_kMaxLineLength) {
-        // The feeder's thread alone reads this file: the stream's own lock is not needed per character.
-        const int c = getc_unlocked(m_pFile);
-        if (c == EOF) {
-            if (std::ferror(m_pFile)) return -1;
-            atEnd = true;
-            break;
+        if (m_lBufferNext == m_lBufferFill) {
+            const int filled = PA_nFill();
+            if (filled == -2) return -1;
+            if (filled == -1) {
+                atEnd = true;
+                break;
+            }
         }
-        text[length++] = static_cast<char>(c);
-        if (c == '\n') break;
+        // Up to the line end, as far as the buffer and the record's limit reach.
+        const char* from = m_pBuffer.get() + m_lBufferNext;
+        const long room = static_cast<long>(PA_kMaxLineLength - length);
+        const long take = m_lBufferFill - m_lBufferNext < room ? m_lBufferFill - m_lBufferNext : room;
+        const void* end = std::memchr(from, '\n', static_cast<std::size_t>(take));
+        const long n = end ? static_cast<const char*>(end) - from + 1 : take;
+        std::memcpy(text + length, from, static_cast<std::size_t>(n));
+        length += static_cast<int>(n);
+        m_lBufferNext += n;
+        if (end) break;
     }
     text[length] = '\0';
     return length;
 }
 
 PA_TChunkEnd PA_CProgFile::PA_nReadChunk(PA_TPData& data, PA_TClean clean, const std::atomic<bool>& exit) {
-    if (!m_pFile) return PA_TChunkEnd::ReadError;
+    if (m_nFd < 0) return PA_TChunkEnd::ReadError;
     int k = 0;
     int lineCounter = 0;
-    // Where each line starts: asked of the stream once, then counted on by the lengths read.
-    long position = std::ftell(m_pFile);
+    // Where each line starts: the position of the next byte, then counted on by the lengths read.
+    long position = m_lBufferStart + m_lBufferNext;
     int lastLength = 0;
     while (k < PA_kBlockCount) {
         if (exit.load(std::memory_order_relaxed)) return PA_TChunkEnd::Exited;

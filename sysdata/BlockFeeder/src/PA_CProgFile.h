@@ -2,7 +2,7 @@
 #pragma once
 
 #include <atomic>
-#include <cstdio>
+#include <memory>
 
 #include "PA_LineClean.h"
 
@@ -27,8 +27,9 @@ public:
     // Opens the file for reading ("rb"), closing any open one first.
     bool PA_bOpen(const char* path);
     void PA_vClose();
-    bool PA_bIsOpen() const { return m_pFile != nullptr; }
-    // Seeks to a byte offset from the start; false for a negative offset or when the host refuses.
+    bool PA_bIsOpen() const { return m_nFd >= 0; }
+    // Seeks to a byte offset from the start; false for a negative offset or when the host refuses. A
+    // position inside what was last read from the file is taken from there, without asking the host.
     bool PA_bSeek(long position);
 
     // Reads up to 50 records from the current position into the buffer, numbered from the request line:
@@ -42,5 +43,17 @@ private:
     // number of bytes taken; -1 on a read error. atEnd is set when the file ended before a line end.
     int PA_nReadLine(char* text, bool& atEnd);
 
-    std::FILE* m_pFile = nullptr;
+    // Reads the next piece of the file into the buffer: 0, or -1 at the end of the file, -2 on a read error.
+    int PA_nFill();
+
+    // Bytes read from the file at once: a chunk of 50 lines at most 302 bytes long fits, so that the
+    // re-read of a chunk's last records (a seek back) is served from memory.
+    static constexpr long kBufferSize = 65536;
+
+    int m_nFd = -1;
+    std::unique_ptr<char[]> m_pBuffer;
+    long m_lBufferStart = 0; // file offset of the buffer's first byte
+    long m_lBufferFill = 0;  // bytes in the buffer
+    long m_lBufferNext = 0;  // next byte of the buffer to hand out
+    bool m_bError = false;   // a read failed: every later read fails until the next seek
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -192,6 +193,42 @@ TEST(PA_CPAccessFile, RepositionSeeksAndNumbersFromTheRequestLine) {
     EXPECT_EQ(rig.records()[0], (TRecord{"N7 G01 X7", position7, 7, 0}));
     EXPECT_EQ(rig.records()[3].line, 10);
     EXPECT_EQ(rig.records()[3].last, 1);
+}
+
+// The feeder reads the file ahead in large pieces: a seek back into what it read, far back before it,
+// forward past it and beyond the end of the file all deliver the lines that stand there, with the
+// positions of the text.
+TEST(PA_CPAccessFile, SeeksAnywhereInALargeFileDeliverTheLinesThatStandThere) {
+    FeederRig rig;
+    const std::string text = numberedLines(1, 12000); // some 200 kB
+    rig.writeFile("NC/BIG.nc", text);
+    std::vector<int> starts = {0, 0}; // starts[n]: offset of line n
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        starts.push_back(static_cast<int>(at + 1));
+    auto lineStart = [&](int line) { return starts[static_cast<std::size_t>(line)]; };
+    ASSERT_TRUE(rig.ask(PA_REQ_OPEN, "BIG"));
+    ASSERT_TRUE(rig.ask(PA_REQ_NEXT, nullptr, 51));
+    struct TCase {
+        int line;
+        const char* what;
+    };
+    for (const TCase& c : {TCase{96, "the last records again"}, TCase{11000, "forward past what was read"},
+                           TCase{5, "back before it"}, TCase{11990, "near the end"}, TCase{3000, "back"}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(rig.ask(PA_REQ_SEEK, nullptr, c.line, lineStart(c.line)));
+        ASSERT_EQ(rig.reply(), PA_REP_BLOCKS);
+        const int count = rig.count();
+        ASSERT_EQ(count, std::min(50, 12001 - c.line));
+        for (int k = 0; k < count; ++k) {
+            const int n = c.line + k;
+            EXPECT_EQ(rig.records()[static_cast<std::size_t>(k)],
+                      (TRecord{"N" + std::to_string(n) + " G01 X" + std::to_string(n), lineStart(n), n,
+                               n == 12000 ? 1 : 0}));
+        }
+    }
+    ASSERT_TRUE(rig.ask(PA_REQ_SEEK, nullptr, 12001, static_cast<int>(text.size()) + 100));
+    EXPECT_EQ(rig.reply(), PA_REP_END);
+    EXPECT_EQ(rig.alarmWord(kbAlarmFile), 0u);
 }
 
 TEST(PA_CPAccessFile, FiftyLinesFillAChunkAndTheNextRequestIsTheEnd) {

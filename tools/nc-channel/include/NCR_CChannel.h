@@ -4,6 +4,7 @@
 // that drains the ring and answers the end-of-motion handshake as the interpolator does.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -70,6 +71,22 @@ private:
     // interpreter's last error, -1 none).
     std::vector<unsigned char> NCR_vRaisedAlarms(int lastError) const;
 
+    // How the reader and the interpreter's writer wake each other: each sleeps on a word of its own (a
+    // futex) only when it has nothing to do, and is woken only when it said it sleeps, so that neither
+    // makes a system call while both are busy.
+    struct TDoorbell {
+        std::atomic<std::uint32_t> ulReaderWord{0}; // bumped by every wake of the reader
+        std::atomic<int> nReaderWants{0};           // records the sleeping reader waits for, 0 awake
+        std::atomic<std::uint32_t> ulWriterWord{0}; // bumped by every wake of the writer
+        std::atomic<bool> bWriterWaits{false};      // the writer sleeps in one of its polls
+        PG_TAFQue* pRing = nullptr;
+    };
+    static void NCR_vOnCommit(void* bell);
+    static void NCR_vWriterSleep(void* bell, unsigned ms);
+    static void NCR_vWakeReader(TDoorbell& bell);
+    void NCR_vWakeWriter();
+    void NCR_vAwaitRecords();
+
     std::unique_ptr<MAP_TData> m_pMap;
     std::unique_ptr<MAP_TBData> m_pBMap;
     std::unique_ptr<PA_TPData> m_pData;
@@ -79,6 +96,7 @@ private:
     std::unique_ptr<IPR_CInterpreter> m_pInterp;
     std::vector<int> m_vAxisOfSlot; // machine axis of each axis slot of path 0, -1 none
     std::string m_sTempRoot;
+    TDoorbell m_Bell;
 };
 
 // The root of the installation a tool in <root>tools/ belongs to: $QV_ROOT, else the tool's folder's

@@ -3,17 +3,20 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include <sys/prctl.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "CAL_CCalc.h"
 #include "ERR_CIPR.h"
 #include "IPR_CInterpreter.h"
 #include "MAP_CMapMnger.h"
+#include "MCR_CMcrMnger.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "NCR_Families.h"
@@ -34,18 +37,16 @@ constexpr char kChannel = IPR_CH_AUTO;
 constexpr const char* kDefaultMap = "System/QVMill.q2p";
 constexpr int kBlockSkipWord = 6; // G word of the path's signal block with the block-skip switches
 constexpr int kRefDoneWord = 17;  // F word of the path: reference return done, one bit per axis slot
-// The reader's naps at an empty ring. A writer that finds the ring full waits a whole millisecond, so the
-// reader must come back before 100 records are written; the first nap is short enough for a writer that
-// commits a record every microsecond. Each look then adapts the nap to what the last one found: a ring
-// found more than three-quarters full halves it, one found less than a quarter full lengthens it by half,
-// so that a look takes some half a ring and the reader wakes no more often than that needs.
-constexpr long kNapStartUs = 50;
-constexpr long kNapMinUs = 5;
-constexpr long kNapMaxUs = 400;
-constexpr long kNapFullRecords = 75;  // records found at one look: the nap was too long
-constexpr long kNapEmptyRecords = 25; // records found at one look: the nap may be longer
-constexpr int kQuietPolls = 200; // naps without a record (~10 ms and more) before the reader polls per ms
-constexpr int kLastAlarm = 89;   // the highest error number with a bit of its own; above, one catch-all bit
+// The reader sleeps until the ring holds this many records (of its 100), or until the writer waits for
+// it: one wake takes a batch, while the writer still has room to run on.
+constexpr int kWakeRecords = 64;
+// Bound of one sleep of the reader: what ends a run (the channel idle again) wakes nobody, and a writer
+// that has gone quiet leaves its last records for at most as long.
+constexpr long kReaderSleepUs = 1000;
+// The reader tells a waiting writer of the room it made after this many records, not only once it has
+// emptied the ring.
+constexpr long kWriterWakeRecords = 16;
+constexpr int kLastAlarm = 89; // the highest error number with a bit of its own; above, one catch-all bit
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -58,6 +59,21 @@ double load(const double& d) {
 }
 void store(double& d, double v) {
     std::atomic_ref<double>(d).store(v, std::memory_order_release);
+}
+
+// Sleeps while word still holds seen, at most us microseconds (a wake, a change or the time ends it).
+void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, long us) {
+    const timespec ts{us / 1'000'000, (us % 1'000'000) * 1000};
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, &ts, nullptr, 0);
+}
+
+void futexWake(std::atomic<std::uint32_t>& word) {
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+int ringFill(const PG_TAFQue& ring) {
+    return PG_RingIndex::nFill(PG_RingIndex::nValid(PG_RingIndex::nLoad(ring.nWriteIdx)),
+                               PG_RingIndex::nValid(PG_RingIndex::nLoad(ring.nReadIdx)));
 }
 
 // Restores an environment variable as it was.
@@ -238,14 +254,64 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
         return false;
     }
     m_pInterp = family->pMake(m_pMap.get(), m_pBMap.get(), m_pData.get(), m_pRing.get(), kChannel, kPath);
-    // This reader drains the ring within one of its naps, not once an interpolator cycle: a writer that
-    // finds the ring full looks again after as long, instead of idling the millisecond it waits for the
-    // interpolator.
-    if (PG_CPathGen* pathGen = m_pInterp->IPR_pGetPathGen())
-        pathGen->PG_vSetSleep(
-            [](void*, unsigned) { std::this_thread::sleep_for(std::chrono::microseconds(kNapStartUs)); },
-            nullptr);
+    // The writer's polls (a full ring, the end of motion, a request to the shell) wait for this reader:
+    // they wake it and sleep until it has taken records, instead of a millisecond each; every record
+    // committed wakes it once it sleeps for a batch.
+    m_Bell.pRing = m_pRing.get();
+    if (PG_CPathGen* pathGen = m_pInterp->IPR_pGetPathGen()) {
+        pathGen->PG_vSetSleep(&NCR_CChannel::NCR_vWriterSleep, &m_Bell);
+        pathGen->PG_vSetCommitHook(&NCR_CChannel::NCR_vOnCommit, &m_Bell);
+        if (MCR_CMcrMnger* mcr = pathGen->PG_pGetMcr())
+            mcr->MCR_vSetSleep(&NCR_CChannel::NCR_vWriterSleep, &m_Bell);
+    }
     return true;
+}
+
+void NCR_CChannel::NCR_vWakeReader(TDoorbell& bell) {
+    if (bell.nReaderWants.exchange(0, std::memory_order_seq_cst) == 0) return;
+    bell.ulReaderWord.fetch_add(1, std::memory_order_release);
+    futexWake(bell.ulReaderWord);
+}
+
+void NCR_CChannel::NCR_vOnCommit(void* context) {
+    TDoorbell& bell = *static_cast<TDoorbell*>(context);
+    // No fence between the record's write index and this look (it would cost the writer the drain of the
+    // whole record's stores, every record): a reader that began to sleep just now is seen at the next
+    // commit. Only the last records before the writer goes quiet can be left for the reader's own time
+    // bound; a writer that waits for the reader wakes it through its poll, with a fence.
+    const int wants = bell.nReaderWants.load(std::memory_order_relaxed);
+    if (wants == 0 || ringFill(*bell.pRing) < wants) return;
+    NCR_vWakeReader(bell);
+}
+
+void NCR_CChannel::NCR_vWriterSleep(void* context, unsigned ms) {
+    TDoorbell& bell = *static_cast<TDoorbell*>(context);
+    const std::uint32_t seen = bell.ulWriterWord.load(std::memory_order_acquire);
+    bell.bWriterWaits.store(true, std::memory_order_seq_cst);
+    // What the writer waits for (room in the ring, the end of motion, the shell's answer) is the reader's
+    // to give: it is woken whatever it sleeps for.
+    NCR_vWakeReader(bell);
+    futexWait(bell.ulWriterWord, seen, static_cast<long>(ms) * 1000);
+    bell.bWriterWaits.store(false, std::memory_order_relaxed);
+}
+
+void NCR_CChannel::NCR_vWakeWriter() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!m_Bell.bWriterWaits.load(std::memory_order_relaxed) ||
+        !m_Bell.bWriterWaits.exchange(false, std::memory_order_seq_cst))
+        return;
+    m_Bell.ulWriterWord.fetch_add(1, std::memory_order_release);
+    futexWake(m_Bell.ulWriterWord);
+}
+
+void NCR_CChannel::NCR_vAwaitRecords() {
+    const std::uint32_t seen = m_Bell.ulReaderWord.load(std::memory_order_acquire);
+    m_Bell.nReaderWants.store(kWakeRecords, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Records committed, or a writer that began to wait, since the last look: no sleep.
+    if (ringFill(*m_pRing) < kWakeRecords && !m_Bell.bWriterWaits.load(std::memory_order_relaxed))
+        futexWait(m_Bell.ulReaderWord, seen, kReaderSleepUs);
+    m_Bell.nReaderWants.store(0, std::memory_order_relaxed);
 }
 
 void NCR_CChannel::NCR_vTakeRecord(const PG_TAutoFIFO& rec) {
@@ -293,15 +359,9 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
     const int startsBefore = ipr.IPR_nGetStartCount();
     ipr.IPR_vSetCycStart();
 
-    // A nap as short as asked: the default slack of a timer (50 us) would double the short ones.
-    const int oldSlack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-    prctl(PR_SET_TIMERSLACK, 1, 0, 0, 0);
-
     const auto start = std::chrono::steady_clock::now();
     bool finishing = false;
-    int emptyPolls = 0;
-    long napUs = kNapStartUs;
-    long taken = 0; // records taken since the last nap
+    long taken = 0; // records taken since the writer was last told
     for (;;) {
         const std::int32_t read = PG_RingIndex::nValid(PG_RingIndex::nLoad(ring.nReadIdx));
         if (read != PG_RingIndex::nLoad(ring.nWriteIdx)) {
@@ -313,14 +373,12 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
             const std::int32_t next = PG_RingIndex::nNext(read);
             PG_RingIndex::vStore(ring.nReadIdx, next);
             PG_RingIndex::vStore(ring.nCopiedReadIdx, next);
-            emptyPolls = 0;
-            ++taken;
+            if (++taken >= kWriterWakeRecords && m_Bell.bWriterWaits.load(std::memory_order_relaxed)) {
+                taken = 0;
+                NCR_vWakeWriter();
+            }
             continue;
         }
-        if (taken >= kNapFullRecords)
-            napUs = napUs / 2 > kNapMinUs ? napUs / 2 : kNapMinUs;
-        else if (taken > 0 && taken <= kNapEmptyRecords)
-            napUs = napUs + napUs / 2 < kNapMaxUs ? napUs + napUs / 2 : kNapMaxUs;
         taken = 0;
         // The ring is empty and its last record done.
         if (load(motionEnd) != 1.0) store(motionEnd, 1.0);
@@ -330,6 +388,7 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
             store(rdSys(*m_pMap, kdWriteReqKind), 0.0);
             store(writeElement, 0.0);
         }
+        NCR_vWakeWriter();
 
         const int state = ipr.IPR_nGetState();
         if (ipr.IPR_nGetStartCount() != startsBefore && (state == IPR_IDLE || state == IPR_ALARM)) {
@@ -345,17 +404,10 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
             result.eEnd = NCR_TResult::kTimeOut;
             break;
         }
-        // The ring carries no wake-up (the interpolator looks at it once a cycle), so the reader sleeps
-        // between looks instead of yielding in a loop, which cost as much processor time as the
-        // interpreter itself. A short nap while records came lately keeps a fast writer from filling the
-        // ring and falling into its own 1 ms wait; once the writer has gone quiet, a look per millisecond
-        // as the interpolator's cycle does.
-        if (++emptyPolls < kQuietPolls)
-            std::this_thread::sleep_for(std::chrono::microseconds(napUs));
-        else
-            qv::rt::sleepMs(1);
+        // The ring carries no wake-up of its own (the interpolator looks at it once a cycle): the reader
+        // sleeps until the writer has committed a batch or waits for it.
+        NCR_vAwaitRecords();
     }
-    if (oldSlack > 0) prctl(PR_SET_TIMERSLACK, oldSlack, 0, 0, 0);
     char text[ERR_CIPR::kTextCapacity] = {};
     unsigned long line = 0;
     ipr.IPR_vGetError(result.nStatus, result.ucError, text, line);
