@@ -7,6 +7,7 @@
 #include "EXE_Util.h"
 #include "MAP_TBData.h"
 #include "MAP_TData.h"
+#include "MapAtomic.h"
 #include "PAR_CParser.h"
 #include "la_Compare.h"
 
@@ -105,7 +106,7 @@ void EXE_CExecutor::EXE_vInitTableModal(unsigned char keep) {
         const unsigned char kind =
             m_tpGroup ? m_tpGroup[g].ucKind : static_cast<unsigned char>(EXE_GK_UNUSED);
         if (kind == EXE_GK_UNUSED)
-            EXE_rBak(kBakModal + g) = -1.0;
+            MAP_Atomic::vStore(EXE_rBak(kBakModal + g), -1.0);
         else if (kind == EXE_GK_ALWAYS)
             EXE_vSetDefaultGroup(static_cast<unsigned char>(g));
         else if (kind == EXE_GK_SETUP && (m_ucGraphics || keep == 0))
@@ -116,13 +117,15 @@ void EXE_CExecutor::EXE_vInitTableModal(unsigned char keep) {
 void EXE_CExecutor::EXE_vSetDefaultGroup(unsigned char group) {
     if (group >= EXE_kGroups || !m_tpGroup) return;
     const EXE_TModalGroupEntry& e = m_tpGroup[group];
-    double& slot = EXE_rBak(kBakModal + group);
+    // The path's AUTO and MDI interpreters share the table and reset it from their own threads: each slot
+    // is one atomic double.
+    double& rSlot = EXE_rBak(kBakModal + group);
     if (e.ucParam != 1) {
-        slot = group == EXE_GM_WORK_COORD ? 0.0 : e.dDftValue;
+        MAP_Atomic::vStore(rSlot, group == EXE_GM_WORK_COORD ? 0.0 : e.dDftValue);
         return;
     }
     auto pick = [&](int param, unsigned short on, unsigned short off) {
-        slot = EXE_dFindGCode(EXE_bParamOn(param) ? on : off);
+        MAP_Atomic::vStore(rSlot, EXE_dFindGCode(EXE_bParamOn(param) ? on : off));
     };
     switch (group) {
     case EXE_GM_MOTION:
@@ -148,11 +151,12 @@ void EXE_CExecutor::EXE_vSetDefaultGroup(unsigned char group) {
         // A value that is no integer (NaN, out of range) is "any other value": the group stays as it was.
         if (!EXE_bMapInt(EXE_dParam(kParamFirstPlane), plane)) return;
         if (plane == 0)
-            slot = EXE_dFindGCode(EXE_tTraits().bTurning ? EXE_MC_PLANE_ZX : EXE_MC_PLANE_XY);
+            MAP_Atomic::vStore(rSlot,
+                               EXE_dFindGCode(EXE_tTraits().bTurning ? EXE_MC_PLANE_ZX : EXE_MC_PLANE_XY));
         else if (plane == 1)
-            slot = EXE_dFindGCode(EXE_MC_PLANE_ZX);
+            MAP_Atomic::vStore(rSlot, EXE_dFindGCode(EXE_MC_PLANE_ZX));
         else if (plane == 2)
-            slot = EXE_dFindGCode(EXE_MC_PLANE_YZ);
+            MAP_Atomic::vStore(rSlot, EXE_dFindGCode(EXE_MC_PLANE_YZ));
         break;
     }
     default:
@@ -170,7 +174,7 @@ void EXE_CExecutor::EXE_vInitMapModal() {
     m_nStitch = 0;
     std::memset(m_taRemember, 0, sizeof m_taRemember);
     for (int g = 0; g < EXE_kGroups; ++g) {
-        double v = EXE_rBak(kBakModal + g);
+        double v = MAP_Atomic::dLoad(EXE_rBak(kBakModal + g));
         // The plane group always names a plane: a value below G17 (the -1.0 of a dialect without plane
         // codes, or anything unreadable) loads as the family's plane.
         if (g == EXE_GM_PLANE && !(v >= 17.0)) v = EXE_tTraits().bTurning ? 19.0 : 17.0;
