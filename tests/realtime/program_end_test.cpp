@@ -4,6 +4,8 @@
 // in order on SIGTERM, leaving no named object of its instance.
 #include "MachineRun.h"
 
+#include "MapLayout.h"
+
 #include "qv/rtframe/process_frame.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,36 @@ TEST(ProgramEnd, M30EndsAutomaticOperation) {
     const std::vector<int> alarms = run.alarms();
     EXPECT_TRUE(alarms.empty()) << (alarms.empty() ? 0 : alarms.front());
     EXPECT_TRUE(run.stop(&message)) << message;
+}
+
+// An MDI program ends as a program does: once its last line has run automatic operation ends (F8 bits 2,
+// 1, 0), the interpreter's cycle is over, and the selector's next mode is taken without a refusal (F950.5
+// "the MDI program has not ended"). Last lines with and without motion, a blank line after the last.
+TEST(ProgramEnd, AnMdiProgramEndsAndTheModeMayChange) {
+    constexpr int kRefusalWord = 950, kMdiNotEndedBit = 5;
+    constexpr int kMovedCounts = 900; // X1. is 1000 counts; the in-position width leaves a little
+    const char* texts[] = {"G91 G01 X1. F600", "G91 G01 X0.5 F600\nG01 X0.5\n\n",
+                           "G91 G01 X1. F600\nG04 X0.1\n", "G91 G01 X1. F600\n#100=1\n"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        qvtest::ScratchDir nc;
+        MachineRun::Options o = nc.program("UNUSED", "M30\n");
+        o.mdiText = text;
+        MachineRun run;
+        std::string message;
+        ASSERT_TRUE(run.start(o, &message)) << message;
+        ASSERT_EQ(run.activeMode(), MAP_Layout::kMdi);
+        EXPECT_TRUE(qvtest::waitUntil(
+            [&] { return !run.cycleRunning() && !autoBits(run) && run.axes().at(0) > kMovedCounts; }, 4000,
+            std::chrono::milliseconds(5)));
+        run.selectMode(MAP_Layout::kJog);
+        EXPECT_TRUE(qvtest::waitUntil([&] { return run.activeMode() == MAP_Layout::kJog; }, 2000,
+                                      std::chrono::milliseconds(5)));
+        EXPECT_FALSE(run.fSignal(kRefusalWord, kMdiNotEndedBit));
+        const std::vector<int> alarms = run.alarms();
+        EXPECT_TRUE(alarms.empty()) << (alarms.empty() ? 0 : alarms.front());
+        EXPECT_TRUE(run.stop(&message)) << message;
+    }
 }
 
 // A thread block (kind 4) on the default mill, which has no spindle axis, is held: it raises its own alarm

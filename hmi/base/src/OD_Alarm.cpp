@@ -265,7 +265,15 @@ void vDrawBox(OD_CDC* dc, int screen, bool alarm, int show, bool step) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(text, sizeof text, box->sFormat.c_str(), letter, m->nCode, l.nPos, l.nCount, m->szText);
 #pragma GCC diagnostic pop
+    // A text longer than the box is cut at the box's edge: beyond it nothing erases what was drawn, and the
+    // next entry would stand beside the tail of this one.
+    QPainter* p = dc->painter();
+    if (p != nullptr) {
+        p->save();
+        p->setClipRect(oTextArea(box->nX, box->nY, box->nAttr, box->nWidth), Qt::IntersectClip);
+    }
     vDrawPlain(dc, box->nX, box->nY, box->nWidth, box->nAttr, 0, text);
+    if (p != nullptr) p->restore();
 }
 
 void OD_vCheckMsgWord(std::uint32_t oldW, std::uint32_t newW, int table, int group, OD_CDC* dc, int screen) {

@@ -210,12 +210,17 @@ void vDrawPlain(OD_CDC* dc, int x, int y, int width, int attr, UINT format, cons
     if (p != nullptr) p->restore();
 }
 
+QRect oTextArea(int x, int y, int attr, int width) {
+    const int font = ((attr >> 16) & 0xFF) % 10;
+    if (!bFontOk(font)) return QRect();
+    return QRect(x - kMargin, y - kMargin, width + 2 * kMargin, kFontHeight[font] + 2 * kMargin);
+}
+
 void vEraseText(OD_CDC* dc, int x, int y, int attr, int width, int colour) {
     if (dc == nullptr) return;
-    const int font = ((attr >> 16) & 0xFF) % 10;
-    if (!bFontOk(font)) return;
-    dc->vFill(QRect(x - kMargin, y - kMargin, width + 2 * kMargin, kFontHeight[font] + 2 * kMargin),
-              OD_nGetColor(colour));
+    const QRect r = oTextArea(x, y, attr, width);
+    if (r.isNull()) return;
+    dc->vFill(r, OD_nGetColor(colour));
 }
 
 } // namespace OD

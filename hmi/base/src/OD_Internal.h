@@ -110,6 +110,8 @@ const QFont& oBoldFont(int font);
 // Colours by attribute; returns the fill colour index.
 int OD_nSetTextColors(OD_CDC* dc, int fg, int bg, int attribute);
 void vEraseText(OD_CDC* dc, int x, int y, int attr, int width, int colour);
+// The area vEraseText fills: the text line of the attribute's font with its margin.
+QRect oTextArea(int x, int y, int attr, int width);
 // Draws a finished text as OD_vDrawText does after formatting.
 void vDrawPlain(OD_CDC* dc, int x, int y, int width, int attr, UINT format, const std::string& text);
 // The bars rule of the text drawing.

@@ -198,6 +198,31 @@ TEST_F(Alarm, BoxesRotateThroughTheActiveEntries) {
     EXPECT_EQ(r.vCalls[0].nKind, OD_TDrawCall::kFill);
 }
 
+// A text longer than its box is cut at the box's edge: when the box steps to a shorter entry, nothing of the
+// longer one is left beside it (the erase covers the box alone).
+TEST_F(Alarm, ALongTextStaysInsideItsBox) {
+    writeLayout("Almdata.txt", "1\n800 5 1 " + std::string(120, 'W') + "\n");
+    start();
+    word(kwF800) = 1u << 5;
+    check();
+    const QRgb kBackground = qRgb(1, 2, 3);
+    image.fill(kBackground);
+    draw([](OD_CDC* dc) { OD_vDrawAlmOpData(dc, 1, 1); });
+    // The box of screen 1 starts at x 10 and is 300 wide; its margin is a few pixels.
+    int drawnBeyond = 0, drawnInside = 0;
+    for (int y = 440; y < 480; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == kBackground) continue;
+            if (x >= 10 + 300 + 8)
+                ++drawnBeyond;
+            else
+                ++drawnInside;
+        }
+    }
+    EXPECT_GT(drawnInside, 0);
+    EXPECT_EQ(drawnBeyond, 0);
+}
+
 TEST_F(Alarm, SameCodeFromBothSourcesAndResets) {
     start();
     word(kwF800 + 105) = 1u << 1; // NC group 905

@@ -120,13 +120,15 @@ void EXE_CExecutor::EXE_vInitTableModal(unsigned char keep) {
 void EXE_CExecutor::EXE_vSetDefaultGroup(unsigned char group) {
     if (group >= EXE_kGroups || !m_tpGroup) return;
     const EXE_TModalGroupEntry& e = m_tpGroup[group];
-    double& slot = EXE_rBak(kBakModal + group);
+    // The path's AUTO and MDI interpreters share the table and reset it from their own threads: each slot
+    // is one atomic double.
+    double& rSlot = EXE_rBak(kBakModal + group);
     if (e.ucParam != 1) {
-        MAP_Atomic::vStore(slot, group == EXE_GM_WORK_COORD ? 0.0 : e.dDftValue);
+        MAP_Atomic::vStore(rSlot, group == EXE_GM_WORK_COORD ? 0.0 : e.dDftValue);
         return;
     }
     auto pick = [&](int param, unsigned short on, unsigned short off) {
-        MAP_Atomic::vStore(slot, EXE_dFindGCode(EXE_bParamOn(param) ? on : off));
+        MAP_Atomic::vStore(rSlot, EXE_dFindGCode(EXE_bParamOn(param) ? on : off));
     };
     switch (group) {
     case EXE_GM_MOTION:
@@ -152,12 +154,12 @@ void EXE_CExecutor::EXE_vSetDefaultGroup(unsigned char group) {
         // A value that is no integer (NaN, out of range) is "any other value": the group stays as it was.
         if (!EXE_bMapInt(EXE_dParam(kParamFirstPlane), plane)) return;
         if (plane == 0)
-            MAP_Atomic::vStore(slot,
+            MAP_Atomic::vStore(rSlot,
                                EXE_dFindGCode(EXE_tTraits().bTurning ? EXE_MC_PLANE_ZX : EXE_MC_PLANE_XY));
         else if (plane == 1)
-            MAP_Atomic::vStore(slot, EXE_dFindGCode(EXE_MC_PLANE_ZX));
+            MAP_Atomic::vStore(rSlot, EXE_dFindGCode(EXE_MC_PLANE_ZX));
         else if (plane == 2)
-            MAP_Atomic::vStore(slot, EXE_dFindGCode(EXE_MC_PLANE_YZ));
+            MAP_Atomic::vStore(rSlot, EXE_dFindGCode(EXE_MC_PLANE_YZ));
         break;
     }
     default:

@@ -19,12 +19,14 @@ struct PG_TAutoFIFO;
 
 namespace IPO_Ctx {
 inline constexpr int kAxes = 32;
-inline constexpr int kSlots = 10;           // program slots of a path
-inline constexpr int kGears = 4;            // spindle gears per gear table
-inline constexpr int kGearTables = 5;       // spindle gear tables
-inline constexpr int kMpgs = 3;             // hand wheels
-inline constexpr int kNone = -1;            // no axis, no slot
-inline constexpr int kNotInUse = -1;        // axis type of an axis that is not configured
+inline constexpr int kSlots = 10;     // program slots of a path
+inline constexpr int kGears = 4;      // spindle gears per gear table
+inline constexpr int kGearTables = 5; // spindle gear tables
+inline constexpr int kMpgs = 3;       // hand wheels
+inline constexpr int kNone = -1;      // no axis, no slot
+inline constexpr int kNotInUse = -1;  // axis type of an axis that is not configured
+// Source mode while no AUTO or DNC program is in progress (0 is AUTO itself, so it cannot stand for none).
+inline constexpr int kNoSourceMode = -1;
 inline constexpr int kFeedAxis = 0;         // axis type of a feed axis; 1 and more are spindles
 inline constexpr int kDefaultIpoPeriod = 8; // ms, when the parameter is below 1
 inline constexpr int kDefaultPosPeriod = 4; // ms, when the parameter is below 1
@@ -213,7 +215,7 @@ struct IPO_TContext {
         int nModeChanged;      // the mode changed in this cycle
         int nReadyForChange;   // the path container let the requested mode change happen
         int nModeChangeKind;   // 0 none, 1 at a stop point, 2 after a feed hold, 3 MDI abort
-        int nSourceMode;       // mode the running program came from (0 AUTO, 2 DNC)
+        int nSourceMode;       // mode the running program came from (0 AUTO, 2 DNC, kNoSourceMode none)
         int nSpindleSpeedMode; // 0 per minute, 1 per revolution, 2/3 the same with constant surface speed
         int nNextValid;        // the next-block copy holds a record
         int naSkipCount[2];    // AUTO, MDI ring: records to consume without executing them

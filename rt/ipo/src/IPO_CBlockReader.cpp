@@ -93,7 +93,7 @@ void IPO_CBlockReader::IPO_vReaderReset() {
     c.tPath.naSkipCount[0] = c.tPath.naSkipCount[1] = 0;
     c.tPath.naRetained[0] = c.tPath.naRetained[1] = 0;
     c.tMot.nRetraceExhausted = c.tMot.nRetraceForward = 0;
-    c.tPath.nSourceMode = 0;
+    c.tPath.nSourceMode = IPO_Ctx::kNoSourceMode;
     c.tPath.nFirstFetch = 1;
     c.tPath.nNoBlock = 1;
     vMotionEnd(kEndAborted);

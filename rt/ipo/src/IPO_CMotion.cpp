@@ -283,6 +283,7 @@ void IPO_CPathMotion::IPO_vCycle() {
         bEnded(c.tMot.naBlockState[kAuxPart]) && IPO_nInPosWaitAxes(false, IPO_Base::kClear)) {
         p.nRunning = p.nAuxRunning = 0;
         p.nFirstFetch = 1;
+        p.nSourceMode = IPO_Ctx::kNoSourceMode;
         IPO_nSetFSignal(m_pCtx, kSigField, kFwAuto, 0, 2, 0);
         std::memset(c.pCurRec, 0, sizeof(PG_TAutoFIFO));
     }
@@ -438,6 +439,8 @@ void IPO_CMotion::vRunSourceCheck() {
         setF(m_pCtx, kFw950, 4, 0);
         return;
     }
+    // The source is the mode whose program automatic operation belongs to. An MDI program alone has none
+    // (no AUTO or DNC program interrupted behind it): leaving MDI aborts it, whichever mode comes next.
     if (!f(m_pCtx, kFwAuto, 2)) return;
     if (req == kAuto && c.tPath.nSourceMode == kDnc) {
         setF(m_pCtx, kFw950, 3, 1);

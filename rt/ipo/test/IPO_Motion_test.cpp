@@ -622,3 +622,55 @@ TEST(IpoMotion, FeedHoldHoldsAHoldableBlockAndCycleStartResumesItToItsEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// An MDI program that has not ended (the interpreter stopped before the end of input) keeps automatic
+// operation on; turning the selector to DNC, AUTO or JOG aborts it and the mode follows. No AUTO or DNC
+// program stands behind it, so no refusal names one (F950.3/.4), and none says MDI has not ended (F950.5).
+// An AUTO program interrupted at a stop point still refuses DNC.
+TEST(IpoMotion, LeavingAnUnendedMdiProgramAbortsIt) {
+    for (int target : {IPO_Motion::kDnc, IPO_Motion::kAuto, IPO_Motion::kJog}) {
+        SCOPED_TRACE(target);
+        Channel ch(1);
+        ASSERT_TRUE(ch.mode(IPO_Motion::kMdi));
+        ch.h.IPT_vAnswerReset(false);
+        // The interpreter answers an abort with its reset and drops the answer when the abort goes.
+        auto interpreter = [&] { ch.ring(true).ucResetSeen = ch.ring(true).ucWriterAbort; };
+        ch.setG(9, 0, true);
+        interpreter();
+        ch.step();
+        ch.setG(9, 0, false);
+        for (int i = 0; i < 50; ++i) {
+            interpreter();
+            ch.step();
+        }
+        ASSERT_TRUE(ch.fBit(8, 2)) << "automatic operation of the MDI program";
+        ASSERT_EQ(ch.c.tPath.nRunning, 1);
+        ch.g(1) = 1u << target;
+        EXPECT_TRUE(ch.until(
+            [&] {
+                interpreter();
+                return ch.c.tOp.nActMode == target;
+            },
+            200));
+        EXPECT_FALSE(ch.fBit(950, 3));
+        EXPECT_FALSE(ch.fBit(950, 4));
+        EXPECT_FALSE(ch.fBit(950, 5));
+        EXPECT_FALSE(ch.fBit(8, 2)) << "the MDI program was aborted";
+    }
+    Channel ch(1);
+    ASSERT_TRUE(ch.mode(IPO_Motion::kAuto));
+    ch.push(tRecord(PG_BK_LINEAR, {4.0}, 600.0));
+    ch.push(tRecord(PG_BK_LINEAR, {4.0}, 600.0));
+    ch.cycleStart();
+    ch.step(5);
+    ASSERT_TRUE(ch.fBit(8, 2));
+    ASSERT_TRUE(ch.mode(IPO_Motion::kMdi, 2000)) << "at the stop point after the block";
+    ch.g(1) = 1u << IPO_Motion::kDnc;
+    ch.step(5);
+    EXPECT_TRUE(ch.fBit(950, 4)) << "the AUTO program stands behind MDI";
+    EXPECT_EQ(ch.c.tOp.nActMode, IPO_Motion::kMdi);
+}
+
+} // namespace

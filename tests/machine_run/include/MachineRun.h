@@ -15,6 +15,7 @@
 #include "IPO_TIpBuf.h"
 #include "MAP_CMapMnger.h"
 #include "PA_CPAccess.h"
+#include "PA_IEditorText.h"
 #include "PLC_CLoader.h"
 #include "ShellStandIn.h"
 #include "qv/rt/shared_block.h"
@@ -39,6 +40,9 @@ public:
         bool plc = true;                           // run the machine's PLC program (LadderRunner)
         std::string ladder = "PLC/QVMill.#LA";     // its ladder file in the root
         bool cycleStart = true;                    // select AUTO and press cycle start at the end of start()
+        // An MDI program: with a text the run selects MDI instead of AUTO and the cycle start runs this
+        // text, which the MDI feeder reads as the MDI screen's editor would hand it over.
+        std::string mdiText;
         // The motion board type the run drives, in place of the machine data's (PP 1410): 1 the analog
         // board, 2 the port-I/O boards, 3 the Lite board of the simulated hardware; -1 as the machine data
         // says.
@@ -57,7 +61,9 @@ public:
         int bit;
     };
     static constexpr PanelBit kCycleStart{0, 0}, kFeedHold{0, 1}, kReset{0, 2}, kEmergencyStop{0, 3};
-    static constexpr PanelBit kModeAuto{1, 0};
+    static constexpr PanelBit kModeAuto{1, 0}, kModeMdi{1, 1};
+    // The mode selector's positions (X5.0-X5.7), in the order of the NC's modes.
+    static constexpr int kSelectorPositions = 8;
     // The panel's whole words of its 16-position switches (feed override X6, spindle override X7), and the
     // code they stand at when the shell starts.
     static constexpr int kFeedOverrideWord = 2, kSpindleOverrideWord = 3;
@@ -78,6 +84,10 @@ public:
     // then let go).
     void panel(PanelBit b, bool on);
     void press(PanelBit b);
+    // The mode selector turned to a position (0 AUTO, 1 MDI, 2 DNC, ... 7 EDIT).
+    void selectMode(int position);
+    // The NC's active mode (F1 bits 16-23 of path 0), -1 when none is shown.
+    int activeMode() const;
     // A switch word of the panel (0-3: X4 + word) set to a code.
     void panelWord(int word, std::uint32_t value);
     // The feed override switch (the panel's word X6): the code 0-31 the PLC hands on (0 and 10 are 100 %).
@@ -122,7 +132,20 @@ private:
     ShellStandIn m_tShell;
     std::optional<qv::rt::SharedBlock> m_oSMap, m_oBMap, m_oAutoData, m_oAutoRing, m_oIpBuf;
     std::unique_ptr<MAP_CMapMnger> m_pMaps;
-    std::unique_ptr<PA_CPAccess> m_pFeeder;
+    std::unique_ptr<PA_CPAccess> m_pFeeder, m_pMdiFeeder;
+    std::optional<qv::rt::SharedBlock> m_oMdiData, m_oMdiRing;
+    // The MDI text as the MDI screen's editor hands it to the feeder.
+    class MdiText : public PA_IEditorText {
+    public:
+        explicit MdiText(std::string text) : m_sText(std::move(text)) {}
+        void PA_vSnapshot(std::vector<PA_TEditorLine>& lines) const override {
+            PA_vSplitEditorText(m_sText, lines);
+        }
+
+    private:
+        std::string m_sText;
+    };
+    std::unique_ptr<MdiText> m_pMdiText;
     std::unique_ptr<CPLCLoader> m_pLadder;
     std::vector<int> m_vAxes;
     std::vector<std::string> m_vSimFiles; // the simulated boards' window files of this instance

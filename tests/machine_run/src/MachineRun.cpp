@@ -50,7 +50,9 @@ constexpr std::chrono::milliseconds kPowerOnSettle{200};
 constexpr std::uint32_t kNcAndServoReady = 0x3; // F0.0 start-up done, F0.1 servo ready
 constexpr int kPath = 0;
 constexpr int kBoardTypeElement = 1410; // path parameter: the motion board type
-constexpr char kChannel = 0;
+constexpr char kChannel = 0, kMdiChannel = 1;
+// F1 of path 0: bits 16-23 show the active mode.
+constexpr int kwModeStatus = 1, kModeStatusBit0 = 16;
 // Stop bytes are looked at every 100 ms; a generous bound for each process to end.
 constexpr int kEndLooks = 600;
 // The reset presses a start makes at most while the machine does not become ready.
@@ -81,8 +83,9 @@ void MachineRun::removeNames() {
     // or tears down a machine removes them.
     qv::rt::SharedBlock::remove(kPLCLdrBlockName);
     qv::rt::SharedBlock::remove(kPLCRunBlockName);
-    for (const char* s : {"Cons_Sem00", "Prod_Sem00", "SemaPOS", "SemaIPO", "SemaPLC", "SEMAPHORE",
-                          "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"})
+    for (const char* s :
+         {"Cons_Sem00", "Prod_Sem00", "Cons_Sem01", "Prod_Sem01", "SemaPOS", "SemaIPO", "SemaPLC",
+          "SEMAPHORE", "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"})
         qv::rt::Semaphore::remove(s);
 }
 
@@ -211,6 +214,24 @@ bool MachineRun::start(const Options& o, std::string* message) {
         if (message) *message = "the block feeder cannot start";
         return false;
     }
+    const bool mdi = !o.mdiText.empty();
+    if (mdi) {
+        m_oMdiData = qv::rt::SharedBlock::open(rtf::kMdiProgDataBlock.name);
+        m_oMdiRing = qv::rt::SharedBlock::open(rtf::kMdiRingBlock.name);
+        if (!m_oMdiData || !m_oMdiRing) {
+            if (message) *message = "the MDI blocks of the kernel manager are missing";
+            return false;
+        }
+        m_pMdiFeeder = std::make_unique<PA_CPAccess>(m_pMaps.get(), m_oMdiData->as<PA_TPData>(), nullptr,
+                                                     kMdiChannel, kPath, 1, m_oMdiRing->as<PG_TAFQue>());
+        if (!m_pMdiFeeder->PA_bIsRunning()) {
+            if (message) *message = "the MDI block feeder cannot start";
+            return false;
+        }
+        m_pMdiText = std::make_unique<MdiText>(o.mdiText);
+        m_pMdiFeeder->PA_vSetEditor(m_pMdiText.get());
+        m_pMdiFeeder->PA_vSetMethod(PA_METHOD_DIRECT); // as the shell sets it in MDI
+    }
     // The shell's order: interpreter, position loop, interpolator, PLC executor (rtss.txt), each once ready.
     for (auto [p, name] :
          {std::pair{rtf::Process::ProgInterpRt, "ProgInterpRt"},
@@ -232,7 +253,7 @@ bool MachineRun::start(const Options& o, std::string* message) {
         // at code 10.
         panelWord(kFeedOverrideWord, kSwitchStart);
         panelWord(kSpindleOverrideWord, kSwitchStart);
-        panel(kModeAuto, true);
+        selectMode(mdi ? kMdi : kAuto);
         // The operator's reset after power-on: the PLC latches the emergency stop while the machine's
         // contacts are not yet read (a board's inputs come with its first cycles) and keeps it until reset.
         std::this_thread::sleep_for(kPowerOnSettle);
@@ -240,7 +261,7 @@ bool MachineRun::start(const Options& o, std::string* message) {
     } else {
         setBit(m, nGPathWord(kPath, kwReady), kReadyBit, true);
         MAP_Atomic::vStore(rulSysWord(*reinterpret_cast<MAP_TData*>(m), nModeRequestWord(kPath)),
-                           1u << (kModeRequestBit0 + kAuto));
+                           1u << (kModeRequestBit0 + (mdi ? kMdi : kAuto)));
     }
     // Cycle start counts only on a ready machine: the interpolator's start-up (F0.0) and the servo-ready
     // chain of its drives (F0.1) come first, as an operator waits for the ready lamp.
@@ -271,6 +292,17 @@ bool MachineRun::start(const Options& o, std::string* message) {
 void MachineRun::panel(PanelBit b, bool on) {
     if (!m_oSMap || b.word < 0 || b.word > 3) return;
     setBit(m_oSMap->as<std::uint8_t>(), nXWord(kPanelFirstX + b.word), b.bit, on);
+}
+
+void MachineRun::selectMode(int position) {
+    for (int p = 0; p < kSelectorPositions; ++p)
+        panel({kModeAuto.word, kModeAuto.bit + p}, p == position);
+}
+
+int MachineRun::activeMode() const {
+    for (int m = 0; m < kSelectorPositions; ++m)
+        if (fSignal(kwModeStatus, kModeStatusBit0 + m)) return m;
+    return -1;
 }
 
 void MachineRun::panelWord(int word, std::uint32_t value) {
@@ -417,6 +449,8 @@ bool MachineRun::stop(std::string* message) {
         m_tShell.setStartGate(0);
     }
     m_pFeeder.reset();
+    m_pMdiFeeder.reset();
+    m_pMdiText.reset();
     m_pLadder.reset();
     if (m_tShell.opened()) m_tShell.requestStop();
     for (std::size_t i = 0; i < m_vPids.size(); ++i)
@@ -450,6 +484,8 @@ bool MachineRun::stop(std::string* message) {
     m_oIpBuf.reset();
     m_oAutoRing.reset();
     m_oAutoData.reset();
+    m_oMdiRing.reset();
+    m_oMdiData.reset();
     m_oBMap.reset();
     m_oSMap.reset();
     removeNames();
