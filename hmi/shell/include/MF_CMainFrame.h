@@ -42,6 +42,7 @@ class MF_CPanel;
 class MF_CProdHistory;
 class MF_CRtProcesses;
 class MF_CSerialKeys;
+class MF_CWardenWatch;
 struct MF_TSerialKeyMsg;
 class QSystemTrayIcon;
 struct GUI_TBitmap;
@@ -161,7 +162,7 @@ private:
     void vRestoreRtFiles();
     void vStartTimer(int id, int ms);
     void vStopTimer(int id);
-    void vRemoveNames();
+    void vRemoveNames(bool wardenDied); // wardenDied: the kernel manager died and removed none of its blocks
     void vWriteAllMapFiles();
     // drawing
     void vWithDc(const std::function<void(OD_CDC&)>& draw);
@@ -213,6 +214,7 @@ private:
     std::unique_ptr<MF_CSerialKeys> m_pSerialKeys;
     std::unique_ptr<MF_CAliveCheck> m_pAlive;
     std::unique_ptr<MF_CHeartbeat> m_pHeartbeat;
+    std::unique_ptr<MF_CWardenWatch> m_pWardenWatch; // from the end of start-up to the shut-down
     std::unique_ptr<MF_CPanel> m_pPanel;
     std::unique_ptr<CBootWnd> m_pBoot;
     std::vector<BootLine> m_vBootLines;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "CError.h"
@@ -52,4 +53,32 @@ public:
 private:
     TKerMgrCtrl* m_pCtrl;
     std::optional<qv::rt::PeriodicTimer> m_timer;
+};
+
+// The shell's watch of the kernel manager, the one real-time process that no other watches. The kernel
+// manager holds its owner's lock on its control block for its whole life (KM_Liveness.h), which the host
+// drops however it ends, and it ends in order only when the shell asks. A look that finds the lock gone
+// before the shell asked is a death: a console line names it, system alarm 800.3 "Kernel manager process
+// not alive" is raised (F800 bit 3 of path 0), every output goes off with the machine in emergency stop
+// (again at every later look, so that a last PLC scan cannot switch an output back on) and the four
+// real-time processes are stopped in the kernel manager's own order for a death: the position loop at once,
+// the others at the next look.
+class MF_CWardenWatch {
+public:
+    using Alive = std::function<bool()>;
+    using Line = std::function<void(const char*)>;
+    static constexpr int kNotAliveBit = 3; // of F800, path 0
+    static constexpr const char* kMsgDied = "qvWarden ended without a stop request[QVStation]\n";
+
+    // alive: empty means KM_bKernelManagerRuns; line: empty means standard output.
+    explicit MF_CWardenWatch(MAP_TData* map, Alive alive = {}, Line line = {});
+    // One look (the shell's 100 ms request timer); true on the look that found the death.
+    bool bLook();
+    bool dead() const { return m_nLooksDead > 0; }
+
+private:
+    MAP_TData* m_tpMap;
+    Alive m_fnAlive;
+    Line m_fnLine;
+    int m_nLooksDead = 0; // looks since the death was found, 0 while the kernel manager runs
 };

@@ -41,7 +41,7 @@
 #include "PLC_CLoader.h"
 #include "SL_DriveParam.h"
 #include "ScreenBase.h"
-#include "qv/rt/semaphore.h"
+#include "qv/rtframe/machine_names.h"
 #include "qv/rtframe/shared_blocks.h"
 #include "qv/sim/sim_bus.h"
 
@@ -92,12 +92,6 @@ constexpr const char* kSimHardwareFile = "SimHardware.txt";
 constexpr const char* kIdeProKey = "System\\CurrentControlSet\\Services\\QV";
 constexpr const char* kIdeProValue = "XPE_TYPE";
 constexpr const char* kIdePro = "IDE-PRO";
-// The semaphores and locks of a running machine: the block feeders', the map manager's block locks, the
-// real-time processes' wake-ups and the interpreter's calculator lock.
-constexpr const char* kMachineSemaphores[] = {
-    "Cons_Sem00", "Prod_Sem00", "Cons_Sem01", "Prod_Sem01", "SemaPOS",   "SemaIPO",   "SemaPLC",
-    "SEMAPHORE",  "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"};
-
 // The colours the screens index (0x00BBGGRR); the rest of the 50 entries are 0.
 constexpr COLORREF kColours[] = {0x000000, 0xFFFFFF, 0x606060, 0x808080, 0xA0A0A0, 0xC0C0C0, 0xE0E0E0,
                                  0x000080, 0x0000FF, 0xCEDEFF, 0x008000, 0x66FFB3, 0xC1FFE0, 0x800000,
@@ -490,6 +484,7 @@ int MF_CMainFrame::nOnCreate() {
     m_bStartupDone = true;
     m_pHeartbeat = std::make_unique<MF_CHeartbeat>(m_pKernel->ctrl());
     m_pHeartbeat->bStart();
+    m_pWardenWatch = std::make_unique<MF_CWardenWatch>(map);
     vHandOverEditor();
     if (QSystemTrayIcon::isSystemTrayAvailable() && QGuiApplication::platformName() != "offscreen") {
         m_pTray = new QSystemTrayIcon(this);
@@ -561,13 +556,18 @@ void MF_CMainFrame::vWriteAllMapFiles() {
     MAP_Atomic::vStore(found, detected);
 }
 
-void MF_CMainFrame::vRemoveNames() {
+void MF_CMainFrame::vRemoveNames(bool wardenDied) {
     // The kernel manager leaves the blocks the shell still mapped, and semaphore counts outlive their
     // users: the one who started the machine removes what nobody maps any more, so no named object is left.
-    for (const qv::rtframe::BlockSpec& b : {qv::rtframe::kKernelControlBlock, qv::rtframe::kSystemMapBlock})
-        if (!KM_bMappedElsewhere(b.name)) qv::rt::SharedBlock::remove(b.name);
-    for (const char* s : kMachineSemaphores)
-        qv::rt::Semaphore::remove(s);
+    // A kernel manager that died removed none of its blocks.
+    if (wardenDied) {
+        KM_vRemoveUnmappedBlocks();
+    } else {
+        for (const qv::rtframe::BlockSpec& b :
+             {qv::rtframe::kKernelControlBlock, qv::rtframe::kSystemMapBlock})
+            if (!KM_bMappedElsewhere(b.name)) qv::rt::SharedBlock::remove(b.name);
+    }
+    qv::rtframe::removeMachineSemaphores();
     // The simulated boards' window files and whatever else the run kept in its run-time folder.
     qv::sim::removeRunFolder();
 }
@@ -605,8 +605,11 @@ void MF_CMainFrame::vShutdown() {
     if (m_bShutDown) return;
     m_bShutDown = true;
     MAP_TData* map = systemMap();
-    // 1-2. The heartbeat ends; the gate closes, so the position loop's tick stops pacing.
+    // 1-2. The heartbeat ends; the gate closes, so the position loop's tick stops pacing. The kernel
+    // manager's end from here on is the one the shell asks for.
     if (m_pHeartbeat) m_pHeartbeat->vStop();
+    const bool wardenDied = m_pWardenWatch && m_pWardenWatch->dead();
+    m_pWardenWatch.reset();
     m_bStartupDone = false;
     if (map != nullptr)
         MAP_Atomic::vStore(
@@ -666,7 +669,7 @@ void MF_CMainFrame::vShutdown() {
     if (m_pKernel) m_pKernel->vStop();
     m_pKernel.reset();
     m_pHeartbeat.reset();
-    if (started) vRemoveNames();
+    if (started) vRemoveNames(wardenDied);
     delete m_pTray;
     m_pTray = nullptr;
 }

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "qv/rt/instance.h"
+#include "qv/rtframe/machine_names.h"
 
 std::string MF_CSingleInstance::sDefaultPath() {
-    return "/dev/shm/" + qv::rt::instanceName() + ".QVStation.lock";
+    return qv::rtframe::shellLockPath();
 }
 
 MF_CSingleInstance::MF_CSingleInstance(std::string path) : m_path(std::move(path)) {}

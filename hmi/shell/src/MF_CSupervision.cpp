@@ -1,9 +1,13 @@
 #include "MF_CSupervision.h"
 
 #include <atomic>
+#include <cstdio>
 
+#include "KM_DeathStop.h"
+#include "KM_Liveness.h"
 #include "MAP_TData.h"
 #include "MapAtomic.h"
+#include "MapLayout.h"
 
 namespace {
 
@@ -54,4 +58,32 @@ void MF_CHeartbeat::vTick() {
     std::atomic_ref<std::int16_t> beat(m_pCtrl->sHeartbeat);
     const auto next = static_cast<std::int16_t>(static_cast<std::uint16_t>(beat.load()) + 1u);
     beat.store(next, std::memory_order_release);
+}
+
+MF_CWardenWatch::MF_CWardenWatch(MAP_TData* map, Alive alive, Line line)
+    : m_tpMap(map), m_fnAlive(alive ? std::move(alive) : Alive(KM_bKernelManagerRuns)),
+      m_fnLine(line ? std::move(line) : Line([](const char* text) {
+          std::fputs(text, stdout);
+          std::fflush(stdout);
+      })) {}
+
+bool MF_CWardenWatch::bLook() {
+    if (m_tpMap == nullptr) return false;
+    if (m_nLooksDead == 0) {
+        if (m_fnAlive()) return false;
+        m_fnLine(kMsgDied);
+        KM_vOutputsOff(*m_tpMap);
+        MAP_Atomic::vSetBit(MAP_Layout::rulSysWord(*m_tpMap, MAP_Layout::nFPathWord(0, 800)), kNotAliveBit,
+                            true);
+        KM_vAskStop(*m_tpMap, KM_kFirstStopped);
+        m_nLooksDead = 1;
+        return true;
+    }
+    KM_vOutputsOff(*m_tpMap);
+    if (m_nLooksDead == 1) {
+        for (qv::rtframe::Process p : KM_kThenStopped)
+            KM_vAskStop(*m_tpMap, p);
+        m_nLooksDead = 2;
+    }
+    return false;
 }

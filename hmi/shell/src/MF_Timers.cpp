@@ -150,6 +150,7 @@ bool MF_CMainFrame::bAlarmPresent() const {
 }
 
 void MF_CMainFrame::vTimerRequests(OD_CDC& dc) {
+    if (m_pWardenWatch) m_pWardenWatch->bLook(); // before the alarm check, which then shows its alarm
     OD_vCheckAlmOpData(&dc, m_nScreen);
     vWatchPlcSignals();
     // Alarm time.
@@ -355,7 +356,9 @@ void MF_CMainFrame::vTimerBlink(OD_CDC& dc) {
         }
     }
     vTimeCounters();
-    if (m_pAlive) m_pAlive->vTick();
+    // Once the kernel manager died the shell itself stopped the real-time processes: their silence is not
+    // reported as four more deaths.
+    if (m_pAlive && !(m_pWardenWatch && m_pWardenWatch->dead())) m_pAlive->vTick();
 }
 
 void MF_CMainFrame::vTimeCounters() {

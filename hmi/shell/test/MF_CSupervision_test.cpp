@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "MAP_TData.h"
 #include "MapAtomic.h"
+#include "MapLayout.h"
 
 namespace {
 
@@ -111,6 +113,60 @@ TEST(ShellHeartbeat, BeatsOnItsOwnThreadWrappingAtSixteenBits) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_EQ(std::atomic_ref<std::int16_t>(ctrl.sHeartbeat).load(), stopped);
     EXPECT_FALSE(MF_CHeartbeat(nullptr).bStart());
+}
+
+} // namespace
+
+namespace {
+
+// The kernel manager found dead: its line and alarm once, the outputs held off at every look, the position
+// loop asked to stop at once and the others at the next look; nothing while it runs.
+TEST(ShellWardenWatch, ADeadKernelManagerStopsTheMachineInOrder) {
+    auto map = blankMap();
+    auto* bytes = reinterpret_cast<std::uint8_t*>(map.get());
+    const auto stopAsked = [&](MAP_Layout::EProcess p) { return bytes[MAP_Layout::kbStop + p] == 1; };
+    const auto yWord = [&](int n) -> std::uint32_t& {
+        return MAP_Layout::rulSysWord(*map, MAP_Layout::nYWord(n));
+    };
+    const std::size_t kbF800 = 4u * MAP_Layout::nFPathWord(0, 800);
+    bool alive = true;
+    std::string lines;
+    MF_CWardenWatch watch(
+        map.get(), [&] { return alive; }, [&](const char* t) { lines += t; });
+    yWord(0) = 0x5;
+    yWord(255) = 0x80;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(watch.bLook());
+    EXPECT_FALSE(watch.dead());
+    EXPECT_EQ(yWord(0), 0x5u);
+    EXPECT_EQ(word(*map, kbF800), 0u);
+    EXPECT_TRUE(lines.empty());
+
+    alive = false;
+    EXPECT_TRUE(watch.bLook());
+    EXPECT_TRUE(watch.dead());
+    EXPECT_EQ(lines, "qvWarden ended without a stop request[QVStation]\n");
+    EXPECT_EQ(word(*map, kbF800), 1u << MF_CWardenWatch::kNotAliveBit) << "alarm 800.3, and no other";
+    EXPECT_EQ(yWord(0), 0u);
+    EXPECT_EQ(yWord(255), 0u);
+    for (int path = 0; path < MAP_Layout::kPaths; ++path)
+        EXPECT_TRUE(MAP_Atomic::bTestBit(MAP_Layout::rulSysWord(*map, MAP_Layout::nGPathWord(path, 8)), 0))
+            << "G8.0 of path " << path;
+    EXPECT_TRUE(stopAsked(MAP_Layout::kProcServo));
+    EXPECT_FALSE(stopAsked(MAP_Layout::kProcPlc));
+    EXPECT_FALSE(stopAsked(MAP_Layout::kProcIpo));
+    EXPECT_FALSE(stopAsked(MAP_Layout::kProcInterp));
+
+    // A last PLC scan switches an output on again: the next look takes it off and stops the others.
+    yWord(3) = 0x1;
+    EXPECT_FALSE(watch.bLook());
+    EXPECT_EQ(yWord(3), 0u);
+    for (MAP_Layout::EProcess p : {MAP_Layout::kProcPlc, MAP_Layout::kProcIpo, MAP_Layout::kProcInterp})
+        EXPECT_TRUE(stopAsked(p)) << int(p);
+    // Found once: no second line, even if a kernel manager of the same name came back.
+    alive = true;
+    EXPECT_FALSE(watch.bLook());
+    EXPECT_EQ(lines, "qvWarden ended without a stop request[QVStation]\n");
 }
 
 } // namespace

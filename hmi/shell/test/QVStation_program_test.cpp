@@ -26,6 +26,7 @@
 
 #include "MAP_TData.h"
 #include "MapAtomic.h"
+#include "MapLayout.h"
 #include "qv/rt/shared_block.h"
 
 extern char** environ;
@@ -41,6 +42,7 @@ constexpr int kRunLooks = 1800;                 // the boot, the machine's way t
 constexpr std::size_t kbShutdownRequest = 2080; // the PLC's shut-down request, bit 8
 constexpr std::size_t kbScreenRequest = 636808, kbCurrentScreen = 30064, kbStartGate = 660552;
 constexpr std::size_t kbServoAlive = 6064; // IP_BUF: the position loop's alive counter
+constexpr std::size_t kbHeartbeat = 40;    // KERMGRCTRL: the shell's 16-bit heartbeat
 
 class ShellProgram : public ShellRoot {
 protected:
@@ -372,6 +374,81 @@ TEST_F(ShellProgram, AProcessDyingBeforeItIsReadyFailsItsLineOnly) {
     kill(pid_, SIGTERM);
     EXPECT_EQ(ended(), 2);
     EXPECT_EQ(read("stops"), "POS\nIPO\n");
+    EXPECT_EQ(namedObjects(), "");
+}
+
+// The process whose program is this file (its first argument), 0 when none runs.
+pid_t pidOf(const std::string& program) {
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        std::ifstream f(e.path() / "cmdline");
+        std::string cmd;
+        std::getline(f, cmd, '\0');
+        if (cmd == program) return static_cast<pid_t>(std::atoi(e.path().filename().c_str()));
+    }
+    return 0;
+}
+
+template <class F> bool within(int looks, F done) {
+    for (int i = 0; i < looks; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(kLook);
+    }
+    return done();
+}
+
+// A killed shell stops beating: the kernel manager's watchdog stops the processes, the position loop first,
+// and removes what the shell left (its semaphores and its lock file) with its own blocks.
+TEST_F(ShellProgram, AKilledShellLeavesNothingOnceTheWatchdogStoppedTheMachine) {
+    rtss(standIns());
+    start();
+    ASSERT_TRUE(booted()) << read("out.txt") << read("err.txt");
+    EXPECT_NE(namedObjects().find("QVStation.lock"), std::string::npos) << namedObjects();
+    EXPECT_NE(namedObjects().find("Cons_Sem00"), std::string::npos) << namedObjects();
+    // The watchdog arms at the first positive beat, which comes at the very end of the start-up.
+    {
+        auto ctrl = qv::rt::SharedBlock::open("KERMGRCTRL");
+        ASSERT_TRUE(ctrl);
+        auto* beat = reinterpret_cast<std::int16_t*>(ctrl->as<std::uint8_t>() + kbHeartbeat);
+        ASSERT_TRUE(within(kEndLooks, [&] { return std::atomic_ref<std::int16_t>(*beat).load() > 1; }));
+    }
+    map_.reset();
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+    // 5 s without a beat, then the stops and their two pauses of 2 s.
+    EXPECT_TRUE(within(kEndLooks, [] { return namedObjects().empty(); })) << namedObjects();
+    const std::string stops = read("stops");
+    EXPECT_EQ(stops.rfind("POS\n", 0), 0u) << stops;
+    for (const char* tag : {"IPR", "IPO", "PLC"})
+        EXPECT_NE(stops.find(tag), std::string::npos) << stops;
+    EXPECT_TRUE(within(kEndLooks, [&] { return processesOf(root).empty(); })) << processesOf(root);
+}
+
+// A killed kernel manager is seen by the shell: its alarm, the outputs off with the machine in emergency
+// stop, the real-time processes stopped with the position loop first; the shell still closes in order and
+// removes the blocks the kernel manager could not.
+TEST_F(ShellProgram, AKilledKernelManagerStopsTheMachineAndTheShellSaysSo) {
+    rtss(standIns());
+    start();
+    ASSERT_TRUE(booted()) << read("out.txt") << read("err.txt");
+    auto* b = map_->as<std::uint8_t>();
+    auto& f800 = *reinterpret_cast<std::uint32_t*>(b + 4 * MAP_Layout::nFPathWord(0, 800));
+    auto& y0 = *reinterpret_cast<std::uint32_t*>(b + 4 * MAP_Layout::nYWord(0));
+    auto& g8 = *reinterpret_cast<std::uint32_t*>(b + 4 * MAP_Layout::nGPathWord(0, 8));
+    MAP_Atomic::vStore(y0, 0x5u); // spindle and coolant on, as a running program has them
+    const pid_t warden = pidOf(root + "qvWarden");
+    ASSERT_GT(warden, 0);
+    kill(warden, SIGKILL);
+    EXPECT_TRUE(within(kEndLooks, [&] { return MAP_Atomic::bTestBit(f800, 3); })) << read("out.txt");
+    EXPECT_NE(read("out.txt").find("qvWarden ended without a stop request"), std::string::npos);
+    EXPECT_TRUE(
+        within(kEndLooks, [&] { return MAP_Atomic::ulLoad(y0) == 0 && MAP_Atomic::bTestBit(g8, 0); }));
+    EXPECT_TRUE(within(kEndLooks, [&] { return read("stops").size() == 16; })) << read("stops");
+    EXPECT_EQ(read("stops").rfind("POS\n", 0), 0u) << read("stops");
+    EXPECT_EQ(MAP_Atomic::ulLoad(f800) & 0xF0u, 0u) << "the stopped processes are not reported as dead";
+    MAP_Atomic::vSetBit(*reinterpret_cast<std::uint32_t*>(b + kbShutdownRequest), 8, true);
+    map_.reset();
+    EXPECT_EQ(ended(), 2) << read("err.txt");
     EXPECT_EQ(namedObjects(), "");
 }
 

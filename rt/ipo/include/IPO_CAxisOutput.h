@@ -18,6 +18,10 @@ inline constexpr int kAlarmBitFollow = 5; // bit of F(842 + 2 x axis): following
 inline constexpr int kAlarmBitSync = 6;   // synchronisation error
 inline constexpr double kSettled = 1e-6;  // filter output within this of its input: settled
 enum ESpindleKind : int { kSpSpeed = 0, kSpNone = 1, kSpFiltered = 2 };
+// The position loop's smoothing length of the channel (ms, S[12879]): the length of the second stage of the
+// position loop's command filter, which makes every start and stop of a feed axis jerk-limited.
+inline constexpr int kK2SmoothTime = 12879 - 12268;
+inline constexpr int kSmoothTapsMax = 100; // the position loop's second stage holds at most 100 values
 // Where the filters come from: resident memory, zeroed; nullptr when none is left. Tests replace it to see
 // the construction fail.
 using TAllocate = void* (*)(std::size_t);
@@ -41,6 +45,7 @@ private:
     void vPosition(int a, double dInc);
     void vSpeed(int a, double dInc, bool bFiltered);
     void vChecks(int a);
+    int nSmoothTaps() const;
 
     IPO_CModuleBase m_tWork; // a working module base (its waits keep their own timers)
     IPO_CAccelFilter* m_pFilters = nullptr;

@@ -47,7 +47,7 @@ struct IPO_TIpoHalf {
     std::int32_t naPlcAxisWord[32];    // 1792: per-axis state machines and PLC indexing axes
     std::int32_t naServoOn[32];        // 1920: servo-on flag, 1 or 0
     std::int32_t naSpeedCmd[32];       // 2048: speed command per position period
-    std::int32_t naUnused2176[32];     // 2176: not written by the interpolator (0)
+    std::int32_t naSmoothLen[32];      // 2176: the position loop's second filter length, ticks (0 as 1)
     double daServoParam1[32];          // 2304: servo parameter 1 (position gain)
     double daServoParam2[32];          // 2560: servo parameter 2 (feed-forward gain)
     double daServoParam3[32];          // 2816: servo parameter 3 (coupling gain)
@@ -180,7 +180,7 @@ IPO_IPO_AT(naAxisStateWord, 1664);
 IPO_IPO_AT(naPlcAxisWord, 1792);
 IPO_IPO_AT(naServoOn, 1920);
 IPO_IPO_AT(naSpeedCmd, 2048);
-IPO_IPO_AT(naUnused2176, 2176);
+IPO_IPO_AT(naSmoothLen, 2176);
 IPO_IPO_AT(daServoParam1, 2304);
 IPO_IPO_AT(daServoParam2, 2560);
 IPO_IPO_AT(daServoParam3, 2816);

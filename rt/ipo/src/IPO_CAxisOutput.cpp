@@ -73,8 +73,16 @@ void IPO_CAxisOutput::IPO_vCycle() {
     }
 }
 
+int IPO_CAxisOutput::nSmoothTaps() const {
+    const IPO_TContext& c = *m_pCtx;
+    const int nPeriod = c.tId.nPosPeriod > 0 ? c.tId.nPosPeriod : IPO_Ctx::kDefaultPosPeriod;
+    const double dTaps = std::trunc(c.dKind2(kK2SmoothTime) / nPeriod + IPO_Num::kTinyValue);
+    return dTaps < 1.0 ? 1 : dTaps > kSmoothTapsMax ? kSmoothTapsMax : static_cast<int>(dTaps);
+}
+
 void IPO_CAxisOutput::vFeedAxis(int a) {
     IPO_TContext& c = *m_pCtx;
+    c.pWork->tIpo.naSmoothLen[a] = nSmoothTaps();
     IPO_CAccelFilter& f = m_pFilters[a];
     double i1 = c.tMot.daInc[a], i2 = c.tMot.daInc2[a], i3 = c.tMot.daInc3[a];
     c.tMot.daCmdPos[a] += i1 + i2 + i3;

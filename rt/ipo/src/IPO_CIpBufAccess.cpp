@@ -88,7 +88,7 @@ void IPO_CIpBufAccess::IPO_vWriteIpBuf() {
         vPut(s.naPlcAxisWord, d.naPlcAxisWord, a);
         vPut(s.naServoOn, d.naServoOn, a);
         vPut(s.naSpeedCmd, d.naSpeedCmd, a);
-        vPut(s.naUnused2176, d.naUnused2176, a);
+        vPut(s.naSmoothLen, d.naSmoothLen, a);
         vPut(s.daServoParam1, d.daServoParam1, a);
         vPut(s.daServoParam2, d.daServoParam2, a);
         vPut(s.daServoParam3, d.daServoParam3, a);

@@ -717,6 +717,28 @@ TEST(IpoAxisOutput, FilterOfNTapsReachesTheFullIncrementAfterNPeriods) {
     }
 }
 
+// The channel's smoothing time over the position period is the length of the position loop's second filter
+// stage, written for every feed axis (at least 1, at most the 100 values the stage holds).
+TEST(IpoAxisOutput, SmoothingTimeBecomesThePositionLoopsSecondFilterLength) {
+    struct Row {
+        double smoothMs;
+        int taps;
+    };
+    const Row rows[] = {{0, 1}, {3, 1}, {4, 1}, {32, 8}, {34, 8}, {400, 100}, {4000, 100}, {-8, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.smoothMs);
+        Channel ch([&](MAP_TData& s, MAP_TBData&) {
+            vFeedAxes(s, 2);
+            L::rdSys(s, L::nKind2(0, IPO_Out::kK2SmoothTime)) = r.smoothMs;
+        });
+        ch.powerUp();
+        ch.step();
+        EXPECT_EQ(ch.h.IPT_rIpBuf().tIpo.naSmoothLen[0], r.taps);
+        EXPECT_EQ(ch.h.IPT_rIpBuf().tIpo.naSmoothLen[1], r.taps);
+        EXPECT_EQ(ch.h.IPT_rIpBuf().tIpo.naSmoothLen[2], 0) << "an axis not in use gets nothing";
+    }
+}
+
 TEST(IpoAxisOutput, ServoOffKeepsCommandEqualToActualSoServoOnCausesNoJump) {
     Channel ch([](MAP_TData& s, MAP_TBData&) { vFeedAxes(s, 1); });
     ch.powerUp();

@@ -81,6 +81,7 @@ struct POS_TAxisWork {
     double daHist1[POS_Servo::kFilter1Max] = {};
     double daHist2[POS_Servo::kFilter2Max] = {};
     int nIdx1 = 0, nIdx2 = 0;
+    int nLen2 = 1;     // the second stage's length in force (taken from IP_BUF at standstill)
     double dCarry = 0; // fraction of the filter output carried into the next tick
     bool bMoving = false;
     std::int32_t nCmdCount = 0; // command position in counts

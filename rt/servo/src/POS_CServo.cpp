@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 using namespace POS_Servo;
 
@@ -417,7 +418,7 @@ void POS_CIpBufExchange::vIpBufRead() {
               &IPO_TIpoHalf::naGridLatch,   &IPO_TIpoHalf::naCountDir,       &IPO_TIpoHalf::naAbsPreset,
               &IPO_TIpoHalf::naSyncType,    &IPO_TIpoHalf::naSyncMaster,     &IPO_TIpoHalf::naAxisStateWord,
               &IPO_TIpoHalf::naPlcAxisWord, &IPO_TIpoHalf::naServoOn,        &IPO_TIpoHalf::naSpeedCmd,
-              &IPO_TIpoHalf::naUnused2176,  &IPO_TIpoHalf::naDriveRefWord,   &IPO_TIpoHalf::naServoParamInt,
+              &IPO_TIpoHalf::naSmoothLen,   &IPO_TIpoHalf::naDriveRefWord,   &IPO_TIpoHalf::naServoParamInt,
               &IPO_TIpoHalf::naDetached,    &IPO_TIpoHalf::naTuneWord,       &IPO_TIpoHalf::naGearValue})
             (d.*arr)[a] = tLoad((s.*arr)[a]);
         for (auto arr :
@@ -555,7 +556,15 @@ void POS_CDriveService::vDriveService() {
 std::int32_t POS_CAxisControl::nFilter(int a, double dIncr) {
     POS_TAxisWork& w = m_tCtx.taWork[a];
     const int n1 = nClamp(m_tCtx.nStepDivisor, 1, kFilter1Max);
-    const int n2 = nClamp(m_tCtx.pIpPriv->tIpo.naUnused2176[a], 1, kFilter2Max);
+    // A new length of the second stage is taken only at standstill: a window that changed while counts
+    // pass through it would give out more or fewer than came in, and the axis would end off its target.
+    const int nWanted = nClamp(m_tCtx.pIpPriv->tIpo.naSmoothLen[a], 1, kFilter2Max);
+    if (nWanted != w.nLen2 && !w.bMoving) {
+        std::fill(std::begin(w.daHist2), std::end(w.daHist2), 0.0);
+        w.nIdx2 = 0;
+        w.nLen2 = nWanted;
+    }
+    const int n2 = w.nLen2;
     w.daHist1[w.nIdx1] = dIncr;
     w.nIdx1 = (w.nIdx1 + 1) % n1;
     double dSum1 = 0;

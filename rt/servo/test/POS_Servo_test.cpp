@@ -76,6 +76,55 @@ TEST(ServoModule, AnInterpolatorStepIsSpreadOverThePeriodsTicksAndNoCountIsLost)
     EXPECT_EQ(r.pos().naAxisStatus[0], 0); // at standstill again
 }
 
+// The second stage of the command filter, its length from IP_BUF in ticks, smooths every step once more: a
+// period's 40 counts come out over six ticks instead of two, none lost. A length written while counts pass
+// through the stage is taken only once the axis stands still, so a move still ends on its count.
+TEST(ServoModule, TheSecondFilterStageSmoothsAStepAndTakesANewLengthOnlyAtStandstill) {
+    Rig r;
+    r.servo(0);
+    r.ps(0, 279) = 1; // no feedback: the actual position is the command
+    r.build();
+    std::int32_t last = 0;
+    const auto tick = [&] {
+        r.cycle();
+        const std::int32_t step = r.pos().naCmdCount[0] - last;
+        last = r.pos().naCmdCount[0];
+        return step;
+    };
+    r.ip().naSmoothLen[0] = 4;
+    r.ip().daCmdPos[0] = 40;
+    std::vector<std::int32_t> counts;
+    for (int i = 0; i < 8; ++i)
+        counts.push_back(tick());
+    // Stage 1 over the period's two ticks: 10, 20, 10; stage 2 over four of those: 2.5, 7.5, 10,
+    // 10, 7.5, 2.5.
+    EXPECT_EQ(counts, (std::vector<std::int32_t>{2, 8, 10, 10, 7, 3, 0, 0}));
+    EXPECT_EQ(r.pos().naAxisStatus[0], 0);
+
+    // A steady move at 40 counts a period without the second stage; its length changes mid-move.
+    r.ip().naSmoothLen[0] = 1;
+    double cmd = 40;
+    for (int k = 0; k < 8; ++k) {
+        cmd += 40;
+        r.ip().daCmdPos[0] = cmd;
+        if (k == 3) r.ip().naSmoothLen[0] = 4;
+        const std::int32_t a = tick(), b = tick();
+        if (k > 0) {
+            EXPECT_EQ(a, 20) << k;
+            EXPECT_EQ(b, 20) << k;
+        }
+    }
+    for (int i = 0; i < 12; ++i)
+        tick();
+    EXPECT_EQ(r.pos().naCmdCount[0], 360) << "every count of the move, none more";
+    // At standstill the new length is in force.
+    r.ip().daCmdPos[0] = cmd + 40;
+    counts.clear();
+    for (int i = 0; i < 8; ++i)
+        counts.push_back(tick());
+    EXPECT_EQ(counts, (std::vector<std::int32_t>{2, 8, 10, 10, 7, 3, 0, 0}));
+}
+
 // The interpolator's command positions are sums of doubles: a move to a whole count can end a hair below
 // it (9999.9999999 for 10000). The axis still reaches that count, in both directions; the carry must not
 // keep the last count back for good.

@@ -35,3 +35,7 @@ bool KM_bKernelManagerRuns();
 // True when a process other than this one maps the named shared block (as far as the host shows it: the
 // processes of this user).
 bool KM_bMappedElsewhere(std::string_view name);
+
+// Removes the name of every block the kernel manager makes that no other process maps: what a kernel manager
+// that died could not remove itself.
+void KM_vRemoveUnmappedBlocks();

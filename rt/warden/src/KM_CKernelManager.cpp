@@ -1,4 +1,5 @@
 #include "KM_CKernelManager.h"
+#include "KM_DeathStop.h"
 
 #include <atomic>
 #include <cstring>
@@ -8,7 +9,9 @@
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "qv/rt/console.h"
+#include "qv/rtframe/machine_names.h"
 #include "qv/rtframe/shared_blocks.h"
+#include "qv/sim/sim_bus.h"
 
 using namespace qv::rtframe;
 using std::chrono::milliseconds;
@@ -22,11 +25,6 @@ template <class T> T load(const T& field) {
 template <class T> void store(T& field, T value) {
     std::atomic_ref<T>(field).store(value, std::memory_order_release);
 }
-
-// The watchdog's stop order: the position loop first (its outputs drop at once), then, after a pause,
-// the PLC executor, the interpolator and the interpreter process.
-constexpr Process kFirstStopped = Process::ServoLoop;
-constexpr Process kThenStopped[] = {Process::LadderRunner, Process::MotionIpo, Process::ProgInterpRt};
 
 // The system alarm word F800 of path 0 holds one "... process not alive" bit per real-time process.
 constexpr int kwSystemAlarm = MAP_Layout::nFPathWord(0, 800);
@@ -203,26 +201,26 @@ void KM_CKernelManager::KM_vWatch() {
 
 void KM_CKernelManager::KM_vWatchdogStop() {
     m_pLive.reset(); // the processes' orderly ends wait for no watcher any more
-    std::uint8_t* map = m_aBasic[0].block ? m_aBasic[0].block->as<std::uint8_t>() : nullptr;
+    MAP_TData* map = m_aBasic[0].block ? m_aBasic[0].block->as<MAP_TData>() : nullptr;
     const auto stop = [&](Process p) {
-        if (map) MAP_Atomic::vStore(map[processBytes(p).stop], kStopAsked);
+        if (map) KM_vAskStop(*map, p);
         if (m_fnStopWritten) m_fnStopWritten(p);
     };
-    stop(kFirstStopped);
+    stop(KM_kFirstStopped);
     KM_vSleep(kWatchdogPause);
-    for (Process p : kThenStopped)
+    for (Process p : KM_kThenStopped)
         stop(p);
     KM_vSleep(kWatchdogPause);
+    // The shell that stopped beating left its semaphores and its lock file; it never removes them now. A
+    // shell that still holds its lock only hangs: it removes them itself when it closes.
+    if (removeStaleShellLock()) {
+        removeMachineSemaphores();
+        qv::sim::removeRunFolder(); // the simulated boards' window files of the stopped processes
+    }
 }
 
 void KM_CKernelManager::KM_vHoldOff() {
-    using namespace MAP_Layout;
-    // As the PLC stops on its watchdog: every output word 0 and every path in emergency stop.
-    auto& map = *m_aBasic[0].block->as<MAP_TData>();
-    for (int n = 0; n < kYWords; ++n)
-        MAP_Atomic::vStore(rulSysWord(map, nYWord(n)), 0u);
-    for (int path = 0; path < kPaths; ++path)
-        MAP_Atomic::vSetBit(rulSysWord(map, nGPathWord(path, kGwEStop)), kEStopBit, true);
+    KM_vOutputsOff(*m_aBasic[0].block->as<MAP_TData>());
 }
 
 bool KM_CKernelManager::KM_bLookAtProcesses() {
@@ -269,15 +267,14 @@ void KM_CKernelManager::KM_vProcessDied(Process dead) {
     KM_vHoldOff();
     MAP_Atomic::vSetBit(rulSysWord(*m_aBasic[0].block->as<MAP_TData>(), kwSystemAlarm), notAliveBit(dead),
                         true);
-    std::uint8_t* bytes = m_aBasic[0].block->as<std::uint8_t>();
     const auto stop = [&](Process p) {
         if (p == dead) return; // nobody would acknowledge it
-        MAP_Atomic::vStore(bytes[processBytes(p).stop], kStopAsked);
+        KM_vAskStop(*m_aBasic[0].block->as<MAP_TData>(), p);
         if (m_fnStopWritten) m_fnStopWritten(p);
     };
-    stop(kFirstStopped);
+    stop(KM_kFirstStopped);
     KM_vSleep(kDeathPause);
-    for (Process p : kThenStopped)
+    for (Process p : KM_kThenStopped)
         stop(p);
 }
 
@@ -319,4 +316,16 @@ int KM_CKernelManager::KM_nMain() {
     }
     KM_vTearDown();
     return kExitClosed;
+}
+
+void KM_vOutputsOff(MAP_TData& map) {
+    using namespace MAP_Layout;
+    for (int n = 0; n < kYWords; ++n)
+        MAP_Atomic::vStore(rulSysWord(map, nYWord(n)), 0u);
+    for (int path = 0; path < kPaths; ++path)
+        MAP_Atomic::vSetBit(rulSysWord(map, nGPathWord(path, kGwEStop)), kEStopBit, true);
+}
+
+void KM_vAskStop(MAP_TData& map, Process p) {
+    MAP_Atomic::vStore(reinterpret_cast<std::uint8_t*>(&map)[processBytes(p).stop], kStopAsked);
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "qv/rt/instance.h"
+#include "qv/rt/shared_block.h"
 #include "qv/rtframe/shared_blocks.h"
 
 namespace {
@@ -97,4 +98,16 @@ bool KM_bMappedElsewhere(std::string_view name) {
     }
     closedir(proc);
     return found;
+}
+
+void KM_vRemoveUnmappedBlocks() {
+    using namespace qv::rtframe;
+    const auto remove = [](std::string_view name) {
+        if (!KM_bMappedElsewhere(name)) qv::rt::SharedBlock::remove(name);
+    };
+    for (const BlockSpec& b : kBasicBlocks)
+        remove(b.name);
+    for (std::string_view name : {kBackupMapBlock.name, kSercosBlockName, kPlcStepsBlockName,
+                                  kPlcRunDataBlock.name, kKernelControlBlock.name})
+        remove(name);
 }

@@ -39,11 +39,12 @@ namespace qvtrace {
 inline constexpr int kMaxAxes = 32;
 
 struct AxisSample {
-    double ipoCmd = 0;      // the interpolator's command position, counts (IP_BUF byte 640 + 8 x axis)
-    std::int32_t cmd = 0;   // the command position the position loop took, counts (byte 8124 + 4 x axis)
-    std::int32_t act = 0;   // actual position, counts (6452)
-    std::int32_t ferr = 0;  // following error, counts (6968)
-    std::int32_t drive = 0; // command sent to the drive (7868)
+    double ipoCmd = 0;       // the interpolator's command position, counts (IP_BUF byte 640 + 8 x axis)
+    std::int32_t cmd = 0;    // the command position the position loop took, counts (byte 8124 + 4 x axis)
+    std::int32_t act = 0;    // actual position, counts (6452)
+    std::int32_t ferr = 0;   // following error, counts (6968)
+    std::int32_t drive = 0;  // command sent to the drive (7868)
+    std::int32_t smooth = 1; // the position loop's second filter length, ticks (2176; 0 taken as 1)
 };
 
 struct Row {

@@ -142,6 +142,8 @@ std::optional<Row> Tracer::next(int boundMs) {
                 s.act = load<std::int32_t>(ip, offsetof(IPO_TIpBuf, tPos.naActualPos) + 4u * a);
                 s.ferr = load<std::int32_t>(ip, offsetof(IPO_TIpBuf, tPos.naDeviation) + 4u * a);
                 s.drive = load<std::int32_t>(ip, offsetof(IPO_TIpBuf, tPos.naDriveCmd) + 4u * a);
+                s.smooth =
+                    std::max(1, load<std::int32_t>(ip, offsetof(IPO_TIpBuf, tIpo.naSmoothLen) + 4u * a));
             }
             const bool whole = load<std::int32_t>(ip, aliveAt) == alive;
             lastAlive_ = alive;
@@ -243,11 +245,15 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
             // A steady move of the interpolator: its command changed by the same amount (within a count)
             // in every period around this tick. The position loop's step is then that amount spread over
             // the period's ticks; a period taken twice or not at all shows as a step far off it.
-            if (i >= kSteadyReach && i + kSteadyReach < n) {
+            // The position loop's step of this tick averages the interpolator's steps over its second filter
+            // stage: the window reaches back over that stage as well.
+            const std::size_t back =
+                kSteadyReach + static_cast<std::size_t>(std::max(1, rows[i].ax[a].smooth)) - 1;
+            if (i >= back && i + kSteadyReach < n) {
                 bool run = true;
                 double lo = 1e300, hi = -1e300, sum = 0;
                 int changes = 0;
-                for (std::size_t j = i - kSteadyReach + 1; j <= i + kSteadyReach && run; ++j) {
+                for (std::size_t j = i - back + 1; j <= i + kSteadyReach && run; ++j) {
                     // A window the host disturbed is the host's, not the control's.
                     run = follows[j] && !host[j];
                     const double d = rows[j].ax[a].ipoCmd - rows[j - 1].ax[a].ipoCmd;

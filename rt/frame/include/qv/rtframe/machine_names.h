@@ -1,0 +1,28 @@
+// The named objects of a running machine besides its shared blocks: the semaphores and locks that its
+// processes create (the block feeders', the map manager's block locks, the real-time processes' wake-ups and
+// the interpreter's calculator lock) and the operator shell's single-instance lock file.
+//
+// Semaphore names outlive their users, so whoever ends the machine removes them: the shell at its close, and
+// the kernel manager when its watchdog stopped the machine after the shell died.
+#pragma once
+
+#include <string>
+
+namespace qv::rtframe {
+
+inline constexpr const char* kMachineSemaphores[] = {
+    "Cons_Sem00", "Prod_Sem00", "Cons_Sem01", "Prod_Sem01", "SemaPOS",   "SemaIPO",   "SemaPLC",
+    "SEMAPHORE",  "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"};
+
+// The shell's lock file of this instance: /dev/shm/<instance>.QVStation.lock, beside the named objects.
+std::string shellLockPath();
+
+// Removes every semaphore of kMachineSemaphores (handles still open stay usable).
+void removeMachineSemaphores();
+
+// Removes the shell's lock file when no process holds it; false when a shell holds it (nothing is removed).
+// The file is unlinked while this call holds the lock, so a shell starting at the same moment either holds
+// it first (nothing removed) or finds its file gone and makes a new one.
+bool removeStaleShellLock();
+
+} // namespace qv::rtframe
