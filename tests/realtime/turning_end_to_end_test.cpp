@@ -1,7 +1,8 @@
 // Lathe programs through the whole real-time side on the simulated machine, the interpreter process built
 // for a turning family in place of the root's: the program runs to M30 and the axes stand at its end point
 // (X a diameter, so the X axis moves half the programmed value). Code system A (FTA) takes U and W as
-// incremental X and Z; code system B (FTB) has no such letters and programs incremental moves by G91.
+// incremental X and Z; code system B (FTB) has no such letters and programs incremental moves by G91;
+// QT10 runs a single cycle.
 // Waits are bounded looks, never timing assertions.
 #include "MachineRun.h"
 
@@ -38,6 +39,12 @@ TEST(TurningEndToEnd, LatheProgramsEndAtTheirEndPoints) {
     } cases[] = {
         {"FTA", QV_INTERPRETER_FTA, "G98 G00 X20. Z-5.\nG01 U4. W-5. F100.\nM30\n", {12000, 0, -10000}},
         {"FTB", QV_INTERPRETER_FTB, "G94 G00 X20. Z0\nG91 G01 X10. Z-5. F100.\nM30\n", {15000, 0, -5000}},
+        // A diameter cycle: cut at X40 (20000) down to Z-30, back to the start, then out to X60. A refused
+        // cycle would stop the program at the start point (25000 0 -2000).
+        {"QT10",
+         QV_INTERPRETER_QT10,
+         "G98 G00 X50. Z-2.\nG90 X40. Z-30. F200.\nG00 X60.\nM30\n",
+         {30000, 0, -2000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szFamily);

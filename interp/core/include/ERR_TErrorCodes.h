@@ -35,6 +35,8 @@ enum ERR_TErrorCode : unsigned char {
     ERR_GCODE = 30,             // G-code error; also an action whose handler is not built
     ERR_PREPARE = 31,           // block preparation error
     ERR_ARC_GEOMETRY = 32,      // arc centre cannot be computed
+    ERR_CYCLE_MOVE = 33,        // cycle movement or depth count error
+    ERR_SINGLE_CYCLE = 34,      // turning single-cycle error
     ERR_CYCLE_JUMP = 35,        // jump into or out of a cycle, or cycle order error
     ERR_LOOP_SAME_LINE = 36,    // loop start at the same line as its end
     ERR_TOOL_OFFSET = 38,       // tool or offset number outside its table

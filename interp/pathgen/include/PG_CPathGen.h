@@ -659,6 +659,61 @@ public:
     unsigned char PG_ucGetSingleCycMark(unsigned char slot) const {
         return slot < kSlots ? m_ucaSingleCycMark[slot] : kSingleCycNone;
     }
+    // ---- turning cycles (turning/) ----
+    // Cycle parameter store of the lathe cycles: the map doubles of MAP_TData (per path), read and written
+    // only through these, so that a tool-path channel keeps its stores in a copy of its own.
+    enum class PG_ECycData : unsigned char {
+        RoughDepth,     // depth of cut of the stock-removal cycles
+        RoughRetract,   // their retract amount (also the pattern cycle's)
+        PatternRelief2, // pattern cycle relief along the second plane axis
+        PatternRelief1, // along the first plane axis
+        PatternCount,   // pattern cycle division count
+        DrillRetract,   // retract amount of the peck drilling and grooving cycles
+        ThreadFinish,   // threading: number of finishing passes
+        ThreadAngle,    // threading: tool angle in degrees
+        ThreadMinDepth, // threading: minimum depth of cut
+        ThreadAllow,    // threading: finishing allowance
+        PullOutAngle,   // threading: pull-out angle in degrees (read by the interpolator)
+        PullOutLength,  // threading: pull-out length in leads (read by the interpolator)
+    };
+    static constexpr int kCycDataSlots = 12;
+    // The stored value by the read rule: a machine channel its own path's slot; a tool-path channel its
+    // own copy while its cycle-data flag is set, else path 0's slot (what the machine channel stored).
+    double PG_dGetCycData(PG_ECycData item) const;
+    // The same for a generator that consumes the value: on a tool-path channel the flag is cleared.
+    double PG_dTakeCycData(PG_ECycData item);
+    int PG_nGetCycDataFlag() const { return m_nCycDataFlag; }
+    int PG_nGetThreadChamfer() const { return m_nThreadChamfer; }
+    // Taper amounts of the single cycles: type 1 diameter, 2 thread, 3 end face.
+    double PG_dGetCycleTaper(int type) const { return type >= 1 && type <= 3 ? m_daCycTaper[type - 1] : 0.0; }
+    // Data stores of the two-block forms: 2 the block is the cycle block (nothing stored), 1 the present
+    // letters stored, 0 error 12 reported.
+    unsigned char PG_bSetRoughCycleData(unsigned char depth, unsigned char retract, unsigned char p,
+                                        unsigned char q);
+    unsigned char PG_bSetPatternCycleData(unsigned char relief2, unsigned char relief1, unsigned char count,
+                                          unsigned char p, unsigned char q);
+    unsigned char PG_bSetDrillCycleData(unsigned char retract, unsigned char second, unsigned char first);
+    unsigned char PG_bSetMultiThreadCycleData(unsigned char parameter, unsigned char minDepth,
+                                              unsigned char allowance, unsigned char second,
+                                              unsigned char first, double unit);
+    // Finishing allowances of a stock-removal or pattern block (X halved under diameter programming).
+    void PG_vGetRoughCycData(unsigned char letterX, unsigned char letterZ, double& allowanceX,
+                             double& allowanceZ) const;
+    void PG_vSetCycleTaperData(unsigned char letter, int type);
+    // End point of a cycle block on the plane (first, second axis): with the single-cycle memory, or
+    // without it (an axis not named is an increment of 0). 1, or 2 when the block names neither axis.
+    unsigned char PG_bGetSimpleCycLastPos(double& e1, double& e2);
+    unsigned char PG_bGetCycLastPos(double& e1, double& e2);
+    // The single cycles G90, G94, G92; 1 (also when there is nothing to do), 0 error reported, or a
+    // motion result.
+    unsigned char PG_bGenDiaCycle(unsigned char taperLetter);
+    unsigned char PG_bGenEndTurnCycle(unsigned char taperLetter);
+    unsigned char PG_bGenThreadCycle(unsigned char taperLetter);
+    // One thread loop from (a1, a2): approach, thread motion, retract, return.
+    unsigned char PG_bGenThrCycleStep(double a1, double a2, int s1, int s2, double d1, double d2,
+                                      unsigned char type, double shift, double depth);
+    void PG_vGenCycleThread(unsigned char type, double a1, double a2, double t1, double t2);
+    void PG_vResetTurningCycles();
     // The cycle words of the block (R, Q, P letters; form2: the lathe form-2 cycles halve R under
     // diameter programming) into the cycle data, with the plane words' hole memory and the shift.
     void PG_vSetCannedCycleData(unsigned char rLetter, unsigned char qLetter, unsigned char pLetter,
@@ -1049,6 +1104,22 @@ protected:
     char m_cCycClass = -1; // first flag of the cycle's positioning records: 5 in rigid tapping
     double m_daSingleCyc[kSlots] = {};
     unsigned char m_ucaSingleCycMark[kSlots] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    // ---- turning cycles ----
+    double m_daCycDataCopy[kCycDataSlots] = {}; // a tool-path channel's own stores
+    int m_nCycDataFlag = 0;                     // a store wrote a value (tool-path channels read their copy)
+    double m_daCycTaper[3] = {};                // taper amounts: diameter, thread, end-face cycle
+    int m_nThreadChamfer = 0;                   // chamfer digits of the last threading P (0 to 99)
+    // The plane cycles' common start: taper, end point, distances and signs; 2 nothing to do.
+    struct TSingleCyc {
+        double b1 = 0.0, b2 = 0.0, e1 = 0.0, e2 = 0.0, d1 = 0.0, d2 = 0.0, r = 0.0;
+        int s1 = 0, s2 = 0;
+    };
+    unsigned char PG_bSingleCycStart(unsigned char taperLetter, int type, TSingleCyc& c);
+    unsigned char PG_bGenCompSingleCycle(const TSingleCyc& c, bool endFace, double radius);
+    int PG_nCycDataIndex(PG_ECycData item, unsigned char path) const;
+    void PG_vPutCycData(PG_ECycData item, double value);
+    unsigned char PG_bTurningProfileCycle(bool facing);
+    unsigned char PG_bDrillCycleEntry();
     // One repetition of a cycle as its form-specific steps see it.
     struct TCycRep {
         double p1 = 0.0, p2 = 0.0;   // transformed hole point (milling), X/Z and C (lathe forms)

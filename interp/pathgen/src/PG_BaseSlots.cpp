@@ -1,12 +1,12 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (turning cycles, measurement, NURBS, the
-// punch press); the canned cycles have theirs in ../cycles, the radius compensation in ../comp. Their base
-// body reports the action as unsupported (error 30, the G-code error, with the block's text and line) and
-// fails the block; nothing pretends to have done the work. A dialect or a later feature replaces them by
-// overriding the slot. The few bodies here that do work are complete as they stand: the S and F words, the
-// modal M-code hook, and the "off" functions whose whole effect is clearing state that only their (refused)
-// "on" counterparts could have set.
+// Most slots belong to functions this build does not perform (measurement, NURBS, the punch press); the
+// canned cycles have theirs in ../cycles, the turning cycles in ../turning, the radius compensation in
+// ../comp. Their base body reports the action as unsupported (error 30, the G-code error, with the block's
+// text and line) and fails the block; nothing pretends to have done the work. A dialect or a later feature
+// replaces them by overriding the slot. The few bodies here that do work are complete as they stand: the S
+// and F words, the modal M-code hook, and the "off" functions whose whole effect is clearing state that only
+// their (refused) "on" counterparts could have set.
 #include "PG_CPathGen.h"
 
 #include "EXE_CExecutor.h"
@@ -133,27 +133,6 @@ void PG_CPathGen::PG_vSetNctReposOffset(unsigned char, unsigned char, double) {
 void PG_CPathGen::PG_vSetNctMultiOffset(unsigned char, unsigned char, double) {
     PG_bUnsupported();
 }
-unsigned char PG_CPathGen::PG_bFinishCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bTurningCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bFacingCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bPatternCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bEndDrillCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bDiaDrillCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bMultiThreadCycle(unsigned char) {
-    return PG_bUnsupported();
-}
 unsigned char PG_CPathGen::PG_bAutoComp1(unsigned char) {
     return PG_bUnsupported();
 }
@@ -173,15 +152,6 @@ unsigned char PG_CPathGen::PG_bAutoCompZ(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bNurbsInterpret(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bDiaCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bThreadCycle(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bEndTurnCycle(unsigned char) {
     return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bNctZeroReturn(unsigned char) {

@@ -74,6 +74,13 @@ inline constexpr int kTurnToolOffsets = 63; // turning offsets 1..63 (0 cancels)
 static_assert(kdNoseTip == 5367 && kdNoseRadius == 5431 && kdToolGeoX == 5495 && kdToolWearX == 5687);
 static_assert(kdToolGeoX + 2 * kToolTableStride == 5623 && kdToolWearX + 2 * kToolTableStride == 5815);
 
+// Lathe cycle parameters (map kind 1, + 500 x own path): ten consecutive doubles, in the order of
+// PG_CPathGen::PG_ECycData (depth and retract of stock removal, pattern reliefs and count, drilling
+// retract, threading passes, angle, minimum depth, allowance).
+inline constexpr int kdCycData0 = L::nKind1(0, 51); // 10819
+inline constexpr int kCycDataKind1 = 10;
+static_assert(kdCycData0 == 10819 && kdCycData0 + kCycDataKind1 - 1 == 10828);
+
 // Map kind 2 (+ 10000 x path).
 inline constexpr int kdStrokeOff = L::nKind2(0, 3474);  // 15742 (own path) 0.0 stored stroke check on
 inline constexpr int kdStrokeLow0 = L::nKind2(0, 3476); // 15744 + 2 x slot lower, + 1 upper stroke limit
@@ -81,6 +88,10 @@ inline constexpr int kdRefPoint2 = L::nKind2(0, 2097);  // 14365 + machine axis:
 inline constexpr int kdRefPoint3 = L::nKind2(0, 2129);  // 14397 + machine axis: 3rd reference point
 inline constexpr int kdRefPoint4 = L::nKind2(0, 2161);  // 14429 + machine axis: 4th reference point
 static_assert(kdStrokeLow0 == 15744 && kdRefPoint2 == 14365 && kdRefPoint3 == 14397 && kdRefPoint4 == 14429);
+// Thread pull-out of the multiple threading cycle, read by the interpolator's thread motion.
+inline constexpr int kdPullOutAngle = L::nKind2(0, 4539);  // 16807 degrees
+inline constexpr int kdPullOutLength = L::nKind2(0, 4540); // 16808 leads
+static_assert(kdPullOutAngle == 16807 && kdPullOutLength == 16808);
 inline constexpr int kdRPolarArrange = L::nKind2(0, 4623); // 16891
 inline constexpr int kdRPolarAxis = L::nKind2(0, 4624);    // 16892
 inline constexpr int kdMachType = L::nKind2(0, 7305);      // 19573 (own path)

@@ -118,10 +118,7 @@ TEST_P(PG_DispatchUnsupported, RaisesTheUnsupportedErrorAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
-                         ::testing::Values(TUnsupported{"G90 lathe cycle (result slot)", 46},
-                                           TUnsupported{"G74 lathe peck cycle", 17},
-                                           TUnsupported{"G76 lathe thread cycle", 19},
-                                           TUnsupported{"G71 turning cycle", EXE_MC_TURN_CYCLE},
+                         ::testing::Values(TUnsupported{"G70 finishing cycle", EXE_MC_FINISH_CYCLE},
                                            TUnsupported{"punch G26", 410},
                                            TUnsupported{"automatic offset measurement", 30}));
 

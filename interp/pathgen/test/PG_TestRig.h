@@ -32,6 +32,7 @@ public:
     using PG_CPathGen::PG_CPathGen;
     // The radius compensation's working state.
     using PG_CPathGen::m_daOldEndPos;
+    using PG_CPathGen::m_dNoseRadius;
     using PG_CPathGen::m_ucNoseTip;
     using PG_CPathGen::m_vTipShift;
     using PG_CPathGen::PG_vCompQueueLine;

@@ -125,6 +125,10 @@ struct PG_TAutoFIFO {
     static constexpr std::size_t kbTapPitch = 1000; // kind 5: double, feed per spindle revolution
     static constexpr std::size_t kbTapDir = 1008;   // kind 5: signed, +1 or -1 spindle direction
 
+    // Kind 4: ten doubles, per axis slot the way back from the thread's start point to the threading
+    // cycle's start point (the radial retract target at slot 0, the longitudinal return at slot 2).
+    static constexpr std::size_t kbThreadReturn0 = 1008;
+
     std::uint8_t* pucAt(std::size_t byte) { return reinterpret_cast<std::uint8_t*>(this) + byte; }
     const std::uint8_t* pucAt(std::size_t byte) const {
         return reinterpret_cast<const std::uint8_t*>(this) + byte;
@@ -204,6 +208,8 @@ static_assert(offsetof(PG_TAutoFIFO, ucKind) == 881);
 // The dwell, skip and thread fields lie inside the motion area, the doubles at natural alignment.
 static_assert(PG_TAutoFIFO::kbDwellValue % 8 == 0 && PG_TAutoFIFO::kbThreadShift % 8 == 0 &&
               PG_TAutoFIFO::kbThreadLead % 8 == 0 && PG_TAutoFIFO::kbThreadLeadChange % 8 == 0);
+static_assert(PG_TAutoFIFO::kbThreadReturn0 == PG_TAutoFIFO::kbThreadLeadChange + 8 &&
+              PG_TAutoFIFO::kbThreadReturn0 + 8 * PG_TAutoFIFO::kAxisSlots == PG_TAutoFIFO::kbThreadSeq);
 static_assert(PG_TAutoFIFO::kbDwellMode >= 888 && PG_TAutoFIFO::kbThreadType < PG_AFQueLayout::kRecordBytes);
 static_assert(offsetof(PG_TAutoFIFO, ucaMotion) == 888);
 static_assert(PG_TAutoFIFO::kbAttrA + PG_TAutoFIFO::kAxisSlots <= PG_TAutoFIFO::kbExactStopLinear);

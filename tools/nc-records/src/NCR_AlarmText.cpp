@@ -45,6 +45,8 @@ constexpr TText kaAlarm[] = {
     {ERR_ARC_GEOMETRY, "arc centre cannot be computed"},
     {33, "cycle movement or depth count error"},
     {34, "turning single-cycle error"},
+    {ERR_CYCLE_MOVE, "cycle movement or depth count error"},
+    {ERR_SINGLE_CYCLE, "turning single-cycle error"},
     {ERR_CYCLE_JUMP, "jump into or out of a cycle, or cycle order error"},
     {ERR_LOOP_SAME_LINE, "loop start at the same line as its end"},
     {ERR_TOOL_OFFSET, "tool or offset number error"},

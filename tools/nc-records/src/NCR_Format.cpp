@@ -120,6 +120,17 @@ int NCR_nFormatRecord(char* line, const PG_TAutoFIFO& rec, bool flags) {
         out.value("change", rec.rdAt(PG_TAutoFIFO::kbThreadLeadChange));
         out.value("shift", rec.rdAt(PG_TAutoFIFO::kbThreadShift));
         out.integer(" seq=", rec.rucAt(PG_TAutoFIFO::kbThreadSeq));
+        // A threading cycle's record carries its way back to the cycle's start point, per axis slot.
+        const std::uint8_t type = rec.rucAt(PG_TAutoFIFO::kbThreadType);
+        if (type != 0) {
+            out.integer(" type=", type);
+            static constexpr const char* kReturnNames[] = {"retX", "retY", "retZ", "retA", "retB",
+                                                           "retC", "retU", "retV", "retW"};
+            for (int s = 0; s < kNamedSlots; ++s) {
+                const double back = rec.rdAt(PG_TAutoFIFO::kbThreadReturn0 + 8 * static_cast<std::size_t>(s));
+                if (back != 0.0) out.value(kReturnNames[s], back);
+            }
+        }
     } else if (rec.ucKind == PG_BK_CYLINDRICAL) {
         out.value("radius", rec.rdAt(PG_TAutoFIFO::kbCylRadius));
         out.integer(" rotary=", rec.rucAt(PG_TAutoFIFO::kbCylRotary));

@@ -446,6 +446,7 @@ void PG_CPathGen::PG_vCycleOff(unsigned char) {
 void PG_CPathGen::PG_vResetCannedCycle() {
     m_tCyc = PG_TCannedCycle{};
     m_cCycClass = -1;
+    PG_vResetTurningCycles();
     for (int k = 0; k < 2; ++k)
         if (m_tPlane.ucSlot[k] < kSlots) m_ucaSingleCycMark[m_tPlane.ucSlot[k]] = kSingleCycNone;
 }
