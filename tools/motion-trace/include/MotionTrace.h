@@ -76,6 +76,7 @@ struct AxisSummary {
 struct Summary {
     int rows = 0;
     int missedTicks = 0; // gaps in the alive counter between rows
+    int hostRows = 0;    // rows the host disturbed (a tick delayed or hurried, a missed tick): not judged
     int posPeriodMs = 4;
     std::vector<AxisSummary> axes;
     std::vector<double> tickUs, posCycleUs, ipoCycleUs; // one entry per row

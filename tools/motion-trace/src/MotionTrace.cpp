@@ -36,13 +36,16 @@ constexpr std::int32_t kAliveModulus = IPO_IpBuf::kAliveWrapAbove + 2; // 0..655
 // Summary: a window of five ticks for acceleration and jerk; 25 equal steps make a steady speed; a step
 // of a move is checked when both neighbours move at least this many counts the same way.
 constexpr int kWindow = 5, kSteadyTicks = 25;
-constexpr int kSettleTicks = 100; // the following error is steady again this long after a delayed tick
+// After the host disturbed the loop (a stall lets the drives run on under their last command) the position
+// loop takes about five time constants of its gain to pull the axis back (7.5/s: 0.67 s, 167 ticks of
+// 4 ms): the following error is steady again, and an end point is the control's again, this long after.
+constexpr int kSettleTicks = 200;
 // A tick is checked for a step fault when the interpolator's command moved by one amount in every period
 // over this many ticks on either side of it.
 constexpr std::size_t kSteadyReach = 6;
-// An end point of the command with a disturbance of the host this many ticks before it (the approach, as
-// long as the drive's lag and the position gain take to settle) or after it is the host's, not judged.
-constexpr std::size_t kHostBefore = 40, kHostAfter = 10;
+// An end point of the command with a disturbance of the host this many ticks before it (the settling above)
+// or after it is the host's, not judged.
+constexpr std::size_t kHostBefore = kSettleTicks, kHostAfter = 10;
 
 template <class T> T load(const void* base, std::size_t byte) {
     return std::atomic_ref<T>(
@@ -204,6 +207,7 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                 std::fabs(static_cast<double>(rows[i].t100ns - rows[i - 1].t100ns) - T100ns) > T100ns / 2;
         }
         host[i] = d;
+        if (d) ++s.hostRows;
     }
     auto hostNear = [&](std::size_t i, std::size_t before, std::size_t after) {
         for (std::size_t j = i >= before ? i - before : 0; j < rows.size() && j <= i + after; ++j)
@@ -229,7 +233,9 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
         int equalRun = 0, sinceDelay = kSettleTicks;
         for (std::size_t i = 1; i < n; ++i) {
             if (!follows[i]) {
+                // Missed ticks: the drives ran on unwatched, as after a delayed tick.
                 equalRun = 0;
+                sinceDelay = 0;
                 continue;
             }
             const std::int32_t st = step(i);
@@ -301,7 +307,8 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                 }
                 ++as.endPoints;
                 for (std::size_t j = i; j < n; ++j) {
-                    if (dir * (rows[j].ax[a].cmd - end) > 0) break;
+                    // Moves past the end point after the host disturbed the loop are the host's as well.
+                    if (dir * (rows[j].ax[a].cmd - end) > 0 || host[j]) break;
                     const double pass = dir * static_cast<double>(rows[j].ax[a].act - end);
                     if (pass > as.overshootCounts) {
                         as.overshootCounts = pass;
@@ -343,8 +350,8 @@ double percentile(std::vector<double> values, double p) {
 }
 
 void writeSummary(std::FILE* out, const Summary& s) {
-    std::fprintf(out, "rows %d, missed ticks %d, position period %d ms\n", s.rows, s.missedTicks,
-                 s.posPeriodMs);
+    std::fprintf(out, "rows %d, missed ticks %d, position period %d ms, rows the host disturbed %d\n", s.rows,
+                 s.missedTicks, s.posPeriodMs, s.hostRows);
     std::fprintf(out, "tick interval us: p50 %.1f p99.9 %.1f max %.1f\n", percentile(s.tickUs, 50),
                  percentile(s.tickUs, 99.9), percentile(s.tickUs, 100));
     std::fprintf(out, "cycle us: position p99.9 %.1f, interpolator p99.9 %.1f\n",

@@ -1,0 +1,82 @@
+// The trace's summary over made-up rows: an axis that passes its end point is the control's fault, unless
+// the host stalled the loop meanwhile (the drives run on under their last command then).
+#include "MotionTrace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPeriodMs = 4;
+
+// 60 ticks moving 10 counts a tick to 600, then standing; the actual position is the command, and from
+// tick `passAt` on it stands `pass` counts beyond the end point. `stallAt` >= 0: that tick came late by
+// half a second.
+std::vector<qvtrace::Row> rows(int passAt, int pass, int stallAt) {
+    std::vector<qvtrace::Row> out;
+    std::int64_t t = 0;
+    for (int i = 0; i < 200; ++i) {
+        qvtrace::Row r;
+        r.alive = i + 1;
+        r.tickUs = i == stallAt ? 500000.0 : kPeriodMs * 1000.0;
+        t += static_cast<std::int64_t>(r.tickUs * 10.0);
+        r.t100ns = t;
+        const int cmd = std::min(i, 60) * 10;
+        r.ax[0].ipoCmd = cmd;
+        r.ax[0].cmd = cmd;
+        r.ax[0].act = cmd + (i >= passAt ? pass : 0);
+        out.push_back(r);
+    }
+    return out;
+}
+
+qvtrace::Summary summary(const std::vector<qvtrace::Row>& r) {
+    return qvtrace::summarize(r, {0}, {1000.0}, kPeriodMs, 8);
+}
+
+TEST(MotionTraceSummary, APassOfTheEndPointIsCountedUnlessTheHostStalledTheLoop) {
+    struct Case {
+        const char* what;
+        int passAt, pass, stallAt;
+        double overshoot;
+        int hostRows;
+    };
+    const Case cases[] = {
+        {"clean stop", 1000, 0, -1, 0, 0},
+        {"a pass of 7 counts while the axis settles", 90, 7, -1, 7, 0},
+        {"the same pass after a stall of the host", 90, 7, 85, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qvtrace::Summary s = summary(rows(c.passAt, c.pass, c.stallAt));
+        ASSERT_EQ(s.axes.size(), 1u);
+        EXPECT_EQ(s.axes[0].overshootCounts, c.overshoot);
+        EXPECT_EQ(s.hostRows, c.hostRows);
+    }
+}
+
+// A steady move at 5 counts a tick with a following error of 50; `gapAt` >= 0: two ticks missed there,
+// after which the error is 300 for 50 ticks while the loop takes up what the drives did meanwhile.
+TEST(MotionTraceSummary, TheSteadyFollowingErrorLeavesOutTheSettlingAfterMissedTicks) {
+    for (const int gapAt : {-1, 150}) {
+        SCOPED_TRACE(gapAt);
+        std::vector<qvtrace::Row> r;
+        std::int32_t alive = 0;
+        for (int i = 0; i < 600; ++i) {
+            qvtrace::Row row;
+            alive += i == gapAt ? 3 : 1;
+            row.alive = alive;
+            row.tickUs = kPeriodMs * 1000.0;
+            row.t100ns = static_cast<std::int64_t>(alive) * kPeriodMs * 10000;
+            row.ax[0].ipoCmd = row.ax[0].cmd = alive * 5;
+            row.ax[0].act = row.ax[0].cmd - 50;
+            row.ax[0].ferr = gapAt >= 0 && i >= gapAt && i < gapAt + 50 ? 300 : 50;
+            r.push_back(row);
+        }
+        const qvtrace::Summary s = summary(r);
+        ASSERT_EQ(s.axes.size(), 1u);
+        EXPECT_EQ(s.axes[0].maxSteadyFerrCounts, 50);
+        EXPECT_EQ(s.missedTicks, gapAt >= 0 ? 2 : 0);
+    }
+}
+
+} // namespace
