@@ -116,6 +116,10 @@ struct IPO_TContext {
         double dOverrideC;
         double dOverrideB;
         double dChannelFeedOverride;
+        // manual modes: the axis's jog feed (units per minute, after the feed override) and the distance
+        // of one incremental step (after the multiplier)
+        double daJogFeed[32];
+        double daStepDist[32];
     } tOp;
 
     // ---- 4. motion state and hand-over words between the modules
@@ -151,6 +155,7 @@ struct IPO_TContext {
         int nResetInhibit;
         int nInterruptLatch;
         int nManualMotion; // set while a manual mode moves (no automatic mode runs)
+        int nManualStatus; // manual modes: -1 every axis in position, 1 moving
         int naMachineLockOn[32];
         // hand-over words of the motion containers at a mode change
         int naModeChangeState[2]; // the two motion containers' mode-change states
@@ -241,6 +246,9 @@ struct IPO_TContext {
         int nMpgInterrupt;     // the hand-wheel interrupt adds the wheels' pulses during automatic operation
         int nMpgFirstRead;     // the next hand-wheel read only stores the counters
         int naMpgMoved[32];    // the hand-wheel interrupt moved the axis
+        // rotary-axis following of the hand wheel: on, the rotary axis and the two plane axes it moves
+        int nRotFollow;
+        int naRotFollowAxis[3];
     } tPath;
 
     // ---- 4c. spindle control (the spindle module of step 12 writes them; the speed-reached flag is
