@@ -5,6 +5,7 @@
 
 #include "IPO_CJogWheel.h"
 #include "IPO_CManualBase.h"
+#include "IPO_CRefReturn.h"
 
 #include <memory>
 
@@ -61,10 +62,12 @@ public:
     void IPO_vCycle();
     void IPO_vReset();
     void IPO_vSetCommonStep(IPO_CManualBase::TCommonStep pfn, void* pObj);
+    IPO_CRefReturn& IPO_rRefReturn() { return *m_pRef; }
     IPO_CStep& IPO_rStep() { return *m_pStep; }
     IPO_CHandWheel& IPO_rHandWheel() { return *m_pWheel; }
 
 private:
+    std::unique_ptr<IPO_CRefReturn> m_pRef;
     std::unique_ptr<IPO_CJog> m_pJog;
     std::unique_ptr<IPO_CHandWheel> m_pWheel;
     std::unique_ptr<IPO_CStep> m_pStep;

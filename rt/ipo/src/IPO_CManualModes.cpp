@@ -210,13 +210,14 @@ void IPO_CHandWheel::IPO_vRun() {
 // Manual container
 
 IPO_CManualMotion::IPO_CManualMotion(IPO_TContext* pCtx)
-    : IPO_CModuleBase(pCtx), m_pJog(std::make_unique<IPO_CJog>(pCtx)),
-      m_pWheel(std::make_unique<IPO_CHandWheel>(pCtx)), m_pStep(std::make_unique<IPO_CStep>(pCtx)),
-      m_pJogWheel(std::make_unique<IPO_CJogWheel>(pCtx)) {}
+    : IPO_CModuleBase(pCtx), m_pRef(std::make_unique<IPO_CRefReturn>(pCtx)),
+      m_pJog(std::make_unique<IPO_CJog>(pCtx)), m_pWheel(std::make_unique<IPO_CHandWheel>(pCtx)),
+      m_pStep(std::make_unique<IPO_CStep>(pCtx)), m_pJogWheel(std::make_unique<IPO_CJogWheel>(pCtx)) {}
 
 IPO_CManualMotion::~IPO_CManualMotion() = default;
 
 void IPO_CManualMotion::IPO_vSetCommonStep(IPO_CManualBase::TCommonStep pfn, void* pObj) {
+    m_pRef->IPO_vSetCommonStep(pfn, pObj);
     m_pJog->IPO_vSetCommonStep(pfn, pObj);
     m_pWheel->IPO_vSetCommonStep(pfn, pObj);
     m_pStep->IPO_vSetCommonStep(pfn, pObj);
@@ -224,6 +225,7 @@ void IPO_CManualMotion::IPO_vSetCommonStep(IPO_CManualBase::TCommonStep pfn, voi
 }
 
 void IPO_CManualMotion::IPO_vReset() {
+    m_pRef->IPO_vReset();
     m_pJog->IPO_vReset();
     m_pWheel->IPO_vReset();
     m_pStep->IPO_vReset();
@@ -255,9 +257,9 @@ void IPO_CManualMotion::IPO_vCycle() {
         m_pJogWheel->IPO_vRun();
         break;
     case kModeZrn:
+        m_pRef->IPO_vRun();
+        break;
     default:
-        if (c.tPath.nModeChangeKind != 0 && IPO_nInPosWaitAxes(false, IPO_Base::kClear))
-            c.tPath.nReadyForChange = 1;
         break;
     }
 }

@@ -259,3 +259,185 @@ TEST(IpoManual, OvertravelEdgesAreRecordedOneAtATimeInAxisOrder) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Reference return (mode 3): speeds 1200/120/60, shift speed 300, shift 2.5 on axis 0
+
+namespace {
+
+void vRefParams(MAP_TData& s, double dShift = 2.5, double dSpeed3 = 60.0) {
+    rdK2(s, 14155) = 1200.0;
+    rdK2(s, 14187) = 120.0;
+    rdK2(s, 14219) = dSpeed3;
+    rdK2(s, 14251) = 300.0;
+    rdK2(s, 14283) = dShift;
+}
+
+struct RefRun {
+    std::vector<int> vStates;            // the dog or drive state after each period, changes only
+    std::vector<std::vector<double>> vv; // the increments of axis 0 in each state, by state
+    bool bRunFlagThroughout = true;
+};
+
+// Steps until axis 0's state machine is back at 0 (at most n periods), playing the machine through fn.
+RefRun tRun(Manual& ch, bool bDrive, const std::function<void(int nState, int nPeriod)>& fn, int n = 3000) {
+    IPO_CRefReturn& r = ch.h.IPT_rModule().IPO_rMotion().IPO_rManual().IPO_rRefReturn();
+    RefRun out;
+    out.vv.resize(6);
+    int nPrev = 0;
+    for (int i = 0; i < n; ++i) {
+        fn(nPrev, i);
+        ch.step();
+        const int s = bDrive ? r.IPO_nDriveState(0) : r.IPO_nDogState(0);
+        if (std::fabs(ch.c.tMot.daInc[0]) > 0.0) out.vv[nPrev].push_back(ch.c.tMot.daInc[0]);
+        if (s != nPrev) out.vStates.push_back(s);
+        if (s >= 1 && s <= 4 && !ch.fBit(16, 0)) out.bRunFlagThroughout = false;
+        if (s == 0 && nPrev != 0) break;
+        nPrev = s;
+    }
+    return out;
+}
+
+void vExpectAll(const std::vector<double>& v, double d, const char* what) {
+    EXPECT_FALSE(v.empty()) << what;
+    for (double x : v)
+        EXPECT_NEAR(x, d, kTol) << what;
+}
+
+void vExpectShift(const std::vector<double>& v) {
+    ASSERT_EQ(v.size(), 63u);
+    for (std::size_t i = 0; i < 62; ++i)
+        EXPECT_NEAR(v[i], 0.04, kTol);
+    EXPECT_NEAR(v[62], 0.02, 1e-9);
+}
+
+} // namespace
+
+TEST(IpoRefReturn, DogTypeApproachesLeavesTheDogFindsTheMarkerAndShifts) {
+    Manual ch(3, [](MAP_TData& s, MAP_TBData&) { vRefParams(s); });
+    ASSERT_TRUE(ch.mode(IPO_Motion::kZrn));
+    IPO_TIpBuf& buf = ch.h.IPT_rIpBuf();
+    const RefRun run = tRun(ch, false, [&](int st, int i) {
+        ch.setG(11, 0, i < 3); // a short press: the return goes on after the release
+        if (st == 1 && i == 30) ch.setG(25, 0, true);
+        if (st == 2 && i == 40) ch.setG(25, 0, false);
+        if (st == 3 && i == 50) buf.tPos.naRefMarkDone[0] = 1;
+        if (st == 4) buf.tPos.naRefMarkDone[0] = 0;
+    });
+    EXPECT_EQ(run.vStates, (std::vector<int>{1, 2, 3, 4, 5, 0}));
+    vExpectAll(run.vv[1], 1200.0 * kF, "approach");
+    vExpectAll(run.vv[2], 120.0 * kF, "leave the dog");
+    vExpectAll(run.vv[3], 60.0 * kF, "grid search");
+    vExpectShift(run.vv[4]);
+    EXPECT_TRUE(run.bRunFlagThroughout);
+    ch.step();
+    EXPECT_FALSE(ch.fBit(16, 0));
+    EXPECT_EQ(buf.tIpo.naCountDir[0], 1);
+    EXPECT_EQ(buf.tIpo.naAbsPreset[0], 2500);
+    EXPECT_EQ(ch.c.tMot.naRefDone[0], 1);
+    EXPECT_NEAR(ch.c.tMot.daCmdPos[0], 0.0, kTol);
+    EXPECT_NEAR(ch.c.tMot.daRefOffset[0], 2.5, kTol);
+}
+
+TEST(IpoRefReturn, SkippedDogGoesToTheGridSearchAndTheOtherButtonJogs) {
+    Manual ch(3, [](MAP_TData& s, MAP_TBData&) {
+        vRefParams(s);
+        rdK2(s, 14041) = 1;
+    });
+    ASSERT_TRUE(ch.mode(IPO_Motion::kZrn));
+    IPO_CRefReturn& r = ch.h.IPT_rModule().IPO_rMotion().IPO_rManual().IPO_rRefReturn();
+    ch.setG(12, 0, true); // against the reference direction: a jog
+    ch.step(5);
+    EXPECT_EQ(r.IPO_nDogState(0), 0);
+    EXPECT_NEAR(ch.c.tMot.daInc[0], -600.0 * kF, kTol);
+    ch.setG(12, 0, false);
+    ch.setG(11, 0, true); // held: one start
+    ch.step();
+    EXPECT_EQ(r.IPO_nDogState(0), 3);
+    ch.h.IPT_rIpBuf().tPos.naRefMarkDone[0] = 1;
+    ch.step();
+    ch.h.IPT_rIpBuf().tPos.naRefMarkDone[0] = 0;
+    ASSERT_TRUE(ch.until([&] { return r.IPO_nDogState(0) == 0; }, 500));
+    ch.step(20);
+    EXPECT_EQ(r.IPO_nDogState(0), 0) << "a held button starts once";
+    EXPECT_EQ(ch.c.tMot.naRefDone[0], 1);
+}
+
+TEST(IpoRefReturn, GridSearchDirectionWithoutShiftAndItsDistanceLimit) {
+    struct Case {
+        double dLimit;
+        bool bAlarm;
+    };
+    for (const Case& k : {Case{5.0, true}, Case{1e-6, false}}) {
+        Manual ch(3, [&](MAP_TData& s, MAP_TBData&) {
+            vRefParams(s, 0.0, -60.0);
+            rdK2(s, 14041) = 1;
+            rdK2(s, 14315) = k.dLimit;
+        });
+        ASSERT_TRUE(ch.mode(IPO_Motion::kZrn));
+        ch.setG(11, 0, true);
+        ch.step(static_cast<int>(5.0 / (60.0 * kF)) + 30); // past the limit without a marker
+        EXPECT_EQ(ch.c.tMot.nAlarmLevel >= 1, k.bAlarm) << k.dLimit;
+        EXPECT_EQ(ch.fBit(842, 13), k.bAlarm) << k.dLimit;
+        if (k.bAlarm) continue;
+        ch.h.IPT_rIpBuf().tPos.naRefMarkDone[0] = 1;
+        ch.step(20);
+        EXPECT_EQ(ch.h.IPT_rIpBuf().tIpo.naCountDir[0], -1);
+        EXPECT_EQ(ch.h.IPT_rIpBuf().tIpo.naAbsPreset[0], 0);
+    }
+}
+
+TEST(IpoRefReturn, DriveTypeRestsSearchesShiftsOnceAndKeepsTheAbsoluteReference) {
+    Manual ch(3, [](MAP_TData& s, MAP_TBData& b) {
+        vRefParams(s);
+        L::rdSys(s, L::nKind5(0, 25)) = 1;  // drive type
+        L::rdSys(s, L::nKind5(0, 280)) = 1; // absolute position detector
+        L::rdBak(b, L::nKind6(0, 483)) = 1.0;
+    });
+    ASSERT_TRUE(ch.mode(IPO_Motion::kZrn));
+    IPO_TIpBuf& buf = ch.h.IPT_rIpBuf();
+    bool bSearchAsked = false;
+    const RefRun run = tRun(ch, true, [&](int st, int i) {
+        ch.setG(11, 0, i < 2);
+        if (st == 1 && i == 20) buf.tPos.naDogReached[0] = 1;
+        if (st == 3) {
+            bSearchAsked = bSearchAsked || buf.tIpo.naDriveRefWord[0] == 1;
+            if (i == 40) buf.tPos.naDriveRefDone[0] = 1;
+        }
+        if (st == 1 || st == 2) {
+            EXPECT_EQ(L::rdBak(ch.h.IPT_rBMap(), L::nKind6(0, 483)), 0.0);
+        }
+    });
+    EXPECT_EQ(run.vStates, (std::vector<int>{1, 2, 3, 4, 5, 0}));
+    vExpectAll(run.vv[1], 1200.0 * kF, "approach");
+    EXPECT_TRUE(bSearchAsked);
+    EXPECT_EQ(buf.tIpo.naDriveRefWord[0], 0);
+    vExpectShift(run.vv[4]);
+    EXPECT_EQ(L::rdBak(ch.h.IPT_rBMap(), L::nKind6(0, 483)), 1.0);
+    // the shift is not reloaded under the running return, so it ended: nothing moves any more
+    ch.step(30);
+    EXPECT_NEAR(ch.c.tMot.daInc[0], 0.0, kTol);
+    EXPECT_EQ(ch.c.tMot.naRefDone[0], 1);
+}
+
+TEST(IpoRefReturn, TwoPointRequestsTogetherReturnToTheLowerFirst) {
+    Manual ch(3, [](MAP_TData& s, MAP_TBData&) {
+        rdK2(s, 14365) = 0.4; // point 2
+        rdK2(s, 14397) = 0.8; // point 3
+    });
+    ASSERT_TRUE(ch.mode(IPO_Motion::kZrn));
+    IPO_CRefReturn& r = ch.h.IPT_rModule().IPO_rMotion().IPO_rManual().IPO_rRefReturn();
+    ch.setG(29, 0, true);
+    ch.setG(30, 0, true);
+    ch.step();
+    EXPECT_EQ(r.IPO_nSelectedPoint(0), 1);
+    ASSERT_TRUE(ch.until([&] { return r.IPO_nPointState(0) == 0; }, 500));
+    ASSERT_TRUE(ch.settled());
+    EXPECT_NEAR(ch.counts(0), 400.0, 1e-6);
+    ch.step();
+    EXPECT_EQ(r.IPO_nSelectedPoint(0), 2);
+    ch.step(2);
+    ASSERT_TRUE(ch.until([&] { return r.IPO_nPointState(0) == 0; }, 500));
+    ASSERT_TRUE(ch.settled());
+    EXPECT_NEAR(ch.counts(0), 800.0, 1e-6);
+}
