@@ -12,11 +12,13 @@
 #pragma once
 
 #include "IPO_CAxisOutput.h"
+#include "IPO_CGuards.h"
 #include "IPO_CIpBufAccess.h"
 #include "IPO_CMotion.h"
 #include "IPO_COperation.h"
 #include "IPO_CPathRequests.h"
 #include "IPO_CRefWatch.h"
+#include "IPO_CReturnPath.h"
 #include "IPO_CServoPower.h"
 #include "IPO_CSpindle.h"
 #include "IPO_CStartUp.h"

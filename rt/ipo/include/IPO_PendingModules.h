@@ -17,11 +17,8 @@ public:
 // Named by the cycle step each runs in.
 using IPO_CScope = IPO_CPendingModule<4>;
 using IPO_CAutoTune = IPO_CPendingModule<10>;
-using IPO_CReturnPath = IPO_CPendingModule<11>;
 using IPO_CPlcIndexAxis = IPO_CPendingModule<13>;
 using IPO_CPlcPosAxis = IPO_CPendingModule<14>;
 using IPO_CPlcSpeedAxis = IPO_CPendingModule<15>;
 using IPO_CSensorTrack = IPO_CPendingModule<16>;
-using IPO_CRequestHandshake = IPO_CPendingModule<17>;
 using IPO_COscillate = IPO_CPendingModule<18>;
-using IPO_CStrokeLimit = IPO_CPendingModule<19>;

@@ -201,6 +201,15 @@ struct IPO_TContext {
         double daPrevActPos[32];
         int naCycleFlag[32]; // per-cycle word: the axis moves the command position only (cleared in step 3)
         int nCycleFlag;
+        // stored stroke limits (step 19): the axis's increment was cut at a limit or zone this period
+        // (only step 19 clears it); the two end-position check requests (0: a generator started a block,
+        // 1: a look-ahead path did) and the mark that admits an axis outside slots 0..2 to that check
+        int naStrokeReached[32];
+        int naEndCheckReq[2];
+        int naEndCheckMark[32];
+        // return path (step 11): ten segments of manual moves, one double per program slot
+        double daaSegment[10][10];
+        int nSegmentIndex; // -1 none recorded
     } tMot;
 
     // ---- 4b. path motion: the words the motion module, its block reader and its generators share

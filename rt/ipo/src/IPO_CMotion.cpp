@@ -290,6 +290,8 @@ void IPO_CPathMotion::vDispatch() {
     vSpindleCommand();
     if (c.tPath.nRunning && !c.tPath.nNoBlock) {
         if (IPO_CGenerator* g = pGenerator(c.tMot.nBlockKind)) {
+            // A block's start asks the stroke limits to check its end position.
+            if (c.tPath.naNewBlock[kMotionPart] == 1) c.tMot.naEndCheckReq[0] = 1;
             g->IPO_vRun();
         } else {
             c.tPath.naNewBlock[kMotionPart] = 0;

@@ -19,8 +19,13 @@ constexpr int kApJogFeed = 480, kApStepDist = 481;
 struct Manual : Channel {
     explicit Manual(int nAxes = 3, const IPT_CHarness::TSetup& fnExtra = {})
         : Channel(nAxes, [fnExtra, nAxes](MAP_TData& s, MAP_TBData& b) {
-              for (int a = 0; a < nAxes; ++a)
+              for (int a = 0; a < nAxes; ++a) {
                   L::rdSys(s, L::nKind5(a, kApJogFeed)) = 600.0;
+                  L::rdSys(s, L::nKind2(0, 3410 + 2 * a)) = -1000.0; // stroke limits well away
+                  L::rdSys(s, L::nKind2(0, 3411 + 2 * a)) = 1000.0;
+              }
+              L::rdSys(s, L::nKind2(0, 3474)) = 1; // no G22 area
+              L::rdSys(s, L::nKind2(0, 3482)) = 1;
               if (fnExtra) fnExtra(s, b);
           }) {}
     bool mode(int m) {
