@@ -324,3 +324,37 @@ TEST(IpoReturnPath, SegmentsAreCountedByStartsFromRest) {
     ASSERT_TRUE(ch.settled());
     EXPECT_NEAR(ch.counts(0), 0.0, 1e-6);
 }
+
+// The interruption handshake of the path requests (G79.16 interrupt, G79.17 return, F64 bits 8-10) around
+// the return path: a cycle start before the return is done moves nothing; after it the program goes on to
+// its end point exactly.
+TEST(IpoReturnPath, AnInterruptedProgramEndsAtItsEndPointAfterTheReturn) {
+    Ret ch;
+    PG_TAutoFIFO r = tRecord(PG_BK_LINEAR, {2.0, 0.0}, 600.0);
+    r.rucAt(IPO_Gen::kbHoldable) = 1;
+    ch.push(r);
+    ch.cycleStart();
+    ch.step(5);
+    ch.setG(79, 16, true);
+    ASSERT_TRUE(ch.until([&] { return ch.fBit(64, 8); }, 400));
+    ch.setG(79, 16, false);
+    const double dStopX = ch.c.tMot.daCmdPos[0];
+    EXPECT_LT(dStopX, 2.0);
+    ASSERT_TRUE(ch.jogMode());
+    ch.jog(2, 3); // Y 0.24 by hand
+    ch.g(1) = 1u << IPO_Motion::kAuto;
+    ASSERT_TRUE(ch.until([&] { return ch.c.tOp.nActMode == IPO_Motion::kAuto; }, 400));
+    ch.cycleStart();
+    ch.step(20);
+    EXPECT_NEAR(ch.c.tMot.daCmdPos[0], dStopX, kTol) << "no motion before the return is done";
+    EXPECT_NEAR(ch.c.tMot.daCmdPos[1], 0.24, kTol);
+    ch.setG(79, 17, true);
+    ASSERT_TRUE(ch.until([&] { return !ch.fBit(64, 8) && !ch.fBit(64, 10); }, 1000));
+    ch.setG(79, 17, false);
+    EXPECT_NEAR(ch.c.tMot.daCmdPos[1], 0.0, kTol) << "back at the interruption point";
+    ch.cycleStart();
+    ASSERT_TRUE(ch.until([&] { return std::fabs(ch.c.tMot.daCmdPos[0] - 2.0) < kTol; }, 1000));
+    ASSERT_TRUE(ch.settled());
+    EXPECT_NEAR(ch.counts(0), 2000.0, 1e-6);
+    EXPECT_NEAR(ch.counts(1), 0.0, 1e-6);
+}
