@@ -208,6 +208,8 @@ void IPO_CStrokeLimit::IPO_vCycle() {
     if (!m_nZone2Off) vBox(false);
     if (!bManualMode() && (c.tMot.naEndCheckReq[0] || c.tMot.naEndCheckReq[1])) vEndCheck();
     c.tMot.naEndCheckReq[0] = c.tMot.naEndCheckReq[1] = 0;
+    // The rotary-axis following is the hand wheel's record of this period only.
+    c.tPath.nRotFollow = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -83,6 +83,24 @@ TEST(IpoStrokeLimit, AReleasedSideOrAnUnreferencedAxisIsNotLimited) {
     EXPECT_FALSE(ch.fBit(842, 17));
 }
 
+TEST(IpoStrokeLimit, ACutOnAnAxisOfTheRotaryFollowingStopsAllThreeInThatPeriodOnly) {
+    Guard ch;
+    ch.k2(3411) = 100.0;
+    IPO_CStrokeLimit m(&ch.c);
+    ch.referenced(true);
+    for (bool bFollowing : {true, false}) {
+        ch.c.tPath.nRotFollow = bFollowing ? 1 : 0;
+        ch.c.tPath.naRotFollowAxis[0] = 2; // rotary axis, then the two plane axes
+        ch.c.tPath.naRotFollowAxis[1] = 0;
+        ch.c.tPath.naRotFollowAxis[2] = 1;
+        ch.period(m, {99.9, 0, 0}, {0.5, 0.3, 0.2});
+        EXPECT_NEAR(ch.c.tMot.daInc[0], bFollowing ? 0.0 : 0.1, kTol);
+        EXPECT_NEAR(ch.c.tMot.daInc[1], bFollowing ? 0.0 : 0.3, kTol);
+        EXPECT_NEAR(ch.c.tMot.daInc[2], bFollowing ? 0.0 : 0.2, kTol);
+        EXPECT_EQ(ch.c.tPath.nRotFollow, 0) << "the record is the period's own";
+    }
+}
+
 TEST(IpoStrokeLimit, TheG22BoxStopsTheToolAtItsFaceAndNeverReversesAnIncrement) {
     struct Case {
         std::vector<double> vPos;

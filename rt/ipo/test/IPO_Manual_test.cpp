@@ -231,7 +231,6 @@ TEST(IpoManual, RotaryFollowingMovesThePlaneAxesAroundTheToolVector) {
         EXPECT_NEAR(ch.c.tMot.daInc[k.nRotSlot], 90.0, kTol);
         EXPECT_NEAR(ch.c.tMot.daInc[k.nFirst], k.dFirst, 1e-9) << k.nSel;
         EXPECT_NEAR(ch.c.tMot.daInc[2], k.dZ, 1e-9) << k.nSel;
-        EXPECT_EQ(ch.c.tPath.nRotFollow, 1);
     }
 }
 
