@@ -198,14 +198,14 @@ void WindowBoard::putReadRegisters() {
 }
 
 namespace {
-// Switches the limit-switch contacts of the axes that lie in inputs first to first + 31: an axis beyond its
-// limit changes its switch's contact from the standing one, so a normally open switch (standing 0) closes
-// and a normally closed one (standing 1) opens.
+// Switches the limit-switch and reference-dog contacts of the axes that lie in inputs first to first + 31: an
+// axis beyond its limit (or on its dog) changes that contact from the standing one, so a normally open
+// switch (standing 0) closes and a normally closed one (standing 1) opens.
 std::uint32_t withLimits(std::uint32_t in, const SimAxis* axes, int n, int first) {
     for (int i = 0; i < n; ++i) {
         const AxisDynamics& d = axes[i].dynamics();
-        const int bits[2] = {axes[i].negLimit() ? d.negLimitInput : -1,
-                             axes[i].posLimit() ? d.posLimitInput : -1};
+        const int bits[3] = {axes[i].negLimit() ? d.negLimitInput : -1,
+                             axes[i].posLimit() ? d.posLimitInput : -1, axes[i].onDog() ? d.dogInput : -1};
         for (int bit : bits)
             if (bit >= first && bit < first + 32) in ^= 1u << (bit - first);
     }

@@ -561,6 +561,7 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
                 double counts = d.countsPerRev, limits[2] = {d.negLimit, d.posLimit};
                 double inputs[2] = {static_cast<double>(d.negLimitInput),
                                     static_cast<double>(d.posLimitInput)};
+                double dog[3] = {d.dogFrom, d.dogTo, static_cast<double>(d.dogInput)};
                 // The channel is the first word; the names follow it.
                 opt.erase(opt.begin(), opt.end());
                 current.clear();
@@ -574,19 +575,22 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
                 }
                 for (const auto& [name, values] : opt)
                     if (name != "lag_ms" && name != "max_speed" && name != "accel" && name != "counts_rev" &&
-                        name != "limits" && name != "limit_inputs")
+                        name != "limits" && name != "limit_inputs" && name != "dog")
                         return fail(line, "unknown axis setting \"" + name + "\"");
                 if (!real("lag_ms", 1, &d.lagMs) || !real("max_speed", 1, &d.maxSpeed) ||
                     !real("accel", 1, &d.maxAccel) || !real("counts_rev", 1, &counts) ||
-                    !real("limits", 2, limits) || !real("limit_inputs", 2, inputs) || inputs[0] < -1 ||
-                    inputs[1] < -1 || d.lagMs < 0 || d.maxSpeed <= 0 || d.maxAccel <= 0 || counts < 1 ||
-                    limits[0] >= limits[1])
+                    !real("limits", 2, limits) || !real("limit_inputs", 2, inputs) || !real("dog", 3, dog) ||
+                    dog[2] < -1 || dog[0] > dog[1] || inputs[0] < -1 || inputs[1] < -1 || d.lagMs < 0 ||
+                    d.maxSpeed <= 0 || d.maxAccel <= 0 || counts < 1 || limits[0] >= limits[1])
                     return fail(line, "bad axis setting");
                 d.countsPerRev = static_cast<std::int32_t>(counts);
                 d.negLimit = limits[0];
                 d.posLimit = limits[1];
                 d.negLimitInput = static_cast<int>(inputs[0]);
                 d.posLimitInput = static_cast<int>(inputs[1]);
+                d.dogFrom = dog[0];
+                d.dogTo = dog[1];
+                d.dogInput = static_cast<int>(dog[2]);
                 a->setDynamics(d);
             } else {
                 const std::string& what = args[0];

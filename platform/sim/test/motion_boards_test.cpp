@@ -2,6 +2,7 @@
 // share, and the board interrupt as the tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -317,6 +318,33 @@ TEST_F(MotionBoardsTest, LimitSwitchesChangeTheirStandingContact) {
     bus->tick(10);
     EXPECT_EQ(io[26], 0xFC) << "beyond - the normally open switch closes";
     EXPECT_EQ(io[27], 0xFE);
+}
+
+// The reference dog is a normally open contact that closes over its stretch of travel only.
+TEST_F(MotionBoardsTest, TheReferenceDogClosesOverItsStretchOfTravel) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(
+        write("hw.txt",
+              "analog_board dac F0000000 timer F0100000 ram F0200000 io F0300000 irq 10 contacts 1\n"
+              "axis 0 lag_ms 0 max_speed 50000 accel 1e9 dog 40 60 2\n"),
+        &error);
+    ASSERT_NE(bus, nullptr) << error;
+    WindowBoard& analog = *bus->windowBoard(0);
+    analog.window(WindowBoard::kTimer)[0x40000] = 1;
+    const std::uint8_t* io = analog.window(WindowBoard::kIo);
+    std::vector<int> vSeen; // the dog's contact at each millisecond of travel
+    for (int i = 0; i < 100 && analog.axis[0].position() < 100; ++i) {
+        bus->tick(10);
+        const bool bClosed = (io[26] & 0x04) == 0;
+        const double p = analog.axis[0].position();
+        EXPECT_EQ(bClosed, p >= 40 && p <= 60) << p;
+        vSeen.push_back(bClosed);
+        analog.axis[0].step(0.001, 3277, true);
+    }
+    EXPECT_NE(std::count(vSeen.begin(), vSeen.end(), 1), 0);
+    EXPECT_FALSE(qv::sim::loadSimBus(write("bad.txt", "analog_board dac F0000000 timer F0100000 ram F0200000 "
+                                                      "io F0300000\naxis 0 dog 60 40 2\n"),
+                                     &error));
 }
 
 // Status A is the amplifier's ready and status B its alarm output, on the window and the port-I/O boards

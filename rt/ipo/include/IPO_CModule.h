@@ -12,6 +12,7 @@
 #pragma once
 
 #include "IPO_CAxisOutput.h"
+#include "IPO_CGuards.h"
 #include "IPO_CIpBufAccess.h"
 #include "IPO_CMotion.h"
 #include "IPO_COperation.h"
@@ -19,6 +20,7 @@
 #include "IPO_CPathRequests.h"
 #include "IPO_CPlcAxes.h"
 #include "IPO_CRefWatch.h"
+#include "IPO_CReturnPath.h"
 #include "IPO_CServoPower.h"
 #include "IPO_CSpindle.h"
 #include "IPO_CStartUp.h"

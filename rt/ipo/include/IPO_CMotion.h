@@ -21,6 +21,7 @@
 #include "IPO_CDwellSkip.h"
 #include "IPO_CGenerator.h"
 #include "IPO_CJogWheel.h"
+#include "IPO_CManualModes.h"
 #include "IPO_CModuleBase.h"
 #include "IPO_CPunch.h"
 #include "IPO_CRigidTap.h"
@@ -120,6 +121,8 @@ public:
     IPO_CThread& IPO_rThread() { return *m_pThread; }
     IPO_CRigidTap& IPO_rRigidTap() { return *m_pRigidTap; }
     IPO_CTapApproach& IPO_rTapApproach() { return *m_pTapApproach; }
+    // The common step, which the manual modes end their period with as well.
+    static void IPO_vCommonStep(void* pPath) { static_cast<IPO_CPathMotion*>(pPath)->vSpindleCommand(); }
 
 private:
     void vInit();
@@ -147,12 +150,6 @@ private:
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
 };
 
-class IPO_CManualMotion : public IPO_CModuleBase {
-public:
-    using IPO_CModuleBase::IPO_CModuleBase;
-    void IPO_vCycle();
-};
-
 class IPO_CMotion : public IPO_CModuleBase {
 public:
     explicit IPO_CMotion(IPO_TContext* pCtx);
@@ -161,6 +158,7 @@ public:
     void IPO_vRunMotion(int nMode, bool bBoth);
     int IPO_nChangeKind(int nActive, int nRequested) const;
     IPO_CPathMotion& IPO_rPath() { return *m_pPath; }
+    IPO_CManualMotion& IPO_rManual() { return *m_pManual; }
 
 private:
     void vModeChange();

@@ -38,6 +38,8 @@ inline constexpr int kApPulses2 = 290;     // scale pulses of the kinds 2 and 3
 inline constexpr int kApLimitRest = 324;   // following-error limit at rest
 inline constexpr int kApLimitMotion = 325; // following-error limit in motion
 inline constexpr int kApLimitSync = 326;   // synchronisation-error limit
+inline constexpr int kApJogFeed = 480;     // jog feed of the manual modes, units per minute at 100 %
+inline constexpr int kApStepDist = 481;    // one incremental step at multiplier x1, program units
 // Channel parameters (map kind 3 of the channel).
 inline constexpr int kCpSlot = 73;       // + axis: configured program slot + 1
 inline constexpr int kCpAttach = 106;    // + axis: attach the axis to the path
@@ -109,6 +111,7 @@ private:
     void vRotary();
     void vSignals();
     void vOverrides();
+    void vJogFeeds();
     void vOutputs();
     void vClear();
     void vPostStep();

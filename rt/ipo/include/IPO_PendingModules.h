@@ -17,7 +17,4 @@ public:
 // Named by the cycle step each runs in.
 using IPO_CScope = IPO_CPendingModule<4>;
 using IPO_CAutoTune = IPO_CPendingModule<10>;
-using IPO_CReturnPath = IPO_CPendingModule<11>;
 using IPO_CSensorTrack = IPO_CPendingModule<16>;
-using IPO_CRequestHandshake = IPO_CPendingModule<17>;
-using IPO_CStrokeLimit = IPO_CPendingModule<19>;

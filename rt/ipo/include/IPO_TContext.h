@@ -118,6 +118,10 @@ struct IPO_TContext {
         double dOverrideC;
         double dOverrideB;
         double dChannelFeedOverride;
+        // manual modes: the axis's jog feed (units per minute, after the feed override) and the distance
+        // of one incremental step (after the multiplier)
+        double daJogFeed[32];
+        double daStepDist[32];
     } tOp;
 
     // ---- 4. motion state and hand-over words between the modules
@@ -153,6 +157,7 @@ struct IPO_TContext {
         int nResetInhibit;
         int nInterruptLatch;
         int nManualMotion; // set while a manual mode moves (no automatic mode runs)
+        int nManualStatus; // manual modes: -1 every axis in position, 1 moving
         int naMachineLockOn[32];
         // hand-over words of the motion containers at a mode change
         int naModeChangeState[2]; // the two motion containers' mode-change states
@@ -198,6 +203,15 @@ struct IPO_TContext {
         double daPrevActPos[32];
         int naCycleFlag[32]; // per-cycle word: the axis moves the command position only (cleared in step 3)
         int nCycleFlag;
+        // stored stroke limits (step 19): the axis's increment was cut at a limit or zone this period
+        // (only step 19 clears it); the two end-position check requests (0: a generator started a block,
+        // 1: a look-ahead path did) and the mark that admits an axis outside slots 0..2 to that check
+        int naStrokeReached[32];
+        int naEndCheckReq[2];
+        int naEndCheckMark[32];
+        // return path (step 11): ten segments of manual moves, one double per program slot
+        double daaSegment[10][10];
+        int nSegmentIndex; // -1 none recorded
     } tMot;
 
     // ---- 4b. path motion: the words the motion module, its block reader and its generators share
@@ -243,6 +257,9 @@ struct IPO_TContext {
         int nMpgInterrupt;     // the hand-wheel interrupt adds the wheels' pulses during automatic operation
         int nMpgFirstRead;     // the next hand-wheel read only stores the counters
         int naMpgMoved[32];    // the hand-wheel interrupt moved the axis
+        // rotary-axis following of the hand wheel: on, the rotary axis and the two plane axes it moves
+        int nRotFollow;
+        int naRotFollowAxis[3];
     } tPath;
 
     // ---- 4c. spindle control (the spindle module of step 12 writes them; the speed-reached flag is

@@ -1,6 +1,7 @@
 #include "IPO_CGenerator.h"
 
 #include "IPO_CAccelFilter.h"
+#include "IPO_CRefReturn.h"
 #include "IPO_Numeric.h"
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
@@ -499,16 +500,8 @@ int IPO_CPositioning::IPO_nReferenceStep(int a, bool bRestart) {
         return 0;
     }
     case 5:
-        if (std::fabs(m_daShift[a]) > 1e-9) {
-            c.pWork->tIpo.naCountDir[a] = m_daShift[a] >= 0.0 ? 1 : -1;
-            c.pWork->tIpo.naAbsPreset[a] = static_cast<std::int32_t>(m_daShift[a] * c.tCfg.daUnitFactor[a]);
-        } else {
-            c.pWork->tIpo.naCountDir[a] = ap(14219) >= -1e-9 ? 1 : -1;
-            c.pWork->tIpo.naAbsPreset[a] = 0;
-        }
+        IPO_vReferenceSetUp(c, a, m_daShift[a], ap(14219));
         c.tMot.naRefDone[a] = 1;
-        c.tMot.daCmdPos[a] = c.tMot.daCmdPos2[a] = 0.0;
-        c.tMot.daRefOffset[a] = m_daShift[a];
         st = 0;
         return 1;
     default:

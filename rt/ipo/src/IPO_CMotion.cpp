@@ -299,6 +299,8 @@ void IPO_CPathMotion::vDispatch() {
     vSpindleCommand();
     if (c.tPath.nRunning && !c.tPath.nNoBlock) {
         if (IPO_CGenerator* g = pGenerator(c.tMot.nBlockKind)) {
+            // A block's start asks the stroke limits to check its end position.
+            if (c.tPath.naNewBlock[kMotionPart] == 1) c.tMot.naEndCheckReq[0] = 1;
             g->IPO_vRun();
         } else {
             c.tPath.naNewBlock[kMotionPart] = 0;
@@ -359,23 +361,12 @@ void IPO_CPathMotion::vApplyAxisSync() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Manual container: its generators come with the manual modes; until then it only lets mode changes pass.
-
-void IPO_CManualMotion::IPO_vCycle() {
-    IPO_TContext& c = *m_pCtx;
-    if (c.tMot.nStartUp) return;
-    if (c.tMot.nResetActive && c.tMot.nResetInProgress) return;
-    if (c.tMot.nResetPending || c.tMot.nAlarmStop ||
-        (c.tPath.nModeChangeKind != kNoChange && IPO_nInPosWaitAxes(false, IPO_Base::kClear)))
-        c.tPath.nReadyForChange = 1;
-}
-
-// ---------------------------------------------------------------------------------------------------------
 // Motion module
 
 IPO_CMotion::IPO_CMotion(IPO_TContext* pCtx) : IPO_CModuleBase(pCtx) {
-    m_pManual = std::make_unique<IPO_CManualMotion>(pCtx);
     m_pPath = std::make_unique<IPO_CPathMotion>(pCtx);
+    m_pManual = std::make_unique<IPO_CManualMotion>(pCtx);
+    m_pManual->IPO_vSetCommonStep(&IPO_CPathMotion::IPO_vCommonStep, m_pPath.get());
     for (int i = 0; i < kModes; ++i)
         for (int j = 0; j < kModes; ++j)
             m_naaTable[i][j] = i == j ? kNoChange : kAfterHold;
@@ -480,7 +471,8 @@ void IPO_CMotion::vModeChange() {
     if (c.tPath.nReadyForChange && bChangeAllowed()) {
         c.tPath.nModeChangeKind = kNoChange;
         c.tPath.nReadyForChange = 0;
-        c.tMot.nStatusCode = kStModeDone;
+        // The manual modes are ready for a change in every period: only a requested change is reported done.
+        if (kind != kNoChange) c.tMot.nStatusCode = kStModeDone;
         if (c.tOp.nActMode != c.tOp.nReqMode) c.tPath.nModeChanged = 1;
         // Modes above 8 are no modes: they change nothing.
         if (c.tOp.nReqMode >= 0 && c.tOp.nReqMode < kModes) c.tOp.nActMode = c.tOp.nReqMode;

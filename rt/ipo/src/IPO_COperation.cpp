@@ -505,6 +505,18 @@ void IPO_COperation::vSignals() {
                 op.naaFeedSel[k][a] = g(kG28FeedSel + k, a);
     }
     vOverrides();
+    vJogFeeds();
+}
+
+// The jog feed of an axis follows the feed override switch; one incremental step is the step distance
+// times the hand-wheel multiplier.
+void IPO_COperation::vJogFeeds() {
+    IPO_TContext& c = *m_pCtx;
+    for (int a = 0; a < kAxes; ++a) {
+        if (c.tCfg.naAxisType[a] == IPO_Ctx::kNotInUse) continue;
+        c.tOp.daJogFeed[a] = c.dAxisParam(a, kApJogFeed) * c.tOp.daFeedOverride[a];
+        c.tOp.daStepDist[a] = c.dAxisParam(a, kApStepDist) * c.tOp.nMultiplier;
+    }
 }
 
 void IPO_COperation::vOverrides() {

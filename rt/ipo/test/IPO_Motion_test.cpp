@@ -374,7 +374,7 @@ TEST(IpoMotion, MdiToAutoAbortsMdiAndChangesOnlyAfterTheResetSeenByte) {
     EXPECT_EQ(ch.motionEnd(), 2.0);
 }
 
-TEST(IpoMotion, AutoToMdiWaitsForAStopPointAndJogToAutoHoldsFirst) {
+TEST(IpoMotion, AutoToMdiWaitsForAStopPointAndJogToAutoChangesAtOnce) {
     Channel ch(1);
     ASSERT_TRUE(ch.mode(IPO_Motion::kAuto));
     ch.push(tRecord(PG_BK_LINEAR, {2.0}, 600.0));
@@ -390,9 +390,10 @@ TEST(IpoMotion, AutoToMdiWaitsForAStopPointAndJogToAutoHoldsFirst) {
     Channel jog(1);
     EXPECT_EQ(jog.c.tOp.nActMode, IPO_Motion::kJog);
     jog.g(1) = 1u << IPO_Motion::kAuto;
+    // jog mode is ready for a change in every period: the change waits for nothing
     jog.step();
-    EXPECT_EQ(jog.c.tPath.nModeChangeKind, IPO_Motion::kAfterHold);
-    ASSERT_TRUE(jog.until([&] { return jog.c.tOp.nActMode == IPO_Motion::kAuto; }, 10));
+    EXPECT_EQ(jog.c.tOp.nActMode, IPO_Motion::kAuto);
+    EXPECT_EQ(jog.c.tPath.nModeChangeKind, IPO_Motion::kNoChange);
 }
 
 TEST(IpoMotion, ModesAboveEightRunNoContainer) {

@@ -629,7 +629,10 @@ void POS_CAxisControl::vRefMarkSearch(int a) {
     if (!r.ucMarkerSeen) return;
     std::int64_t lRem = static_cast<std::int64_t>(w.nLastRaw) % x.nModulus;
     if (lRem < 0) lRem += x.nModulus;
-    w.nFbPos = static_cast<std::int32_t>(x.nFbDir * (lRem - w.nMarker));
+    const std::int32_t nFb = static_cast<std::int32_t>(x.nFbDir * (lRem - w.nMarker));
+    // The feedback's new zero moves the command with it: the following error stays what it was.
+    w.nCmdCount += nFb - w.nActual;
+    w.nFbPos = nFb;
     w.nActual = w.nFbPos;
     const int nPath = c.pIpPriv->tIpo.naChannel[a];
     if (x.bAbsEncoder && nPath >= 0 && nPath < MAP_Layout::kPaths) {

@@ -43,11 +43,22 @@ public:
     IPO_TContext& IPT_rContext() { return *m_pModule->IPO_pContext(); }
     double IPT_dStepMarker() const;
 
+    // Hand-wheel counters of the board type the map names (kind-3 element 1410), as a board shows them:
+    // the three bytes of a memory or port counter (types 0-3, raw 24 bits) or the high and low words of
+    // the ISA SERCOS board (type 10). Wheel n's address in the context is the harness's own.
+    void IPT_vSetWheel(int n, std::uint32_t uRaw24);
+    void IPT_vSetWheelWords(int n, std::uint16_t usHigh, std::uint16_t usLow);
+    // Wheel n was read since its counter was last set (memory boards: its latch was written).
+    bool IPT_bWheelRead(int n) const;
+
 private:
     std::unique_ptr<MAP_TData> m_pSMap;
     std::unique_ptr<MAP_TBData> m_pBMap;
     std::unique_ptr<PG_TAFQue> m_pAutoQue, m_pMdiQue;
     std::unique_ptr<IPO_TIpBuf> m_pIpBuf;
+    class CWheelPorts;
+    std::unique_ptr<std::uint8_t[]> m_pWheelMem; // three counters, 4 bytes apart, latches 0x40008 above
+    std::unique_ptr<CWheelPorts> m_pPorts;
     std::unique_ptr<IPO_CModule> m_pModule;
     IPT_TSpindleSim m_tSpindle;
     std::uint64_t m_nCycles = 0;

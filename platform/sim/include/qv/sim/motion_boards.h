@@ -36,6 +36,11 @@ struct AxisDynamics {
     // so a normally open switch closes and a normally closed one opens. -1: not wired.
     int negLimitInput = -1;
     int posLimitInput = -1;
+    // The reference dog: a normally open contact on input bit dogInput (-1: none), closed while the axis
+    // lies within dogFrom..dogTo counts.
+    double dogFrom = 0.0;
+    double dogTo = 0.0;
+    int dogInput = -1;
 };
 
 class SimAxis {
@@ -51,6 +56,7 @@ public:
     bool markerPassed() const { return marker_; } // in the last step
     bool negLimit() const { return pos_ <= dyn_.negLimit; }
     bool posLimit() const { return pos_ >= dyn_.posLimit; }
+    bool onDog() const { return dyn_.dogInput >= 0 && pos_ >= dyn_.dogFrom && pos_ <= dyn_.dogTo; }
     void clearCounter() { counts_ = 0; }
     void setDynamics(const AxisDynamics& d) { dyn_ = d; }
     const AxisDynamics& dynamics() const { return dyn_; }

@@ -116,7 +116,8 @@ private:
 //          (contacts: the machine's standing contacts on the board's 32 inputs, closed = 1; of the port-I/O
 //          boards' first I/O board)
 //     axis <channel> [lag_ms <x>] [max_speed <counts/s>] [accel <counts/s2>] [counts_rev <n>]
-//          [limits <neg> <pos>] [limit_inputs <neg bit> <pos bit>]   (a drive of the board above;
+//          [limits <neg> <pos>] [limit_inputs <neg bit> <pos bit>] [dog <from> <to> <input bit>]
+//          (a drive of the board above; the dog a normally open contact closed from..to counts;
 //          port-I/O: channel 4 x servo board + j)
 //     fault lost_drive <channel> | encoder_error <channel> | late_ticks <n> | silent   (the board above)
 //     tick_us <period>
