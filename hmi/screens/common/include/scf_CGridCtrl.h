@@ -43,6 +43,9 @@ protected:
     // A screen's own handling after the grid's cursor movement and before the key goes to the host.
     virtual void vAfterKeyDown(UINT key) { (void)key; }
 
+    // Tab belongs to the screens (sent on to the host or ignored), never to Qt's focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
+
     bool bForwardsDown(UINT key) const;
     bool bForwardsUp(UINT key) const;
     void vSend(UINT message, UINT key);
