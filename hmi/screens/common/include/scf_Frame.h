@@ -65,8 +65,10 @@ private:
 // ---- fonts -------------------------------------------------------------------------------------------
 inline constexpr int kWeightNormal = 400;
 inline constexpr int kWeightEmphasis = 600;
-// A cell font made from the host font's LOGFONT: its face and character set, the given height and weight
-// (the width of a LOGFONT is the average character width; Qt takes the face's own).
+// The grid kit's own cell font where a screen sets none (the small layout's tool tables).
+inline constexpr int kKitFontHeight = 13, kKitFontWidth = 5;
+// A cell font made from the host font's LOGFONT: its face and character set, the given height, average
+// character width (the face stretched to it) and weight.
 QFont oCellFont(int height, int width, int weight);
 
 // ---- numbers -------------------------------------------------------------------------------------------

@@ -11,6 +11,9 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
     setFocusPolicy(Qt::StrongFocus);
     // Tab belongs to the screens (sent on or ignored), not to Qt's focus chain.
     setTabKeyNavigation(false);
+    // The grids are laid out to their pixel: no scroll bars (the kit's grids show none either).
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     hide();
     for (UINT k : {UINT(VK_CONTROL), UINT(VK_ESCAPE)})
         vForwardKey(k);

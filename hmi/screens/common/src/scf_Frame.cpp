@@ -3,7 +3,10 @@
 #include "MapAtomic.h"
 #include "MapLayout.h"
 
+#include <QFontMetrics>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -36,7 +39,7 @@ int nScale(int large, int measure) {
     return static_cast<int>(measure * 1.25 + 0.5);
 }
 
-QFont oCellFont(int height, int /*width*/, int weight) {
+QFont oCellFont(int height, int width, int weight) {
     OD_TLogFont lf{};
     QFont f;
     if (OD_nGetQVLogFont(&lf) == static_cast<int>(sizeof lf)) {
@@ -48,6 +51,9 @@ QFont oCellFont(int height, int /*width*/, int weight) {
     }
     f.setPixelSize(height > 0 ? height : 12);
     f.setWeight(weight >= kWeightEmphasis ? QFont::DemiBold : QFont::Normal);
+    // The LOGFONT's width is the average character width: the face is stretched to it.
+    const int natural = QFontMetrics(f).averageCharWidth();
+    if (width > 0 && natural > 0) f.setStretch(std::clamp(width * 100 / natural, 50, 200));
     return f;
 }
 

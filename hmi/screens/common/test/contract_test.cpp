@@ -1,6 +1,8 @@
 // The services the screens use, called from inside a plug-in module loaded as the shell loads plug-ins.
 #include "PluginHost.h"
 
+#include "qv/rt/semaphore.h"
+
 #include <dlfcn.h>
 
 namespace {
@@ -29,6 +31,9 @@ TEST_F(Contract, EveryServiceTheScreensUseBehavesAsPromised) {
     const char* report = "";
     EXPECT_EQ(run(host, mm.get(), &report), 0) << report;
     dlclose(module);
+    // The block feeder's request semaphores of path 0, channel 1 outlive it, as the interpreter's peers.
+    for (const char* name : {"Cons_Sem01", "Prod_Sem01"})
+        qv::rt::Semaphore::remove(name);
 }
 
 } // namespace

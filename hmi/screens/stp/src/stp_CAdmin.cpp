@@ -111,6 +111,7 @@ void stp_CAdmin::stp_vInitialize() {
     const int cols = place ? kPlaceColumns : kOffsetColumns;
     m_opTable = std::make_unique<stp_CGridCtrl>(kStpTable, kStpTools, cols, m_opParent, this);
     m_opTable->setObjectName(QStringLiteral("stp_table"));
+    m_opTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); // 64 rows in 300 pixels
     m_opTable->setGeometry(nScale(place ? 240 : 245), nScale(110), nScale(place ? 387 : 380), nScale(300));
     m_opHeader =
         std::make_unique<stp_CGridCtrl>(kStpTitle, 1, place ? kPlaceColumns : 4, m_opParent, nullptr);
@@ -245,8 +246,10 @@ void stp_CAdmin::vApplyFonts() {
         for (int k = 0; k < n; ++k)
             for (int c = 0; c < 2; ++c)
                 g->SetItemFont(k, c, value);
-    if (m_nLarge != 0) {
-        const QFont table = scf::oCellFont(14, 7, scf::kWeightNormal);
+    {
+        const QFont table = m_nLarge != 0
+                                ? scf::oCellFont(14, 7, scf::kWeightNormal)
+                                : scf::oCellFont(scf::kKitFontHeight, scf::kKitFontWidth, scf::kWeightNormal);
         for (int r = 0; r < kStpTools; ++r)
             for (int c = 0; c < m_opTable->columnCount(); ++c)
                 m_opTable->SetItemFont(r, c, table);
