@@ -6,6 +6,7 @@
 #include "MapText.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -100,6 +101,17 @@ TEST_F(WorkOffset, RowsAndGeometryFollowTheAxesAndLayout) {
     EXPECT_EQ(g->rowHeight(0), 143);
     EXPECT_EQ(g->rowHeight(1), 141);
     EXPECT_EQ(g->geometry(), QRect(19, 94, 540, 425));
+}
+
+TEST_F(WorkOffset, TheFocusCellIsBlueAndTheFixedCellsGrey) {
+    axes({1, 2, 3});
+    create();
+    const QImage picture = grid()->grab().toImage();
+    const QRect focus = grid()->visualItemRect(grid()->item(2, 1));
+    const QRect label = grid()->visualItemRect(grid()->item(2, 0));
+    EXPECT_EQ(picture.pixelColor(focus.left() + 4, focus.center().y()), QColor(0, 0, 255));
+    EXPECT_EQ(picture.pixelColor(label.left() + 2, label.top() + 2), QColor(220, 220, 220));
+    EXPECT_EQ(grid()->horizontalScrollBar()->isVisible(), false);
 }
 
 TEST_F(WorkOffset, ThirteenQualifyingSlotsListTwelve) {
