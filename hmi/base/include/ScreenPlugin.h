@@ -347,6 +347,15 @@ int OD_nFireHostTimer(UINT id);
 // controls do not use and its private messages (such as 1037 and 1038) come back through ASF_nWndProc.
 LPARAM OD_lSendHostMessage(QWidget* host, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Dialogs of the plug-ins keep their resource ids: every control carries its id (the dialog its own), and
+// the dialog finds a control by it. Positions and sizes of a dialog template are dialog units: a
+// horizontal unit is a quarter of the host font's average character width, a vertical one an eighth of its
+// height.
+void OD_vSetResourceId(QWidget* widget, int id);
+int OD_nGetResourceId(const QWidget* widget); // -1 without one
+QWidget* OD_opGetDlgItem(QWidget* dialog, int id);
+void OD_vDialogUnitsToPixels(int x, int y, int cx, int cy, QRect* out);
+
 // A modal message box over the host with the system's caption; the answer (IDOK, IDCANCEL, IDYES, IDNO).
 // A hook, when set, answers instead of the operator (the test host's seam); null restores the box.
 typedef int (*OD_TMessageBoxHook)(const char* text, const char* caption, UINT type);

@@ -3,11 +3,14 @@
 
 #include "bh_WndMsg.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -36,6 +39,9 @@ void vTick(UINT id) {
     else
         bh_lSendMessage(t.opHost.data(), WM_TIMER, id, 0);
 }
+
+// The property a control's resource id is kept in.
+constexpr const char* kResourceId = "qvResourceId";
 
 OD_TMessageBoxHook& boxHook() {
     static OD_TMessageBoxHook h = nullptr;
@@ -86,6 +92,33 @@ int OD_nFireHostTimer(UINT id) {
 
 LPARAM OD_lSendHostMessage(QWidget* host, UINT message, WPARAM wParam, LPARAM lParam) {
     return bh_lSendMessage(host, message, wParam, lParam);
+}
+
+void OD_vSetResourceId(QWidget* widget, int id) {
+    if (widget != nullptr) widget->setProperty(kResourceId, id);
+}
+
+int OD_nGetResourceId(const QWidget* widget) {
+    if (widget == nullptr) return -1;
+    const QVariant v = widget->property(kResourceId);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+QWidget* OD_opGetDlgItem(QWidget* dialog, int id) {
+    if (dialog == nullptr) return nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (OD_nGetResourceId(w) == id) return w;
+    return nullptr;
+}
+
+void OD_vDialogUnitsToPixels(int x, int y, int cx, int cy, QRect* out) {
+    if (out == nullptr) return;
+    const QFont* font = OD_vGetQVFont();
+    const QFontMetrics m(font != nullptr ? *font : QFont());
+    const int baseX = std::max(1, m.averageCharWidth()), baseY = std::max(1, m.height());
+    auto hx = [&](int v) { return v * baseX / 4; };
+    auto vy = [&](int v) { return v * baseY / 8; };
+    *out = QRect(hx(x), vy(y), hx(cx), vy(cy));
 }
 
 void OD_vSetMessageBoxHook(OD_TMessageBoxHook hook) {

@@ -4,6 +4,8 @@
 #include "scf_CGridCtrl.h"
 #include "scf_Frame.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 
 #include <limits>
@@ -180,6 +182,21 @@ TEST_F(Frame, HostTimersShareOneNameSpace) {
     EXPECT_EQ(OD_nKillHostTimer(7071), 1);
     EXPECT_EQ(OD_nFireHostTimer(7071), 0);
     EXPECT_EQ(OD_nKillHostTimer(7071), 0);
+}
+
+TEST_F(Frame, DialogsKeepTheirResourceIdsAndDialogUnits) {
+    QDialog dialog(host);
+    OD_vSetResourceId(&dialog, 130);
+    auto* edit = new QLineEdit(&dialog);
+    OD_vSetResourceId(edit, 1001);
+    EXPECT_EQ(OD_nGetResourceId(&dialog), 130);
+    EXPECT_EQ(OD_opGetDlgItem(&dialog, 1001), edit);
+    EXPECT_EQ(OD_opGetDlgItem(&dialog, 1002), nullptr);
+    EXPECT_EQ(OD_nGetResourceId(host), -1);
+    const QFontMetrics m(*OD_vGetQVFont());
+    QRect r;
+    OD_vDialogUnitsToPixels(8, 16, 40, 8, &r);
+    EXPECT_EQ(r, QRect(2 * m.averageCharWidth(), 2 * m.height(), 10 * m.averageCharWidth(), m.height()));
 }
 
 } // namespace
