@@ -15,31 +15,6 @@
 struct MAP_TData;
 struct MAP_TBData;
 
-// ---- records the alarm-list screen reads in place (byte layout of System/Almlog.dat) ---------------------
-struct OD_TAlmLogPtr {
-    std::int32_t nOldest; // slot of the oldest entry
-    std::int32_t nNext;   // slot the next entry is written to, 0-129
-    std::int32_t nCount;  // entries, at most 129
-};
-struct OD_TAlmLog {
-    std::int32_t nState;  // 0 cleared or empty, 1 active, 2 was active when the log was loaded
-    std::int32_t nSource; // 'F' NC alarm, 'G' PLC alarm, ' ' otherwise
-    std::int32_t nCode;   // group x 100 + bit
-    std::int32_t nYear;
-    std::uint8_t ucMonth, ucDay, ucHour, ucMinute, ucSecond;
-    char szText[151];
-};
-static_assert(sizeof(OD_TAlmLogPtr) == 12);
-static_assert(sizeof(OD_TAlmLog) == 172);
-static_assert(offsetof(OD_TAlmLog, nCode) == 8);
-static_assert(offsetof(OD_TAlmLog, nYear) == 12);
-static_assert(offsetof(OD_TAlmLog, ucMonth) == 16);
-static_assert(offsetof(OD_TAlmLog, ucSecond) == 20);
-static_assert(offsetof(OD_TAlmLog, szText) == 21);
-
-inline constexpr int OD_kAlmLogSlots = 130;
-inline constexpr int OD_kAlmLogMax = 129; // the ring holds at most 129 entries in its 130 slots
-
 // A variable display (Vdata.txt item).
 struct OD_TVarData {
     int nX, nY, nPrio, nAttr, nKind, nMask, nShift, nUnit, nListCnt;
@@ -71,7 +46,6 @@ void OD_vCreateOperData(QWidget* mainWnd, MAP_TData* map, MAP_TBData* bmap, int 
 void OD_vReleaseOperData();
 void OD_vSetRootDirectory(const char* path);
 void OD_vSetCh(int channel);
-void OD_vSetSysPrio(int level);
 int OD_nScale(int size);
 void OD_vScaleRect(QRect* rect, double factor);
 void OD_vSetInputError(int code);
@@ -111,7 +85,6 @@ void OD_vCloseParamOutOfRangeFile();
 
 // ---- fonts and colours -----------------------------------------------------------------------------------
 void OD_vSetColor(const COLORREF* table); // 50 entries
-int OD_nGetQVLogFont(void* logFont60);    // the 60-byte LOGFONT of the HMI font
 void OD_vEraseText(OD_CDC* dc, int x, int y, int attr, int width, int colour);
 
 // ---- painting ------------------------------------------------------------------------------------------
@@ -125,8 +98,6 @@ void OD_vInputKBoxData(OD_CDC* dc, int screen, int character);
 void OD_vBackKBoxData(OD_CDC* dc, int screen);
 void OD_vCancelKBoxData(OD_CDC* dc, int screen);
 void OD_vEnterKBoxData(OD_CDC* dc, int screen);
-void OD_vSetEditScreen(void* marker);
-void OD_vSetEditStart(void* flag);
 void OD_vInitMDIKey(); // the mapping lock and a cleared shift state (called by OD_vCreateOperData)
 void OD_vEndMDIKey();
 // The typed text and the shown text of a screen's box ("" without one), for the host and the tests.
@@ -161,12 +132,6 @@ void OD_vCheckAlmOpData(OD_CDC* dc, int screen);
 void OD_vDrawAlmOpData(OD_CDC* dc, int screen, int show);
 void OD_vResetAlmData();
 void OD_vResetOpData();
-void OD_vExtSearchData(int table, int group, int number, int* logFlag, char* text);
-OD_TAlmLog* OD_tpGetAlmLog();
-OD_TAlmLogPtr* OD_tpGetAlmLogPtr();
-int OD_nIsAlmChange();
-void OD_vClearAlmChange();
-void OD_vClearAlmLog();
 
 // ---- help ----------------------------------------------------------------------------------------------
 void OD_vShowHelp(int screen);

@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 class QWidget;
@@ -249,4 +250,115 @@ int OD_nGetCurScreen();
 // count. A key press gives its key-down (system key-down with Alt) and, when it makes a character, the
 // character (system character with Alt), in that order; mouse buttons, moves and timers one message.
 int OD_nTranslateEvent(const QEvent* event, ASF_TMsg* msgs);
+}
+
+// ---- what the screens of the machine-data, program and graphics screens ask of the host -------------------
+// The host's operator font as a Windows LOGFONT (60 bytes): a plug-in takes its character set and face name
+// for fonts of its own.
+struct OD_TLogFont {
+    std::int32_t lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
+    std::uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
+        lfPitchAndFamily;
+    char lfFaceName[32];
+};
+static_assert(sizeof(OD_TLogFont) == 60);
+static_assert(offsetof(OD_TLogFont, lfItalic) == 20);
+static_assert(offsetof(OD_TLogFont, lfFaceName) == 28);
+
+// ---- records the alarm-list screen reads in place (byte layout of System/Almlog.dat) ---------------------
+struct OD_TAlmLogPtr {
+    std::int32_t nOldest; // slot of the oldest entry
+    std::int32_t nNext;   // slot the next entry is written to, 0-129
+    std::int32_t nCount;  // entries, at most 129
+};
+struct OD_TAlmLog {
+    std::int32_t nState;  // 0 cleared or empty, 1 active, 2 was active when the log was loaded
+    std::int32_t nSource; // 'F' NC alarm, 'G' PLC alarm, ' ' otherwise
+    std::int32_t nCode;   // group x 100 + bit
+    std::int32_t nYear;
+    std::uint8_t ucMonth, ucDay, ucHour, ucMinute, ucSecond;
+    char szText[151];
+};
+static_assert(sizeof(OD_TAlmLogPtr) == 12);
+static_assert(sizeof(OD_TAlmLog) == 172);
+static_assert(offsetof(OD_TAlmLog, nCode) == 8);
+static_assert(offsetof(OD_TAlmLog, nYear) == 12);
+static_assert(offsetof(OD_TAlmLog, ucMonth) == 16);
+static_assert(offsetof(OD_TAlmLog, ucSecond) == 20);
+static_assert(offsetof(OD_TAlmLog, szText) == 21);
+
+inline constexpr int OD_kAlmLogSlots = 130;
+inline constexpr int OD_kAlmLogMax = 129; // the ring holds at most 129 entries in its 130 slots
+
+// Message numbers beyond the key and mouse messages: activation, control notifications and the colour
+// requests of a plug-in's own controls (Windows values).
+enum : UINT {
+    WM_ACTIVATE = 0x0006,
+    WM_NOTIFY = 0x004E,
+    WM_CTLCOLOREDIT = 0x0133,    // 307
+    WM_CTLCOLORLISTBOX = 0x0134, // 308
+    WM_CTLCOLORSTATIC = 0x0138,  // 312
+};
+
+// Message boxes: the type bits and the answers (Windows values).
+enum : UINT {
+    MB_OK = 0x00,
+    MB_OKCANCEL = 0x01,
+    MB_YESNO = 0x04,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+class bh_CModuleBase;
+
+extern "C" {
+// Fonts, access level, key mapping state.
+int OD_nGetQVLogFont(void* logFont60); // copies the OD_TLogFont of the host font; its byte count
+void OD_vSetSysPrio(int level);
+// The edit-screen variant of the key mapping: a non-null marker while the edit or MDI screen is shown.
+void OD_vSetEditScreen(void* marker);
+void OD_vSetEditStart(void* flag); // the caret at the start of an input field (non-null, non-zero int)
+
+// Alarm and message texts, the alarm log.
+void OD_vExtSearchData(int table, int group, int number, int* logFlag, char* text); // text: 200 bytes
+OD_TAlmLog* OD_tpGetAlmLog();
+OD_TAlmLogPtr* OD_tpGetAlmLogPtr();
+int OD_nIsAlmChange();
+void OD_vClearAlmChange();
+void OD_vClearAlmLog();
+// The built-in screen modules, one per screen number (200, null where none).
+bh_CModuleBase** OD_opGetParamMngr();
+
+// Timers on the host window. Their identifiers are one name space shared by the shell and every plug-in;
+// the shell's own (1-7, 111, 345) are refused. A timer with a callback runs it on the user-interface
+// thread; one without is delivered as WM_TIMER (wParam = id) to the host window, which hands it to the
+// plug-ins through ASF_nWndProc. Setting an id again restarts it with the new period and callback.
+typedef void (*OD_TTimerProc)(UINT id);
+int OD_nSetHostTimer(QWidget* host, UINT id, UINT milliseconds, OD_TTimerProc proc); // 1 set, 0 refused
+int OD_nKillHostTimer(UINT id);                                                      // 1 when it ran
+// The period of a running host timer, 0 when none runs; and one tick of it now (for the tests).
+UINT OD_uHostTimerPeriod(UINT id);
+int OD_nFireHostTimer(UINT id);
+
+// A message sent synchronously to the host window; the host's result (0 without a host). Keys a plug-in's
+// controls do not use and its private messages (such as 1037 and 1038) come back through ASF_nWndProc.
+LPARAM OD_lSendHostMessage(QWidget* host, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Dialogs of the plug-ins keep their resource ids: every control carries its id (the dialog its own), and
+// the dialog finds a control by it. Positions and sizes of a dialog template are dialog units: a
+// horizontal unit is a quarter of the host font's average character width, a vertical one an eighth of its
+// height.
+void OD_vSetResourceId(QWidget* widget, int id);
+int OD_nGetResourceId(const QWidget* widget); // -1 without one
+QWidget* OD_opGetDlgItem(QWidget* dialog, int id);
+void OD_vDialogUnitsToPixels(int x, int y, int cx, int cy, QRect* out);
+
+// A modal message box over the host with the system's caption; the answer (IDOK, IDCANCEL, IDYES, IDNO).
+// A hook, when set, answers instead of the operator (the test host's seam); null restores the box.
+typedef int (*OD_TMessageBoxHook)(const char* text, const char* caption, UINT type);
+void OD_vSetMessageBoxHook(OD_TMessageBoxHook hook);
+int OD_nMessageBox(QWidget* owner, const char* text, const char* caption, UINT type);
 }

@@ -227,16 +227,6 @@ void vEraseText(OD_CDC* dc, int x, int y, int attr, int width, int colour) {
 
 using namespace OD;
 
-struct OD_TLogFont { // the 60-byte LOGFONT the plug-ins make their fonts from
-    std::int32_t lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
-    std::uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
-        lfPitchAndFamily;
-    char lfFaceName[32];
-};
-static_assert(sizeof(OD_TLogFont) == 60);
-static_assert(offsetof(OD_TLogFont, lfItalic) == 20);
-static_assert(offsetof(OD_TLogFont, lfFaceName) == 28);
-
 extern "C" {
 
 void OD_vSetColor(const COLORREF* table) {

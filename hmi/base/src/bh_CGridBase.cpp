@@ -59,23 +59,21 @@ public:
         QStyleOptionViewItem o = option;
         o.state &= ~QStyle::State_Selected;
         o.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(p, o, index);
+    }
+    // The focus colours replace the cell's own after the item's roles are read (the base paint reads them
+    // again, so they are set here, not on the option handed to it).
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(o, index);
         const bool current =
             index.row() == m_opGrid->currentRow() && index.column() == m_opGrid->currentColumn();
         const unsigned state = index.data(kRoleState).toUInt();
         const bool shows = (state & bh_kStReadOnly) == 0 || (state & bh_kStFocusShown) != 0;
-        if (current && shows && index.data(kRoleFocusBk).isValid()) {
-            p->fillRect(o.rect, bh_oColour(index.data(kRoleFocusBk).toUInt()));
-            o.palette.setColor(QPalette::Text, bh_oColour(index.data(kRoleFocusFg).toUInt()));
-            o.backgroundBrush = QBrush();
-            QStyleOptionViewItem t = o;
-            initStyleOption(&t, index);
-            t.backgroundBrush = QBrush(bh_oColour(index.data(kRoleFocusBk).toUInt()));
-            t.palette.setColor(QPalette::Text, bh_oColour(index.data(kRoleFocusFg).toUInt()));
-            t.state &= ~QStyle::State_Selected;
-            QStyledItemDelegate::paint(p, t, index);
-            return;
-        }
-        QStyledItemDelegate::paint(p, o, index);
+        if (!current || !shows || !index.data(kRoleFocusBk).isValid()) return;
+        o->backgroundBrush = QBrush(bh_oColour(index.data(kRoleFocusBk).toUInt()));
+        const QColor fg = bh_oColour(index.data(kRoleFocusFg).toUInt());
+        o->palette.setColor(QPalette::Text, fg);
+        o->palette.setColor(QPalette::HighlightedText, fg);
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {

@@ -53,6 +53,7 @@ TEST_F(FixtureScreen, PaintsAsAnOperatorSeesIt) {
 TEST_F(ScreenHost, DefaultInstallationFiles) {
     const char* qvRoot = std::getenv("SB_INSTALL_ROOT");
     ASSERT_NE(qvRoot, nullptr);
+    linkInstalled = true;
     for (const char* lang : {"ENG", "KOR"})
         for (double layout : {0.0, 1.0}) {
             const std::string dp = std::string(qvRoot) + "Data/" + lang + "/";
@@ -75,7 +76,7 @@ TEST_F(ScreenHost, DefaultInstallationFiles) {
             EXPECT_TRUE(fs::exists(dp + "help/screen/_NONE.htm")) << lang;
             stop();
         }
-    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(unexpectedMessages().empty()) << ::testing::PrintToString(unexpectedMessages());
 }
 
 } // namespace

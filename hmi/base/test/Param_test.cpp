@@ -451,13 +451,15 @@ namespace {
 TEST_F(BuiltinHost, DefaultInstallationParameterFiles) {
     const char* qvRoot = std::getenv("SB_INSTALL_ROOT");
     ASSERT_NE(qvRoot, nullptr);
+    linkInstalled = true;
     for (const char* lang : {"ENG", "KOR"}) {
         const std::string dp = std::string(qvRoot) + "Data/" + lang + "/";
         MAP_Text::vStore(map->szDataPath, sizeof map->szDataPath, dp.c_str());
         sys(54268 + 1) = 1.0;
         messages().clear();
         start();
-        EXPECT_TRUE(messages().empty()) << lang << ": " << ::testing::PrintToString(messages());
+        EXPECT_TRUE(unexpectedMessages().empty())
+            << lang << ": " << ::testing::PrintToString(unexpectedMessages());
         EXPECT_NE(dynamic_cast<bh_CModuleParam*>(module(6)), nullptr) << lang;
         EXPECT_NE(dynamic_cast<bh_CModuleDiag*>(module(7)), nullptr) << lang;
         EXPECT_NE(dynamic_cast<bh_CModuleStatus*>(module(8)), nullptr) << lang;

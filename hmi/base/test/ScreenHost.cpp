@@ -88,9 +88,31 @@ void ScreenHost::start(int sysPrio) {
         for (const auto& e : fs::directory_iterator(plugins))
             if (e.path().extension() == ".so" && !fs::exists(root / e.path().filename()))
                 fs::create_symlink(e.path(), root / e.path().filename());
+    const char* installed = std::getenv("SB_INSTALL_ROOT");
+    if (linkInstalled && !MAP_bPlainBuild && installed != nullptr)
+        for (const auto& e : fs::directory_iterator(installed))
+            if (e.path().extension() == ".so" && e.path().filename().string().rfind("pane", 0) == 0 &&
+                !fs::exists(root / e.path().filename()))
+                fs::create_symlink(e.path(), root / e.path().filename());
     OD_vSetRootDirectory((root.string() + "/").c_str());
     OD_vCreateOperData(mainWnd, map.get(), bak.get(), sysPrio, 0, mm.get(), nullptr, 0);
     started = true;
+}
+
+std::vector<std::string> ScreenHost::unexpectedMessages() const {
+    std::vector<std::string> out;
+    const char* installed = std::getenv("SB_INSTALL_ROOT");
+    const std::string tail = " ASF is not connected.";
+    for (const std::string& m : messages()) {
+        const std::size_t bar = m.find('|');
+        const std::string text = bar == std::string::npos ? m : m.substr(bar + 1);
+        if (MAP_bPlainBuild && installed != nullptr && text.size() > tail.size() &&
+            text.compare(text.size() - tail.size(), tail.size(), tail) == 0 &&
+            fs::exists(fs::path(installed) / (text.substr(0, text.size() - tail.size()) + ".so")))
+            continue;
+        out.push_back(m);
+    }
+    return out;
 }
 
 void ScreenHost::stop() {

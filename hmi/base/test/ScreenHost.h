@@ -45,6 +45,9 @@ protected:
     void writeData(const std::string& relative, const std::string& text);
     void start(int sysPrio = 0);
     void stop();
+    // The messages so far, less the plain build's report of the installation's plug-ins: those link the
+    // running control's base and are loaded by its build only (linkInstalled).
+    std::vector<std::string> unexpectedMessages() const;
 
     double& sys(int index) { return MAP_Layout::rdSys(*map, index); }
     double& bk(int index) { return MAP_Layout::rdBak(*bak, index); }
@@ -69,6 +72,8 @@ protected:
     Recorder rec;
     bool started = false;
     QWidget* mainWnd = nullptr; // the main window the HMI base gets (none unless a test sets one)
+    bool linkInstalled =
+        false; // start() links the installation root's plug-ins too (running control's build)
 };
 
 } // namespace sbtest

@@ -297,6 +297,55 @@ TEST_F(Xvfb, EachSoftKeyReachesItsScreenInJogMdiAndAuto) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+TEST_F(Xvfb, TheOffsetKeyShowsTheWorkOffsetScreen) {
+    startShell({});
+    click(kResetX, kResetY);
+    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F8"), 10);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage shot = picture();
+    // The picture for the operator's guide, under the build tree.
+    if (const char* build = std::getenv("QV_INSTALL"))
+        shot.save(QString::fromStdString(std::string(build) + "../tests/screen10-work-offset.png"));
+    // The grid at (15, 75), five rows of 68 for the three axes: the focus cell (2, 1) in blue (left of its
+    // right-aligned text), the fixed label cells in grey.
+    EXPECT_EQ(shot.pixelColor(15 + 30 + 8, 75 + 2 * 68 + 34), QColor(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor(15 + 5, 75 + 2 * 68 + 34), QColor(220, 220, 220));
+    // Home turns the page, not the screen; typed text goes into the focus cell.
+    EXPECT_EQ(screenAfter("Home"), 10);
+    EXPECT_EQ(screenAfter("Home"), 10);
+    for (const char* k : {"1", "2", "period", "5", "Return"})
+        key(k);
+    bool stored = false;
+    for (int i = 0; i < kScreenLooks && !stored; ++i) {
+        std::this_thread::sleep_for(kLook);
+        stored = sysDouble(8 * 6145) == 12.5;
+    }
+    EXPECT_TRUE(stored) << "G54 X never became 12.5";
+    // The tool screens: the tool labels in yellow, the H labels in cyan.
+    struct TTool {
+        const char* key;
+        int screen;
+        QPoint label;
+        QColor colour;
+        const char* file;
+    };
+    const TTool tools[] = {
+        {"F2", 11, {242, 120}, QColor(255, 255, 192), "screen11-tool-position.png"},
+        {"F3", 12, {245 + 35 + 55 + 3, 120}, QColor(192, 220, 220), "screen12-tool-offset.png"}};
+    for (const TTool& t : tools) {
+        ASSERT_EQ(screenAfter(t.key), t.screen);
+        std::this_thread::sleep_for(3 * kLook);
+        const QImage tool = picture();
+        if (const char* build = std::getenv("QV_INSTALL"))
+            tool.save(QString::fromStdString(std::string(build) + "../tests/" + t.file));
+        EXPECT_EQ(tool.pixelColor(t.label), t.colour) << t.screen;
+    }
+    EXPECT_EQ(screenAfter("F9"), 0);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 TEST_F(Xvfb, LiveValuesFollowTheMapWhileTheDemoRuns) {
     startShell({"--run-program", "DEMO"});
     const QImage idleSpindle = picture().copy(kSpindleValue);

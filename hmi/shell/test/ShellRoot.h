@@ -43,6 +43,10 @@ protected:
         fs::copy_file(install + "SimHardware.txt", root + "SimHardware.txt");
         for (const char* p : {"qvWarden", "RTSSrun", "QVStation"})
             fs::create_symlink(install + p, root + p);
+        // The screen plug-ins that Asf.txt names, as the installation has them.
+        for (const auto& e : fs::directory_iterator(install))
+            if (e.path().extension() == ".so" && e.path().filename().string().rfind("pane", 0) == 0)
+                fs::create_symlink(e.path(), root + e.path().filename().string());
         for (const char* s : {"StandinIpr", "StandinIpo", "StandinPlc", "StandinPos", "StandinIprDie"})
             fs::create_symlink(env("QV_RTSTANDIN"), root + s);
         setenv("QV_ROOT", root.c_str(), 1);
