@@ -17,6 +17,7 @@ namespace {
 
 using namespace IPO_Out;
 constexpr int kAxes = IPO_Ctx::kAxes;
+constexpr double kMsPerMinute = 60000.0; // a spindle's speed word is in turns a minute
 constexpr char kNoMemory[] = "The physical memory is insufficient[IPO]\n";
 
 } // namespace
@@ -134,6 +135,10 @@ void IPO_CAxisOutput::vSpeed(int a, double dInc, bool bFiltered) {
         }
     }
     c.pWork->tIpo.naCycleWord[a] = static_cast<int>(std::trunc(v));
+    // The position loop's speed law turns the drive by the speed command in encoder counts a position
+    // tick (2048), not by the speed word in turns a minute: the speed converted, to the nearest count.
+    const double dPerTick = v * c.tCfg.naEncoderPulses[a] * c.tId.nPosPeriod / kMsPerMinute;
+    c.pWork->tIpo.naSpeedCmd[a] = static_cast<int>(std::lround(dPerTick));
     c.tMot.daFiltInc[a] = v;
     c.tMot.naMoving[a] = f.IPO_bEmpty() ? 0 : 1;
     c.tMot.naFilterSettled[a] = std::fabs(dInc - v) < kSettled ? 1 : 0;

@@ -33,13 +33,16 @@ namespace qvtest {
 class MachineRun {
 public:
     struct Options {
-        std::string root;                          // installation root, ending with '/'
-        std::string program;                       // program name in the path's NC folder (without ".nc")
-        std::string mapFile = "System/QVMill.q2p"; // read by the map manager from the root
-        std::string ncFolder;                      // the path's NC folder, ending with '/'; empty: <root>NC/
-        bool plc = true;                           // run the machine's PLC program (LadderRunner)
-        std::string ladder = "PLC/QVMill.#LA";     // its ladder file in the root
-        bool cycleStart = true;                    // select AUTO and press cycle start at the end of start()
+        std::string root;    // installation root, ending with '/'
+        std::string program; // program name in the path's NC folder (without ".nc")
+        // The machine's parameter file: empty, the root's own (its System folder's, which a run rewrites);
+        // else a file the run reads in place of it, from a private copy, so the file itself never changes
+        // (the machines the installation carries besides its default, Machines/<name>.q2p).
+        std::string mapFile;
+        std::string ncFolder;                  // the path's NC folder, ending with '/'; empty: <root>NC/
+        bool plc = true;                       // run the machine's PLC program (LadderRunner)
+        std::string ladder = "PLC/QVMill.#LA"; // its ladder file in the root
+        bool cycleStart = true;                // select AUTO and press cycle start at the end of start()
         // An MDI program: with a text the run selects MDI instead of AUTO and the cycle start runs this
         // text, which the MDI feeder reads as the MDI screen's editor would hand it over.
         std::string mdiText;
@@ -123,6 +126,7 @@ private:
     bool waitReady(qv::rtframe::Process p, std::string* message);
     static void removeNames();
     bool detectBoard(MAP_TData& map, std::string* message);
+    bool readMachineData(MAP_TData& map, std::string* message);
 
     Options m_tOpt;
     std::vector<pid_t> m_vPids;        // qvWarden first
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<CPLCLoader> m_pLadder;
     std::vector<int> m_vAxes;
     std::vector<std::string> m_vSimFiles; // the simulated boards' window files of this instance
+    std::string m_sMapCopyRoot;           // the private root of Options::mapFile's copy, removed by stop()
     bool m_bStarted = false;
 };
 

@@ -119,6 +119,44 @@ bool MachineRun::detectBoard(MAP_TData& map, std::string* message) {
     return true;
 }
 
+// The map manager reads the first parameter file of a root's System folder. A file of the options is read
+// from a copy in a private root (the map manager's later writes go to that copy); the map then names the
+// installation root again, where the processes find their programs and macros.
+bool MachineRun::readMachineData(MAP_TData& map, std::string* message) {
+    if (m_tOpt.mapFile.empty()) {
+        if (m_pMaps->MAP_bReadSMapFile()) return true;
+        if (message) *message = "the machine data of the root cannot be read: " + m_tOpt.root + "System/";
+        return false;
+    }
+    std::error_code ec;
+    char pattern[] = "/tmp/qvmap_XXXXXX";
+    const char* made = std::filesystem::is_regular_file(m_tOpt.mapFile, ec) ? mkdtemp(pattern) : nullptr;
+    bool ok = made != nullptr;
+    if (ok) {
+        m_sMapCopyRoot = std::string(made) + "/";
+        const std::filesystem::path target = std::filesystem::path(m_sMapCopyRoot) / "System" /
+                                             std::filesystem::path(m_tOpt.mapFile).filename();
+        ok = std::filesystem::create_directories(target.parent_path(), ec) &&
+             std::filesystem::copy_file(m_tOpt.mapFile, target, ec);
+    }
+    if (ok) {
+        setenv("QV_ROOT", m_sMapCopyRoot.c_str(), 1);
+        ok = m_pMaps->MAP_bReadSMapFile() != 0;
+        setenv("QV_ROOT", m_tOpt.root.c_str(), 1);
+    }
+    if (!ok) {
+        if (message) *message = "the machine data cannot be read: " + m_tOpt.mapFile;
+        return false;
+    }
+    if (m_tOpt.root.size() >= sizeof map.szSysRoot) {
+        if (message) *message = "the installation root's path is too long: " + m_tOpt.root;
+        return false;
+    }
+    std::memset(map.szSysRoot, 0, sizeof map.szSysRoot);
+    std::memcpy(map.szSysRoot, m_tOpt.root.data(), m_tOpt.root.size());
+    return true;
+}
+
 pid_t MachineRun::spawn(const std::string& program) {
     const std::string loader = m_tOpt.root + "RTSSrun";
     const std::string file =
@@ -183,10 +221,7 @@ bool MachineRun::start(const Options& o, std::string* message) {
     }
     MAP_TData& map = *m_oSMap->as<MAP_TData>();
     m_pMaps = std::make_unique<MAP_CMapMnger>(&map, m_oBMap->as<MAP_TBData>());
-    if (!m_pMaps->MAP_bReadSMapFile()) {
-        if (message) *message = "the machine data cannot be read: " + o.root + o.mapFile;
-        return false;
-    }
+    if (!readMachineData(map, message)) return false;
     for (const auto& [index, value] : o.machineData)
         rdSys(map, index) = value;
     if (o.plc && !m_pLadder->bLoadLadderFile(ladder.c_str())) {
@@ -494,6 +529,11 @@ bool MachineRun::stop(std::string* message) {
         std::filesystem::remove(f, ec);
     }
     m_vSimFiles.clear();
+    if (!m_sMapCopyRoot.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_sMapCopyRoot, ec);
+        m_sMapCopyRoot.clear();
+    }
     qv::sim::removeRunFolder();
     m_bStarted = false;
     return ok;

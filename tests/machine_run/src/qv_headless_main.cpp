@@ -1,7 +1,7 @@
-// qv-headless [--board TYPE] [--time-limit SECONDS] [--stall SECONDS] [PROGRAM]: runs PROGRAM (default DEMO)
-// of the root's NC folder on the simulated machine without the operator shell, through the machine's PLC
-// program, and prints the axes' positions (counts) as they move and the spindle and coolant outputs as they
-// switch, then the final position.
+// qv-headless [--machine NAME] [--board TYPE] [--time-limit SECONDS] [--stall SECONDS] [PROGRAM]: runs
+// PROGRAM (default DEMO) of the root's NC folder on the simulated machine without the operator shell,
+// through the machine's PLC program, and prints the axes' positions (counts) as they move and the spindle and
+// coolant outputs as they switch, then the final position.
 //
 // The run succeeds (exit 0) only when the program has reached its end: the interpreter's cycle has run and
 // ended (M02/M30) and the axes stand. It fails with a line naming the reason and a non-zero code: 1 a
@@ -9,12 +9,15 @@
 // axes standing while the cycle runs for --stall seconds (default 60) or a stop that went wrong; 3 the
 // optional --time-limit passed; 128 + the signal after SIGTERM, SIGINT or SIGHUP, on which the control is
 // stopped in order first. --board drives the simulated motion board of that type (0 none, 1 analog,
-// 2 port-I/O, 3 Lite) in place of the machine data's.
+// 2 port-I/O, 3 Lite) in place of the machine data's. --machine runs on another machine the installation
+// carries, Machines/NAME.q2p of the root (lathe: the 2-axis lathe with its servo spindle), in place of the
+// root's own machine data, which stays as it is; that file is never changed by the run.
 #include "MachineRun.h"
 
 #include "qv/rtframe/process_frame.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -31,8 +34,9 @@ void onSignal(int sig) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: qv-headless [--board TYPE] [--time-limit SECONDS] [--stall SECONDS] [PROGRAM]\n");
+    std::fprintf(
+        stderr, "usage: qv-headless [--machine NAME] [--board TYPE] [--time-limit SECONDS] [--stall SECONDS] "
+                "[PROGRAM]\n");
     return 2;
 }
 
@@ -40,6 +44,15 @@ bool number(const char* text, long lo, long hi, long* value) {
     char* end = nullptr;
     *value = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && *value >= lo && *value <= hi;
+}
+
+// A machine's name names a file of the root's Machines folder: letters, digits, '-' and '_' only, so that
+// it cannot lead out of that folder.
+bool machineName(const char* text) {
+    if (*text == '\0') return false;
+    for (const char* c = text; *c != '\0'; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '-' && *c != '_') return false;
+    return true;
 }
 
 constexpr int kExitFailed = 1, kExitTimeLimit = 3, kExitSignal = 128;
@@ -59,7 +72,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
         long v = 0;
-        if (std::strcmp(argv[i], "--board") == 0) {
+        if (std::strcmp(argv[i], "--machine") == 0) {
+            if (!more || !machineName(argv[i + 1])) return usage();
+            o.mapFile = o.root + "Machines/" + argv[i + 1] + ".q2p";
+            ++i;
+        } else if (std::strcmp(argv[i], "--board") == 0) {
             if (!more || !number(argv[i + 1], 0, 255, &v)) return usage();
             o.board = static_cast<int>(v);
             ++i;
