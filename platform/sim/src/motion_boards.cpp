@@ -24,6 +24,15 @@ constexpr std::uint8_t kLiteAlarmQuiet = 7, kLiteAlarmLost = 0;
 // status (set: the counter is in error, the position loop clears it), bit 7 tells the board's own value
 // from the driver's 0.
 constexpr std::uint8_t kCounterIdle = 0x80, kCounterError = 0x02;
+// The hand-wheel counter: 24 bits, the pulses shifted left by 2 (the counter counts each edge of both
+// channels); on the analog and Lite boards in the I/O window behind the four axis counters.
+constexpr std::size_t kRegHandWheel = 16;
+constexpr int kWheelShift = 2;
+constexpr std::uint32_t kWheelMask = 0xFFFFFF;
+
+std::uint32_t wheelCounter(std::int32_t pulses) {
+    return (static_cast<std::uint32_t>(pulses) << kWheelShift) & kWheelMask;
+}
 
 struct LiteVariant {
     int inBytes;
@@ -63,6 +72,9 @@ const char* const kWindowExt[WindowBoard::kWindows] = {".dac", ".timer", ".ram",
 // Port offsets of the port-I/O boards, as the drivers use them.
 constexpr std::uint16_t kSysCycle = 1, kSysReset = 2, kSysTimerCount = 4, kSysTimerCtl = 7, kSysTimerStop = 8,
                         kSysDisplay = 9, kSysProbeEnable = 23, kSysInput = 26, kSysProbe = 27, kSysPorts = 32;
+// The system board's hand-wheel counters: wheel w at kSysWheel + 4w (three bytes), latched together by a
+// write to kSysWheelLatch.
+constexpr std::uint16_t kSysWheel = 12, kSysWheelStride = 4, kSysWheelLatch = 24;
 constexpr std::uint16_t kServoDac = 16, kServoAlarm = 25, kServoStatus = 27, kServoMarkers = 28,
                         kServoLatch = 29, kServoId = 30, kServoReset = 31, kServoPorts = 36;
 constexpr std::uint8_t kServoIdValue = 0xA3;
@@ -176,6 +188,9 @@ void WindowBoard::putReadRegisters() {
         status = static_cast<std::uint8_t>(status | (a.lost ? 2u << (2 * k) : 1u << (2 * k)));
         nibbles |= static_cast<unsigned>(a.lost ? kLiteAlarmLost : kLiteAlarmQuiet) << (4 * k);
     }
+    const std::uint32_t wheel = wheelCounter(handWheel);
+    for (std::size_t i = 0; i < 3; ++i)
+        io[kRegHandWheel + i] = static_cast<std::uint8_t>((wheel >> (8 * i)) & 0xFF);
     io[kRegLatch] = 0xFF;
     io[kRegStatus] = status;
     io[kRegMarkers] = markers_;
@@ -253,8 +268,13 @@ std::uint8_t PortIoBoards::read8(std::uint16_t port) {
         case kSysProbe:
             return probe_;
         default:
-            return 0xFF;
+            break;
         }
+        const int r = port - base_ - kSysWheel;
+        if (r >= 0 && r < kHandWheels * kSysWheelStride && r % kSysWheelStride < 3)
+            return static_cast<std::uint8_t>(
+                (wheelLatched_[r / kSysWheelStride] >> (8 * (r % kSysWheelStride))) & 0xFF);
+        return 0xFF;
     }
     for (Servo& s : servo_) {
         if (port < s.port || port >= s.port + kServoPorts) continue;
@@ -309,6 +329,10 @@ void PortIoBoards::write8(std::uint16_t port, std::uint8_t v) {
         switch (port - base_) {
         case kSysReset:
             if (v != 0) outEnable_ = 0;
+            break;
+        case kSysWheelLatch:
+            for (int w = 0; w < kHandWheels; ++w)
+                wheelLatched_[w] = wheelCounter(handWheel[w]);
             break;
         case kSysTimerCount:
             timerCount_ = countByte_++ == 0 ? v : static_cast<std::uint16_t>((timerCount_ & 0xFF) | (v << 8));

@@ -417,3 +417,41 @@ TEST_F(MotionBoardsTest, BoardInterruptIsTheTick) {
     bus->timerTick();
     EXPECT_EQ(lite.window(WindowBoard::kIo)[26], static_cast<std::uint8_t>(before + 1));
 }
+
+// The hand-wheel counters in the form the interpolator reads them: 24 bits, four counts a pulse, low byte
+// first; on the analog board behind the axis counters of the I/O window (always current), on the port-I/O
+// system board at base + 12 + 4 x wheel, as latched by a write to base + 24.
+TEST_F(MotionBoardsTest, HandWheelCountersShowFourCountsAPulse) {
+    const struct {
+        std::int32_t pulses;
+        std::uint8_t raw[3];
+    } cases[] = {
+        {0, {0x00, 0x00, 0x00}},        {4, {0x10, 0x00, 0x00}},
+        {-1, {0xFC, 0xFF, 0xFF}},       {0x1FFFFF, {0xFC, 0xFF, 0x7F}},
+        {0x200000, {0x00, 0x00, 0x80}}, {0x400001, {0x04, 0x00, 0x00}}, // wraps with the counter's width
+    };
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
+    ASSERT_NE(bus, nullptr) << error;
+    WindowBoard& analog = *bus->windowBoard(0);
+    analog.window(WindowBoard::kTimer)[0x40000] = 1; // the board ticks
+    const std::uint8_t* io = analog.window(WindowBoard::kIo);
+    qv::sim::PortIoBoards& ports = *bus->portIoBoards();
+    constexpr std::uint16_t kBase = 0x200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pulses);
+        analog.handWheel = c.pulses;
+        bus->tick(10);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(io[16 + i], c.raw[i]) << i;
+        // Wheel 2 of the port-I/O boards: unchanged until the latch.
+        ports.handWheel[1] = c.pulses;
+        ports.handWheel[2] = c.pulses + 1;
+        bus->writePort8(kBase + 24, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(bus->readPort8(static_cast<std::uint16_t>(kBase + 16 + i)), c.raw[i]) << i;
+        EXPECT_EQ(bus->readPort8(kBase + 12), 0) << "wheel 1 stands";
+        ports.handWheel[1] = c.pulses + 7;
+        EXPECT_EQ(bus->readPort8(kBase + 16), c.raw[0]) << "latched";
+    }
+}

@@ -46,6 +46,9 @@ public:
         // An MDI program: with a text the run selects MDI instead of AUTO and the cycle start runs this
         // text, which the MDI feeder reads as the MDI screen's editor would hand it over.
         std::string mdiText;
+        // Before the cycle start, return the path's axes to their references at the panel (mode ZRN, jog +
+        // on each axis in turn), as an operator does after power-on.
+        bool reference = false;
         // The motion board type the run drives, in place of the machine data's (PP 1410): 1 the analog
         // board, 2 the port-I/O boards, 3 the Lite board of the simulated hardware; -1 as the machine data
         // says.
@@ -78,6 +81,10 @@ public:
 
     // The start-up up to the cycle start; false with a message when a step fails.
     bool start(const Options& o, std::string* message);
+    // The reference return of every axis of the path at the panel: mode ZRN, jog + pressed on each axis in
+    // turn until F17 shows its reference; then the mode selector back at AUTO. False with a message when an
+    // axis does not reach its reference in time.
+    bool referenceAxes(std::string* message);
     // The actual position in counts of the path's axes (IP_BUF), in the path's axis order.
     std::vector<int> axes() const;
     std::vector<int> pathAxes() const { return m_vAxes; }

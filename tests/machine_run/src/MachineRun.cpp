@@ -311,6 +311,7 @@ bool MachineRun::start(const Options& o, std::string* message) {
         if (message) *message = "the machine does not become ready (F0.0 and F0.1)";
         return false;
     }
+    if (o.reference && !referenceAxes(message)) return false;
     if (!o.cycleStart) return true;
     // A press held over a few interpolation periods, then the release that makes the request.
     std::this_thread::sleep_for(kPressHold);
@@ -557,6 +558,30 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+bool MachineRun::referenceAxes(std::string* message) {
+    // The panel's second word X5 as the default PLC program reads it: the mode selector (bit = mode: 0 AUTO,
+    // 3 ZRN), the axis selector (bits 12-14) and jog + (bit 20); F17 bit a: axis a stands on its reference.
+    constexpr int kSelectorWord = 1, kAxisSelectBit = 12, kRefDoneWord = 17;
+    constexpr std::uint32_t kModeAuto = 1u << 0, kModeZrn = 1u << 3, kJogPlus = 1u << 20;
+    // Long enough for an axis to run from one end of its travel to its dog at the reference speed.
+    constexpr int kRefLooks = 60000 / 5;
+    for (std::size_t a = 0; a < m_vAxes.size(); ++a) {
+        const std::uint32_t sel = kModeZrn | 1u << (kAxisSelectBit + a);
+        panelWord(kSelectorWord, sel | kJogPlus);
+        std::this_thread::sleep_for(kPressHold);
+        panelWord(kSelectorWord, sel); // let go: the return goes on
+        if (!waitUntil([&] { return fSignal(kRefDoneWord, static_cast<int>(a)); }, kRefLooks,
+                       std::chrono::milliseconds(5))) {
+            if (message) *message = "axis " + std::to_string(a + 1) + " does not reach its reference";
+            panelWord(kSelectorWord, kModeAuto);
+            return false;
+        }
+    }
+    panelWord(kSelectorWord, kModeAuto);
+    std::this_thread::sleep_for(kPressHold);
+    return true;
 }
 
 MachineRun::Options ScratchDir::program(const std::string& name, const std::string& text) const {

@@ -1,7 +1,8 @@
-// qv-headless [--machine NAME] [--board TYPE] [--time-limit SECONDS] [--stall SECONDS] [PROGRAM]: runs
-// PROGRAM (default DEMO) of the root's NC folder on the simulated machine without the operator shell,
-// through the machine's PLC program, and prints the axes' positions (counts) as they move and the spindle and
-// coolant outputs as they switch, then the final position.
+// qv-headless [--machine NAME] [--board TYPE] [--reference] [--time-limit SECONDS] [--stall SECONDS]
+// [PROGRAM]: runs PROGRAM (default DEMO) of the root's NC folder, or the program file PROGRAM names by a path
+// (FOLDER/NAME.nc), on the simulated machine without the operator shell, through the machine's PLC program,
+// and prints the axes' positions (counts) as they move and the spindle and coolant outputs as they switch,
+// then the final position.
 //
 // The run succeeds (exit 0) only when the program has reached its end: the interpreter's cycle has run and
 // ended (M02/M30) and the axes stand. It fails with a line naming the reason and a non-zero code: 1 a
@@ -11,7 +12,8 @@
 // stopped in order first. --board drives the simulated motion board of that type (0 none, 1 analog,
 // 2 port-I/O, 3 Lite) in place of the machine data's. --machine runs on another machine the installation
 // carries, Machines/NAME.q2p of the root (lathe: the 2-axis lathe with its servo spindle), in place of the
-// root's own machine data, which stays as it is; that file is never changed by the run.
+// root's own machine data, which stays as it is; that file is never changed by the run. --reference returns
+// the axes to their references at the panel (mode ZRN, jog + on each axis) before the cycle start.
 #include "MachineRun.h"
 
 #include "qv/rtframe/process_frame.h"
@@ -23,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -34,9 +38,9 @@ void onSignal(int sig) {
 }
 
 int usage() {
-    std::fprintf(
-        stderr, "usage: qv-headless [--machine NAME] [--board TYPE] [--time-limit SECONDS] [--stall SECONDS] "
-                "[PROGRAM]\n");
+    std::fprintf(stderr,
+                 "usage: qv-headless [--machine NAME] [--board TYPE] [--reference] [--time-limit SECONDS] "
+                 "[--stall SECONDS] [PROGRAM | FOLDER/NAME.nc]\n");
     return 2;
 }
 
@@ -80,6 +84,8 @@ int main(int argc, char** argv) {
             if (!more || !number(argv[i + 1], 0, 255, &v)) return usage();
             o.board = static_cast<int>(v);
             ++i;
+        } else if (std::strcmp(argv[i], "--reference") == 0) {
+            o.reference = true;
         } else if (std::strcmp(argv[i], "--time-limit") == 0) {
             if (!more || !number(argv[i + 1], 1, 86400L * 365, &timeLimit)) return usage();
             ++i;
@@ -88,6 +94,15 @@ int main(int argc, char** argv) {
             ++i;
         } else if (argv[i][0] == '-') {
             return usage();
+        } else if (const char* slash = std::strrchr(argv[i], '/'); slash != nullptr) {
+            // A program file by its path: its folder stands for the NC folder, its name without ".nc".
+            std::string name(slash + 1);
+            constexpr std::string_view kExt = ".nc";
+            if (name.size() <= kExt.size() || name.compare(name.size() - kExt.size(), kExt.size(), kExt) != 0)
+                return usage();
+            name.resize(name.size() - kExt.size());
+            o.ncFolder.assign(argv[i], static_cast<std::size_t>(slash - argv[i]) + 1);
+            o.program = name;
         } else {
             o.program = argv[i];
         }
@@ -111,6 +126,11 @@ int main(int argc, char** argv) {
         bool on;
     } outputs[] = {{1, "spindle forward", false}, {2, "spindle reverse", false}, {3, "coolant", false}};
     std::vector<int> last = run.axes();
+    std::printf("axes");
+    for (int v : last)
+        std::printf(" %d", v);
+    std::printf("\n");
+    std::fflush(stdout);
     const auto begin = std::chrono::steady_clock::now();
     const long stallLooks = stall * 1000 / kLook.count();
     bool cycleSeen = false;

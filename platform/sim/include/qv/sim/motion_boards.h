@@ -108,6 +108,9 @@ public:
     std::uint32_t inputs = 0; // contacts of the input bytes, closed = 1 (the board shows them active low)
     std::uint32_t outputs() const { return outputs_; }
     BoardFaults faults;
+    // The hand wheel's pulses turned so far (a test turns the wheel here). The board shows them at bytes
+    // 16-18 of its I/O window as a 24-bit counter of four counts a pulse, low byte first, wrapping.
+    std::int32_t handWheel = 0;
 
 private:
     WindowBoard() = default;
@@ -154,6 +157,11 @@ public:
     std::uint16_t timerCount() const { return timerCount_; }
     void setSystemInputs(std::uint8_t contacts) { sysInputs_ = contacts; }
     void setProbe(std::uint8_t bits) { probe_ = bits; }
+    // Hand wheels 1-3 (index 0-2): their pulses turned so far (a test turns a wheel here). The system board
+    // shows wheel w at ports base + 12 + 4w (low byte first) as a 24-bit counter of four counts a pulse, as
+    // latched by the last write to port base + 24.
+    static constexpr int kHandWheels = 3;
+    std::int32_t handWheel[kHandWheels] = {};
     std::uint8_t probe() const { return probe_; }
     std::uint8_t probeEnable() const { return probeEnable_; }
     // The auxiliary device at port 768: what was written to it last.
@@ -189,6 +197,7 @@ private:
     bool timerStopped_ = true;
     std::uint16_t timerCount_ = 0;
     int countByte_ = 0;
+    std::uint32_t wheelLatched_[kHandWheels] = {};
     bool cycleError_ = false;
     std::uint8_t aux_ = 0;
 };
