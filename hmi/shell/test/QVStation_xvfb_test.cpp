@@ -1,6 +1,9 @@
 // The real shell on an X server (Xvfb), driven as an operator drives it: keys and mouse clicks through the
 // X server's test extension, pictures taken of the screen with ImageMagick's import. Each soft key in JOG,
-// MDI and AUTO reaches its screen (the map's current screen) and the picture shows a new title; with the
+// MDI and AUTO reaches its screen (the map's current screen, the work offset screen among them) and the
+// picture shows a new title; on the work offset screen a typed offset reaches map and parameter file and
+// text that is not a number shows the invalid-input text; F7 on the tool position screen asks before it
+// clears; the Korean installation shows the offset screens (pictures under the build tree); with the
 // demo program running at S1000 the picture's spindle value and axis positions change with the map; the run
 // prints no Qt painter warning. Without Xvfb or import on the machine the test is skipped.
 #include "ShellRoot.h"
@@ -10,9 +13,12 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <thread>
@@ -45,6 +51,8 @@ constexpr std::size_t kbAxisPosition = 8 * (70280 + 71); // the work position of
 const QRect kTitle(0, 0, 320, 34);
 const QRect kSpindleValue(412, 130, 220, 30);
 const QRect kAxisValues(100, 55, 300, 130);
+const QRect kMessageRow(0, 0, 640, 75);              // above the offset grid: the operator message
+constexpr std::size_t kbInputError = 21688;          // NC-to-PLC word 910 bit 0: the invalid-input warning
 constexpr int kModeSwitchX = 90, kModeSwitchY = 556; // the 8-position mode selector, centre
 constexpr int kResetX = 745, kResetY = 280;          // the reset button
 
@@ -112,8 +120,15 @@ protected:
         posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&fa, 2, (out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<std::string> envs;
+        // The environment but Qt's platform and what the caller sets (the first of a name would win).
+        const auto overridden = [&](const std::string& e) {
+            if (e.rfind("QT_QPA_PLATFORM=", 0) == 0) return true;
+            for (const std::string& x : extraEnv)
+                if (e.rfind(x.substr(0, x.find('=') + 1), 0) == 0) return true;
+            return false;
+        };
         for (char** e = environ; *e != nullptr; ++e)
-            if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) envs.emplace_back(*e);
+            if (!overridden(*e)) envs.emplace_back(*e);
         for (const std::string& e : extraEnv)
             envs.push_back(e);
         std::vector<char*> argv, envp;
@@ -129,11 +144,12 @@ protected:
         return pid;
     }
 
-    // The shell on the display, in English; its map once it shows its first screen.
-    void startShell(const std::vector<std::string>& options) {
+    // The shell on the display, in English (or in the language of the locale given); its map once it shows
+    // its first screen.
+    void startShell(const std::vector<std::string>& options, const std::string& lang = "C.UTF-8") {
         std::vector<std::string> args{root + "QVStation"};
         args.insert(args.end(), options.begin(), options.end());
-        shell_ = spawn(args, root + "shell.txt", {"DISPLAY=" + display_, "LANG=C.UTF-8"});
+        shell_ = spawn(args, root + "shell.txt", {"DISPLAY=" + display_, "LANG=" + lang});
         for (int i = 0; i < kBootLooks && !map_; ++i) {
             std::this_thread::sleep_for(kLook);
             map_ = qv::rt::SharedBlock::open("SMAP");
@@ -244,6 +260,16 @@ protected:
         }
         return still >= kStill;
     }
+    std::uint8_t byte(std::size_t at) {
+        return std::atomic_ref<std::uint8_t>(map_->as<std::uint8_t>()[at]).load();
+    }
+    static double fileDouble(const std::string& file, std::streamoff at) {
+        std::ifstream in(file, std::ios::binary);
+        in.seekg(at);
+        double value = 0.0;
+        in.read(reinterpret_cast<char*>(&value), sizeof value);
+        return in ? value : std::nan("");
+    }
     std::string shellErrors() { return read("shell.txt.err"); }
 
     std::string display_;
@@ -276,9 +302,9 @@ TEST_F(Xvfb, EachSoftKeyReachesItsScreenInJogMdiAndAuto) {
             const char* key;
             int screen;
         };
-        const Step steps[] = {{"F2", 1},          {"F3", 2},           {"F4", 6}, {"F9", m.position},
-                              {"F5", 7},          {"F10", m.position}, {"F6", 8}, {"F1", 8},
-                              {"F9", m.position}, {"F1", m.position}};
+        const Step steps[] = {{"F2", 1},          {"F3", 2},           {"F4", 6},  {"F9", m.position},
+                              {"F5", 7},          {"F10", m.position}, {"F6", 8},  {"F1", 8},
+                              {"F9", m.position}, {"F1", m.position},  {"F8", 10}, {"F9", m.position}};
         for (const Step& s : steps) {
             // On the module screens F1 is the module's key (its page), not a screen change.
             const int screen = screenAfter(s.key);
@@ -322,6 +348,29 @@ TEST_F(Xvfb, TheOffsetKeyShowsTheWorkOffsetScreen) {
         stored = sysDouble(8 * 6145) == 12.5;
     }
     EXPECT_TRUE(stored) << "G54 X never became 12.5";
+    // ... and in the root's parameter file: kind 0 starts at byte 10, S[6145] is its element 1377.
+    bool written = false;
+    for (int i = 0; i < kScreenLooks && !written; ++i) {
+        std::this_thread::sleep_for(kLook);
+        written = fileDouble(root + "System/QVMill.q2p", 10 + 8 * 1377) == 12.5;
+    }
+    EXPECT_TRUE(written) << "the parameter file never held G54 X 12.5";
+    // Text that is not a number is refused with the invalid-input text; the offset stays.
+    const QImage beforeRefusal = picture();
+    for (const char* k : {"a", "b", "c", "Return"})
+        key(k);
+    bool refused = false;
+    for (int i = 0; i < kScreenLooks && !refused; ++i) {
+        std::this_thread::sleep_for(kLook);
+        refused = (byte(kbInputError) & 1u) != 0;
+    }
+    EXPECT_TRUE(refused) << "\"abc\" set no input error";
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage refusal = picture();
+    if (const char* build = std::getenv("QV_INSTALL"))
+        refusal.save(QString::fromStdString(std::string(build) + "../tests/screen10-invalid-input.png"));
+    EXPECT_NE(refusal, beforeRefusal) << "no invalid-input text shown";
+    EXPECT_EQ(sysDouble(8 * 6145), 12.5);
     // The tool screens: the tool labels in yellow, the H labels in cyan.
     struct TTool {
         const char* key;
@@ -340,6 +389,55 @@ TEST_F(Xvfb, TheOffsetKeyShowsTheWorkOffsetScreen) {
         if (const char* build = std::getenv("QV_INSTALL"))
             tool.save(QString::fromStdString(std::string(build) + "../tests/" + t.file));
         EXPECT_EQ(tool.pixelColor(t.label), t.colour) << t.screen;
+        if (t.screen != 11) continue;
+        // F7 asks before it clears the geometry; Esc answers no and the box goes.
+        key("F7");
+        bool asked = false;
+        for (int i = 0; i < kScreenLooks && !asked; ++i) {
+            std::this_thread::sleep_for(kLook);
+            asked = picture() != tool;
+        }
+        EXPECT_TRUE(asked) << "F7 on screen 11 asked nothing";
+        if (const char* build = std::getenv("QV_INSTALL"))
+            picture().save(
+                QString::fromStdString(std::string(build) + "../tests/screen11-clear-question.png"));
+        key("Escape");
+        bool gone = false;
+        for (int i = 0; i < kScreenLooks && !gone; ++i) {
+            std::this_thread::sleep_for(kLook);
+            gone = picture() == tool;
+        }
+        EXPECT_TRUE(gone) << "the question stayed";
+        EXPECT_EQ(word(kbCurrentScreen), 11u);
+    }
+    EXPECT_EQ(screenAfter("F9"), 0);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+TEST_F(Xvfb, TheOffsetScreensInKorean) {
+    // The Korean installation's data, with the English set's list of real-time processes.
+    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
+    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
+                  fs::copy_options::overwrite_existing);
+    startShell({}, "ko_KR.UTF-8");
+    click(kResetX, kResetY);
+    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    struct TScreen {
+        const char* key;
+        int screen;
+        const char* file;
+    };
+    const TScreen screens[] = {{"F8", 10, "kor-screen10-work-offset.png"},
+                               {"F2", 11, "kor-screen11-tool-position.png"},
+                               {"F3", 12, "kor-screen12-tool-offset.png"}};
+    for (const TScreen& s : screens) {
+        ASSERT_EQ(screenAfter(s.key), s.screen);
+        std::this_thread::sleep_for(3 * kLook);
+        const QImage shot = picture();
+        if (const char* build = std::getenv("QV_INSTALL"))
+            shot.save(QString::fromStdString(std::string(build) + "../tests/" + s.file));
+        EXPECT_FALSE(shot.isNull());
     }
     EXPECT_EQ(screenAfter("F9"), 0);
     stopShell();
