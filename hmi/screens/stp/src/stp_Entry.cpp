@@ -1,8 +1,9 @@
-// The entry points of the tool position screen, on the tool screens' skeleton.
+// The entry points of a tool screen plug-in, on the tool screens' skeleton: each plug-in compiles this one
+// source with the screen it is (STP_SCREEN: kStpPlace, the tool positions; kStpOffset, the tool offsets).
 #include "stp_CAdmin.h"
 
 ASF_EXPORT void ASF_vCreate(QWidget* host, int, MAP_CMapMnger* map, int) {
-    stp::vCreate(kStpPlace, host, map);
+    stp::vCreate(STP_SCREEN, host, map);
 }
 ASF_EXPORT void ASF_vDestroy() {
     stp::vDestroy();
