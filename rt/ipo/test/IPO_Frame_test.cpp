@@ -11,6 +11,7 @@
 #include "qv/rt/semaphore.h"
 #include "qv/rtframe/shared_blocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -52,11 +53,13 @@ struct FrameTest : ::testing::Test {
     double& d(int index) { return rdSys(s(), index); }
     std::uint8_t byte(std::size_t at) { return MAP_Atomic::ucLoad(smap->as<std::uint8_t>()[at]); }
     void setStop() { MAP_Atomic::vStore(smap->as<std::uint8_t>()[kStop], std::uint8_t{1}); }
-    // Sleeps a little for real (the other thread must progress) and counts the look.
+    // Sleeps a little for real (the other thread must progress) and counts the look. A look lasts up to
+    // 20 ms: the stop's bounded wait for the thread (ten looks) must outlast a thread slowed down by a
+    // loaded host or a sanitizer, or the thread outlives the test.
     rtf::SleepFn counting() {
-        return [this](milliseconds) {
+        return [this](milliseconds d) {
             ++sleeps;
-            std::this_thread::sleep_for(milliseconds(1));
+            std::this_thread::sleep_for(std::clamp(d, milliseconds(1), milliseconds(20)));
         };
     }
     // Runs the process's course on its own thread; returns the exit code and the console output.
