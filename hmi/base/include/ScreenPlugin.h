@@ -222,6 +222,10 @@ void OD_vDrawText(OD_CDC* dc, int x, int y, int width, int attr, UINT format, co
     __attribute__((format(printf, 7, 8)));
 void OD_vGetQVFontName(char* buffer); // at least 32 bytes
 const class QFont* OD_vGetQVFont();
+// Whether a format read from a file may be given to OD_vDrawText with arguments of these kinds, in order
+// ('c' char, 'd' int, 'f' double, 's' string): 1 when each of its conversions takes the next argument's kind
+// (fewer conversions than arguments are harmless), else 0.
+int OD_nFormatMatches(const char* fmt, const char* argKinds);
 
 // Axis displays: the table of the screens (200 records; null before start-up or without an axis file), and
 // the drawing of a caller's own group (titles and names; values, only those that changed unless redrawAll).

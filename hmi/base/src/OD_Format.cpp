@@ -82,3 +82,7 @@ bool bFormatMatches(const char* fmt, const char* argKinds) {
 }
 
 } // namespace OD
+
+int OD_nFormatMatches(const char* fmt, const char* argKinds) {
+    return argKinds != nullptr && OD::bFormatMatches(fmt, argKinds) ? 1 : 0;
+}
