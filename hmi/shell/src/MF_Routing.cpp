@@ -50,6 +50,12 @@ LPARAM MF_CMainFrame::lWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 OD_nAsfWndProc(s, msg, wParam, lParam, nullptr);
         return 0;
     }
+    if (msg == WM_PAINT) {
+        // A plug-in whose screen changed outside a paint (the soft panel's value texts) asks for the
+        // screen to be drawn again.
+        vPaintAll();
+        return 0;
+    }
     if (msg == kMF_WmShellShutdown) {
         // The PC's own shut-down is a hook (none in simulation).
         if (m_tHooks.shutdownSystem) m_tHooks.shutdownSystem();
