@@ -98,6 +98,22 @@ void vLabels(QImage& img, bool right, bool korean) {
                        QString::fromUtf8(korean ? l.korean : l.english));
 }
 
+// The soft operator panel's lamp, 24 x 24: a round lens in a dark bezel on the panel grey, dark when off
+// and green when lit.
+QImage lamp(bool on) {
+    QImage img(24, 24, QImage::Format_RGB32);
+    img.fill(QColor(192, 192, 192));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(64, 64, 64), 2));
+    p.setBrush(on ? QColor(0, 220, 0) : QColor(0, 72, 0));
+    p.drawEllipse(QRectF(2, 2, 20, 20));
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? QColor(200, 255, 200) : QColor(40, 110, 40));
+    p.drawEllipse(QRectF(7, 6, 5, 4)); // the lens's reflex
+    return img;
+}
+
 bool save(const QImage& img, const std::string& path) {
     if (img.save(QString::fromStdString(path), "BMP")) return true;
     std::fprintf(stderr, "bmp-gen: cannot write %s\n", path.c_str());
@@ -122,6 +138,7 @@ int main(int argc, char** argv) {
     vLabels(bottom, false, korean);
     vLabels(right, true, korean);
     const bool ok = save(logo(), folder + "Syslogo.bmp") && save(bottom, folder + "Op_b.bmp") &&
-                    save(right, folder + "Op_r.bmp");
+                    save(right, folder + "Op_r.bmp") && save(lamp(false), folder + "SoftLampOff.bmp") &&
+                    save(lamp(true), folder + "SoftLampOn.bmp");
     return ok ? 0 : 1;
 }

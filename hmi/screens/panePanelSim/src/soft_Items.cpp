@@ -157,7 +157,10 @@ void soft_CPanelButton::pb_vRefresh() {
         word = soft_nSignalWord(kAreaG, m_tBind.nChannel, m_tBind.nWord);
     if (word < 0) return;
     const int bit = soft_nGetBit(MAP_Atomic::ulLoad(L::rulSysWord(*m_tpMap, word)), m_tBind.nBit);
-    if (bit != m_nLit) {
+    // The button is a check box, so a click flips its look as well: the light shows the PLC's answer
+    // again at the next refresh, not only when the answer changes (a short press the PLC never answered
+    // would otherwise leave the button lit).
+    if (bit != m_nLit || ib_nGetCheckState() != bit) {
         ib_nSetCheckState(bit, 1);
         m_nLit = bit;
     }

@@ -167,6 +167,14 @@ TEST_F(Panel, PushButtonsWriteTheirBitsAndLightFromTheAnswer) {
     ASF_vRefresh();
     EXPECT_EQ(go->pb_nLit(), 1);
     EXPECT_EQ(go->ib_nGetCheckState(), 1);
+    // A click flips the check box's look; the next refresh shows the answer again.
+    sysWord(256 + 3) = 0;
+    ASF_vRefresh();
+    QTest::mouseClick(go, Qt::LeftButton);
+    go->pb_vTimer();
+    EXPECT_EQ(go->ib_nGetCheckState(), 1);
+    ASF_vRefresh();
+    EXPECT_EQ(go->ib_nGetCheckState(), 0);
 
     // F, channel 1, word 5 writes word 5517 and lights from word 1517.
     soft_CPanelButton* feed = a->button(2);
