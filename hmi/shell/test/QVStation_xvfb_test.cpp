@@ -44,8 +44,9 @@ constexpr int kBootLooks = 1200; // the boot with the real-time processes under 
 constexpr int kScreenLooks = 50; // a key's screen change, drawn within a few refreshes
 constexpr int kRunLooks = 1800;  // the demo program from cycle start to its spindle speed
 constexpr std::size_t kbCurrentScreen = 30064;
-constexpr std::size_t kbModeStatus = 4 * (4512 + 1);     // F1 of path 0: bits 16-23 the active mode
-constexpr int kdSpindleCommand = 3876;                   // backup map: the commanded spindle speed
+constexpr std::size_t kbModeStatus = 4 * (4512 + 1); // F1 of path 0: bits 16-23 the active mode
+constexpr int kdSpindleCommand = 3876;               // backup map: the commanded spindle speed
+constexpr int kdModeKeepsScreen = 5091;              // PA 323 of channel 0: a mode change keeps the screen
 constexpr std::size_t kbAxisPosition = 8 * (70280 + 71); // the work position of axis X
 // Where the shell puts things in its small layout (window pixels).
 const QRect kTitle(0, 0, 320, 34);
@@ -440,6 +441,106 @@ TEST_F(Xvfb, TheOffsetScreensInKorean) {
         EXPECT_FALSE(shot.isNull());
     }
     EXPECT_EQ(screenAfter("F9"), 0);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+TEST_F(Xvfb, TheSoftPanelScreenDrivesTheMachine) {
+    startShell({});
+    click(kResetX, kResetY);
+    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 96);
+    // Where SoftOP.txt of the small layout puts the items (window pixels).
+    const QRect cycleStart(20, 55, 80, 50);
+    const QPoint readyLamp(432, 72), servoLamp(432, 112), modeSwitch(65, 235), keyboardButton(585, 230);
+    const QRect keyboard(0, 350, 800, 250);
+    bool drawn = false;
+    QImage shot;
+    for (int i = 0; i < kScreenLooks && !drawn; ++i) {
+        std::this_thread::sleep_for(kLook);
+        shot = picture();
+        drawn = shot.pixelColor(readyLamp) == QColor(0, 220, 0) &&
+                shot.pixelColor(servoLamp) == QColor(0, 220, 0);
+    }
+    if (const char* build = std::getenv("QV_INSTALL"))
+        shot.save(QString::fromStdString(std::string(build) + "../tests/screen96-soft-panel.png"));
+    EXPECT_TRUE(drawn) << "the ready and servo-on lamps are not lit";
+    // The button faces are panel grey with their captions on them.
+    for (const QRect& face : {cycleStart, cycleStart.translated(90, 0), cycleStart.translated(180, 0)}) {
+        EXPECT_EQ(shot.pixelColor(face.topLeft() + QPoint(5, 5)), QColor(192, 192, 192));
+        int dark = 0;
+        for (int y = face.top() + 3; y < face.bottom() - 3; ++y)
+            for (int x = face.left() + 3; x < face.right() - 3; ++x)
+                dark += shot.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+        EXPECT_GT(dark, 20) << "no caption on the button at " << face.x();
+    }
+    // The reset button holds X4.2 while it is pressed (at most its 200 ms pulse) and lets it go.
+    const QPoint reset = cycleStart.translated(180, 0).center();
+    fakeMotion_(dpy_, 0, reset.x(), reset.y(), 0);
+    fakeButton_(dpy_, 1, 1, 0);
+    XFlush(dpy_);
+    bool held = false;
+    for (int i = 0; i < 40 && !held; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        held = (word(4 * 4) & (1u << 2)) != 0;
+    }
+    fakeButton_(dpy_, 1, 0, 0);
+    XFlush(dpy_);
+    EXPECT_TRUE(held) << "reset never reached X4.2";
+    std::this_thread::sleep_for(3 * kLook);
+    EXPECT_EQ(word(4 * 4) & (1u << 2), 0u);
+    // The keyboard button shows the keyboard at the file's rectangle and hides it again.
+    const QImage bare = picture().copy(keyboard);
+    click(keyboardButton.x(), keyboardButton.y());
+    bool shown = false;
+    for (int i = 0; i < kScreenLooks && !shown; ++i) {
+        std::this_thread::sleep_for(kLook);
+        shown = picture().copy(keyboard) != bare;
+    }
+    EXPECT_TRUE(shown) << "the keyboard did not show";
+    if (const char* build = std::getenv("QV_INSTALL"))
+        picture().save(QString::fromStdString(std::string(build) + "../tests/screen96-keyboard.png"));
+    click(keyboardButton.x(), keyboardButton.y());
+    bool hidden = false;
+    for (int i = 0; i < kScreenLooks && !hidden; ++i) {
+        std::this_thread::sleep_for(kLook);
+        hidden = picture().copy(keyboard) == bare;
+    }
+    EXPECT_TRUE(hidden) << "the keyboard did not hide";
+    // A machine run from the soft panel keeps its screen when the mode changes (PA 323 of channel 0, as
+    // the machine builder sets it for such a machine). Four steps back on the soft mode switch: JOG to
+    // AUTO on X5, which the PLC hands to the NC.
+    MAP_Atomic::vStore(*reinterpret_cast<double*>(map_->as<std::uint8_t>() + 8 * kdModeKeepsScreen), 1.0);
+    for (int c = 0; c < 4; ++c) {
+        click(modeSwitch.x(), modeSwitch.y());
+        std::this_thread::sleep_for(2 * kLook);
+    }
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    EXPECT_EQ(word(kbCurrentScreen), 96u);
+    EXPECT_EQ(word(5 * 4) & 0xFFu, 1u) << "the mode selector's bits";
+    // Leaving the panel: the shell's own switch takes the soft switch's position, the mode stays.
+    EXPECT_EQ(screenAfter("F7"), 2);
+    std::this_thread::sleep_for(3 * kLook);
+    EXPECT_EQ(word(5 * 4) & 0xFFu, 1u) << "the mode selector's bits";
+    EXPECT_EQ(mode(), 0);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+TEST_F(Xvfb, TheSoftPanelInKorean) {
+    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
+    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
+                  fs::copy_options::overwrite_existing);
+    startShell({}, "ko_KR.UTF-8");
+    click(kResetX, kResetY);
+    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 96);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage shot = picture();
+    if (const char* build = std::getenv("QV_INSTALL"))
+        shot.save(QString::fromStdString(std::string(build) + "../tests/kor-screen96-soft-panel.png"));
+    EXPECT_EQ(shot.pixelColor(25, 60), QColor(192, 192, 192));
+    EXPECT_EQ(screenAfter("F7"), 2);
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
