@@ -48,6 +48,14 @@ inline constexpr int kMarkCorner = 5;              // corner size of a mark's ro
 inline constexpr UINT kTimerBase = 7654;
 inline constexpr UINT kTimerMs = 100;
 
+// The keys the editor passes on to the screen: Esc, F1-F9, F11 and F12 as key-downs, Alt and F10 as system
+// key-downs.
+inline bool bScreenKey(UINT message, UINT key) {
+    if (message == WM_KEYDOWN)
+        return key == VK_ESCAPE || (key >= VK_F1 && key <= VK_F9) || key == VK_F11 || key == VK_F12;
+    return message == WM_SYSKEYDOWN && (key == VK_MENU || key == VK_F10);
+}
+
 // The scaling of the large layout: v * 1.25 + 0.5, truncated.
 inline int nScale(int v, bool large) {
     return large ? static_cast<int>(v * 1.25 + 0.5) : v;

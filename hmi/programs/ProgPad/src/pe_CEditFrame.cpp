@@ -25,12 +25,6 @@ constexpr const char* kSizeQuestionKorean = "파일 크기가 %dMB를 넘습니�
                                             "읽으시겠습니까?\n\n예 : 앞부분 읽기    아니오 : 뒷부분 읽기\n";
 constexpr const char* kConfirm = "Confirm";
 
-bool bScreenKey(UINT message, UINT key) {
-    if (message == WM_KEYDOWN)
-        return key == VK_ESCAPE || (key >= VK_F1 && key <= VK_F9) || key == VK_F11 || key == VK_F12;
-    return message == WM_SYSKEYDOWN && (key == VK_MENU || key == VK_F10);
-}
-
 } // namespace
 
 pe_CEditFrame::pe_CEditFrame(QWidget* parent, bool large, int langIndex)
@@ -79,7 +73,7 @@ void pe_CEditFrame::pe_vSetLangID(int langIndex) {
 }
 
 LPARAM pe_CEditFrame::pe_lWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (bScreenKey(message, static_cast<UINT>(wParam)) && parentWidget() != nullptr)
+    if (pe::bScreenKey(message, static_cast<UINT>(wParam)) && parentWidget() != nullptr)
         return OD_lSendHostMessage(parentWidget(), message, wParam, lParam);
     return 0;
 }

@@ -36,14 +36,6 @@ constexpr int kSweepSteps = 10;       // the sweep after a whole-file save: 0 to
 constexpr int kSweepStepMs = 50;      // ... a step every 50 ms
 constexpr int kScrollLineHeight = 16; // the scroll bar shows when the lines need more than 16 pixels each
 
-// Keys the view passes on to the screen: Esc, F1-F9, F11, F12 as key-downs, Alt and F10 as system keys.
-bool bScreenKey(UINT message, UINT key) {
-    if (message == WM_KEYDOWN)
-        return key == VK_ESCAPE || (key >= VK_F1 && key <= VK_F9) || key == VK_F11 || key == VK_F12;
-    if (message == WM_SYSKEYDOWN) return key == VK_MENU || key == VK_F10;
-    return false;
-}
-
 // The editing keys a mapped key-down can stand for.
 struct TKeyRow {
     UINT uVk;
@@ -291,7 +283,7 @@ LPARAM pe_CEditView::pe_lWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     UINT key = static_cast<UINT>(wParam);
     if (m_fnKeyMapping != nullptr) key = m_fnKeyMapping(&message, key);
     const int caret = nCaretLine(), lines = blockCount();
-    if (bScreenKey(message, key)) {
+    if (pe::bScreenKey(message, key)) {
         vPassToParent(message, key, lParam);
     } else if (message == WM_KEYDOWN || message == WM_CHAR) {
         vHandleKey(message, key, nullptr, true);
@@ -365,7 +357,7 @@ void pe_CEditView::keyPressEvent(QKeyEvent* e) {
             key = k;
         }
         if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) keyDown = true;
-        if (bScreenKey(message, key)) {
+        if (pe::bScreenKey(message, key)) {
             vPassToParent(message, key, msgs[i].lParam);
             continue;
         }

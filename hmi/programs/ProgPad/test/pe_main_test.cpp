@@ -4,6 +4,7 @@
 
 #include "pe_Fonts.h"
 
+#include "ToolRun.h"
 #include "bh_Dialogs.h"
 
 #include <QLabel>
@@ -15,11 +16,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <sys/stat.h>
 
 namespace {
 
@@ -227,40 +224,6 @@ TEST_F(Editor, FontsAndLayout) {
     EXPECT_EQ(OD_nGetResourceId(view()->pe_opGetProgress()), 10);
 }
 
-// The standard output of a tool of the installation root as built, run in an instance of its own.
-std::string sRun(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return "";
-    std::vector<std::string> envs{"QV_INSTANCE=" + std::string(std::getenv("QV_INSTANCE")) + "_tool",
-                                  "QV_ROOT=" + std::string(std::getenv("QV_INSTALL"))};
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("QV_INSTANCE=", 0) != 0 && std::string(*e).rfind("QV_ROOT=", 0) != 0)
-            envs.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (std::string& e : envs)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; rc == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    if (rc == 0) waitpid(pid, nullptr, 0);
-    return text;
-}
-
 std::vector<std::string> lines(const std::string& s) {
     std::vector<std::string> v;
     std::istringstream in(s);
@@ -291,8 +254,8 @@ TEST_F(Editor, LargeProgramEditedSavedAndRun) {
     const fs::path q2p = dir / "machine.q2p";
     fs::copy_file(std::getenv("QV_DEFAULT_Q2P"), q2p);
     const std::string tool = std::string(std::getenv("QV_INSTALL")) + "tools/nc-records";
-    const auto saved = lines(sRun({tool, "--map", q2p.string(), path}));
-    const auto before = lines(sRun({tool, "--map", q2p.string(), put("orig.nc", original)}));
+    const auto saved = lines(sbtest::sRunTool({tool, "--map", q2p.string(), path}));
+    const auto before = lines(sbtest::sRunTool({tool, "--map", q2p.string(), put("orig.nc", original)}));
     ASSERT_EQ(saved.size(), before.size());
     ASSERT_GT(saved.size(), 100000u);
     // The records differ by that feed only: the block's and those of the moves it is modal for, up to the
