@@ -40,6 +40,9 @@ void vTick(UINT id) {
         bh_lSendMessage(t.opHost.data(), WM_TIMER, id, 0);
 }
 
+// Yes, No and Cancel (the Windows value of MB_YESNOCANCEL).
+constexpr UINT kMbYesNoCancel = 0x03;
+
 // The property a control's resource id is kept in.
 constexpr const char* kResourceId = "qvResourceId";
 
@@ -155,6 +158,11 @@ int OD_nMessageBox(QWidget* owner, const char* text, const char* caption, UINT t
     case MB_YESNO:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+    case kMbYesNoCancel: {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const int r = box.exec();
+        return r == QMessageBox::Yes ? IDYES : r == QMessageBox::No ? IDNO : IDCANCEL;
+    }
     default:
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();

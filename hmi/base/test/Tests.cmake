@@ -71,6 +71,6 @@ set_tests_properties(ScreenBaseRTX_plugincheck_paneTestBroken PROPERTIES PASS_RE
 add_dependencies(ScreenBaseRTX_test paneTestBroken)
 
 # The test host of the screen plug-ins' tests: ScreenHost with a recording main window (PluginHost).
-add_library(ScreenHostRTX STATIC test/ScreenHost.cpp test/PluginHost.cpp)
+add_library(ScreenHostRTX STATIC test/ScreenHost.cpp test/PluginHost.cpp test/ToolRun.cpp)
 target_include_directories(ScreenHostRTX PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/test)
 target_link_libraries(ScreenHostRTX PUBLIC ScreenBaseRTX asf_testlog GTest::gtest Qt6::Test)
