@@ -307,6 +307,32 @@ TEST(IpoLookAhead, RecordsWithFunctionsOrOtherSlotsAreNotTakenOver) {
     EXPECT_GT(run(ch).nLookPeriods, 0);
 }
 
+// A record the look-ahead refuses inside a run ends the run on the record before it; the dispatcher
+// executes it (nothing of it is lost), and the records after it run as a path again.
+TEST(IpoLookAhead, ARefusedRecordInsideARunIsExecutedAfterIt) {
+    Channel ch(4, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+    ch.push(tLine({10.0, 0.0, 0.0}, 1200.0, 1));
+    PG_TAutoFIFO r = tLine({0.0, 5.0, 0.0, 2.0}, 1200.0, 2);
+    r.rucAt(IPO_Look::kbSlotAttr + 3) = 1;
+    ch.push(r);
+    ch.push(tLine({10.0, 0.0, 0.0}, 1200.0, 3));
+    ch.push(tLine({0.0, 5.0, 0.0}, 1200.0, 4));
+    int naLook[5] = {}, naDispatch[5] = {};
+    const PathRun run1 = run(ch);
+    for (const Period& p : run1.v) {
+        if (p.dLength == 0.0 || p.nLine < 1 || p.nLine > 4) continue;
+        ++(p.nLook ? naLook : naDispatch)[p.nLine];
+    }
+    EXPECT_GT(naLook[1], 0);
+    EXPECT_EQ(naLook[2], 0);
+    EXPECT_GT(naDispatch[2], 0) << "the dispatcher's linear generator runs the refused record";
+    EXPECT_GT(naLook[3], 0);
+    EXPECT_GT(naLook[4], 0);
+    EXPECT_EQ(naDispatch[3] + naDispatch[4], 0);
+    vJudgeEnd(ch, run1, {20.0, 10.0, 0.0}, "refused record");
+    EXPECT_NEAR(ch.counts(3), 2000.0, 1e-6);
+}
+
 // A feed hold ramps the speed to 0 by at most one step a period without leaving the path; the blocks
 // are held (-2), the cycle start resumes, and the path still ends on its end point.
 TEST(IpoLookAhead, AFeedHoldRampsDownOnThePathAndTheCycleStartResumes) {
