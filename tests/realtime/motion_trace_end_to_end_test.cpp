@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -28,13 +29,15 @@ struct Traced {
 // Runs the program, traces it from the cycle start until the axes have stood for a second after moving
 // (bounded), stops the control and summarises.
 Traced runTraced(const std::string& name, const std::string& text,
-                 const std::function<void(qvtest::MachineRun&)>& during = {}) {
+                 const std::function<void(qvtest::MachineRun&)>& during = {},
+                 const std::vector<std::pair<int, double>>& machineData = {}) {
     Traced t;
     qvtest::ScratchDir nc;
     qvtest::MachineRun run;
     std::string message;
     qvtest::MachineRun::Options o = nc.program(name, text);
     o.cycleStart = false;
+    o.machineData = machineData;
     EXPECT_TRUE(run.start(o, &message)) << message;
     if (!message.empty()) return t;
     qvtrace::Tracer tracer;
@@ -153,6 +156,27 @@ TEST(MotionTrace, FeedOverrideChangeMidMove) {
                                      if (looks == 40) run.feedOverride(0);
                                  }),
                        {cutAcc(1500)});
+}
+
+// The look-ahead feed control on (S[12873] 1, 100 ms to 1000 mm/min, a corner speed step of 300 mm/min):
+// 200 short collinear blocks, two arcs that continue them and a corner run as one path; every period's
+// command is taken once, no axis passes an end point, and the program's end point is reached to the count.
+TEST(MotionTrace, LookAheadRunsShortBlocksAndArcsAsOnePath) {
+    std::string program = "G90 G01 X0 Y0 F1200\nG91\n";
+    for (int i = 0; i < 200; ++i)
+        program += "X0.1\n";
+    program += "G03 X5. Y5. R5.\nG02 X5. Y5. R5.\nG01 Y-10.\nG90\nM30\n";
+    const Traced t = runTraced("LOOKAHEAD", program, {}, {{12873, 1}, {12876, 100}, {12885, 300}});
+    expectCommissioned(t, {cutAcc(2 * 1200), 0, false});
+    ASSERT_FALSE(t.rows.empty());
+    ASSERT_GE(t.summary.axes.size(), 2u);
+    const double want[2] = {30.0, 0.0};
+    for (int a = 0; a < 2; ++a) {
+        const double cpm = t.summary.axes[a].countsPerMm;
+        EXPECT_NEAR(t.rows.back().ax[a].ipoCmd, want[a] * cpm, 1e-6) << "axis " << a;
+        EXPECT_EQ(t.rows.back().ax[a].cmd, static_cast<std::int32_t>(std::lround(want[a] * cpm)))
+            << "axis " << a;
+    }
 }
 
 TEST(MotionTrace, Demo) {

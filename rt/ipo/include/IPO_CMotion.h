@@ -32,6 +32,7 @@
 #include <memory>
 
 struct PG_TAFQue;
+class IPO_CLookAhead;
 
 namespace IPO_Motion {
 inline constexpr int kModes = 9; // 0 AUTO .. 8 jog with hand wheel
@@ -121,6 +122,10 @@ public:
     IPO_CThread& IPO_rThread() { return *m_pThread; }
     IPO_CRigidTap& IPO_rRigidTap() { return *m_pRigidTap; }
     IPO_CTapApproach& IPO_rTapApproach() { return *m_pTapApproach; }
+    IPO_CLookAhead& IPO_rLookAhead() { return *m_pLookAhead; }
+    // Which path runs this period: 0 the dispatcher, 1 look-ahead path A or B, 2 the look-ahead feed
+    // control C. A path object that accepts the record just fetched takes the path over.
+    int IPO_nSelectPath();
     // The common step, which the manual modes end their period with as well.
     static void IPO_vCommonStep(void* pPath) { static_cast<IPO_CPathMotion*>(pPath)->vSpindleCommand(); }
 
@@ -128,6 +133,7 @@ private:
     void vInit();
     bool bModeChangeAtBlockEnd();
     void vDispatch();
+    void vRunPath(int nPath);
     void vSpindleCommand();
     void vApplyAxisSync();
     IPO_CGenerator* pGenerator(int nKind);
@@ -148,6 +154,7 @@ private:
     std::unique_ptr<IPO_CTapApproach> m_pTapApproach;
     // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
+    std::unique_ptr<IPO_CLookAhead> m_pLookAhead; // path object C
 };
 
 class IPO_CMotion : public IPO_CModuleBase {

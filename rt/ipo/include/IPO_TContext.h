@@ -260,6 +260,9 @@ struct IPO_TContext {
         // rotary-axis following of the hand wheel: on, the rotary axis and the two plane axes it moves
         int nRotFollow;
         int naRotFollowAxis[3];
+        // The look-ahead path's braking point of each axis: where the path stops at the latest (the end of
+        // the record it runs); for the display, the coupled axes' synchronisation keeps a slave's with it.
+        double daLookTarget[32];
     } tPath;
 
     // ---- 4c. spindle control (the spindle module of step 12 writes them; the speed-reached flag is

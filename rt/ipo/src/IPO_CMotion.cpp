@@ -1,5 +1,6 @@
 #include "IPO_CMotion.h"
 
+#include "IPO_CLookAhead.h"
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
@@ -83,6 +84,9 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pRigidTap = std::make_unique<IPO_CRigidTap>(pCtx);
     m_pTapApproach = std::make_unique<IPO_CTapApproach>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
+    m_pLookAhead = std::make_unique<IPO_CLookAhead>(pCtx);
+    m_pLookAhead->IPO_vReset(false);
+    m_pLookAhead->IPO_vReadRetainLimit();
     // The parameters are in the map before the interpolator starts; the start-up reloads them.
     IPO_vReadRetainLimit();
     vInit();
@@ -151,6 +155,8 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pPunch->IPO_vReset();
     m_pCylindrical->IPO_vReset();
     m_pPolar->IPO_vReset();
+    // The look-ahead path stops with the generators: a path it held is never resumed after the reset.
+    m_pLookAhead->IPO_vReset(false);
     c.tPath.nLookAheadAB = c.tPath.nLookAheadC = 0;
     c.tPath.nPathSelector = 0;
 }
@@ -204,6 +210,7 @@ void IPO_CPathMotion::IPO_vCycle() {
     auto& p = c.tPath;
     if (c.tMot.nStartUp) {
         IPO_vReadRetainLimit();
+        m_pLookAhead->IPO_vReadRetainLimit();
         m_pAux->IPO_vLoadParam();
         m_pAux->IPO_vStartup();
         m_pPunch->IPO_vLoadParam();
@@ -288,8 +295,36 @@ void IPO_CPathMotion::IPO_vCycle() {
         std::memset(c.pCurRec, 0, sizeof(PG_TAutoFIFO));
     }
     if (!p.nLookAheadAB) p.nPathSelector = nRound(c.dKind2(kK2PathSelector));
-    // No look-ahead path object accepts records yet: every record goes to the dispatch.
-    vDispatch();
+    const int nPath = IPO_nSelectPath();
+    if (nPath == 0)
+        vDispatch();
+    else
+        vRunPath(nPath);
+    c.tMot.nLookAheadRun = p.nLookAheadAB || p.nLookAheadC ? 1 : 0;
+}
+
+int IPO_CPathMotion::IPO_nSelectPath() {
+    IPO_TContext& c = *m_pCtx;
+    auto& p = c.tPath;
+    if (!p.nRunning || !p.nAuxRunning) return 0;
+    if (p.nLookAheadAB) return 1;
+    if (p.nLookAheadC) return 2;
+    if (p.naNewBlock[kMotionPart] != 1 || p.naNewBlock[kAuxPart] != 1) return 0;
+    // The point and the segment look-ahead (selector 0 and 1) are not part of this control: the
+    // selected object never accepts, the look-ahead feed control is asked next.
+    if (!m_pLookAhead->IPO_bAccept(false)) return 0;
+    m_pLookAhead->IPO_vReset(false);
+    p.nLookAheadC = 1;
+    return 2;
+}
+
+void IPO_CPathMotion::vRunPath(int nPath) {
+    IPO_TContext& c = *m_pCtx;
+    vSpindleCommand();
+    if (!c.tPath.nRunning || !c.tPath.nAuxRunning) return;
+    if (nPath == 2) c.tPath.nLookAheadC = m_pLookAhead->IPO_bRun() ? 1 : 0;
+    m_pPostStep->IPO_vInterrupt();
+    vApplyAxisSync();
 }
 
 void IPO_CPathMotion::vDispatch() {
@@ -351,12 +386,14 @@ void IPO_CPathMotion::vApplyAxisSync() {
         c.tMot.daInc[a] = c.tMot.daInc[m];
         c.tMot.daInc2[a] = c.tMot.daInc2[m];
         c.tMot.daInc3[a] = c.tMot.daInc3[m];
-        (void)bAutoLook; // targets of look-ahead paths come with those paths
+        if (bAutoLook)
+            c.tPath.daLookTarget[a] = c.tPath.daLookTarget[m] - c.tMot.daCmdPos[m] + c.tMot.daCmdPos[a];
     }
     for (int a = 0; a < kAxes; ++a) {
         const int m = c.tCfg.naMasterAxis[a];
         if (m < 0 || m >= kAxes || m == a || c.tMot.naCouplingMode[a] != 2) continue;
         c.tMot.daInc[m] = c.tMot.daInc2[m] = c.tMot.daInc3[m] = 0.0;
+        if (bAutoLook) c.tPath.daLookTarget[m] = c.tMot.daCmdPos[m];
     }
 }
 

@@ -1,0 +1,73 @@
+// The interpolator's cycle with the look-ahead feed control running a contour of 10,000 short straight
+// records (0.5 mm, turning by 10 degrees to either side in turn) at F3000, the ring kept filled as the
+// interpreter keeps it; the same run block by block (look-ahead off) beside it. Reported in microseconds
+// per cycle (the whole cycle, its copies included), not a gate.
+#include <benchmark/benchmark.h>
+
+#include "IPO_CLookAhead.h"
+#include "IPO_GenFixture.h"
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using namespace IPO_GenTest;
+constexpr int kRecords = 10000;
+
+void runContour(benchmark::State& state, bool bLookAhead) {
+    double dPeriods = 0.0, dLookPeriods = 0.0;
+    std::chrono::steady_clock::duration busy{};
+    for (auto _ : state) {
+        Channel ch(3, [&](MAP_TData& s, MAP_TBData&) {
+            rdK2(s, 12873) = bLookAhead ? 1 : 0;
+            rdK2(s, 12876) = 100;
+            rdK2(s, 12885) = 300;
+        });
+        PG_TAFQue& q = *ch.c.pAutoQue;
+        int nPushed = 0;
+        const auto fill = [&] {
+            while (nPushed < kRecords && PG_RingIndex::nFill(q.nWriteIdx, q.nReadIdx) < 90) {
+                const double a = (nPushed % 2 ? 1.0 : -1.0) * std::numbers::pi / 18.0;
+                PG_TAutoFIFO r = tRecord(PG_BK_LINEAR, {0.5 * std::cos(a), 0.5 * std::sin(a)}, 3000.0);
+                r.cArg1 = IPO_Look::kClassLinear;
+                r.ucArg2 = 1;
+                r.rucAt(IPO_Look::kbSlotAttr) = r.rucAt(IPO_Look::kbSlotAttr + 1) = 1;
+                r.nLine = ++nPushed;
+                ch.push(r);
+            }
+        };
+        fill();
+        ch.setG(9, 0, true);
+        ch.step(2);
+        ch.setG(9, 0, false);
+        for (int i = 0; i < 10 * kRecords * 10; ++i) {
+            fill();
+            const auto t0 = std::chrono::steady_clock::now();
+            ch.step();
+            busy += std::chrono::steady_clock::now() - t0;
+            dPeriods += 1.0;
+            dLookPeriods += ch.c.tPath.nLookAheadC;
+            if (nPushed == kRecords && q.nReadIdx == q.nWriteIdx && !ch.c.tPath.nLookAheadC &&
+                ch.c.tMot.naBlockState[0] != 2)
+                break;
+        }
+    }
+    state.counters["us_per_cycle"] = std::chrono::duration<double, std::micro>(busy).count() / dPeriods;
+    state.counters["periods_per_run"] = dPeriods / static_cast<double>(state.iterations());
+    state.counters["look_ahead_share"] = dLookPeriods / dPeriods;
+}
+
+void BM_IpoContourLookAhead(benchmark::State& state) {
+    runContour(state, true);
+}
+void BM_IpoContourBlockByBlock(benchmark::State& state) {
+    runContour(state, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_IpoContourLookAhead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IpoContourBlockByBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();

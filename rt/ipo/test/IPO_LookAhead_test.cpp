@@ -1,0 +1,459 @@
+// The look-ahead feed control period by period over the harness (8 ms, 1000 counts per mm, acceleration
+// time 100 ms: one step 1000 x 8/60000 x 8/100 = 0.0106667 a period). Every run is judged as a whole: the
+// path speed of each period against the programmed feed and the acceleration step, the junctions against
+// their limits, every axis approaching the end point of the last record monotonically and stopping on it
+// to the count, in the command position before and after the output stage's filters.
+#include <gtest/gtest.h>
+
+#include "IPO_CLookAhead.h"
+#include "IPO_GenFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+using namespace IPO_GenTest;
+constexpr double kPi = std::numbers::pi;
+constexpr double kAccel = 1000.0 * kF * 8.0 / 100.0;
+constexpr double kTol = 1e-9;
+
+void vLookAheadOn(MAP_TData& s) {
+    rdK2(s, 12873) = 1;   // the look-ahead feed control takes runs
+    rdK2(s, 12876) = 100; // acceleration time, ms
+}
+
+PG_TAutoFIFO tLine(std::vector<double> vDist, double dFeed, int nLine = 0) {
+    PG_TAutoFIFO r = tRecord(PG_BK_LINEAR, vDist, dFeed);
+    r.cArg1 = IPO_Look::kClassLinear;
+    r.ucArg2 = 1; // the feed override applies
+    r.nLine = nLine;
+    for (std::size_t n = 0; n < vDist.size(); ++n)
+        if (vDist[n] != 0.0) r.rucAt(IPO_Look::kbSlotAttr + n) = 1;
+    return r;
+}
+
+PG_TAutoFIFO tCircle(double sx, double sy, double ex, double ey, bool bCw, double dFeed, int nLine = 0) {
+    PG_TAutoFIFO r = tArc(sx, sy, ex, ey, bCw, dFeed);
+    r.cArg1 = IPO_Look::kClassCircular;
+    r.nLine = nLine;
+    r.rucAt(IPO_Look::kbSlotAttr + 0) = r.rucAt(IPO_Look::kbSlotAttr + 1) = 1;
+    return r;
+}
+
+struct Period {
+    double dSpeed;  // the look-ahead's planned path speed (0 while another generator runs)
+    double dLength; // length of the increment vector
+    double daInc[3];
+    double daCmd[3];  // command position before the filters, mm
+    double daFilt[3]; // IP_BUF command after the filters, counts
+    int nLine;        // line of the current record
+    int nLook;        // the look-ahead holds the path
+};
+
+struct PathRun {
+    std::vector<Period> v;
+    int nLookPeriods = 0;
+    std::size_t nMoving() const {
+        return std::count_if(v.begin(), v.end(), [](const Period& p) { return p.dLength > 0.0; });
+    }
+};
+
+// Cycle start, then periods until the ring is empty, no path object holds the path and nothing moves.
+// fnEach runs after every period (a test's PLC).
+PathRun run(Channel& ch, const std::function<void(int)>& fnEach = {}, int nMax = 60000) {
+    PathRun r;
+    PG_TAFQue& q = *ch.c.pAutoQue;
+    ch.setG(9, 0, true);
+    for (int i = 0; i < nMax; ++i) {
+        ch.step();
+        if (i == 1) ch.setG(9, 0, false);
+        Period p{};
+        const IPO_CLookAhead& la = ch.path().IPO_rLookAhead();
+        p.nLook = ch.c.tPath.nLookAheadC;
+        p.dSpeed = p.nLook ? la.IPO_dSpeed() : 0.0;
+        for (int a = 0; a < 3; ++a) {
+            p.daInc[a] = a < ch.nAxes ? ch.c.tMot.daInc[a] : 0.0;
+            p.daCmd[a] = a < ch.nAxes ? ch.c.tMot.daCmdPos[a] : 0.0;
+            p.daFilt[a] = a < ch.nAxes ? ch.counts(a) : 0.0;
+        }
+        p.dLength = std::sqrt(p.daInc[0] * p.daInc[0] + p.daInc[1] * p.daInc[1] + p.daInc[2] * p.daInc[2]);
+        p.nLine = ch.c.pCurRec->nLine;
+        r.nLookPeriods += p.nLook;
+        r.v.push_back(p);
+        if (fnEach) fnEach(i);
+        const bool bIdle = q.nReadIdx == q.nWriteIdx && !ch.c.tPath.nLookAheadC &&
+                           ch.c.tMot.naBlockState[0] != 2 && ch.c.tMot.naBlockState[0] != -2;
+        if (i > 2 && bIdle && !ch.moving()) break;
+    }
+    return r;
+}
+
+// The path speed changes by at most one acceleration step a period and never exceeds dMax; only the
+// last period of a path may fall further (it is cut to what is left).
+void vJudgeSpeed(const PathRun& r, double dMax, const char* pszCase) {
+    double dPrev = 0.0;
+    for (std::size_t i = 0; i < r.v.size(); ++i) {
+        const Period& p = r.v[i];
+        if (!p.nLook) {
+            dPrev = 0.0;
+            continue;
+        }
+        EXPECT_TRUE(std::isfinite(p.dSpeed) && std::isfinite(p.dLength)) << pszCase << " period " << i;
+        EXPECT_LE(p.dSpeed, dMax + kTol) << pszCase << " period " << i;
+        EXPECT_LE(p.dLength, p.dSpeed + kTol) << pszCase << " period " << i;
+        const bool bLast = i + 1 == r.v.size() || r.v[i + 1].dLength == 0.0;
+        EXPECT_LE(p.dSpeed - dPrev, kAccel + kTol) << pszCase << " period " << i;
+        if (!bLast) {
+            EXPECT_LE(dPrev - p.dSpeed, kAccel + kTol) << pszCase << " period " << i;
+        }
+        dPrev = p.dSpeed;
+    }
+}
+
+// Every axis stops on the path's end point to the count and never passes it: over the last record, from
+// the axis's last change of direction on (an arc's axis may move away from its end first), its command
+// approaches the end monotonically, before and after the output stage's filters.
+void vApproach(const std::vector<double>& v, double dEnd, double dTol, const std::string& sWhat) {
+    std::size_t k = v.size() - 1;
+    const auto sign = [](double d) { return d > 0.0 ? 1 : d < 0.0 ? -1 : 0; };
+    int nDir = 0;
+    while (k > 0) {
+        const int s = sign(v[k] - v[k - 1]);
+        if (s != 0 && nDir != 0 && s != nDir) break;
+        if (s != 0) nDir = s;
+        --k;
+    }
+    for (std::size_t i = k + 1; i < v.size(); ++i) {
+        EXPECT_LE(std::fabs(dEnd - v[i]), std::fabs(dEnd - v[i - 1]) + dTol) << sWhat << " period " << i;
+        EXPECT_GE((dEnd - v[i]) * nDir, -dTol) << sWhat << " passes its end, period " << i;
+    }
+}
+
+void vJudgeEnd(Channel& ch, const PathRun& r, std::vector<double> vEnd, const char* pszCase) {
+    ASSERT_FALSE(r.v.empty());
+    const int nLast = r.v.back().nLine;
+    std::size_t k0 = r.v.size() - 1;
+    while (k0 > 0 && r.v[k0 - 1].nLine == nLast)
+        --k0;
+    if (k0 > 0) --k0; // the period before the last record's start
+    for (std::size_t a = 0; a < vEnd.size(); ++a) {
+        std::vector<double> vCmd, vFilt;
+        for (std::size_t i = k0; i < r.v.size(); ++i) {
+            vCmd.push_back(r.v[i].daCmd[a]);
+            vFilt.push_back(r.v[i].daFilt[a]);
+        }
+        const std::string sAxis = std::string(pszCase) + " axis " + std::to_string(a);
+        vApproach(vCmd, vEnd[a], 1e-9, sAxis + " command");
+        vApproach(vFilt, vEnd[a] * 1000.0, 1e-6, sAxis + " filtered command");
+        EXPECT_NEAR(ch.counts(static_cast<int>(a)), vEnd[a] * 1000.0, 1e-6) << sAxis;
+    }
+}
+
+TEST(IpoLookAhead, OneLineRampsByTheAccelerationStepToTheFeedAndEndsExactly) {
+    Channel ch(3, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+    ch.push(tLine({100.0, 0.0, 0.0}, 1200.0, 1));
+    const PathRun r = run(ch);
+    const double dFeed = 1200.0 * kF;
+    vJudgeSpeed(r, dFeed, "one line");
+    vJudgeEnd(ch, r, {100.0, 0.0, 0.0}, "one line");
+    EXPECT_NEAR(ch.path().IPO_rLookAhead().IPO_dAccelStep(), 0.0106667, 1e-7);
+    // The speed rises by one step a period, reaches the feed in the 15th moving period and falls the same.
+    std::vector<double> vSpeed;
+    for (const Period& p : r.v)
+        if (p.dLength > 0.0) vSpeed.push_back(p.dSpeed);
+    ASSERT_GT(vSpeed.size(), 30u);
+    for (int k = 0; k < 14; ++k)
+        EXPECT_NEAR(vSpeed[k], (k + 1) * kAccel, 1e-12) << k;
+    EXPECT_NEAR(vSpeed[14], dFeed, 1e-12);
+    // The braking curve sqrt(2 x step x distance left) falls by at most one step a period, to the end.
+    std::size_t nFall = 0;
+    for (std::size_t k = vSpeed.size() - 1; k > 0 && vSpeed[k] < vSpeed[k - 1]; --k)
+        ++nFall;
+    EXPECT_GE(nFall, 15u);
+    EXPECT_LE(nFall, 32u);
+    EXPECT_GT(r.nLookPeriods, 0);
+}
+
+// Two collinear lines run as one: no slowdown at the junction; the step that passes the first line's end
+// moves its excess in the second line in the same period.
+TEST(IpoLookAhead, CollinearLinesRunAsOneAndTheExcessOfAStepMovesInTheNextLine) {
+    Channel ch(3, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+    ch.push(tLine({50.05, 0.0, 0.0}, 1200.0, 1));
+    ch.push(tLine({49.95, 0.0, 0.0}, 1200.0, 2));
+    const PathRun r = run(ch);
+    const double dFeed = 1200.0 * kF;
+    vJudgeSpeed(r, dFeed, "collinear");
+    vJudgeEnd(ch, r, {100.0, 0.0, 0.0}, "collinear");
+    std::size_t nCross = 0;
+    for (std::size_t i = 1; i < r.v.size(); ++i)
+        if (r.v[i].nLine == 2 && r.v[i - 1].nLine == 1) nCross = i;
+    ASSERT_GT(nCross, 0u);
+    EXPECT_NEAR(r.v[nCross].dLength, dFeed, 1e-9) << "a full step in the period that passes the block end";
+    EXPECT_NEAR(r.v[nCross - 1].dLength, dFeed, 1e-9) << "no slowdown before the junction";
+    EXPECT_NEAR(r.v[nCross].daCmd[0], r.v[nCross - 1].daCmd[0] + dFeed, 1e-9);
+    EXPECT_GT(r.v[nCross].daCmd[0], 50.05) << "the excess moved in the second line";
+}
+
+// A 90 degree corner: the junction speed is the corner speed step over the change of direction (1 on
+// each axis), at most the lower feed; S[12885] below 1 takes the acceleration step.
+TEST(IpoLookAhead, ACornerIsPassedAtTheCornerSpeedStep) {
+    struct Case {
+        double dCorner;
+        double dJunction;
+    } cases[] = {{300.0, 300.0 * kF}, {0.5, kAccel}};
+    for (const Case& k : cases) {
+        Channel ch(3, [&](MAP_TData& s, MAP_TBData&) {
+            vLookAheadOn(s);
+            rdK2(s, 12885) = k.dCorner;
+        });
+        ch.push(tLine({20.0, 0.0, 0.0}, 1200.0, 1));
+        ch.push(tLine({0.0, 20.0, 0.0}, 1200.0, 2));
+        double dPlanned = -1.0, dCrossSpeed = -1.0;
+        int nPrevLine = 0;
+        const PathRun r = run(ch, [&](int) {
+            const IPO_CLookAhead& la = ch.path().IPO_rLookAhead();
+            if (ch.c.pCurRec->nLine == 1 && ch.c.tPath.nLookAheadC) dPlanned = la.IPO_dJunction();
+            if (ch.c.pCurRec->nLine == 2 && nPrevLine == 1) dCrossSpeed = la.IPO_dLastJunction();
+            nPrevLine = ch.c.pCurRec->nLine;
+        });
+        SCOPED_TRACE(k.dCorner);
+        EXPECT_NEAR(ch.path().IPO_rLookAhead().IPO_dCornerStep(), k.dJunction, 1e-12);
+        EXPECT_NEAR(dPlanned, k.dJunction, 1e-12);
+        EXPECT_GT(dCrossSpeed, 0.0) << "the corner is passed without a stop";
+        EXPECT_LE(dCrossSpeed, k.dJunction + 2.0 * kAccel);
+        // Neither axis changes its increment by more than the junction speed and one step in the corner.
+        for (std::size_t i = 1; i < r.v.size(); ++i)
+            for (int a = 0; a < 2; ++a)
+                EXPECT_LE(std::fabs(r.v[i].daInc[a] - r.v[i - 1].daInc[a]), k.dJunction + 2.0 * kAccel + kTol)
+                    << "axis " << a << " period " << i;
+        vJudgeSpeed(r, 1200.0 * kF, "corner");
+        vJudgeEnd(ch, r, {20.0, 20.0, 0.0}, "corner");
+    }
+}
+
+// A full circle (start = end) runs as 2 pi R at the chord limit 2 R acos((R - e) / R) and closes on its
+// start; a radius below half the chord tolerance gives no NaN and ends on its end point.
+TEST(IpoLookAhead, ArcsRunAtTheirChordLimitAndEndExactly) {
+    {
+        Channel ch(3, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+        ch.push(tCircle(10, 0, 10, 0, false, 3000.0, 1));
+        double dTop = 0.0;
+        const PathRun r = run(ch, [&](int) {
+            if (ch.c.tPath.nLookAheadC) dTop = std::max(dTop, ch.c.tPath.dFeedPerPeriodOvr);
+        });
+        const IPO_TLookSeg& s = ch.path().IPO_rLookAhead().IPO_rSegment();
+        EXPECT_NEAR(s.dLength, 2 * kPi * 10.0, 1e-9);
+        const double dChord = 2.0 * 10.0 * std::acos((10.0 - 0.001) / 10.0);
+        EXPECT_NEAR(dChord, 0.282845, 1e-6);
+        EXPECT_NEAR(dTop, dChord, 1e-12);
+        EXPECT_NEAR(dTop / kF, 2121.3, 0.05);
+        vJudgeSpeed(r, dChord, "full circle");
+        vJudgeEnd(ch, r, {0.0, 0.0, 0.0}, "full circle");
+        // Every period's chord midpoint stays within the tolerance of the circle.
+        double x = 10.0, y = 0.0;
+        for (const Period& p : r.v) {
+            const double mx = x + 0.5 * p.daInc[0], my = y + 0.5 * p.daInc[1];
+            EXPECT_LE(10.0 - std::hypot(mx, my), 0.001 + 1e-9);
+            x += p.daInc[0];
+            y += p.daInc[1];
+        }
+    }
+    {
+        Channel ch(3, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+        ch.push(tCircle(0.0004, 0, -0.0004, 0, true, 600.0, 1));
+        const PathRun r = run(ch);
+        EXPECT_GT(r.nLookPeriods, 0);
+        for (const Period& p : r.v)
+            EXPECT_TRUE(std::isfinite(p.dSpeed) && std::isfinite(p.dLength));
+        EXPECT_TRUE(std::isfinite(ch.path().IPO_rLookAhead().IPO_rSegment().dLimit));
+        EXPECT_NEAR(ch.c.tMot.daCmdPos[0], -0.0008, 1e-12);
+        EXPECT_NEAR(ch.c.tMot.daCmdPos[1], 0.0, 1e-12);
+    }
+}
+
+// Records the look-ahead must leave to the dispatcher's generators: they run there, block by block.
+TEST(IpoLookAhead, RecordsWithFunctionsOrOtherSlotsAreNotTakenOver) {
+    struct Case {
+        const char* pszName;
+        std::function<void(PG_TAutoFIFO&)> fnSet;
+        bool bMoves; // without a spindle a record per revolution waits for it
+    } cases[] = {
+        {"slot 3 moves", [](PG_TAutoFIFO& r) { r.rdAt(PG_TAutoFIFO::kbAmountA + 24) = 5.0; }, true},
+        {"M code", [](PG_TAutoFIFO& r) { r.ucMCnt = 1, r.naMCode[0] = 8; }, true},
+        {"S word", [](PG_TAutoFIFO& r) { r.ucSpindle = 1, r.nSpindle = 500; }, true},
+        {"T word", [](PG_TAutoFIFO& r) { r.ucOneShot = 1, r.nOneShot = 3; }, true},
+        {"G95", [](PG_TAutoFIFO& r) { r.ucFeedPerRev = 1; }, false},
+        {"G96", [](PG_TAutoFIFO& r) { r.ucCss = 1; }, true},
+        {"+782", [](PG_TAutoFIFO& r) { r.uc782 = 1; }, true},
+        {"class 1", [](PG_TAutoFIFO& r) { r.cArg1 = 1; }, true},
+    };
+    for (const Case& k : cases) {
+        Channel ch(4, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+        PG_TAutoFIFO rec = tLine({10.0, 0.0, 0.0}, 1200.0, 1);
+        k.fnSet(rec);
+        ch.push(rec);
+        const PathRun r = run(ch, {}, k.bMoves ? 60000 : 200);
+        EXPECT_EQ(r.nLookPeriods, 0) << k.pszName;
+        if (!k.bMoves) continue;
+        EXPECT_GT(r.nMoving(), 0u) << k.pszName;
+        EXPECT_NEAR(ch.counts(0), 10000.0, 1e-6) << k.pszName << ": the linear generator ran it";
+    }
+    // The same record without them is taken over.
+    Channel ch(4, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+    ch.push(tLine({10.0, 0.0, 0.0}, 1200.0, 1));
+    EXPECT_GT(run(ch).nLookPeriods, 0);
+}
+
+// A record the look-ahead refuses inside a run ends the run on the record before it; the dispatcher
+// executes it (nothing of it is lost), and the records after it run as a path again.
+TEST(IpoLookAhead, ARefusedRecordInsideARunIsExecutedAfterIt) {
+    Channel ch(4, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+    ch.push(tLine({10.0, 0.0, 0.0}, 1200.0, 1));
+    PG_TAutoFIFO r = tLine({0.0, 5.0, 0.0, 2.0}, 1200.0, 2);
+    r.rucAt(IPO_Look::kbSlotAttr + 3) = 1;
+    ch.push(r);
+    ch.push(tLine({10.0, 0.0, 0.0}, 1200.0, 3));
+    ch.push(tLine({0.0, 5.0, 0.0}, 1200.0, 4));
+    int naLook[5] = {}, naDispatch[5] = {};
+    const PathRun run1 = run(ch);
+    for (const Period& p : run1.v) {
+        if (p.dLength == 0.0 || p.nLine < 1 || p.nLine > 4) continue;
+        ++(p.nLook ? naLook : naDispatch)[p.nLine];
+    }
+    EXPECT_GT(naLook[1], 0);
+    EXPECT_EQ(naLook[2], 0);
+    EXPECT_GT(naDispatch[2], 0) << "the dispatcher's linear generator runs the refused record";
+    EXPECT_GT(naLook[3], 0);
+    EXPECT_GT(naLook[4], 0);
+    EXPECT_EQ(naDispatch[3] + naDispatch[4], 0);
+    vJudgeEnd(ch, run1, {20.0, 10.0, 0.0}, "refused record");
+    EXPECT_NEAR(ch.counts(3), 2000.0, 1e-6);
+}
+
+// A feed hold ramps the speed to 0 by at most one step a period without leaving the path; the blocks
+// are held (-2), the cycle start resumes, and the path still ends on its end point.
+TEST(IpoLookAhead, AFeedHoldRampsDownOnThePathAndTheCycleStartResumes) {
+    Channel ch(3, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+    ch.push(tLine({30.0, 0.0, 0.0}, 1200.0, 1));
+    ch.push(tLine({0.0, 30.0, 0.0}, 1200.0, 2));
+    int nHeldSeen = 0, nHoldAt = -1;
+    const PathRun r = run(ch, [&](int i) {
+        if (i == 60) {
+            ch.setG(9, 2, true);
+            nHoldAt = i;
+        }
+        if (i == 64) ch.setG(9, 2, false);
+        if (ch.c.tMot.naBlockState[0] == -2) ++nHeldSeen;
+        if (i == 200) {
+            EXPECT_EQ(ch.c.tPath.nRunning, 0);
+            EXPECT_EQ(ch.path().IPO_rLookAhead().IPO_nState(), IPO_Look::kHeld);
+            EXPECT_EQ(ch.c.tPath.nLookAheadC, 1) << "the path stays with the look-ahead";
+            ch.setG(9, 0, true);
+        }
+        if (i == 202) ch.setG(9, 0, false);
+    });
+    ASSERT_GE(nHoldAt, 0);
+    EXPECT_GT(nHeldSeen, 100);
+    // Down by at most one step a period (the run's judge), to 0 and standing until the cycle start.
+    for (int i = 150; i < 200; ++i)
+        EXPECT_EQ(r.v[i].dLength, 0.0) << i;
+    vJudgeSpeed(r, 1200.0 * kF, "hold");
+    vJudgeEnd(ch, r, {30.0, 30.0, 0.0}, "hold");
+}
+
+// A block stop during a run ends the path on the end of the record it runs, when the path can still stop
+// there; the next cycle start goes on with the next record.
+TEST(IpoLookAhead, ABlockStopEndsThePathAtTheCurrentRecord) {
+    Channel ch(3, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+    ch.push(tLine({30.0, 0.0, 0.0}, 1200.0, 1));
+    ch.push(tLine({30.0, 0.0, 0.0}, 1200.0, 2));
+    double dStoppedAt = -1.0;
+    int nPressed = -1;
+    const PathRun r = run(ch, [&](int i) {
+        if (i == 20) ch.setG(2, 0, true);
+        if (i > 20 && nPressed < 0 && !ch.c.tPath.nRunning && !ch.moving()) {
+            dStoppedAt = ch.counts(0);
+            EXPECT_EQ(ch.c.pCurRec->nLine, 1);
+            EXPECT_EQ(ch.c.tMot.naBlockState[0], -1);
+            ch.setG(2, 0, false);
+            ch.setG(9, 0, true); // the cycle start goes when the button is let go
+            nPressed = i;
+        }
+        if (nPressed >= 0 && i == nPressed + 2) ch.setG(9, 0, false);
+    });
+    EXPECT_NEAR(dStoppedAt, 30000.0, 1e-6);
+    vJudgeSpeed(r, 1200.0 * kF, "block stop");
+    vJudgeEnd(ch, r, {60.0, 0.0, 0.0}, "block stop");
+}
+
+// A straight record of feed 0 (the default feed S[15139] 0 as well) would never move: it runs at the
+// lowest speed, one unit a minute, and ends on its end point without an inf or a NaN.
+TEST(IpoLookAhead, ARecordWithoutFeedRunsAtTheLowestSpeed) {
+    Channel ch(3, [](MAP_TData& s, MAP_TBData&) { vLookAheadOn(s); });
+    ch.push(tLine({0.02, 0.0, 0.0}, 0.0, 1));
+    const PathRun r = run(ch);
+    EXPECT_GT(r.nLookPeriods, 100);
+    for (const Period& p : r.v)
+        EXPECT_TRUE(std::isfinite(p.dSpeed) && p.dSpeed <= kF + 1e-15);
+    vJudgeEnd(ch, r, {0.02, 0.0, 0.0}, "feed 0");
+}
+
+// The same program of lines and arcs ends on the same counts with the look-ahead and without it (the
+// dispatcher's linear and circular generators, stopping at every block end), and the look-ahead takes
+// markedly fewer periods.
+TEST(IpoLookAhead, TheSameProgramEndsOnTheSameCountsAndFasterThanBlockByBlock) {
+    double daEnd[2] = {};
+    // Without the look-ahead a contour keeps its corners only with an exact stop at every block end.
+    const auto program = [&](Channel& ch, bool bExact) {
+        int n = 1;
+        daEnd[0] = daEnd[1] = 0.0;
+        const auto push = [&](PG_TAutoFIFO r) {
+            r.rucAt(r.ucKind == PG_BK_LINEAR ? PG_TAutoFIFO::kbExactStopLinear
+                                             : PG_TAutoFIFO::kbExactStopArc) = bExact ? 1 : 0;
+            ch.push(r);
+        };
+        // A polygon of 36 chords (10 degrees each), then an arc that continues it and a closing line.
+        for (int k = 0; k < 36; ++k) {
+            const double a = k * kPi / 18.0, dx = 1.5 * std::cos(a), dy = 1.5 * std::sin(a);
+            push(tLine({dx, dy, 0.0}, 1500.0, n++));
+            daEnd[0] += dx;
+            daEnd[1] += dy;
+        }
+        push(tCircle(0, -5, 5, 0, false, 1500.0, n++)); // quarter G03: (5, 5)
+        push(tLine({-3.0, 2.0, 0.0}, 1500.0, n++));
+        daEnd[0] += 2.0;
+        daEnd[1] += 7.0;
+    };
+    std::size_t naPeriods[2] = {};
+    double daaEnd[2][2] = {};
+    for (int nOn = 0; nOn < 2; ++nOn) {
+        Channel ch(3, [&](MAP_TData& s, MAP_TBData&) {
+            vLookAheadOn(s);
+            rdK2(s, 12873) = nOn;
+            rdK2(s, 12885) = 300;
+            // The default mill's triangular filter of 64 ms behind every cutting move.
+            rdK2(s, 12866) = 1;
+            rdK2(s, 12867) = 64;
+        });
+        program(ch, nOn == 0);
+        const PathRun r = run(ch);
+        EXPECT_EQ(r.nLookPeriods > 0, nOn == 1);
+        naPeriods[nOn] = r.v.size();
+        for (int a = 0; a < 2; ++a)
+            daaEnd[nOn][a] = ch.counts(a);
+        if (nOn) {
+            vJudgeSpeed(r, 1500.0 * kF, "program");
+            vJudgeEnd(ch, r, {daEnd[0], daEnd[1], 0.0}, "program");
+        }
+    }
+    for (int a = 0; a < 2; ++a) {
+        EXPECT_NEAR(daaEnd[0][a], daaEnd[1][a], 1e-6);
+        EXPECT_NEAR(daaEnd[1][a], std::round(daEnd[a] * 1000.0 * 1e6) / 1e6, 1e-6);
+    }
+    EXPECT_LT(naPeriods[1] * 3, naPeriods[0] * 2) << naPeriods[1] << " against " << naPeriods[0];
+}
+
+} // namespace
