@@ -1,6 +1,8 @@
 // The block cycles of the lathe on the path generator rig: the peck and grooving cycles' counts, the
-// multiple threading cycle's passes and refusals and the tool-path channel's own copy of the thread
-// data. The record sequences are pinned by the qt10_cycles_g74* and qt10_cycles_g76* goldens.
+// multiple threading cycle's passes and refusals, the tool-path channel's own copy of the thread data,
+// and FTA15's one-block forms (its own path generator on the same rig). The record sequences are pinned
+// by the qt10_cycles_g74*, qt10_cycles_g76*, fta15_cycles_* and vrt_cycles_* goldens.
+#include "FTA15_Dialect.h"
 #include "PG_TestRig.h"
 
 #include "IPR_TDialectNo.h"
@@ -11,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -23,15 +26,22 @@ namespace {
 constexpr double kEps = 1e-4; // the goldens' four decimals
 
 // A lathe rig (X in radius) whose blocks are written as text ("X28.2 Z-20. P1200"): a number with a
-// decimal point has presence byte 2, one without 1.
+// decimal point has presence byte 2, one without 1. With fta15 the family's own path generator runs the
+// blocks in place of the core's.
 struct TBlockRig : PG_TestRig {
-    explicit TBlockRig(unsigned char dialect = kQT10, unsigned char graphics = 0)
+    explicit TBlockRig(unsigned char dialect = kQT10, unsigned char graphics = 0, bool fta15 = false)
         : PG_TestRig(dialect, graphics) {
         w.sys(M::kdDiaRadius) = 1.0;
+        if (fta15) {
+            fta = std::make_unique<FTA15_CPathGen>(w.map.get(), w.bmap.get(), &w.mcr, &exe, graphics,
+                                                   w.ringPtr(), &w.reset, 0, &w.err);
+            fta->PG_vSetSleep(&PG_TestRig::sleepHook, this);
+            fta->PG_vEtcZeroReturnCheck();
+        }
         gen().PG_vInitCoordOff();
         EXPECT_EQ(gen().PG_bInitCurPos(), 1);
     }
-    PG_CPathGen& gen() { return pg; }
+    PG_CPathGen& gen() { return fta ? *fta : static_cast<PG_CPathGen&>(pg); }
     unsigned char block(std::uint16_t code, const std::string& words) {
         newBlock();
         if (code) action(code);
@@ -64,6 +74,7 @@ struct TBlockRig : PG_TestRig {
             if (r.ucKind != PG_BK_AUX) return true;
         return false;
     }
+    std::unique_ptr<FTA15_CPathGen> fta;
 };
 
 } // namespace
@@ -199,4 +210,57 @@ TEST(PG_TurnBlockCycles, ToolPathChannelThreadsWithItsOwnCopy) {
     const std::vector<const PG_TAutoFIFO*> t0 = rig.threads();
     ASSERT_EQ(t0.size(), 5u); // 0.3, 0.6, 0.9, then 1.2 at k - f and k (f and m of path 0 are 0)
     EXPECT_NEAR(t0[0]->rdAt(PG_TAutoFIFO::kbThreadReturn0 + 8 * 2), 0.0, kEps);
+}
+
+// FTA15's G76: A, Q and R stored (Q and R in 0.001), K the height as written (the block's K word holds
+// 1000 x K after the handler), D the first depth in 0.001. With the flag 0 the handler stores nothing.
+TEST(PG_TurnBlockCycles, Fta15OneBlockThreadTakesTheHeightAsWritten) {
+    TBlockRig rig(IPR_DIA_FTA15, 0, true);
+    ASSERT_EQ(rig.block(EXE_MC_POSITIONING, "Z5. X30."), 1);
+    ASSERT_EQ(rig.block(EXE_MC_MULTI_THREAD_CYCLE, "X28.2 Z-20. K1.5 D300 A60 Q100 R50 F1.5"), 1);
+    EXPECT_DOUBLE_EQ(rig.act.taLetter['K' - 'A'].dValue, 1500.0);
+    EXPECT_DOUBLE_EQ(rig.w.sys(10826), 60.0);
+    EXPECT_DOUBLE_EQ(rig.w.sys(10827), 0.1);
+    EXPECT_DOUBLE_EQ(rig.w.sys(10828), 0.05);
+    const std::vector<const PG_TAutoFIFO*> t = rig.threads();
+    ASSERT_GE(t.size(), 3u);
+    const double crest = 30.0 - (1.8 - 1.5);
+    EXPECT_NEAR(crest - t.front()->daEnd[0], 0.3, kEps); // the first cut
+    EXPECT_NEAR(t.back()->daEnd[0], 28.2, kEps);         // the full height at the root
+    EXPECT_NEAR(crest - t[t.size() - 2]->daEnd[0], 1.45, kEps);
+
+    TBlockRig idle(IPR_DIA_FTA15, 0, true);
+    idle.newBlock();
+    idle.word('X', 28.2);
+    idle.word('Z', -20.0);
+    idle.word('K', 1.5);
+    idle.word('A', 60.0);
+    EXPECT_EQ(idle.fta->PG_bMultiThreadCycle(0), 1);
+    EXPECT_DOUBLE_EQ(idle.act.taLetter['K' - 'A'].dValue, 1.5);
+    EXPECT_EQ(idle.w.sys(10826), 0.0);
+    EXPECT_EQ(idle.fta->PG_nGetCycDataFlag(), 0);
+    EXPECT_FALSE(idle.moved());
+}
+
+// FTA15's G74: R is the retract it stores, D the relief; both plane axes are mandatory.
+TEST(PG_TurnBlockCycles, Fta15OneBlockPeckCycleStoresRAndRelievesByD) {
+    TBlockRig rig(IPR_DIA_FTA15, 0, true);
+    ASSERT_EQ(rig.block(EXE_MC_POSITIONING, "Z2. X0"), 1);
+    ASSERT_EQ(rig.block(EXE_MC_END_DRILL_CYCLE, "X0 Z-10. K3. D0.3 R0.5 F100."), 1);
+    EXPECT_DOUBLE_EQ(rig.w.sys(10824), 0.5);
+    // Pecks to -1, -4, -7 with retracts of 0.5, the last to -10, then the relief of +0.3 on X.
+    std::vector<std::pair<double, double>> zx;
+    for (const PG_TAutoFIFO& r : rig.records)
+        if (r.ucKind != PG_BK_AUX) zx.emplace_back(r.daEnd[2], r.daEnd[0]);
+    ASSERT_GE(zx.size(), 8u);
+    EXPECT_NEAR(zx[0].first, -1.0, kEps);
+    EXPECT_NEAR(zx[1].first, -0.5, kEps);
+    EXPECT_NEAR(zx[6].first, -10.0, kEps);
+    EXPECT_NEAR(zx[7].second, 0.3, kEps);
+    EXPECT_NEAR(zx.back().first, 2.0, kEps);
+    EXPECT_NEAR(zx.back().second, 0.0, kEps);
+
+    EXPECT_EQ(rig.block(EXE_MC_END_DRILL_CYCLE, "Z-50. K3. R0.5"), 0);
+    EXPECT_EQ(rig.lastError(), ERR_ADDRESS_DATA);
+    EXPECT_FALSE(rig.moved());
 }
