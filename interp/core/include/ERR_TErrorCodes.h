@@ -61,6 +61,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_STRING_OPEN = 57,       // string literal without its closing character
     ERR_PART_COUNT = 58,        // part count reached
     ERR_MACRO_WRITE = 59,       // macro variable write error
+    ERR_THREAD_DATA = 60,       // multiple threading cycle: thread data missing or out of range
     ERR_RPOLAR_ACTIVE = 61,     // not allowed in polar interpolation
     ERR_RPOLAR_CENTRE = 62,     // polar interpolation: a straight path through the centre
     ERR_CYL_AXIS = 63,          // cylindrical interpolation: no rotary axis

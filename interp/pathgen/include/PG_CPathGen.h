@@ -741,6 +741,28 @@ public:
                                     double shiftEnd, double peckEnd, int shiftSign, int peckSign,
                                     double retract, double shiftStep, double depthStep, double relief,
                                     char exchange);
+    // The end-face peck drilling (G74, pecks along the first plane axis) and grooving (G75, along the
+    // second) cycles, handed to the peck generator: 1 (also when nothing is to be done), 0 with the error
+    // reported, or the mover's failing result.
+    unsigned char PG_bGenEndDrillCycle(unsigned char shiftLetter, unsigned char depthLetter,
+                                       unsigned char reliefLetter);
+    unsigned char PG_bGenDiaDrillCycle(unsigned char shiftLetter, unsigned char depthLetter,
+                                       unsigned char reliefLetter);
+    // Their data: the retract from the map (read rule of the tool-path channels), the steps as lengths,
+    // the relief against the shift direction (with its written sign when the cycle does not shift).
+    void PG_vGetDrillCycData(unsigned char shiftLetter, unsigned char depthLetter, unsigned char reliefLetter,
+                             double shiftDistance, int shiftSign, double& retract, double& shiftStep,
+                             double& depthStep, double& relief);
+    // Number of shifts (the quotient raised to the next integer) and of pecks (truncated; -1 without a
+    // peck distance): 1, or 0 after error 33 (a zero step against a distance, a count beyond the int
+    // range).
+    unsigned char PG_bEtcCalcDrillMoveCnt(double shiftStep, double distance, int& count);
+    unsigned char PG_bEtcCalcDrillDepthCnt(double depthStep, double distance, int& count);
+    // The multiple threading cycle (G76): roughing passes down the flank, the last roughing pass and the
+    // finishing passes, each a thread step. 1 (also when nothing is to be done), 0 after error 34 or 60,
+    // or a step's failing result.
+    unsigned char PG_bGenMultiThreadCycle(unsigned char heightLetter, unsigned char firstDepthLetter,
+                                          unsigned char taperLetter, double unit);
     // The generators, called by the cycle handlers with the count letter.
     unsigned char PG_bGenCannedDrillCycle(unsigned char countLetter); // G81
     unsigned char PG_bGenDrillDwlCycle(unsigned char countLetter);    // G82
@@ -1149,6 +1171,8 @@ protected:
     unsigned char PG_bCycAux(int code, PG_TCycFlags f);
     unsigned char PG_bCycReturn(const TCycRep& rep);
     unsigned char PG_bCycPecks(TCycRep& rep, bool highSpeed);
+    unsigned char PG_bGenTurnPeckCycle(bool grooving, unsigned char shiftLetter, unsigned char depthLetter,
+                                       unsigned char reliefLetter);
     void PG_vCycLevels(unsigned char slot, double depth, char mode);
     void PG_vCycHoleTransform(double a, double b, double& p1, double& p2) const;
     void PG_vCycRotate(double& a, double& b) const; // the plane pair under a coordinate rotation

@@ -70,6 +70,7 @@ constexpr TText kaAlarm[] = {
     {ERR_STRING_OPEN, "string literal error: no closing character"},
     {ERR_PART_COUNT, "part count reached"},
     {ERR_MACRO_WRITE, "macro variable write error"},
+    {ERR_THREAD_DATA, "threading cycle data error"},
     {ERR_RPOLAR_ACTIVE, "not allowed in polar interpolation"},
     {ERR_RPOLAR_CENTRE, "polar interpolation path through the centre"},
     {ERR_CYL_AXIS, "cylindrical interpolation error: no rotary axis"},

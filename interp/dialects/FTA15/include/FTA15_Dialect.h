@@ -1,6 +1,6 @@
 // The FTA15 turning family: its six classes. The lexer, grammar matcher and executor carry the family's
-// tables (FTA15_Tables.h); the path generator replaces no handler; the interpreter builds the channel out of
-// them.
+// tables (FTA15_Tables.h); the path generator writes the peck and threading cycles in their one-block form
+// only; the interpreter builds the channel out of them.
 #pragma once
 
 #include "DIA_TFamily.h"
@@ -28,9 +28,22 @@ public:
     using DIA_TExecutor::DIA_TExecutor;
 };
 
+// FTA15 commands G74-G76 by one block that carries all their data, with letters of its own: the
+// handlers always store and always go on to the cycle (the core's handlers choose between that and a
+// parameter block by the words the block holds).
 class FTA15_CPathGen : public DIA_TPathGen<FTA15_kDialectNo> {
 public:
     using DIA_TPathGen::DIA_TPathGen;
+
+    // G74, G75: X and Z mandatory, R the retract; I the shift step, K the depth step, D the relief.
+    unsigned char PG_bEndDrillCycle(unsigned char arg) override;
+    unsigned char PG_bDiaDrillCycle(unsigned char arg) override;
+    // G76: X and Z mandatory, A the tool angle, Q the minimum depth and R the allowance in 0.001; K the
+    // thread height as written, D the first depth in 0.001, I the taper.
+    unsigned char PG_bMultiThreadCycle(unsigned char arg) override;
+
+private:
+    unsigned char FTA15_bPeckCycle(bool grooving);
 };
 
 // The interpreter of the family: the composition itself is the most-derived class (see IPR_TDialect.h).

@@ -201,7 +201,9 @@ unsigned char PG_CPathGen::PG_bGenThreadCycle(unsigned char taperLetter) {
 
 void PG_CPathGen::PG_vGenCycleThread(unsigned char type, double a1, double a2, double t1, double t2) {
     PG_vGenThread(m_dFeed, type);
-    PG_vGenThreadOffAng(kLetterQ);
+    // Q of a single threading block is the start-angle shift; in a multiple threading block it is a depth
+    // of cut, and its passes start at the spindle's own mark.
+    if (type == kThreadSingleCycle) PG_vGenThreadOffAng(kLetterQ);
     PG_TAutoFIFO* rec = PG_tpGetCurRecord();
     if (!rec) return;
     for (int s = 0; s < kSlots; ++s)

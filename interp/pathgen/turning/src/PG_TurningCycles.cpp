@@ -8,6 +8,7 @@
 // apart and so that the tool-path channels can run with what the machine channel stored.
 #include "PG_CPathGen.h"
 
+#include "EXE_TActionCodes.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "PG_MapIndex.h"
@@ -268,8 +269,11 @@ unsigned char PG_CPathGen::PG_bDrillCycleEntry() {
         PG_bSetDrillCycleData(one ? kLetterD : kLetterR, m_tPlane.ucAxis[1], m_tPlane.ucAxis[0]);
     if (r == 0) return 0;
     if (!always && !one && r == 1) return 1;
-    // The end-face and diameter peck passes are not part of this build.
-    return PG_bUnsupported();
+    // One entry serves G74 and G75: the block's action says which.
+    const unsigned char shift = one ? kLetterI : kLetterP, step = one ? kLetterK : kLetterQ;
+    const unsigned char relief = one ? kLetterD : kLetterR;
+    return PG_bHasAction(EXE_MC_DIA_DRILL_CYCLE) ? PG_bGenDiaDrillCycle(shift, step, relief)
+                                                 : PG_bGenEndDrillCycle(shift, step, relief);
 }
 
 unsigned char PG_CPathGen::PG_bEndDrillCycle(unsigned char arg) {
@@ -292,8 +296,8 @@ unsigned char PG_CPathGen::PG_bMultiThreadCycle(unsigned char arg) {
                                     one ? kLetterI : kLetterR, m_tPlane.ucAxis[1], m_tPlane.ucAxis[0], unit);
     if (r == 0) return 0;
     if (!traits.bCycleOneBlockAlways && !one && r == 1) return r;
-    // The multiple threading passes are not part of this build.
-    return PG_bUnsupported();
+    return PG_bGenMultiThreadCycle(one ? kLetterK : kLetterP, one ? kLetterD : kLetterQ,
+                                   one ? kLetterI : kLetterR, unit);
 }
 
 unsigned char PG_CPathGen::PG_bDiaCycle(unsigned char arg) {
