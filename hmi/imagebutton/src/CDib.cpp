@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "GUI_Bitmap.h"
 #include "GUI_BmpFile.h"
 
 namespace {
@@ -37,42 +38,6 @@ GUI_TBmpInfoHeader infoOf(const QByteArray& info) {
 QRgb quadAt(const QByteArray& info, int i) {
     const auto* q = reinterpret_cast<const uint8_t*>(info.constData()) + kInfoHeader + 4 * i;
     return qRgb(q[2], q[1], q[0]);
-}
-
-int expand5(unsigned v) {
-    return static_cast<int>((v << 3) | (v >> 2));
-}
-
-void decodeRow(const uint8_t* row, int bits, int width, const QRgb* pal, QRgb* dst) {
-    switch (bits) {
-    case 1:
-        for (int x = 0; x < width; ++x)
-            dst[x] = pal[(row[x >> 3] >> (7 - (x & 7))) & 1];
-        break;
-    case 4:
-        for (int x = 0; x < width; ++x)
-            dst[x] = pal[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
-        break;
-    case 8:
-        for (int x = 0; x < width; ++x)
-            dst[x] = pal[row[x]];
-        break;
-    case 16: {
-        for (int x = 0; x < width; ++x) {
-            const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-            dst[x] = qRgb(expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31));
-        }
-        break;
-    }
-    case 24:
-        for (int x = 0; x < width; ++x)
-            dst[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-        break;
-    default: // 32
-        for (int x = 0; x < width; ++x)
-            dst[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-        break;
-    }
 }
 
 // Run-length coded rows, bottom row first; every read and write is bounded by the data and the image.
@@ -222,8 +187,8 @@ bool CDib::bDecode() {
     if (ih.dwCompression == kBiRgb) {
         const qint64 rowBytes = nPaddedRow();
         for (int r = 0; r < h; ++r)
-            decodeRow(data + r * rowBytes, ih.wBitCount, w, pal,
-                      reinterpret_cast<QRgb*>(img.scanLine(bottomUp ? h - 1 - r : r)));
+            GUI_vDecodeBmpRow(data + r * rowBytes, ih.wBitCount, w, pal,
+                              reinterpret_cast<QRgb*>(img.scanLine(bottomUp ? h - 1 - r : r)));
     } else {
         decodeRle(data, ih.dwSizeImage, ih.wBitCount, pal, img);
     }

@@ -114,6 +114,20 @@ private:
 
 QPointer<Hooks> g_hooks;
 
+// The library may be unloaded while the application lives on (its plug-in closed at the shell's end):
+// the filter and the window, whose code goes with it, leave the application first.
+struct UnloadGuard {
+    ~UnloadGuard() {
+        if (QCoreApplication::instance() == nullptr) return;
+        if (g_hooks) {
+            qApp->removeEventFilter(g_hooks.data());
+            delete g_hooks.data();
+        }
+        delete g_keyboard.data();
+    }
+};
+UnloadGuard g_unloadGuard;
+
 std::vector<KeyItem> buildLayout() {
     std::vector<KeyItem> l;
     auto row = [&](int n) { l.push_back({0, 0, n}); };

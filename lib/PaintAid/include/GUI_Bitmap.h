@@ -3,6 +3,8 @@
 
 #include "GUI_Types.h"
 
+#include <cstdint>
+
 extern "C" {
 
 // Loads an uncompressed Windows bitmap file of 1, 4, 8, 16, 24 or 32 bits into a new bitmap: 1 with *out
@@ -12,6 +14,10 @@ extern "C" {
 // gives 0. When the path does not exist in the spelling given, the file is looked for case-insensitively
 // in its folder.
 int GUI_bCreateBitmap(const char* path, HBITMAP* out);
+
+// Turns one stored row of an uncompressed bitmap of 1, 4, 8, 16 (five bits each of red, green, blue), 24
+// or 32 bits into width 32-bit pixels; palette holds the 256 colours an index of 1-8 bits can name.
+void GUI_vDecodeBmpRow(const uint8_t* row, int bits, int width, const QRgb* palette, QRgb* dst);
 
 // Deletes the bitmap; a null bitmap is ignored.
 void GUI_vDestroyBitmap(HBITMAP bmp);

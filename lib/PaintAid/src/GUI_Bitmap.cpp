@@ -52,38 +52,6 @@ int expand5(unsigned v) {
     return static_cast<int>((v << 3) | (v >> 2));
 }
 
-// Turns one stored row into 32-bit pixels.
-void decodeRow(const uint8_t* row, int bits, int width, const QRgb* palette, QRgb* dst) {
-    switch (bits) {
-    case 1:
-        for (int x = 0; x < width; ++x)
-            dst[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
-        break;
-    case 4:
-        for (int x = 0; x < width; ++x)
-            dst[x] = palette[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
-        break;
-    case 8:
-        for (int x = 0; x < width; ++x)
-            dst[x] = palette[row[x]];
-        break;
-    case 16: // five bits each of red, green and blue, the top bit unused
-        for (int x = 0; x < width; ++x) {
-            unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-            dst[x] = qRgb(expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31));
-        }
-        break;
-    case 24:
-        for (int x = 0; x < width; ++x)
-            dst[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-        break;
-    case 32: // the fourth byte is unused in uncompressed data
-        for (int x = 0; x < width; ++x)
-            dst[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-        break;
-    }
-}
-
 // Reads and checks the whole file into an image; a null image when anything is wrong.
 QImage loadBitmap(FILE* f) {
     const long fileSize = FL_lGetFileSize(f);
@@ -132,12 +100,43 @@ QImage loadBitmap(FILE* f) {
     for (int r = 0; r < height; ++r) {
         if (!readExactly(f, row.data(), row.size())) return {};
         const int y = bottomUp ? height - 1 - r : r;
-        decodeRow(row.data(), bits, width, palette, reinterpret_cast<QRgb*>(image.scanLine(y)));
+        GUI_vDecodeBmpRow(row.data(), bits, width, palette, reinterpret_cast<QRgb*>(image.scanLine(y)));
     }
     return image;
 }
 
 } // namespace
+
+void GUI_vDecodeBmpRow(const uint8_t* row, int bits, int width, const QRgb* palette, QRgb* dst) {
+    switch (bits) {
+    case 1:
+        for (int x = 0; x < width; ++x)
+            dst[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+    case 4:
+        for (int x = 0; x < width; ++x)
+            dst[x] = palette[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
+        break;
+    case 8:
+        for (int x = 0; x < width; ++x)
+            dst[x] = palette[row[x]];
+        break;
+    case 16: // five bits each of red, green and blue, the top bit unused
+        for (int x = 0; x < width; ++x) {
+            unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+            dst[x] = qRgb(expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31));
+        }
+        break;
+    case 24:
+        for (int x = 0; x < width; ++x)
+            dst[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        break;
+    case 32: // the fourth byte is unused in uncompressed data
+        for (int x = 0; x < width; ++x)
+            dst[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+        break;
+    }
+}
 
 int GUI_bCreateBitmap(const char* path, HBITMAP* out) {
     if (out == nullptr) return 0;

@@ -616,45 +616,45 @@ int soft_CAdmin::ad_nCreateEStop(int kind, const char* area, int channel, int wo
 // ---- per kind
 // ----------------------------------------------------------------------------------------------
 
+namespace {
+// Every item window of a table shown (or hidden); empty places are passed over.
+template <typename Table> void vShowAll(Table& table, bool show) {
+    for (auto& item : table)
+        if (item) item->setVisible(show);
+}
+} // namespace
+
 void soft_CAdmin::ad_vShowButton() {
-    for (auto& b : m_apButton)
-        if (b) b->show();
+    vShowAll(m_apButton, true);
 }
 void soft_CAdmin::ad_vHideButton() {
-    for (auto& b : m_apButton)
-        if (b) b->hide();
+    vShowAll(m_apButton, false);
 }
 void soft_CAdmin::ad_vRefreshButton() {
     for (auto& b : m_apButton)
         if (b) b->pb_vRefresh();
 }
 void soft_CAdmin::ad_vShowLamp() {
-    for (auto& l : m_apLamp)
-        if (l) l->show();
+    vShowAll(m_apLamp, true);
 }
 void soft_CAdmin::ad_vHideLamp() {
-    for (auto& l : m_apLamp)
-        if (l) l->hide();
+    vShowAll(m_apLamp, false);
 }
 void soft_CAdmin::ad_vRefreshLamp() {
     for (auto& l : m_apLamp)
         if (l) l->lp_vRefresh();
 }
 void soft_CAdmin::ad_vShowRotary() {
-    for (auto& r : m_apRotary)
-        if (r) r->show();
+    vShowAll(m_apRotary, true);
 }
 void soft_CAdmin::ad_vHideRotary() {
-    for (auto& r : m_apRotary)
-        if (r) r->hide();
+    vShowAll(m_apRotary, false);
 }
 void soft_CAdmin::ad_vShowEStop() {
-    for (auto& e : m_apEStop)
-        if (e) e->show();
+    vShowAll(m_apEStop, true);
 }
 void soft_CAdmin::ad_vHideEStop() {
-    for (auto& e : m_apEStop)
-        if (e) e->hide();
+    vShowAll(m_apEStop, false);
 }
 
 void soft_CAdmin::ad_vDrawAllBox(OD_CDC* dc) {
