@@ -31,9 +31,11 @@ constexpr int kCountsPerMm = 1000;
 // lag on either side.
 constexpr int kDogFrom[3] = {60000, 40000, 20000}, kDogTo[3] = {69500, 49500, 29500};
 constexpr int kReach = 15000;
-// The axis stands where it stopped behind the grid mark, its zero: the reach of the hold on the mark at the
-// grid-search speed, well below a millimetre.
-constexpr int kBehindMark = 1000;
+// After the return the axis stands on its reference point (the grid mark, the shift being 0) and reads
+// 0.000: within a count of it once it has settled.
+constexpr int kOnReference = 1;
+// Where jog + held stops the axis against its stroke limit: the limit cuts the command, the axis follows.
+constexpr int kAtLimit = 1000;
 constexpr auto kLook = std::chrono::milliseconds(5);
 
 TEST(ManualEndToEnd, ReferenceReturnOnTheSimulatedDogsThenJogToTheStrokeLimit) {
@@ -60,7 +62,7 @@ TEST(ManualEndToEnd, ReferenceReturnOnTheSimulatedDogsThenJogToTheStrokeLimit) {
         ASSERT_TRUE(qvtest::waitUntil(
             [&] { return !run.fSignal(kRefRunWord, a) && run.fSignal(kRefDoneWord, a); }, 4000, kLook));
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the axis settles
-        EXPECT_LT(std::abs(run.axes().at(a)), kBehindMark);
+        EXPECT_LE(std::abs(run.axes().at(a)), kOnReference);
     }
     EXPECT_TRUE(run.alarms().empty());
     // JOG with manual rapid: X into its + stroke limit, then off it
@@ -68,7 +70,7 @@ TEST(ManualEndToEnd, ReferenceReturnOnTheSimulatedDogsThenJogToTheStrokeLimit) {
     run.panelWord(kSelectorWord, jogX | kJogPlus);
     ASSERT_TRUE(qvtest::waitUntil([&] { return run.fSignal(kAxisAlarmWord, kStrokeBit); }, 6000, kLook));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_NEAR(run.axes().at(0), 300 * kCountsPerMm, kBehindMark);
+    EXPECT_NEAR(run.axes().at(0), 300 * kCountsPerMm, kAtLimit);
     EXPECT_TRUE(run.fSignal(kAxisAlarmWord, kStrokeBit)) << "jog + held against the limit";
     run.panelWord(kSelectorWord, jogX | kJogMinus);
     EXPECT_TRUE(qvtest::waitUntil([&] { return !run.fSignal(kAxisAlarmWord, kStrokeBit); }, 2000, kLook));
