@@ -110,7 +110,8 @@ TEST(HeadlessStrokeArea, AMoveIntoTheG22AreaStopsAtItsFaceWithTheAlarm) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << stderrText;
     const std::string reason = "qv-headless: alarm " + std::to_string(kAreaAlarm);
     EXPECT_NE(stderrText.find(reason), std::string::npos) << stderrText;
-    EXPECT_NE(stderrText.find(" at line "), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find(" at line 3"), std::string::npos) << "the block that ran into the area\n"
+                                                                << stderrText;
     // The axes were referenced at the panel, so they count from their reference points (0.000): the face
     // lies at X 10 mm, and Y and Z stand at 0.
     std::istringstream lines(stdoutText);
