@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -32,6 +33,8 @@ constexpr int kFaceX = 10000;
 constexpr int kAreaAlarm = 84218;
 // What the axis may lag behind the command that stopped at the face, at the program's feed.
 constexpr int kLag = 300;
+// Referenced at the panel, an axis stands on its reference point: within a count of 0.
+constexpr int kOnReference = 1;
 // The in-position width: no position beyond the face by more.
 constexpr int kInPosition = 20;
 
@@ -107,28 +110,29 @@ TEST(HeadlessStrokeArea, AMoveIntoTheG22AreaStopsAtItsFaceWithTheAlarm) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << stderrText;
     const std::string reason = "qv-headless: alarm " + std::to_string(kAreaAlarm);
     EXPECT_NE(stderrText.find(reason), std::string::npos) << stderrText;
-    EXPECT_NE(stderrText.find(" at line "), std::string::npos) << stderrText;
-    // The first line is where the axes stand before the program, at their references: the face is that far
-    // from it.
+    EXPECT_NE(stderrText.find(" at line 3"), std::string::npos) << "the block that ran into the area\n"
+                                                                << stderrText;
+    // The axes were referenced at the panel, so they count from their reference points (0.000): the face
+    // lies at X 10 mm, and Y and Z stand at 0.
     std::istringstream lines(stdoutText);
-    std::vector<int> start, final;
-    int maxX = 0;
+    std::vector<int> final;
+    int maxX = 0, nLines = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("axes ", 0) == 0) {
             const std::vector<int> v = numbers(line, "axes ");
             ASSERT_GE(v.size(), 3u) << line;
-            if (start.empty()) start = v;
             maxX = std::max(maxX, v[0]);
+            ++nLines;
         } else if (line.rfind("final ", 0) == 0) {
             final = numbers(line, "final ");
         }
     }
-    ASSERT_GE(start.size(), 3u) << stdoutText;
+    ASSERT_GT(nLines, 0) << stdoutText;
     ASSERT_GE(final.size(), 3u) << stdoutText;
-    EXPECT_LE(maxX - start[0], kFaceX + kInPosition) << stdoutText;
-    EXPECT_NEAR(final[0] - start[0], kFaceX, kLag) << stdoutText;
-    EXPECT_NEAR(final[1], start[1], kInPosition) << stdoutText;
-    EXPECT_NEAR(final[2], start[2], kInPosition) << stdoutText;
+    EXPECT_LE(maxX, kFaceX + kInPosition) << stdoutText;
+    EXPECT_NEAR(final[0], kFaceX, kLag) << stdoutText;
+    EXPECT_LE(std::abs(final[1]), kOnReference) << stdoutText;
+    EXPECT_LE(std::abs(final[2]), kOnReference) << stdoutText;
 }
 
 } // namespace

@@ -130,12 +130,21 @@ std::optional<WindowBoard> WindowBoard::make(Kind kind, int variant, const std::
             b.ptr_[w] = b.files_[w].data();
         }
     }
+    if (!filePrefix.empty()) {
+        auto wheel = BatteryRam::map(filePrefix + kWheelExt, sizeof(std::int32_t), error);
+        if (!wheel) return std::nullopt;
+        b.wheelFile_ = std::move(*wheel);
+    }
     b.putReadRegisters();
     return b;
 }
 
 std::string WindowBoard::file(int w) const {
     return prefix_.empty() ? std::string() : prefix_ + kWindowExt[w];
+}
+
+std::string WindowBoard::wheelFile() const {
+    return prefix_.empty() ? std::string() : prefix_ + kWheelExt;
 }
 
 bool WindowBoard::timerRunning() const {
@@ -188,7 +197,13 @@ void WindowBoard::putReadRegisters() {
         status = static_cast<std::uint8_t>(status | (a.lost ? 2u << (2 * k) : 1u << (2 * k)));
         nibbles |= static_cast<unsigned>(a.lost ? kLiteAlarmLost : kLiteAlarmQuiet) << (4 * k);
     }
-    const std::uint32_t wheel = wheelCounter(handWheel);
+    std::uint32_t turned = static_cast<std::uint32_t>(handWheel);
+    if (std::uint8_t* f = wheelFile_.data(); f != nullptr) {
+        // Another process writes the count while the board runs: one aligned word (the mapping starts on a
+        // page), read at once; the host is little-endian, as the file's layout.
+        turned += std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(f)).load();
+    }
+    const std::uint32_t wheel = wheelCounter(static_cast<std::int32_t>(turned));
     for (std::size_t i = 0; i < 3; ++i)
         io[kRegHandWheel + i] = static_cast<std::uint8_t>((wheel >> (8 * i)) & 0xFF);
     io[kRegLatch] = 0xFF;

@@ -455,3 +455,33 @@ TEST_F(MotionBoardsTest, HandWheelCountersShowFourCountsAPulse) {
         EXPECT_EQ(bus->readPort8(kBase + 16), c.raw[0]) << "latched";
     }
 }
+
+// A running machine's wheel is turned from another process through the board's wheel file (beside its
+// window files): the count written there adds to the pulses turned through the board's own API.
+TEST_F(MotionBoardsTest, TheWheelFileTurnsTheWheelOfARunningBoard) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
+    ASSERT_NE(bus, nullptr) << error;
+    WindowBoard& analog = *bus->windowBoard(0);
+    const std::string wheel = qv::sim::runFolder() + "sim/analog." + qv::rt::instanceName() + ".wheel";
+    EXPECT_EQ(analog.wheelFile(), wheel);
+    EXPECT_EQ(bus->windowBoard(1)->wheelFile(), "") << "no window files, no wheel file";
+    analog.window(WindowBoard::kTimer)[0x40000] = 1;
+    auto outside = qv::sim::BatteryRam::map(wheel, sizeof(std::int32_t), &error);
+    ASSERT_TRUE(outside.has_value()) << error;
+    const std::uint8_t* io = analog.window(WindowBoard::kIo);
+    const auto shown = [&] { return io[16] | io[17] << 8 | io[18] << 16; };
+    const struct {
+        std::uint8_t raw[4]; // the file's count, low byte first
+        std::int32_t api;
+        int counter;                                       // 24 bits, four counts a pulse
+    } cases[] = {{{0x90, 0x01, 0, 0}, 0, 400 * 4},         // 400 pulses
+                 {{0x90, 0x01, 0, 0}, -100, 300 * 4},      // both add
+                 {{0xFF, 0xFF, 0xFF, 0xFF}, 0, 0xFFFFFC}}; // -1: the counter turns back
+    for (const auto& c : cases) {
+        std::memcpy(outside->data(), c.raw, sizeof c.raw);
+        analog.handWheel = c.api;
+        bus->tick(10);
+        EXPECT_EQ(shown(), c.counter) << c.api;
+    }
+}

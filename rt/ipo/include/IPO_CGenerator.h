@@ -169,6 +169,7 @@ protected:
     double m_daShift[32];
     double m_daShiftLeft[32];
     double m_daShiftStep[32];
+    int m_naShiftAimed[32]; // 1 once the shift is measured from the grid marker (the axis at rest)
     int m_nRefActive;
 };
 

@@ -40,6 +40,12 @@ inline constexpr int kPoints = 4;
 // positions become zero and its zero offset the shift.
 void IPO_vReferenceSetUp(IPO_TContext& c, int nAxis, double dShift, double dSpeed3);
 
+// Where the axis stands from its grid marker: once it has latched the marker the position loop counts the
+// axis from it, and its command count is where the axis comes to rest. The reference shift is moved from
+// the marker, not from where the hold on the marker stopped the axis, so that the axis ends on its
+// reference point and reads 0.
+double IPO_dFromMarker(const IPO_TContext& c, int nAxis);
+
 class IPO_CRefReturn : public IPO_CManualBase {
 public:
     explicit IPO_CRefReturn(IPO_TContext* pCtx);
@@ -71,6 +77,7 @@ private:
     double m_daShiftSpeed[32];
     int m_naArmed[32];
     double m_daSearchStart[32];
+    int m_naShiftAimed[32]; // 1 once the shift is measured from the marker (the axis at rest after the hold)
     int m_naDriveState[32];
     int m_naMethod[32];
     int m_naaPrevPoint[4][32];

@@ -308,7 +308,7 @@ void IPO_CGenerator::vHoldWithAlarm() {
 
 IPO_CPositioning::IPO_CPositioning(IPO_TContext* pCtx)
     : IPO_CGenerator(pCtx), m_daDir{}, m_daRapid{}, m_daStep{}, m_daShift{}, m_daShiftLeft{}, m_daShiftStep{},
-      m_nRefActive(0) {}
+      m_naShiftAimed{}, m_nRefActive(0) {}
 
 void IPO_CPositioning::IPO_vReset() {
     IPO_vResetBase();
@@ -489,10 +489,17 @@ int IPO_CPositioning::IPO_nReferenceStep(int a, bool bRestart) {
             IPO_vServoOnWords(a, false, true, false);
             m_daShift[a] = m_daShiftLeft[a] = ap(14283);
             m_daShiftStep[a] = ap(14251) * f;
+            m_naShiftAimed[a] = 0;
             st = 4;
         }
         return 0;
     case 4: {
+        // As in the reference return: the shift is moved from the marker once the axis rests after the hold.
+        if (!m_naShiftAimed[a]) {
+            if (!IPO_nInPosWait(a, IPO_Base::kCount, false)) return 0;
+            m_daShiftLeft[a] = m_daShift[a] - IPO_dFromMarker(c, a);
+            m_naShiftAimed[a] = 1;
+        }
         double inc = 0.0;
         const int more = IPO_nMoveByStep(m_daShiftLeft[a], m_daShiftStep[a], inc);
         c.tMot.daInc[a] = inc;

@@ -2,7 +2,9 @@
 
 #include "IPO_Numeric.h"
 #include "IPO_Signal.h"
+#include "MapAtomic.h"
 #include "MapLayout.h"
+#include "PG_TAutoFIFO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,11 +74,19 @@ bool IPO_CStrokeLimit::bCut(double& rdInc, double p, double lo, double hi, bool 
     return false;
 }
 
-// The stroke-reached flag, the alarm bit and, in automatic operation, the channel's alarm.
+// The stroke-reached flag, the alarm bit and, in automatic operation, the channel's alarm. The alarm names
+// the block that ran into the limit: its line goes to the channel's alarm line, which the alarm text
+// carries (left alone, it named whatever line was written last, such as a block the interpreter read
+// ahead).
 void IPO_CStrokeLimit::vReached(int a, int nBit) {
     IPO_TContext& c = *m_pCtx;
     c.tMot.naStrokeReached[a] = 1;
-    if (bF(m_pCtx, kFwAuto, kAutoBit) && !bManualMode()) IPO_vAlarmLevel(IPO_Base::kAlarmStop, false, a);
+    if (bF(m_pCtx, kFwAuto, kAutoBit) && !bManualMode()) {
+        IPO_vAlarmLevel(IPO_Base::kAlarmStop, false, a);
+        if (c.pCurRec != nullptr && c.tId.nChannel >= 0 && c.tId.nChannel < MAP_Layout::kPaths)
+            MAP_Atomic::vStore(MAP_Layout::rdSys(*c.pSMap, MAP_Layout::nAlarmLine(c.tId.nChannel)),
+                               static_cast<double>(c.pCurRec->nLine));
+    }
     vSetF(m_pCtx, IPO_Base::kFwAxisAlarm + 2 * a, nBit, 1);
 }
 

@@ -34,9 +34,14 @@ void IPO_vReferenceSetUp(IPO_TContext& c, int a, double dShift, double dSpeed3) 
     c.tMot.daRefOffset[a] = dShift;
 }
 
+double IPO_dFromMarker(const IPO_TContext& c, int a) {
+    // The command count arrives in program units less the axis's offsets (actual-value conversion).
+    return c.pWork->tPos.daCmdCount[a] + c.tMot.daRefOffset[a] + c.tMot.daShift[a];
+}
+
 IPO_CRefReturn::IPO_CRefReturn(IPO_TContext* pCtx)
     : IPO_CManualBase(pCtx), m_naPrevJog{}, m_naDogState{}, m_daaSpeed{}, m_daShiftLeft{}, m_daShift{},
-      m_daShiftSpeed{}, m_naArmed{}, m_daSearchStart{}, m_naDriveState{}, m_naMethod{},
+      m_daShiftSpeed{}, m_naArmed{}, m_daSearchStart{}, m_naShiftAimed{}, m_naDriveState{}, m_naMethod{},
       m_naaPrevPoint{}, m_naPoint{}, m_naPointState{}, m_daPointLeft{}, m_daPointSpeed{} {
     IPO_vReset();
     IPO_vSelectMethod();
@@ -58,6 +63,7 @@ void IPO_CRefReturn::IPO_vReset() {
         m_daaSpeed[a][0] = m_daaSpeed[a][1] = m_daaSpeed[a][2] = 0.0;
         m_daShiftLeft[a] = m_daShift[a] = m_daShiftSpeed[a] = 0.0;
         m_daPointLeft[a] = m_daPointSpeed[a] = 0.0;
+        m_naShiftAimed[a] = 0;
         for (auto& na : m_naaPrevPoint)
             na[a] = 0;
         if (!bInUse(a)) continue;
@@ -190,6 +196,7 @@ void IPO_CRefReturn::vDogReturn(int a) {
         if (c.pWork->tPos.naRefMarkDone[a] != 0) {
             w.naGridLatch[a] = 0;
             IPO_vServoOnWords(a, false, true, false);
+            m_naShiftAimed[a] = 0;
             m_naDogState[a] = 4;
             break;
         }
@@ -208,6 +215,13 @@ void IPO_CRefReturn::vDogReturn(int a) {
         c.tMot.daInc[a] = m_daaSpeed[a][2];
         break;
     case 4:
+        // The hold on the marker stops the axis a little past it: once it rests, the shift is aimed from
+        // the marker.
+        if (!m_naShiftAimed[a]) {
+            if (!IPO_nInPosWait(a, IPO_Base::kCount, false)) break;
+            m_daShiftLeft[a] = m_daShift[a] - IPO_dFromMarker(c, a);
+            m_naShiftAimed[a] = 1;
+        }
         if (bShiftMove(a)) m_naDogState[a] = 5;
         break;
     case 5:

@@ -145,11 +145,17 @@ TEST(IpoStrokeLimit, ABandKeepsItsAxisInsideAndABlockEndingPastTheLimitStopsAtOn
     }
     Guard ch([](MAP_TData& s, MAP_TBData&) { L::rdSys(s, L::nKind2(0, 3411)) = 100.0; });
     ch.referenced(true);
-    ch.push(tRecord(PG_BK_LINEAR, {120.0}, 600.0));
+    PG_TAutoFIFO r = tRecord(PG_BK_LINEAR, {120.0}, 600.0);
+    r.nLine = 7;
+    PG_TAutoFIFO next = tRecord(PG_BK_LINEAR, {1.0}, 600.0);
+    next.nLine = 8; // read ahead: the alarm does not name it
+    ch.push(r);
+    ch.push(next);
     ch.cycleStart();
     ASSERT_TRUE(ch.until([&] { return ch.fBit(842, 17); }, 20));
     EXPECT_LE(ch.c.tMot.daCmdPos[0], 600.0 * kF + kTol) << "in the block's first period";
     EXPECT_GE(ch.c.tMot.nAlarmLevel, 1);
+    EXPECT_EQ(L::rdSys(ch.smap(), L::nAlarmLine(0)), 7.0) << "the alarm names the block's line";
 }
 
 TEST(IpoStrokeLimit, AJogIntoTheLimitStopsExactlyOnItAndTheOtherButtonMovesOff) {

@@ -343,6 +343,42 @@ TEST(IpoRefReturn, DogTypeApproachesLeavesTheDogFindsTheMarkerAndShifts) {
     EXPECT_NEAR(ch.c.tMot.daRefOffset[0], 2.5, kTol);
 }
 
+// The hold on the marker stops the axis past it (here 0.15 mm, as the drives' lag makes it): the shift is
+// moved from the marker, so the axis ends on the reference point and reads 0.
+TEST(IpoRefReturn, TheShiftIsMovedFromTheMarkerNotFromWhereTheHoldStopped) {
+    for (double dShift : {2.5, 0.0}) {
+        SCOPED_TRACE(dShift);
+        Manual ch(3, [&](MAP_TData& s, MAP_TBData&) {
+            vRefParams(s, dShift);
+            rdK2(s, 14041) = 1; // straight to the grid search
+        });
+        ASSERT_TRUE(ch.mode(IPO_Motion::kZrn));
+        IPO_TIpBuf& buf = ch.h.IPT_rIpBuf();
+        const RefRun run = tRun(ch, false, [&](int st, int i) {
+            ch.setG(11, 0, i < 3);
+            if (st == 3 && i == 20) buf.tPos.naRefMarkDone[0] = 1;
+            if (st == 4) {
+                if (buf.tPos.naRefMarkDone[0] != 0) ch.h.IPT_rMarkerZero().naZero[0] -= 150;
+                buf.tPos.naRefMarkDone[0] = 0;
+            }
+        });
+        EXPECT_EQ(run.vStates, (std::vector<int>{3, 4, 5, 0}));
+        double dMoved = 0.0;
+        for (double d : run.vv[4]) {
+            EXPECT_LE(std::fabs(d), 300.0 * kF + kTol) << "at the shift speed";
+            dMoved += d;
+        }
+        // The stand-in counts its fractional command in whole counts: one count either way.
+        EXPECT_NEAR(dMoved, dShift - 0.15, 0.001 + 1e-9);
+        ASSERT_TRUE(ch.settled());
+        ch.step();
+        EXPECT_NEAR(buf.tPos.naActualPos[0], dShift * 1000.0, 1.0);
+        EXPECT_NEAR(ch.c.pWork->tPos.daActualPos[0], 0.0, 0.001 + 1e-9)
+            << "the axis reads 0 on its reference point";
+        EXPECT_NEAR(ch.c.tMot.daCmdPos[0], 0.0, kTol);
+    }
+}
+
 TEST(IpoRefReturn, SkippedDogGoesToTheGridSearchAndTheOtherButtonJogs) {
     Manual ch(3, [](MAP_TData& s, MAP_TBData&) {
         vRefParams(s);

@@ -35,6 +35,7 @@ public:
 
     // The simulated spindle of the echo (no axis until a test names one); its period is the harness's.
     IPT_TSpindleSim& IPT_rSpindle() { return m_tSpindle; }
+    IPT_TMarkerZero& IPT_rMarkerZero() { return m_tZero; }
 
     MAP_TData& IPT_rSMap() { return *m_pSMap; }
     MAP_TBData& IPT_rBMap() { return *m_pBMap; }
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<CWheelPorts> m_pPorts;
     std::unique_ptr<IPO_CModule> m_pModule;
     IPT_TSpindleSim m_tSpindle;
+    IPT_TMarkerZero m_tZero;
     std::uint64_t m_nCycles = 0;
     bool m_bAnswerReset = true;
 };

@@ -36,6 +36,16 @@ struct IPT_TSpindleSim {
     bool bMarker = false;  // the marker has been latched since the grid latch went to 1
 };
 
+// The grid-marker zero of the axes that are not the spindle: the position loop counts an axis from its grid
+// marker once it has latched it. When the marker (6840) is reported (by the test) while the axis's grid
+// latch (1024) stands, the echo takes the axis's count of that moment as its zero and reports its actual
+// position and command count (6452, 8124, 8636) from there on; the interpolator's command (640) is not
+// touched.
+struct IPT_TMarkerZero {
+    std::int32_t naZero[IPO_IpBuf::kAxes] = {}; // counts subtracted from the echoed positions
+    bool baSeen[IPO_IpBuf::kAxes] = {};         // the marker report seen (cleared once the report falls)
+};
+
 class IPT_CTickSource {
 public:
     explicit IPT_CTickSource(IPO_TIpBuf* pIpBuf);
@@ -46,10 +56,13 @@ public:
     static void IPT_vEcho(IPO_TIpBuf& rIpBuf);
     // The echo with a simulated spindle (pSpindle may be null).
     static void IPT_vEcho(IPO_TIpBuf& rIpBuf, IPT_TSpindleSim* pSpindle);
+    // ... and the grid-marker zero of the other axes (pZero may be null: positions echo the command).
+    static void IPT_vEcho(IPO_TIpBuf& rIpBuf, IPT_TSpindleSim* pSpindle, IPT_TMarkerZero* pZero);
     std::uint64_t IPT_nTicks() const { return m_nTicks; }
 
 private:
     IPO_TIpBuf* m_pIpBuf;
     std::optional<qv::rt::Semaphore> m_oIpo, m_oPlc;
     std::uint64_t m_nTicks = 0;
+    IPT_TMarkerZero m_tZero;
 };

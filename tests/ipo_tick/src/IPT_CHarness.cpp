@@ -95,7 +95,7 @@ bool IPT_CHarness::IPT_bWheelRead(int n) const {
 
 void IPT_CHarness::IPT_vStep(std::uint64_t nCycles) {
     for (std::uint64_t i = 0; i < nCycles; ++i) {
-        IPT_CTickSource::IPT_vEcho(*m_pIpBuf, &m_tSpindle);
+        IPT_CTickSource::IPT_vEcho(*m_pIpBuf, &m_tSpindle, &m_tZero);
         if (m_bAnswerReset)
             for (PG_TAFQue* q : {m_pAutoQue.get(), m_pMdiQue.get()})
                 if (q->ucWriterAbort) q->ucResetSeen = 1;

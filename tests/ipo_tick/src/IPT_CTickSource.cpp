@@ -68,6 +68,10 @@ void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf) {
 }
 
 void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf, IPT_TSpindleSim* pSpindle) {
+    IPT_vEcho(rIpBuf, pSpindle, nullptr);
+}
+
+void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf, IPT_TSpindleSim* pSpindle, IPT_TMarkerZero* pZero) {
     const IPO_TIpoHalf& c = rIpBuf.tIpo;
     IPO_TPosHalf& p = rIpBuf.tPos;
     vStore(p.dVersion, IPO_IpBuf::kPosVersion);
@@ -87,7 +91,13 @@ void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf, IPT_TSpindleSim* pSpindle) {
             vSpindle(rIpBuf, *pSpindle);
             continue;
         }
-        const std::int32_t n = nCount(tLoad(c.daCmdPos[a]));
+        std::int32_t n = nCount(tLoad(c.daCmdPos[a]));
+        if (pZero != nullptr) {
+            const bool bMarker = tLoad(p.naRefMarkDone[a]) != 0;
+            if (bMarker && !pZero->baSeen[a] && tLoad(c.naGridLatch[a]) == 1) pZero->naZero[a] = n;
+            pZero->baSeen[a] = bMarker;
+            n -= pZero->naZero[a];
+        }
         vStore(p.naActualPos[a], n);
         vStore(p.naCmdCount[a], n);
         vStore(p.naCorrectedPos[a], n);
@@ -95,7 +105,7 @@ void IPT_CTickSource::IPT_vEcho(IPO_TIpBuf& rIpBuf, IPT_TSpindleSim* pSpindle) {
 }
 
 void IPT_CTickSource::IPT_vTick() {
-    IPT_vEcho(*m_pIpBuf);
+    IPT_vEcho(*m_pIpBuf, nullptr, &m_tZero);
     ++m_nTicks;
     // SemaPLC is the interpolator's to release after its cycle, as with the position loop.
     if (m_oIpo) m_oIpo->release(1);

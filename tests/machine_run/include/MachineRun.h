@@ -87,6 +87,9 @@ public:
     bool referenceAxes(std::string* message);
     // The actual position in counts of the path's axes (IP_BUF), in the path's axis order.
     std::vector<int> axes() const;
+    // The panel's hand wheel turned to a count of pulses from the start (the simulated boards' wheel files:
+    // the wheel of each board with window files). False when no board has one.
+    bool handWheel(std::int32_t pulses);
     std::vector<int> pathAxes() const { return m_vAxes; }
     // The position loop's alive counter (IP_BUF), -1 before the run has its blocks.
     int servoAlive() const;
@@ -159,8 +162,9 @@ private:
     std::unique_ptr<MdiText> m_pMdiText;
     std::unique_ptr<CPLCLoader> m_pLadder;
     std::vector<int> m_vAxes;
-    std::vector<std::string> m_vSimFiles; // the simulated boards' window files of this instance
-    std::string m_sMapCopyRoot;           // the private root of Options::mapFile's copy, removed by stop()
+    std::vector<std::string> m_vSimFiles;   // the simulated boards' window files of this instance
+    std::vector<std::string> m_vWheelFiles; // their wheel files (also among m_vSimFiles)
+    std::string m_sMapCopyRoot;             // the private root of Options::mapFile's copy, removed by stop()
     bool m_bStarted = false;
 };
 

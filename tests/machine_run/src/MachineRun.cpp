@@ -9,6 +9,7 @@
 #include "qv/rt/semaphore.h"
 #include "qv/rtframe/process_frame.h"
 #include "qv/rtframe/shared_blocks.h"
+#include "qv/sim/battery_ram.h"
 #include "qv/sim/sim_bus.h"
 
 #include <atomic>
@@ -105,10 +106,15 @@ bool MachineRun::detectBoard(MAP_TData& map, std::string* message) {
             if (message) *message = error;
             return false;
         }
-        for (std::size_t i = 0; bus->windowBoard(i) != nullptr; ++i)
+        for (std::size_t i = 0; bus->windowBoard(i) != nullptr; ++i) {
             for (int w = 0; w < qv::sim::WindowBoard::kWindows; ++w)
                 if (!bus->windowBoard(i)->file(w).empty())
                     m_vSimFiles.push_back(bus->windowBoard(i)->file(w));
+            if (const std::string f = bus->windowBoard(i)->wheelFile(); !f.empty()) {
+                m_vSimFiles.push_back(f);
+                m_vWheelFiles.push_back(f);
+            }
+        }
     }
     qv::rt::EmptyHardware none;
     const bool found = BRD_bDetectMotionBoard(map, bus ? static_cast<qv::rt::HardwareBus&>(*bus) : none);
@@ -386,6 +392,19 @@ bool MachineRun::machineReady() const {
     if (!m_oSMap) return false;
     const auto& fReady = rulSysWord(*m_oSMap->as<MAP_TData>(), nFPathWord(kPath, kwReady));
     return (MAP_Atomic::ulLoad(fReady) & kNcAndServoReady) == kNcAndServoReady;
+}
+
+bool MachineRun::handWheel(std::int32_t pulses) {
+    bool any = false;
+    for (const std::string& f : m_vWheelFiles) {
+        auto wheel = qv::sim::BatteryRam::map(f, sizeof(std::int32_t));
+        if (!wheel) continue;
+        // One aligned word (the mapping starts on a page), as the board reads it; little-endian host.
+        std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(wheel->data()))
+            .store(static_cast<std::uint32_t>(pulses));
+        any = true;
+    }
+    return any;
 }
 
 std::vector<int> MachineRun::axes() const {

@@ -111,6 +111,12 @@ public:
     // The hand wheel's pulses turned so far (a test turns the wheel here). The board shows them at bytes
     // 16-18 of its I/O window as a 24-bit counter of four counts a pulse, low byte first, wrapping.
     std::int32_t handWheel = 0;
+    // With its windows in files the board keeps a wheel file beside them, <prefix>.wheel: the pulses the
+    // wheel was turned by from outside the process that steps the board (a 32-bit count, low byte first),
+    // so that a test or a tool turns the wheel of a running machine. The board shows handWheel plus that
+    // count. Empty without window files.
+    static constexpr char kWheelExt[] = ".wheel";
+    std::string wheelFile() const;
 
 private:
     WindowBoard() = default;
@@ -121,6 +127,7 @@ private:
     int variant_ = 1;
     std::uint64_t address_[kWindows] = {};
     BatteryRam files_[kWindows];
+    BatteryRam wheelFile_; // mapped with the window files: pulses turned from outside
     std::vector<std::uint8_t> memory_[kWindows];
     std::uint8_t* ptr_[kWindows] = {};
     std::string prefix_;
