@@ -812,6 +812,49 @@ public:
     unsigned char PG_bEtcCalcFacingCycInterPos(double t, int sign, double& out);
     // One pass along the whole profile.
     unsigned char PG_bGenShapeCutCyc();
+    // Stock removal over a type II profile (pockets): the edge table, the crossings of a level and the
+    // groove stack, all fixed tables of the path generator.
+    static constexpr int kEdgePositioning = 0, kEdgeLine = 1, kEdgeArcCW = 2, kEdgeArcCCW = 3;
+    static constexpr int kMaxEdges = 100, kMaxCrossings = 30, kMaxGrooves = 100;
+    // A coordinate beyond kKeep means "this axis stays where it is"; callers pass -kKeepValue or kKeepValue.
+    static constexpr double kKeep = 1e29, kKeepValue = 1e30;
+    struct TEDGE {
+        std::int32_t nKind; // kEdgePositioning .. kEdgeArcCCW
+        std::int32_t nPref; // scratch of the offset intersection
+        double daStart[2];  //
+        double daEnd[2];    //
+        double daCentre[2]; // arcs
+        double dRadius;     // arcs
+    };
+    struct TCROSS {
+        std::int32_t nEdge;
+        double dFirst; // first coordinate of the crossing
+    };
+    struct TGROOVE {
+        std::int32_t nFirst, nLast; // edges
+        double daIn[2], daOut[2];   // entry and exit point
+    };
+    unsigned char PG_bGenTurningCyclePathType2(double u, double w);
+    // The edge table from the profile (u and w take the quadrant's signs); 1, or 0 with error 33.
+    unsigned char PG_bCvtCycTypeII(double& u, double& w);
+    void CV_trans(int first, int count, double u, double w);
+    unsigned char CV_get(int index, TEDGE& edge) const;
+    // The crossings of the level with the edges first..last; 1, or 0 with error 33 (more than the list
+    // holds).
+    unsigned char CV_find_x(double level, int first, int last);
+    unsigned char G7X_rough_long_sub(int firstEdge, int lastEdge, const double* entry, const double* exit,
+                                     double startLevel, double depthStep, double retractFirst,
+                                     double retractSecond);
+    unsigned char G7_go_cv(int first, int last);
+    unsigned char SV_actuate_tool(int kind, const double* target, const double* centre, char stop);
+    static void AT_assign_edge(TEDGE& edge, int kind, const double* start, const double* end,
+                               const double* centre, double radius);
+    int nBS_arcin(const TEDGE& arc, const double* point) const;
+    unsigned char G7_push_groove(int firstEdge, int lastEdge, const double* entry, const double* exit);
+    unsigned char G7_pop_groove(TGROOVE& groove);
+    int PG_nGetEdgeCount() const { return m_nEdgeCnt; }
+    int PG_nGetCrossCount() const { return m_nCrossCnt; }
+    const TCROSS& PG_tGetCross(int i) const { return m_taCross[i < 0 || i >= kMaxCrossings ? 0 : i]; }
     const ll_CMother& PG_rGetProfile() const { return m_ProfileList; }
     int PG_nGetTypeII() const { return m_nTypeII; }
     // Start point and working start of the running profile cycle (first, second axis).
@@ -991,6 +1034,13 @@ protected:
     PG_CPos* PG_pAddProfile(char kind, double e1, double e2);
     unsigned char PG_bCycMove(char kind, double a, double b, char stop);
     unsigned char PG_bRoughCycDepth(double& d);
+    unsigned char PG_bCvtAddEdge(const TEDGE& edge);
+    TEDGE m_taEdge[kMaxEdges] = {};
+    int m_nEdgeCnt = 0;
+    TCROSS m_taCross[kMaxCrossings] = {};
+    int m_nCrossCnt = 0;
+    TGROOVE m_taGroove[kMaxGrooves] = {};
+    int m_nGrooveCnt = 0;
     int m_nPunchState = 0;         // punch press: 3 before the end of a nibbling sequence
     int m_nToolPosSign = 0;        // G45-G48 tool-position offset: +1/-1 while in force, else 0
     double m_dToolPosFactor = 1.0; // its factor (1 or 2 times the tool radius)

@@ -244,12 +244,20 @@ unsigned char PG_CPathGen::PG_bGenCycleLast(char finishing) {
         r = PG_bGenAttComp(0);
         if (r != 1) return r;
         const PG_TCompVec from = m_ucCompHeld ? m_vCompProgEnd : PG_TCompVec{m_daEndPos[a], m_daEndPos[b]};
-        const PG_TCompVec to{s1, s2}, none{};
-        const std::uint16_t comp = PG_usModal(EXE_GM_RADIUS_COMP);
-        PG_vSetPrepareComp(from, to, 1, m_ucCompMode, comp, m_dCompRadius, m_dCompRadius, EXE_MC_LINEAR,
-                           EXE_MC_LINEAR, none, none, 1, 1);
+        // The nose ends the way back at the start point's offset of that straight move, on the side of the
+        // compensation (right of travel under G42), with the tip shift the compensation carries.
+        const double dx = s1 - from.x, dy = s2 - from.y, len = std::hypot(dx, dy);
         double c1 = s1, c2 = s2;
-        if (PG_bGetCompPos(s1, s2, c1, c2) == 0) return 0;
+        if (len > 1e-9) {
+            const double side = m_ucCompMode == 1 ? 1.0 : -1.0;
+            c1 += side * dy / len * m_dCompRadius;
+            c2 -= side * dx / len * m_dCompRadius;
+        }
+        if (m_ucTipApplied) {
+            c1 += m_vTipShift.x;
+            c2 += m_vTipShift.y;
+        }
+        if (m_ucCompHeld) m_vCompProgEnd = PG_TCompVec{s1, s2};
         r = PG_bCycMove(PG_BK_POSITIONING, c1, c2, kStop);
     } else {
         r = PG_bCycMove(PG_BK_POSITIONING, s1, s2, kStop);

@@ -267,9 +267,8 @@ unsigned char PG_CPathGen::PG_bGenTurningCycle(unsigned char letterX, unsigned c
     double u = 0.0, w = 0.0;
     PG_vGetRoughCycData(letterX, letterZ, u, w);
     PG_vEtcReturnOldPos_Modal();
-    // A profile with pockets (type II) is not cut by this build: its passes would cut into them.
-    if (m_nTypeII) return PG_bUnsupported();
-    const unsigned char r = PG_bGenTurningCyclePathType1(u, w);
+    const unsigned char r =
+        m_nTypeII ? PG_bGenTurningCyclePathType2(u, w) : PG_bGenTurningCyclePathType1(u, w);
     return r == 1 ? PG_bGenCycleLast(0) : r;
 }
 

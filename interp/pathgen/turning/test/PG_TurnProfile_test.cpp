@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -218,18 +220,6 @@ TEST(PG_TurnProfile, RefusalsComeBeforeAnyRecord) {
         EXPECT_EQ(rig.lastError(), ERR_CYCLE_MOVE);
         EXPECT_TRUE(rig.records.empty());
     }
-    {
-        // A type II profile is not cut by type I passes.
-        TProfileRig rig;
-        rig.w.sys(10819) = 10.0;
-        EXPECT_EQ(rig.cycle(EXE_MC_TURN_CYCLE, {{'P', 10, kNoPoint}, {'Q', 20, kNoPoint}},
-                            {{EXE_MC_POSITIONING, {{'X', 40.0}, {'Z', 2.0}}},
-                             {EXE_MC_LINEAR, {{'Z', -20.0}}},
-                             {EXE_MC_LINEAR, {{'X', 100.0}}}}),
-                  0);
-        EXPECT_EQ(rig.lastError(), ERR_GCODE);
-        EXPECT_TRUE(rig.records.empty());
-    }
 }
 
 // The meeting of a level with the profile: with levels running down (-1) the candidate with the larger
@@ -308,4 +298,219 @@ TEST(PG_TurnProfile, PassesEndOnTheShiftedProfile) {
     EXPECT_NEAR(m.back().z, 2.0, kEps);
     EXPECT_NEAR(m.back().x, 50.0, kEps);
     EXPECT_EQ(rig.flow().ucCycSeqState, PG_CPathGen::kSeqNone);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The type II edge table
+
+namespace {
+
+using Edge = PG_CPathGen::TEDGE;
+
+// A type II sequence recorded on the rig from (Z2, X50) (its first block names Z), without the second
+// execution: the table is then built by hand.
+struct TType2Rig : TProfileRig {
+    explicit TType2Rig(const Profile& p) : TProfileRig(2.0, 50.0) {
+        EXPECT_EQ(blockOf(EXE_MC_TURN_CYCLE, {{'P', 10, kNoPoint}, {'Q', 20, kNoPoint}}), 1);
+        for (const auto& [c, ws] : p) {
+            newBlock();
+            action(c);
+            for (const TW& x : ws)
+                word(x.c, x.v, x.type);
+            EXPECT_EQ(run(), 1);
+        }
+    }
+    std::vector<Edge> edges() {
+        std::vector<Edge> out;
+        Edge e{};
+        for (int i = 0; pg.CV_get(i, e); ++i)
+            out.push_back(e);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(PG_TurnType2, EdgeTableClosesSplitsAndOffsets) {
+    {
+        // A profile ending at the start level gets no closing edge; one ending below it does.
+        TType2Rig end({{EXE_MC_POSITIONING, {{'X', 10.0}, {'Z', 2.0}}},
+                       {EXE_MC_LINEAR, {{'Z', -10.0}}},
+                       {EXE_MC_LINEAR, {{'X', 50.0}}}});
+        double u = 0.0, w = 0.0;
+        ASSERT_EQ(end.pg.PG_bCvtCycTypeII(u, w), 1);
+        EXPECT_EQ(end.edges().size(), 3u);
+        TType2Rig open({{EXE_MC_POSITIONING, {{'X', 10.0}, {'Z', 2.0}}},
+                        {EXE_MC_LINEAR, {{'Z', -10.0}}},
+                        {EXE_MC_LINEAR, {{'X', 30.0}}}});
+        ASSERT_EQ(open.pg.PG_bCvtCycTypeII(u, w), 1);
+        const auto e = open.edges();
+        ASSERT_EQ(e.size(), 4u);
+        EXPECT_EQ(e[3].nKind, PG_CPathGen::kEdgePositioning);
+        EXPECT_NEAR(e[3].daEnd[0], -10.0, kEps);
+        EXPECT_NEAR(e[3].daEnd[1], 50.0, kEps);
+    }
+    {
+        // An arc over its circle's top is split there; a quarter arc ending at the top is not; a half
+        // circle between its extreme levels is cut in two at its middle.
+        const struct {
+            const char* name;
+            std::uint16_t code;
+            std::vector<TW> words;
+            std::size_t arcs;
+            double splitZ, splitX;
+        } rows[] = {
+            {"over the top",
+             EXE_MC_ARC_CCW,
+             {{'Z', -20.0}, {'X', 10.0}, {'K', -5.0}, {'I', 0.0}},
+             2,
+             -15.0,
+             15.0},
+            {"quarter to the top",
+             EXE_MC_ARC_CCW,
+             {{'Z', -15.0}, {'X', 15.0}, {'K', -5.0}, {'I', 0.0}},
+             1,
+             0,
+             0},
+            {"half circle", EXE_MC_ARC_CW, {{'Z', -10.0}, {'X', 0.0}, {'I', -5.0}, {'K', 0.0}}, 2, -5.0, 5.0},
+        };
+        for (const auto& r : rows) {
+            TType2Rig rig({{EXE_MC_POSITIONING, {{'X', 10.0}, {'Z', 2.0}}},
+                           {EXE_MC_LINEAR, {{'Z', -10.0}}},
+                           {r.code, r.words}});
+            double u = 0.0, w = 0.0;
+            ASSERT_EQ(rig.pg.PG_bCvtCycTypeII(u, w), 1) << r.name;
+            std::vector<Edge> arcs;
+            for (const Edge& e : rig.edges())
+                if (e.nKind >= PG_CPathGen::kEdgeArcCW) arcs.push_back(e);
+            ASSERT_EQ(arcs.size(), r.arcs) << r.name;
+            if (r.arcs == 2) {
+                EXPECT_NEAR(arcs[0].daEnd[0], r.splitZ, 1e-9) << r.name;
+                EXPECT_NEAR(arcs[0].daEnd[1], r.splitX, 1e-9) << r.name;
+                EXPECT_NEAR(arcs[1].daStart[0], r.splitZ, 1e-9) << r.name;
+            }
+        }
+    }
+    {
+        // u = 0.4, w = 0.2 on an outer profile: every edge 0.4 right of its travel, the open start and end
+        // by (0.4, 0.4).
+        TType2Rig rig({{EXE_MC_POSITIONING, {{'X', 10.0}, {'Z', 2.0}}},
+                       {EXE_MC_LINEAR, {{'Z', -10.0}}},
+                       {EXE_MC_LINEAR, {{'X', 30.0}, {'Z', -20.0}}},
+                       {EXE_MC_LINEAR, {{'X', 50.0}}}});
+        double u = 0.4, w = 0.2;
+        ASSERT_EQ(rig.pg.PG_bCvtCycTypeII(u, w), 1);
+        const auto e = rig.edges();
+        ASSERT_EQ(e.size(), 4u);
+        EXPECT_NEAR(e[0].daStart[0], 2.4, kEps);
+        EXPECT_NEAR(e[0].daStart[1], 50.4, kEps);
+        EXPECT_NEAR(e[3].daEnd[0], -19.6, kEps);
+        EXPECT_NEAR(e[3].daEnd[1], 50.4, kEps);
+        // Right of travel: the line along -Z at X10 moves to X10.4, the slope by 0.4 along its normal.
+        EXPECT_NEAR(e[1].daStart[1], 10.4, kEps);
+        EXPECT_NEAR(e[1].daEnd[1], 10.4, kEps);
+        const double dz = -10.0, dx = 20.0, len = std::hypot(dz, dx);
+        const double nz = dx / len * 0.4, nx = -dz / len * 0.4;
+        // The slope's offset line holds the joint with the next edge (the vertical at Z-20 moved to -19.6).
+        EXPECT_NEAR(e[2].daEnd[0], -19.6, kEps);
+        const double t = (e[2].daEnd[0] - (-10.0 + nz)) / dz;
+        EXPECT_NEAR(e[2].daEnd[1], 10.0 + nx + t * dx, 1e-9);
+    }
+}
+
+TEST(PG_TurnType2, CrossingsAndMovesKeepTheirBounds) {
+    {
+        // A level through a vertex meets both of its edges (an odd count); beyond the crossing tolerance,
+        // two nudges away, it meets one.
+        TType2Rig rig({{EXE_MC_POSITIONING, {{'X', 10.0}, {'Z', 2.0}}},
+                       {EXE_MC_LINEAR, {{'Z', -10.0}}},
+                       {EXE_MC_LINEAR, {{'X', 30.0}}},
+                       {EXE_MC_LINEAR, {{'Z', -20.0}, {'X', 50.0}}}});
+        double u = 0.0, w = 0.0;
+        ASSERT_EQ(rig.pg.PG_bCvtCycTypeII(u, w), 1);
+        ASSERT_EQ(rig.pg.CV_find_x(30.0, 0, rig.pg.PG_nGetEdgeCount() - 1), 1);
+        EXPECT_EQ(rig.pg.PG_nGetCrossCount(), 3);
+        ASSERT_EQ(rig.pg.CV_find_x(30.0 - 2e-6, 0, rig.pg.PG_nGetEdgeCount() - 1), 1);
+        EXPECT_EQ(rig.pg.PG_nGetCrossCount(), 2);
+    }
+    {
+        // An arc move that would sweep half a turn or more from where the tool stands writes nothing; a
+        // quarter turn is written.
+        TProfileRig rig(0.0, 10.0);
+        const double target[2] = {-10.0, 10.0}, centre[2] = {-5.0, 10.0};
+        EXPECT_EQ(rig.pg.SV_actuate_tool(PG_CPathGen::kEdgeArcCW, target, centre, 0), 1);
+        EXPECT_TRUE(rig.records.empty());
+        const double quarter[2] = {-5.0, 15.0};
+        EXPECT_EQ(rig.pg.SV_actuate_tool(PG_CPathGen::kEdgeArcCCW, quarter, centre, 0), 1);
+        rig.drain();
+        EXPECT_EQ(rig.records.size(), 1u);
+    }
+    {
+        // 101 edges, 31 crossings, 101 grooves: error 33, nothing beyond a table.
+        Profile teeth = {{EXE_MC_POSITIONING, {{'X', 10.0}, {'Z', 2.0}}}};
+        for (int i = 0; i < 100; ++i)
+            teeth.push_back({EXE_MC_LINEAR, {{'Z', -1.0 - i}, {'X', i % 2 ? 10.0 : 20.0}}});
+        TType2Rig many(teeth);
+        double u = 0.0, w = 0.0;
+        EXPECT_EQ(many.pg.PG_bCvtCycTypeII(u, w), 0);
+        EXPECT_EQ(many.lastError(), ERR_CYCLE_MOVE);
+        EXPECT_EQ(many.pg.PG_nGetEdgeCount(), 0);
+
+        Profile saw = {{EXE_MC_POSITIONING, {{'X', 10.0}, {'Z', 2.0}}}};
+        for (int i = 0; i < 40; ++i)
+            saw.push_back({EXE_MC_LINEAR, {{'Z', -1.0 - i}, {'X', i % 2 ? 10.0 : 20.0}}});
+        TType2Rig crossings(saw);
+        ASSERT_EQ(crossings.pg.PG_bCvtCycTypeII(u, w), 1);
+        EXPECT_EQ(crossings.pg.CV_find_x(15.0, 0, crossings.pg.PG_nGetEdgeCount() - 1), 0);
+        EXPECT_EQ(crossings.lastError(), ERR_CYCLE_MOVE);
+        EXPECT_LE(crossings.pg.PG_nGetCrossCount(), PG_CPathGen::kMaxCrossings);
+
+        TProfileRig grooves;
+        const double p[2] = {0.0, 0.0};
+        for (int i = 0; i < PG_CPathGen::kMaxGrooves; ++i)
+            ASSERT_EQ(grooves.pg.G7_push_groove(0, 1, p, p), 1);
+        EXPECT_EQ(grooves.pg.G7_push_groove(0, 1, p, p), 0);
+        EXPECT_EQ(grooves.lastError(), ERR_CYCLE_MOVE);
+    }
+}
+
+// No record of the type II roughing comes nearer the programmed profile than the allowance (0.4, the
+// larger of u and w): the pocket's walls and floor keep it as the main region does.
+TEST(PG_TurnType2, RoughingKeepsTheAllowanceEverywhere) {
+    TProfileRig rig(2.0, 50.0);
+    rig.w.sys(10819) = 8.0;
+    rig.w.sys(10820) = 1.0;
+    const std::vector<std::array<double, 2>> contour = {{2.0, 10.0},   {-10.0, 10.0}, {-10.0, 30.0},
+                                                        {-20.0, 30.0}, {-20.0, 15.0}, {-30.0, 15.0},
+                                                        {-30.0, 40.0}, {-40.0, 40.0}, {-40.0, 50.0}};
+    Profile p = {{EXE_MC_POSITIONING, {{'X', contour[0][1]}, {'Z', contour[0][0]}}}};
+    for (std::size_t i = 1; i < contour.size(); ++i)
+        p.push_back({EXE_MC_LINEAR, {{'Z', contour[i][0]}, {'X', contour[i][1]}}});
+    ASSERT_EQ(
+        rig.cycle(
+            EXE_MC_TURN_CYCLE,
+            {{'P', 10, kNoPoint}, {'Q', 20, kNoPoint}, {'X', 0.4, kPoint, kInc}, {'Z', 0.2, kPoint, kInc}},
+            p),
+        1);
+    auto distance = [&](double z, double x) {
+        double best = 1e300;
+        for (std::size_t i = 1; i < contour.size(); ++i) {
+            const double az = contour[i - 1][0], ax = contour[i - 1][1];
+            const double dz = contour[i][0] - az, dx = contour[i][1] - ax;
+            double t = ((z - az) * dz + (x - ax) * dx) / (dz * dz + dx * dx);
+            t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+            best = std::min(best, std::hypot(z - az - t * dz, x - ax - t * dx));
+        }
+        return best;
+    };
+    const auto m = rig.moves();
+    ASSERT_GT(m.size(), 20u);
+    bool pocket = false;
+    for (const auto& r : m) {
+        EXPECT_GE(distance(r.z, r.x), 0.4 - 1e-6) << "record to Z" << r.z << " X" << r.x;
+        if (r.z < -20.0 && r.z > -30.0 && r.x < 30.0) pocket = true;
+    }
+    EXPECT_TRUE(pocket) << "the pocket is roughed";
+    EXPECT_NEAR(m.back().z, 2.0, kEps);
+    EXPECT_NEAR(m.back().x, 50.0, kEps);
 }
