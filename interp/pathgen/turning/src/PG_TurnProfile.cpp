@@ -22,7 +22,6 @@
 namespace {
 
 // Record flags of the cycle moves (the plane mover's w5 stop flag; w2 = w3 = w4 = 1, default class).
-constexpr char kNoStop = 0;
 constexpr char kStop = 1;
 constexpr char kClassDefault = -1;
 

@@ -455,7 +455,8 @@ unsigned char PG_CPathGen::G7X_rough_long_sub(int a, int b, const double* entry,
             if (CV_find_x(level + nudged, a, b) == 0) return 0;
         }
         const int count = m_nCrossCnt;
-        if (count == 0) break;
+        // No crossing, or a level that only touches the profile once: no region left to cut.
+        if (count < 2) break;
         // Copies: following the walls and pushing grooves keep the crossings of this level.
         TCROSS cross[kMaxCrossings];
         for (int i = 0; i < count; ++i)
