@@ -39,6 +39,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_SINGLE_CYCLE = 34,      // turning single-cycle error
     ERR_CYCLE_JUMP = 35,        // jump into or out of a cycle, or cycle order error
     ERR_LOOP_SAME_LINE = 36,    // loop start at the same line as its end
+    ERR_CYCLE_PQ = 36,          // turning cycle: P or Q missing, or only one of them already met
     ERR_TOOL_OFFSET = 38,       // tool or offset number outside its table
     ERR_ARC_RADIUS = 39,        // arc centre or arc data error
     ERR_MDI_CALL = 40,          // subprogram call not allowed in MDI operation

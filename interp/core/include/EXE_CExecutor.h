@@ -199,11 +199,11 @@ struct EXE_TFlow {
     std::int32_t nRetLabelLine;     // line of the awaited return label once the sequencer found it
     // Profile sequence of the turning cycles.
     std::uint8_t ucCycSeqState;    // 0..3; 2 = collecting the profile
-    std::uint8_t ucProfileFollows; //
-    std::int32_t nQLabel;          //
-    std::int32_t nQLine;           // line of the last block Q of a running profile sequence
-    std::int32_t nCycRetLine;      //
-    std::int32_t nCycRetPos;       //
+    std::uint8_t ucProfileFollows; // the profile stands right after the cycle block
+    std::int32_t nQLabel;          // label of the last block Q
+    std::int32_t nQLine;           // line of the last block Q of a running profile sequence (0: not met yet)
+    std::int32_t nCycRetLine;      // where the program goes on after the sequence: the cycle block, then
+    std::int32_t nCycRetPos;       // the block after Q when the profile follows the cycle block
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -291,7 +291,11 @@ public:
                                       unsigned long& line) const;
     void EXE_vResetLabel(unsigned char level);
     void EXE_vResetLabel();
+    // The current block carries the sequence number (whether or not the label table keeps it).
+    bool EXE_bBlockHasLabel(int label) const;
 
+    // Line and position of the parsed block after the current one; false (both 0) when there is none.
+    bool EXE_bPeekNextBlockPos(std::int32_t& line, std::int32_t& pos) { return EXE_bNextBlockPos(line, pos); }
     // The flow request of the last block; the sequencer reads and completes it.
     EXE_TFlow& EXE_rGetFlow() { return m_Flow; }
     const EXE_TFlow& EXE_rGetFlow() const { return m_Flow; }

@@ -69,6 +69,11 @@ public:
     static constexpr unsigned char kErrLoopSameLine = ERR_LOOP_SAME_LINE; // loop start at the line of its end
     static constexpr unsigned char kErrMdiCall = ERR_MDI_CALL;            // subprogram call in MDI operation
     static constexpr unsigned char kErrPartCount = ERR_PART_COUNT;        // part count reached
+    static constexpr unsigned char kErrCyclePQ = ERR_CYCLE_PQ;            // a profile's Q before its P
+    // Profile-sequence states of a turning cycle (the executor's byte).
+    static constexpr std::uint8_t kSeqFinish = 1; // the blocks P..Q run as ordinary motion
+    static constexpr std::uint8_t kSeqRough = 2;  // the blocks P..Q are recorded as the profile
+    static constexpr std::uint8_t kSeqSecond = 3; // the cycle block runs a second time
 
     // Opens the request semaphores of the path and channel (created by the block feeder; the interpreter
     // never creates them), starts the worker thread and writes the version into the map.
@@ -177,6 +182,10 @@ protected:
     int IPR_nJumpRequest();
     int IPR_nCallSub();
     int IPR_nReturnSub();
+    // Request 4: the program goes to the profile's first block P (searched when not yet met).
+    int IPR_nProfileStart();
+    // After the profile's last block Q: back to the cycle block, which runs a second time.
+    int IPR_nProfileEnd();
     // The sequence-number search for a label (kind 6) or a loop end (kind 11): with a name the program is
     // opened and searched from its start; without one the text is read on from the current block and, for
     // a label, then searched from the current program's start. True when found (line and position of its

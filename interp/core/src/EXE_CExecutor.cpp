@@ -169,6 +169,8 @@ void EXE_CExecutor::EXE_vSetDefaultGroup(unsigned char group) {
 
 void EXE_CExecutor::EXE_vInitMapModal() {
     m_Flow.nQLine = 0;
+    m_Flow.ucCycSeqState = 0;
+    m_Flow.ucProfileFollows = 0;
     m_Flow.nSectionRepeat = 0;
     m_Flow.nRetLabel = 0;
     m_Flow.nRetLabelAwait = 0;
@@ -588,6 +590,10 @@ unsigned char EXE_CExecutor::EXE_bPrepareList(char lookahead) {
 
 unsigned char EXE_CExecutor::EXE_bPreparator() {
     EXE_TGCAction& a = *m_pAct;
+    // A running profile sequence whose Q lay ahead: the block that carries label Q is its last.
+    if ((m_Flow.ucCycSeqState == 1 || m_Flow.ucCycSeqState == 2) && m_Flow.nQLine == 0 &&
+        EXE_bBlockHasLabel(m_Flow.nQLabel))
+        m_Flow.nQLine = a.nLine;
     if (m_Flow.nQLine > 0 && a.nLine == m_Flow.nQLine && !m_ucAddrStmt)
         return EXE_bError(ERR_PREPARE_RESTART);
     const bool turning = EXE_tTraits().bTurning;

@@ -104,6 +104,22 @@ unsigned char EXE_CExecutor::EXE_bExecuteLABEL(unsigned short statement, PAR_TBl
     return 1;
 }
 
+bool EXE_CExecutor::EXE_bBlockHasLabel(int label) const {
+    if (!m_pBlock) return false;
+    const unsigned short cnt =
+        m_pBlock->usStmtCnt > YCC_kMaxStatements ? YCC_kMaxStatements : m_pBlock->usStmtCnt;
+    for (unsigned short i = 0; i < cnt; ++i) {
+        const YCC_TYaccToken& s = m_pBlock->taStmt[i];
+        double v = 0.0;
+        bool isInt = true;
+        if (s.ucKind == YCC_SEQNO && s.ucFirst != s.ucLast &&
+            EXE_bTokValue(m_pBlock->taToken[m_pBlock->taToken[s.ucFirst].ucNext], v, isInt) &&
+            labelOf(v) == label)
+            return true;
+    }
+    return false;
+}
+
 void EXE_CExecutor::EXE_vExecuteGoto(unsigned short statement) {
     const YCC_TYaccToken& s = m_pBlock->taStmt[statement];
     double v = -1.0;

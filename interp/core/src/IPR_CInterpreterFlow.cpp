@@ -67,8 +67,16 @@ void IPR_CInterpreter::IPR_vSequencer() {
         case EXE_FLOW_RETURN:
             IPR_nReturnSub();
             return;
+        case EXE_FLOW_PROFILE:
+            IPR_nProfileStart();
+            return;
         default:
-            // No request (a profile sequence of the turning cycles is read on by its own handlers).
+            // The last block of a running profile sequence: back to the cycle block.
+            if ((f.ucCycSeqState == kSeqFinish || f.ucCycSeqState == kSeqRough) && f.nQLine > 0 &&
+                act.nLine == f.nQLine) {
+                IPR_nProfileEnd();
+                return;
+            }
             if (f.nSectionRepeat && f.nSectionEndLine != 0 && act.nLine == f.nSectionEndLine && round < 2) {
                 m_cpExecutor->EXE_vExecuteGotoRet();
                 continue;
@@ -99,8 +107,10 @@ void IPR_CInterpreter::IPR_vContinue() {
 }
 
 bool IPR_CInterpreter::IPR_bJumpCheck() {
-    // A jump must not leave a profile sequence of a turning cycle while it is being collected.
-    if (m_cpExecutor->EXE_rGetFlow().ucCycSeqState == 2) {
+    // A jump, call or return must not leave a running profile sequence of a turning cycle: the sequence
+    // would never meet its last block.
+    const std::uint8_t state = m_cpExecutor->EXE_rGetFlow().ucCycSeqState;
+    if (state == kSeqFinish || state == kSeqRough) {
         IPR_vSetAlarm(kErrCycleJump);
         return false;
     }
@@ -236,6 +246,46 @@ int IPR_CInterpreter::IPR_nReturnSub() {
     if (IPR_nRequest(PA_REQ_OPEN, name, line, position) != 1) return 0;
     m_cpExecutor->EXE_vReturnCompCancel(0);
     return 1;
+}
+
+int IPR_CInterpreter::IPR_nProfileStart() {
+    EXE_TFlow& f = m_cpExecutor->EXE_rGetFlow();
+    f.ucProfileFollows = 0;
+    unsigned long line = f.nTargetLine > 0 ? static_cast<unsigned long>(f.nTargetLine) : 0;
+    long position = f.nTargetPos > 0 ? f.nTargetPos : 0;
+    if (line == 0) {
+        // P lies ahead: searched from the cycle block on. When it is the very next block the profile
+        // follows the cycle block, and after the cycle the program goes on behind Q.
+        std::int32_t nextLine = 0, nextPos = 0;
+        m_cpExecutor->EXE_bPeekNextBlockPos(nextLine, nextPos);
+        if (!IPR_bSearchGoBlk(nullptr, f.ucSearchKind, f.nSearchNo, line, position)) return 0;
+        if (nextLine > 0 && line == static_cast<unsigned long>(nextLine)) f.ucProfileFollows = 1;
+        // The search registered every label it passed: a Q met on the way stands before P.
+        long qPos = 0;
+        unsigned long qLine = 0;
+        if (f.nQLine == 0 && m_cpExecutor->EXE_bFindExistLabel(m_ucLevel, f.nQLabel, qPos, qLine)) {
+            if (qLine < line) {
+                IPR_vSetAlarm(kErrCyclePQ);
+                return 0;
+            }
+            f.nQLine = static_cast<std::int32_t>(qLine);
+        }
+    }
+    return IPR_nRequest(PA_REQ_SEEK, nullptr, line, position) == 1 ? 1 : 0;
+}
+
+int IPR_CInterpreter::IPR_nProfileEnd() {
+    EXE_TFlow& f = m_cpExecutor->EXE_rGetFlow();
+    std::int32_t nextLine = 0, nextPos = 0;
+    if (f.ucProfileFollows) m_cpExecutor->EXE_bPeekNextBlockPos(nextLine, nextPos);
+    const unsigned long line = f.nCycRetLine > 0 ? static_cast<unsigned long>(f.nCycRetLine) : 1;
+    const long position = f.nCycRetPos > 0 ? f.nCycRetPos : 0;
+    f.ucCycSeqState = kSeqSecond;
+    if (f.ucProfileFollows) {
+        f.nCycRetLine = nextLine;
+        f.nCycRetPos = nextPos;
+    }
+    return IPR_nRequest(PA_REQ_SEEK, nullptr, line, position) == 1 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -345,7 +345,7 @@ public:
     // 1, or a mover's failing result with the queue left as it was.
     unsigned char PG_bGenAttComp(char last);
     // Rough-shape collection of the turning cycles: 1 not collecting (generate normally), kShapeRecorded
-    // element recorded, 0 failed. Profile collection is not part of this build: collecting is refused.
+    // element recorded (the block writes no record), 0 failed.
     static constexpr unsigned char kShapeRecorded = 2;
     unsigned char PG_bSetRoughCycShape(char kind);
     unsigned char PG_bSetRoughCycShapeIJKCR(unsigned char i, unsigned char j, unsigned char k,
@@ -785,6 +785,104 @@ public:
     unsigned char PG_bGenT1BorStopCycle(unsigned char countLetter);   // lathe G86
     unsigned char PG_bGenT2BorStopCycle(unsigned char countLetter);   // lathe G89
 
+    // ---- profile cycles of the turning set (turning/: G70-G73) ----
+    // One element of the profile a rough cycle recorded from its blocks P..Q, in work coordinates of the
+    // plane (first axis, second axis).
+    class PG_CPos : public ll_CSun {
+    public:
+        static constexpr char kPositioning = 1, kLinear = 2, kCircular = 3;
+        char cKind = kPositioning;
+        double daEnd[2] = {};
+        double daCentre[2] = {}; // circular elements
+        char cDir = 1;           // circular elements: 1 clockwise, -1 counter-clockwise
+    };
+    // Cycle-sequence states (the executor's byte).
+    static constexpr unsigned char kSeqNone = 0;
+    static constexpr unsigned char kSeqFinish = 1; // the blocks P..Q run as ordinary motion
+    static constexpr unsigned char kSeqRough = 2;  // the blocks P..Q are recorded into the profile
+    static constexpr unsigned char kSeqSecond = 3; // the cycle block runs the second time
+    // 1 when a cycle block may start its sequence, else error 35 and 0.
+    unsigned char PG_bEtcCheckPreCycSeq();
+    // Starts the sequence (state 1 or 2) from the P and Q letters; on the second execution 1 at once.
+    unsigned char PG_bSetCycSeqInfo(unsigned char state, unsigned char p, unsigned char q);
+    // The recorded profile: error 33 when it is empty or degenerate against the start point.
+    unsigned char PG_bEtcCheckRoughCycErr();
+    // The plane positions and the interpolation modal as they stood at the cycle block.
+    void PG_vEtcReturnOldPos_Modal();
+    unsigned char PG_bGenFinishCycle();
+    // The common cycle end: back to the start point, the program goes on after the right block; 1, 2
+    // (the profile was the program's end), 0 or a motion result.
+    unsigned char PG_bGenCycleLast(char finishing);
+    // Stock removal (G71, G72) and the pattern cycle (G73): 1 (also before the second execution), 0
+    // error reported, or a motion result.
+    unsigned char PG_bGenTurningCycle(unsigned char letterX, unsigned char letterZ);
+    unsigned char PG_bGenFacingCycle(unsigned char letterX, unsigned char letterZ);
+    unsigned char PG_bGenPatternCycle(unsigned char letterX, unsigned char letterZ);
+    unsigned char PG_bGenTurningCyclePathType1(double u, double w);
+    unsigned char PG_bGenFacingCyclePath(double u, double w);
+    unsigned char PG_bGenPatternCyclePath(double u, double w);
+    // Cycles of the allowance shift.
+    static constexpr int kShiftTurning = 0, kShiftFinishing = 1, kShiftFacing = 2, kShiftPattern = 3;
+    // Moves the working start and every profile element by the allowances (second axis u, first w),
+    // each to the side the start point stands on; 1.
+    unsigned char PG_bCvtCycFinishSafe(int cycle, double u, double w);
+    unsigned char PG_bCvtShiftSafe(int cycle, int quadrant, PG_CPos& element, double shiftSecond,
+                                   double shiftFirst);
+    // The meeting of a pass at depth t (sign: the direction of the levels) with the profile: 1 with the
+    // other coordinate in out, 2 none.
+    unsigned char PG_bEtcCalcTurningCycInterPos(double t, int sign, double& out);
+    unsigned char PG_bEtcCalcFacingCycInterPos(double t, int sign, double& out);
+    // One pass along the whole profile.
+    unsigned char PG_bGenShapeCutCyc();
+    // Stock removal over a type II profile (pockets): the edge table, the crossings of a level and the
+    // groove stack, all fixed tables of the path generator.
+    static constexpr int kEdgePositioning = 0, kEdgeLine = 1, kEdgeArcCW = 2, kEdgeArcCCW = 3;
+    static constexpr int kMaxEdges = 100, kMaxCrossings = 30, kMaxGrooves = 100;
+    // A coordinate beyond kKeep means "this axis stays where it is"; callers pass -kKeepValue or kKeepValue.
+    static constexpr double kKeep = 1e29, kKeepValue = 1e30;
+    struct TEDGE {
+        std::int32_t nKind; // kEdgePositioning .. kEdgeArcCCW
+        std::int32_t nPref; // scratch of the offset intersection
+        double daStart[2];  //
+        double daEnd[2];    //
+        double daCentre[2]; // arcs
+        double dRadius;     // arcs
+    };
+    struct TCROSS {
+        std::int32_t nEdge;
+        double dFirst; // first coordinate of the crossing
+    };
+    struct TGROOVE {
+        std::int32_t nFirst, nLast; // edges
+        double daIn[2], daOut[2];   // entry and exit point
+    };
+    unsigned char PG_bGenTurningCyclePathType2(double u, double w);
+    // The edge table from the profile (u and w take the quadrant's signs); 1, or 0 with error 33.
+    unsigned char PG_bCvtCycTypeII(double& u, double& w);
+    void CV_trans(int first, int count, double u, double w);
+    unsigned char CV_get(int index, TEDGE& edge) const;
+    // The crossings of the level with the edges first..last; 1, or 0 with error 33 (more than the list
+    // holds).
+    unsigned char CV_find_x(double level, int first, int last);
+    unsigned char G7X_rough_long_sub(int firstEdge, int lastEdge, const double* entry, const double* exit,
+                                     double startLevel, double depthStep, double retractFirst,
+                                     double retractSecond);
+    unsigned char G7_go_cv(int first, int last);
+    unsigned char SV_actuate_tool(int kind, const double* target, const double* centre, char stop);
+    static void AT_assign_edge(TEDGE& edge, int kind, const double* start, const double* end,
+                               const double* centre, double radius);
+    int nBS_arcin(const TEDGE& arc, const double* point) const;
+    unsigned char G7_push_groove(int firstEdge, int lastEdge, const double* entry, const double* exit);
+    unsigned char G7_pop_groove(TGROOVE& groove);
+    int PG_nGetEdgeCount() const { return m_nEdgeCnt; }
+    int PG_nGetCrossCount() const { return m_nCrossCnt; }
+    const TCROSS& PG_tGetCross(int i) const { return m_taCross[i < 0 || i >= kMaxCrossings ? 0 : i]; }
+    const ll_CMother& PG_rGetProfile() const { return m_ProfileList; }
+    int PG_nGetTypeII() const { return m_nTypeII; }
+    // Start point and working start of the running profile cycle (first, second axis).
+    double PG_dGetCycStart(int i) const { return m_daCycStart[i & 1]; }
+    double PG_dGetCycWork(int i) const { return m_daCycWork[i & 1]; }
+
     // ---- macro calls (G65, G66/G67, G-code and M-code macros) ----
     // Hands program (progLetter) and count (countLetter) of the block to the executor's call; 1, or 0 with
     // error 21 (no program, a letter written with a decimal point, a number below 0).
@@ -945,9 +1043,29 @@ protected:
     unsigned char m_ucCompActive = 0; // radius compensation in force (or still being cancelled)
     int m_nTypeIIReq = 0;             // stock-removal cycle: the next straight block sets the type-II flag
     int m_nTypeII = 0;                // stock-removal cycle: 1 type II profile (Z or W in that block)
-    int m_nPunchState = 0;            // punch press: 3 before the end of a nibbling sequence
-    int m_nToolPosSign = 0;           // G45-G48 tool-position offset: +1/-1 while in force, else 0
-    double m_dToolPosFactor = 1.0;    // its factor (1 or 2 times the tool radius)
+    // Profile cycles: the recorded profile, the start point and the working start (first, second axis),
+    // and what the cycle block left (positions of the two plane slots: command, work, mirrored end,
+    // plain end, end; the interpolation modal and its G value).
+    ll_CMother m_ProfileList;
+    double m_daCycStart[2] = {};
+    double m_daCycWork[2] = {};
+    double m_daCycSavedPos[5][2] = {};
+    std::uint16_t m_usCycSavedModal = 0;
+    double m_dCycSavedModalG = 0.0;
+    unsigned char PG_bCollecting() const;
+    PG_CPos* PG_pAddProfile(char kind, double e1, double e2);
+    unsigned char PG_bCycMove(char kind, double a, double b, char stop);
+    unsigned char PG_bRoughCycDepth(double& d);
+    unsigned char PG_bCvtAddEdge(const TEDGE& edge);
+    TEDGE m_taEdge[kMaxEdges] = {};
+    int m_nEdgeCnt = 0;
+    TCROSS m_taCross[kMaxCrossings] = {};
+    int m_nCrossCnt = 0;
+    TGROOVE m_taGroove[kMaxGrooves] = {};
+    int m_nGrooveCnt = 0;
+    int m_nPunchState = 0;         // punch press: 3 before the end of a nibbling sequence
+    int m_nToolPosSign = 0;        // G45-G48 tool-position offset: +1/-1 while in force, else 0
+    double m_dToolPosFactor = 1.0; // its factor (1 or 2 times the tool radius)
     // Circular blocks: per slot the arc's start (work coordinates), the machine position at the start of
     // the record, and the arc centre (work coordinates).
     double m_daArcStart[kSlots] = {};

@@ -121,11 +121,6 @@ double PG_CPathGen::PG_dNextEndPos(unsigned char letter, unsigned char slot) con
     return pos;
 }
 
-unsigned char PG_CPathGen::PG_bSetRoughCycArcShape(char) {
-    // The profile collection of the turning cycles is not part of this build (see PG_bSetRoughCycShape).
-    return PG_bSetRoughCycShape(PG_BK_CIRCULAR);
-}
-
 void PG_CPathGen::PG_vPutArcFields(char dir, bool fullCircleCheck) {
     PG_TAutoFIFO* rec = PG_tpGetCurRecord();
     if (!rec) return;

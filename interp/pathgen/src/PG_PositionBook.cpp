@@ -241,15 +241,3 @@ unsigned char PG_CPathGen::PG_bEtcChkRPolarAlarm() {
     if (PG_usModal(EXE_GM_CYLINDRICAL) == EXE_MC_CYLINDER) return PG_bError(ERR_CYL_ACTIVE);
     return 1;
 }
-
-unsigned char PG_CPathGen::PG_bSetRoughCycShape(char) {
-    // While a turning cycle collects its profile, blocks are recorded instead of run; the turning cycles
-    // are not part of this build, so a collecting state cannot be served.
-    if (m_pExe && m_pExe->EXE_rGetFlow().ucCycSeqState == 2) return PG_bUnsupported();
-    return 1;
-}
-
-unsigned char PG_CPathGen::PG_bSetRoughCycShapeIJKCR(unsigned char, unsigned char, unsigned char,
-                                                     unsigned char, unsigned char) {
-    return PG_bSetRoughCycShape(PG_BK_LINEAR);
-}

@@ -118,7 +118,7 @@ TEST_P(PG_DispatchUnsupported, RaisesTheUnsupportedErrorAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
-                         ::testing::Values(TUnsupported{"G70 finishing cycle", EXE_MC_FINISH_CYCLE},
+                         ::testing::Values(TUnsupported{"automatic tool offset X", EXE_MC_AUTOCOMP_X},
                                            TUnsupported{"punch G26", 410},
                                            TUnsupported{"automatic offset measurement", 30}));
 

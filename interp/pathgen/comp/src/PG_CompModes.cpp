@@ -267,6 +267,15 @@ unsigned char PG_CPathGen::PG_bSetCurPosOnPlane() {
 }
 
 unsigned char PG_CPathGen::PG_bGetNextPosOnPlane(double& x, double& y) {
+    // The last block of a finishing profile is followed by the cycle's return to its start point.
+    if (m_pExe && m_pAct) {
+        const EXE_TFlow& f = m_pExe->EXE_rGetFlow();
+        if (f.ucCycSeqState == kSeqFinish && f.nQLine > 0 && m_pAct->nLine == f.nQLine) {
+            x = m_daCycStart[0];
+            y = m_daCycStart[1];
+            return 1;
+        }
+    }
     if (!m_pNext || m_pNext->ucFound == 0) return 2;
     const unsigned char a = m_tPlane.ucSlot[0], b = m_tPlane.ucSlot[1];
     if (a >= kSlots || b >= kSlots) return 2;

@@ -28,6 +28,8 @@ constexpr unsigned char kLetterK = 'K' - 'A';
 constexpr unsigned char kLetterP = 'P' - 'A';
 constexpr unsigned char kLetterQ = 'Q' - 'A';
 constexpr unsigned char kLetterR = 'R' - 'A';
+constexpr unsigned char kLetterX = 'X' - 'A'; // the finishing allowances of the profile cycles
+constexpr unsigned char kLetterZ = 'Z' - 'A';
 
 // The two-block threading letters Q and R are written in thousandths of the input unit, with or without
 // a decimal point.
@@ -218,8 +220,9 @@ void PG_CPathGen::PG_vSetCycleTaperData(unsigned char letter, int type) {
 unsigned char PG_CPathGen::PG_bFinishCycle(unsigned char arg) {
     if (!arg) return 1;
     if (PG_bEtcChkRPolarAlarm() == 0) return 0;
-    // The profile sequence the finishing cycle runs is not part of this build.
-    return PG_bUnsupported();
+    if (PG_bEtcCheckPreCycSeq() == 0) return 0;
+    if (PG_bSetCycSeqInfo(kSeqFinish, kLetterP, kLetterQ) == 0) return 0;
+    return PG_bGenFinishCycle();
 }
 
 unsigned char PG_CPathGen::PG_bTurningProfileCycle(bool facing) {
@@ -232,8 +235,9 @@ unsigned char PG_CPathGen::PG_bTurningProfileCycle(bool facing) {
     const unsigned char r = PG_bSetRoughCycleData(depth, kLetterR, kLetterP, kLetterQ);
     if (r == 0) return 0;
     if (!always && depth != kLetterD && r == 1) return 1; // the parameter block of the two-block form
-    // The stock-removal passes over a profile are not part of this build.
-    return PG_bUnsupported();
+    if (PG_bEtcCheckPreCycSeq() == 0) return 0;
+    if (PG_bSetCycSeqInfo(kSeqRough, kLetterP, kLetterQ) == 0) return 0;
+    return facing ? PG_bGenFacingCycle(kLetterX, kLetterZ) : PG_bGenTurningCycle(kLetterX, kLetterZ);
 }
 
 unsigned char PG_CPathGen::PG_bTurningCycle(unsigned char arg) {
@@ -256,8 +260,9 @@ unsigned char PG_CPathGen::PG_bPatternCycle(unsigned char arg) {
             : PG_bSetPatternCycleData(m_tPlane.ucAxis[1], m_tPlane.ucAxis[0], kLetterR, kLetterP, kLetterQ);
     if (r == 0) return 0;
     if (!always && !one && r == 1) return 1;
-    // The pattern repeating passes are not part of this build.
-    return PG_bUnsupported();
+    if (PG_bEtcCheckPreCycSeq() == 0) return 0;
+    if (PG_bSetCycSeqInfo(kSeqRough, kLetterP, kLetterQ) == 0) return 0;
+    return PG_bGenPatternCycle(kLetterX, kLetterZ);
 }
 
 unsigned char PG_CPathGen::PG_bDrillCycleEntry() {

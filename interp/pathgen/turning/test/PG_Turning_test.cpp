@@ -70,8 +70,8 @@ constexpr double kEps = 1e-9;
 // The data stores of the two-block forms: what each parameter block leaves in the path's slots.
 TEST(PG_Turning, ParameterBlocksStoreTheirWordsByTheirRules) {
     {
-        // G71 U1.5 R0.5: depth and retract, result 1, no motion; a block with P and Q is the cycle block
-        // and stores nothing (the stock removal itself is refused as not built).
+        // G71 U1.5 R0.5: depth and retract, result 1, no motion; a block with P and Q is the cycle block:
+        // it stores nothing and starts the profile sequence.
         TTurnRig rig;
         EXPECT_EQ(rig.cycle(EXE_MC_TURN_CYCLE, {{'X', 1.5, kPoint, kInc}, {'R', 0.5}}), 1);
         EXPECT_DOUBLE_EQ(rig.slot(10819), 1.5);
@@ -82,9 +82,12 @@ TEST(PG_Turning, ParameterBlocksStoreTheirWordsByTheirRules) {
                                                 {'Q', 20, kNoPoint},
                                                 {'X', 0.4, kPoint, kInc},
                                                 {'Z', 0.2, kPoint, kInc}}),
-                  0);
-        EXPECT_EQ(rig.lastError(), ERR_GCODE);
+                  1);
         EXPECT_DOUBLE_EQ(rig.slot(10819), 1.5);
+        const EXE_TFlow& f = rig.exe.EXE_rGetFlow();
+        EXPECT_EQ(f.ucRequest, EXE_FLOW_PROFILE);
+        EXPECT_EQ(f.ucCycSeqState, PG_CPathGen::kSeqRough);
+        EXPECT_TRUE(rig.moves().empty());
     }
     {
         // Without a decimal point the depth is in input units (0.001).
