@@ -229,8 +229,9 @@ void SercosCard::exchange(double dt) {
                     ax.step(dt, static_cast<std::int16_t>(std::clamp(cmd, -32767, 32767)),
                             (cw & kUniEnable) != 0);
                     std::uint16_t st = 0;
+                    // Status A is the amplifier's ready, status B its alarm output.
                     if (!ax.lost) st |= kUniReady;
-                    if (!ax.lost && (cw & kUniEnable) != 0) st |= kUniStatusB;
+                    if (ax.lost) st |= kUniStatusB;
                     if (ax.markerPassed()) st |= kUniMarker;
                     w16(a, st);
                     w16(a + 2, static_cast<std::uint16_t>(ax.counter() & 0xFFFF));
@@ -266,6 +267,7 @@ void SercosCard::exchange(double dt) {
                     w8(p + 2, static_cast<std::uint8_t>(cnt >> 16));
                     w8(p + 3, ax.encoderError ? 0x02 : 0);
                     if (!ax.lost) status = static_cast<std::uint16_t>(status | (1u << (2 * n)));
+                    if (ax.lost) status = static_cast<std::uint16_t>(status | (1u << (2 * n + 1)));
                     if (ax.markerPassed()) {
                         markers = static_cast<std::uint8_t>(markers | (1u << n));
                         const std::size_t q = a + 46 + 4 * static_cast<std::size_t>(n);

@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "qv/rt/console.h"
 #include "qv/rt/hardware.h"
@@ -136,7 +135,7 @@ void SC_CMaster::vSleep(int ms) const {
     if (m_tSetup.sleep)
         m_tSetup.sleep(std::chrono::milliseconds(ms));
     else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        qv::rt::pause(std::chrono::milliseconds(ms));
 }
 
 // ---- start-up
