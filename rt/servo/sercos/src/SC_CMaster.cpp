@@ -1500,7 +1500,9 @@ void SC_CMaster::SC_vDriveStop() {
     if (m_pCtl == nullptr) return;
     const bool stepping = m_naTypeCount[kSlaveStepping] + m_naTypeCount[kSlaveUniStep] > 0;
     for (int k = 0; k < m_nFound; ++k) {
-        w16(m_naMdt[k] + 2 * kStopWordIndex, kStopWord);
+        // A module whose MDT data end before word 24 gets no stop word: it would land in the next block.
+        if (nMap(kdMdtLen + k) > static_cast<int>(kStopWordIndex))
+            w16(m_naMdt[k] + 2 * kStopWordIndex, kStopWord);
         w8(m_naMdt[k] + 1, kCtlStop);
     }
     for (int a = 0; a < kAxes; ++a) {

@@ -479,6 +479,11 @@ TEST_F(Sercos, UniversalModuleControlWord) {
     m->SC_vWriteMDT();
     const std::size_t ctl = m->nMdtData(0) + 2 + 6; // the second servo channel
     EXPECT_EQ(card.r16(ctl), 0x8000 + 0x40 + 0x80);
+    // MDT data of 7 words: the stop word (word 24) would fall beyond them and is not written.
+    S(kdMdtLen, 7);
+    m->SC_vDriveStop();
+    EXPECT_NE(card.r16(m->nMdtData(0) + 2 * 24), kStopWord);
+    EXPECT_EQ(card.r8(m->nMdtData(0) + 1), kCtlStop);
     // A wrong channel answer fails the layout.
     card = SercosCard();
     card.modules = {module(1, kKindUniversal)};
