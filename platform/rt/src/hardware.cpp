@@ -1,5 +1,7 @@
 #include "qv/rt/hardware.h"
 
+#include <thread>
+
 #include <atomic>
 
 namespace qv::rt {
@@ -67,6 +69,14 @@ bool attachInterrupt(int irq, std::function<void()> routine, int priority) {
 void releaseInterrupt(int irq) {
     hardware().releaseInterrupt(irq);
 }
+void HardwareBus::pause(std::chrono::milliseconds d) {
+    std::this_thread::sleep_for(d);
+}
+
+void pause(std::chrono::milliseconds d) {
+    hardware().pause(d);
+}
+
 void timerTick() {
     hardware().timerTick();
 }

@@ -74,6 +74,7 @@ bool SimBus::addBatteryRam(std::uint64_t base, std::size_t size, const std::stri
 }
 
 bool SimBus::overlaps(std::uint64_t base, std::size_t size) const {
+    if (sercosOverlaps(base, size)) return true;
     for (const Region& r : regions_)
         if (base < r.base + r.size && r.base < base + size) return true;
     for (const Board& b : windowBoards_)
@@ -146,6 +147,7 @@ void SimBus::tick(int irq) {
                 return;
             }
         stepBoards(irq, false);
+        stepSercos(irq);
         for (auto& a : attached_)
             if (a->irq == irq) routine = a->routine;
     }
@@ -175,6 +177,7 @@ void SimBus::timerTick() {
 void* SimBus::mapPhysical(std::uint64_t address, std::size_t length) {
     if (length == 0 || address + length < address) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (void* p = nullptr; sercosMap(address, length, &p)) return p;
     for (Board& b : windowBoards_)
         for (int w = 0; w < WindowBoard::kWindows; ++w) {
             const std::uint64_t a = b.board->address(w);
@@ -234,11 +237,18 @@ std::size_t SimBus::readPciConfig(int bus, int slot, void* buf, std::size_t offs
     // address registers 2 to 5 (timer, DAC, RAM, I/O) and its timer interrupt in the interrupt line.
     std::lock_guard<std::mutex> lock(mutex_);
     const int device = slot & 0x1F, function = (slot >> 5) & 0x7;
+    std::uint8_t config[kPciConfigBytes] = {};
+    // The SERCOS card follows the window boards.
+    if (bus == 0 && function == 0 && buf != nullptr && offset < kPciConfigBytes &&
+        sercosPciConfig(device - static_cast<int>(windowBoards_.size()), config)) {
+        const std::size_t n = std::min(length, kPciConfigBytes - offset);
+        std::memcpy(buf, config + offset, n);
+        return n;
+    }
     if (bus != 0 || function != 0 || device >= static_cast<int>(windowBoards_.size()) || buf == nullptr)
         return 0;
     if (offset >= kPciConfigBytes) return 0;
     const Board& b = windowBoards_[static_cast<std::size_t>(device)];
-    std::uint8_t config[kPciConfigBytes] = {};
     auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(config + at, &v, sizeof v); };
     auto put32 = [&](std::size_t at, std::uint64_t v) {
         const auto w = static_cast<std::uint32_t>(v);
@@ -260,7 +270,9 @@ bool SimBus::findMotionBoard(qv::rt::MotionBoard kind, qv::rt::MotionBoardResour
     qv::rt::MotionBoardResources r;
     auto line = [](int irq) { return static_cast<std::uint8_t>(irq >= 0 && irq <= 0xFF ? irq : 0); };
     bool found = false;
-    if (kind == qv::rt::MotionBoard::PortIo) {
+    if (kind == qv::rt::MotionBoard::SercosPci) {
+        found = sercosResources(&r);
+    } else if (kind == qv::rt::MotionBoard::PortIo) {
         if (portIo_) {
             r.address[0] = portIo_->base();
             r.irq = line(portIoIrq_);
@@ -307,6 +319,7 @@ bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int priorit
     }
     for (const Board& b : windowBoards_)
         present = present || (b.irq == irq && irq >= 0);
+    present = present || (sercosIrq() == irq && irq >= 0);
     for (const auto& a : attached_)
         if (a->irq == irq) return false;
     if (!present || !routine) return false;
@@ -332,6 +345,12 @@ bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int priorit
         }
     });
     return true;
+}
+
+bool SimBus::attachedTo(int irq) const {
+    for (const auto& a : attached_)
+        if (a->irq == irq) return true;
+    return false;
 }
 
 void SimBus::releaseInterrupt(int irq) {
@@ -423,6 +442,14 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             std::string why;
             if (!bus->addBatteryRam(address, static_cast<std::size_t>(size), path, &why))
                 return fail(line, why);
+            continue;
+        }
+        if (kind == "sercos_card" || kind == "sercos_module") {
+            std::vector<std::string> args;
+            for (std::string w; words >> w;)
+                args.push_back(w);
+            std::string why;
+            if (!addSercosLine(*bus, kind, args, &why)) return fail(line, why);
             continue;
         }
         static const char* const kKinds[] = {"analog_board", "lite_board", "portio_board",

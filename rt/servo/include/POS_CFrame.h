@@ -5,9 +5,10 @@
 // tears everything down again. Every failure is one console line ending in "[POS]" and ends the process;
 // after any failure the process has closed what it opened and the shell sees ready 255.
 //
-// On this machine only the no-board path runs (motion board present = 0): the software timer is the tick
-// and the module simulates its drives. The board drivers are not part of this process yet, so a machine
-// that names a motion board fails its board install with the board type's message.
+// Without a motion board (motion board present = 0) the software timer is the tick and the module simulates
+// its drives. With one, the frame builds the board's driver (the analog, port-I/O and Lite boards, or the
+// SERCOS master card of board types 0 and 10), installs it and ticks on the board's interrupt; a board that
+// cannot be installed fails with the board type's message.
 #pragma once
 
 #include "IPO_TIpBuf.h"

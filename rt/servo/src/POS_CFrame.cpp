@@ -1,5 +1,7 @@
 #include "POS_CFrame.h"
 
+#include "POS_CSercosBoard.h"
+
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "qv/rt/clock.h"
@@ -240,20 +242,41 @@ bool POS_CFrame::POS_bConfigBoard() {
     s.nIoBoardsNeeded = POS_Board::nIoBoardsNeeded(pp(kPPPlcIo), pp(kPPPortIoBoards));
     s.sleep = m_fnSleep;
     s.print = [this](const char* line) { vConsole(line); };
+    if (m_nBoardType == kBoardSercosPci || m_nBoardType == kBoardSercosIsa) {
+        // The card base is the timer window, the second card the controller window.
+        POS_TSercosSetup t;
+        t.pMap = m_oSMap->as<std::uint8_t>();
+        t.nMapBytes = m_oSMap->size();
+        if (m_oSercos) {
+            t.pShm = m_oSercos->as<std::uint8_t>();
+            t.nShmBytes = m_oSercos->size();
+        }
+        t.pnInUse = m_naInUse;
+        t.pnAddrM1 = m_naSlot;
+        t.pnKind = m_naKind;
+        // The controller answers at its next cycle: the start-up's passes are the hardware's pauses.
+        s.sleep = [](std::chrono::milliseconds d) { qv::rt::pause(d); };
+        m_pBoard = std::make_unique<POS_CSercosBoard>(s, t);
+        return true;
+    }
     m_pBoard = POS_CBoard::pCreate(m_nBoardType, s);
     return m_pBoard != nullptr;
 }
 
 bool POS_CFrame::POS_bInstallBoard() {
-    // The drivers of the motion boards are not in this process: a board that is named cannot be installed.
     switch (m_nBoardType) {
     case kBoardSercosPci:
     case kBoardSercosIsa: {
-        char line[96];
-        std::snprintf(line, sizeof line, kSercosInstallFailed, 0u);
-        vConsole(line);
-        vSetF(kWordInstall, kBitSercosInstall);
-        return false;
+        auto* pSercos = static_cast<POS_CSercosBoard*>(m_pBoard.get());
+        if (pSercos == nullptr || !pSercos->bInstall()) {
+            char line[96];
+            std::snprintf(line, sizeof line, kSercosInstallFailed,
+                          pSercos != nullptr ? static_cast<unsigned>(pSercos->usError()) : 0u);
+            vConsole(line);
+            vSetF(kWordInstall, kBitSercosInstall);
+            return false;
+        }
+        break;
     }
     case kBoardAnalog:
         if (!m_pBoard || !m_pBoard->bInstall()) {

@@ -166,6 +166,81 @@ TEST_F(ServoLoopProcess, AxisFollowsItsCommandOnEveryBoard) {
     ::rmdir(dir);
 }
 
+// The SERCOS master card: the process runs the ring up to phase 4 on one incremental interface module that
+// carries the axis, ticks on the card's interrupt, and the axis follows its command through the telegrams.
+// A ring where no module answers fails the install with its error code.
+TEST_F(ServoLoopProcess, AxisFollowsItsCommandOnTheSercosRing) {
+    struct Case {
+        const char* name;
+        const char* modules;
+        const char* line; // nullptr: installs
+    };
+    const Case cases[] = {
+        {"one module", "sercos_module address 1 kind 5\n", nullptr},
+        {"no module", "", "Sercos Install Failed (Error Code:1)[POS]"},
+    };
+    char dir[] = "/tmp/servo_sercos_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string root = std::string(dir) + "/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        {
+            std::FILE* f = std::fopen((root + "SimHardware.txt").c_str(), "w");
+            std::fputs("tick_us 4000\nsercos_card controller F0100000 timer F0000000 irq 10\n", f);
+            std::fputs(c.modules, f);
+            std::fclose(f);
+        }
+        const std::uint32_t settings[4] = {0xF0000000u, 0xF0100000u, 0, 0}; // timer, controller
+        std::memcpy(&at(kbCardSettings), settings, sizeof settings);
+        at(kbCardIrq) = 10;
+        pp(0) = 1;
+        pp(1410) = 0;
+        double* S = smap->as<double>();
+        S[43984] = 40000; // baud
+        S[43988] = 1;     // configuration register byte 4
+        S[43989] = 1;     // modules
+        S[44001] = 1;     // module ID
+        S[44005] = 5;     // incremental interface module
+        S[44021] = 4000;  // cycle
+        S[44025] = 100;   // AT time
+        S[44033] = 84;    // all MDT
+        S[44037] = 1700;  // MDT time
+        S[44045] = 42;    // AT length
+        S[44049] = 42;    // MDT length
+        vPut(ip().tIpo.naDriveEnable[0], 1);
+        vPut(ip().tIpo.naServoOn[0], 1);
+        vPut(ip().tIpo.daServoParam1[0], 30.0);
+        vPut(ip().tIpo.daServoParam2[0], 1000.0);
+        qvtest::Child pos({QV_SERVO_LOOP}, {"QV_ROOT=" + root});
+        if (c.line != nullptr) {
+            qvtest::ChildResult r = pos.wait();
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+            EXPECT_EQ(smap->as<MAP_TData>()->ulF[841] & (1u << 14), 1u << 14);
+            continue;
+        }
+        ASSERT_TRUE(bEventually([&] { return load(kPosReady) == 1; }));
+        MAP_Atomic::vStore(at(rtf::kStartGateByte), std::uint8_t{1});
+        vPut(ip().tIpo.daCmdPos[0], 2000.0);
+        EXPECT_TRUE(bEventually([&] { return std::abs(tLoad(ip().tPos.naActualPos[0]) - 2000) <= 2; }))
+            << tLoad(ip().tPos.naActualPos[0]) << " servo ready " << tLoad(ip().tPos.naServoReady[0])
+            << " drive ready " << tLoad(ip().tPos.naDriveReady[0]) << " alarm "
+            << tLoad(ip().tPos.naAxisAlarm[0]);
+        MAP_Atomic::vStore(at(kPosStop), std::uint8_t{1});
+        qvtest::ChildResult r = pos.wait();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out.find("Failed"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("proc command 128 OK: 3"), std::string::npos) << r.out;
+        EXPECT_EQ(load(kPosReady), 255);
+        for (const char* n : {"SemaPOS", "SemaIPO", "SemaPLC"})
+            EXPECT_FALSE(qv::rt::Semaphore::open(n)) << n;
+    }
+    std::remove((root + "SimHardware.txt").c_str());
+    ::rmdir(dir);
+}
+
 // Faults injected into the simulated boards, as the running process meets them: a lost drive on the Lite
 // board and an encoder error raise the axis alarm, late ticks of the port-I/O board (with the lateness
 // check on) report cycle errors and force the outputs off, a board that never answers fails the install.

@@ -49,9 +49,10 @@ public:
         // Before the cycle start, return the path's axes to their references at the panel (mode ZRN, jog +
         // on each axis in turn), as an operator does after power-on.
         bool reference = false;
-        // The motion board type the run drives, in place of the machine data's (PP 1410): 1 the analog
-        // board, 2 the port-I/O boards, 3 the Lite board of the simulated hardware; -1 as the machine data
-        // says.
+        // The motion board type the run drives, in place of the machine data's (PP 1410), numbered as the
+        // machine data number them: 0 the SERCOS card (none found: the position loop's own simulation),
+        // 1 the analog board, 2 the port-I/O boards, 3 the Lite board of the simulated hardware; -1 as the
+        // machine data says.
         int board = -1;
         // System map doubles set over the machine data once it is read (index, value): a fixture's tool
         // radius, without a machine data file of its own.

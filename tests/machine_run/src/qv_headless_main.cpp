@@ -9,8 +9,10 @@
 // start-up failure, an alarm (its numbers and the block's line), a process of the control that ended, the
 // axes standing while the cycle runs for --stall seconds (default 60) or a stop that went wrong; 3 the
 // optional --time-limit passed; 128 + the signal after SIGTERM, SIGINT or SIGHUP, on which the control is
-// stopped in order first. --board drives the simulated motion board of that type (0 none, 1 analog,
-// 2 port-I/O, 3 Lite) in place of the machine data's. --machine runs on another machine the installation
+// stopped in order first. --board drives the simulated motion board of that type, numbered as the machine
+// data's board type (PP 1410) numbers them, in place of the machine data's: 0 the SERCOS card, 1 analog,
+// 2 port-I/O, 3 Lite, 10 the ISA SERCOS card; a SERCOS card the simulated hardware lacks is not found,
+// and the position loop then drives its own simulation. --machine runs on another machine the installation
 // carries, Machines/NAME.q2p of the root (lathe: the 2-axis lathe with its servo spindle), in place of the
 // root's own machine data, which stays as it is; that file is never changed by the run. --reference returns
 // the axes to their references at the panel (mode ZRN, jog + on each axis) before the cycle start.
@@ -38,9 +40,11 @@ void onSignal(int sig) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: qv-headless [--machine NAME] [--board TYPE] [--reference] [--time-limit SECONDS] "
-                 "[--stall SECONDS] [PROGRAM | FOLDER/NAME.nc]\n");
+    std::fprintf(
+        stderr, "usage: qv-headless [--machine NAME] [--board TYPE] [--reference] [--time-limit SECONDS] "
+                "[--stall SECONDS] [PROGRAM | FOLDER/NAME.nc]\n"
+                "  --board TYPE: the machine data's board type (0 SERCOS card, 1 analog, 2 port-I/O, 3 Lite, "
+                "10 ISA SERCOS card)\n");
     return 2;
 }
 

@@ -4,6 +4,7 @@
 // until then every access reaches the empty hardware, which behaves as a bus with nothing on it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,9 @@ public:
     // The process's software tick fired (the position process's timer, where no board interrupt paces it):
     // devices that run from that timer advance one period. Called first in the tick.
     virtual void timerTick() {}
+    // A driver's pause while it waits for a device that answers in its own time (a controller that takes a
+    // request at its next cycle): sleeps d; a simulated device advances once after it.
+    virtual void pause(std::chrono::milliseconds d);
     // The resources of the bus's board of that kind, as its driver (or the PCI configuration of its bridge)
     // reports them; false when the bus has no such board.
     virtual bool findMotionBoard(MotionBoard, MotionBoardResources*) { return false; }
@@ -73,5 +77,6 @@ std::size_t readPciConfig(int bus, int slot, void* buf, std::size_t offset, std:
 bool attachInterrupt(int irq, std::function<void()> routine, int priority);
 void releaseInterrupt(int irq);
 void timerTick();
+void pause(std::chrono::milliseconds d);
 
 } // namespace qv::rt

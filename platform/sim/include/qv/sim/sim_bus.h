@@ -19,6 +19,7 @@
 
 #include "qv/rt/hardware.h"
 #include "qv/sim/motion_boards.h"
+#include "qv/sim/sercos_card.h"
 
 namespace qv::sim {
 
@@ -48,6 +49,17 @@ public:
     bool addWindowBoard(WindowBoard board, int irq, std::string* error = nullptr);
     // Adds the port-I/O boards (one set per bus) raising irq. False (error set) when there are already some.
     bool addPortIoBoards(PortIoBoards boards, int irq, std::string* error = nullptr);
+    // Adds the SERCOS master card: controller window at controller, timer window at timer, battery RAM
+    // reported at ram (its base address register 4), the tick on irq. Until a routine is attached to irq the
+    // card advances at every pause() of its driver. False (error set) when there is a card
+    // already or a window overlaps memory already described.
+    bool addSercosCard(std::unique_ptr<SercosCard> card, std::uint64_t controller, std::uint64_t timer,
+                       std::uint64_t ram, int irq, std::string* error = nullptr);
+    SercosCard* sercosCard();
+    // Adds a module to the card's ring (before the card runs). False (error set) without a card or beyond
+    // eight modules.
+    static constexpr std::size_t kMaxSercosModules = 8;
+    bool addSercosModule(SercosCard::Module m, std::string* error = nullptr);
     // The boards in the order added (nullptr when there is no such board).
     WindowBoard* windowBoard(std::size_t i);
     PortIoBoards* portIoBoards();
@@ -73,9 +85,12 @@ public:
     bool attachInterrupt(int irq, std::function<void()> routine, int priority) override;
     void releaseInterrupt(int irq) override;
     void timerTick() override;
+    // Sleeps d, then the SERCOS card advances one step while no routine is attached to its interrupt (its
+    // driver's start-up runs on these pauses, one card cycle a pass).
+    void pause(std::chrono::milliseconds d) override;
     // The first board of that kind: an analog or Lite board reports its timer, DAC, RAM and I/O windows,
     // the port-I/O boards their system board's port; a board without an interrupt reports line 0. There is
-    // no SERCOS board.
+    // the SERCOS card its timer window, controller window and RAM address.
     bool findMotionBoard(qv::rt::MotionBoard kind, qv::rt::MotionBoardResources* out) override;
 
 private:
@@ -106,7 +121,25 @@ private:
     int portIoIrq_ = -1;
     int tickPeriodUs_ = 4000;
     std::vector<std::unique_ptr<Attached>> attached_;
+    struct Sercos;
+    struct SercosDelete {
+        void operator()(Sercos* s) const;
+    };
+    std::unique_ptr<Sercos, SercosDelete> sercos_;
+    bool attachedTo(int irq) const; // under mutex_
+    // The SERCOS card's part of the bus (sercos_bus.cpp), under mutex_.
+    void stepSercos(int irq);
+    bool sercosMap(std::uint64_t address, std::size_t length, void** out) const;
+    int sercosIrq() const;
+    bool sercosPciConfig(int device, std::uint8_t* config) const;
+    bool sercosResources(qv::rt::MotionBoardResources* r) const;
+    bool sercosOverlaps(std::uint64_t base, std::size_t size) const;
 };
+
+// A description line of the SERCOS card or one of its modules (sercos_card.cpp); false (error set) when the
+// line is bad.
+bool addSercosLine(SimBus& bus, const std::string& kind, const std::vector<std::string>& args,
+                   std::string* error);
 
 // Reads a description of the simulated hardware, one device a line:
 //     battery_ram <physical address, hex> <size> <file path>
@@ -121,6 +154,10 @@ private:
 //          port-I/O: channel 4 x servo board + j)
 //     fault lost_drive <channel> | encoder_error <channel> | late_ticks <n> | silent   (the board above)
 //     tick_us <period>
+//     sercos_card controller <hex> timer <hex> [ram <hex>] [irq <n>]
+//     sercos_module address <n> [kind <5|10>] [servo <pairs>] [stepping <pairs>] [inputs <n>]
+//          (a module on the card's ring: kind 5 an incremental interface module of eight axes, 10 a
+//          universal module with the channels given)
 // Windows kept in files (files ...) are seen alike by every process of one instance that loads the
 // description (the interpolator maps the I/O window for the hand wheels); the files are
 // <prefix>.<instance>.dac/.timer/.ram/.io, so machines of other instances never share them. A relative
