@@ -361,6 +361,12 @@ protected:
     unsigned char m_ucPath;
     unsigned char m_ucDialect;
 
+    // Map access of the executor and of a family's own executor.
+    double EXE_dParam(int index) const; // per-path machine parameter (index + 500 x parameter path)
+    double EXE_dSys(int index) const;   // system map double
+    double& EXE_rBak(int index) const;  // backup map double (index + 1000 x own path)
+    bool EXE_bParamOn(int index) const; // parameter equals 1.0 under the tolerance comparison
+
 private:
     // One entry of the block G-code list.
     struct TGCode {
@@ -377,10 +383,6 @@ private:
     };
 
     unsigned char EXE_bError(unsigned char number);
-    double EXE_dParam(int index) const; // per-path machine parameter (index + 500 x parameter path)
-    double EXE_dSys(int index) const;   // system map double
-    double& EXE_rBak(int index) const;  // backup map double (index + 1000 x own path)
-    bool EXE_bParamOn(int index) const; // parameter equals 1.0 under the tolerance comparison
     void EXE_vInitGCActionData();
     void EXE_vClearLetters(EXE_TLetter* letters, EXE_TLetter* commaLetters);
     unsigned char EXE_bAddGCode(const TGCode& entry);

@@ -1,0 +1,106 @@
+// The punch-press family NCT: its six classes. The lexer, grammar matcher and executor carry the family's
+// tables (NCT_Tables.h); the executor chooses the motion default among the family's own codes; the path
+// generator keeps the punch-press offsets and passes every punch-press move through the pattern symmetry
+// and the multiple-part layout; the interpreter builds the channel out of them.
+#pragma once
+
+#include "DIA_TFamilyParts.h"
+#include "EXE_CExecutor.h"
+#include "IPR_TDialect.h"
+#include "NCT_Tables.h"
+#include "PG_CPathGen.h"
+
+class NCT_CLex : public DIA_TLex<NCT_kDialectNo, NCT_tGetLexTables> {
+public:
+    using DIA_TLex::DIA_TLex;
+};
+
+class NCT_CYacc : public DIA_TYacc<NCT_tGetYaccTables> {
+public:
+    using DIA_TYacc::DIA_TYacc;
+};
+
+class NCT_CParser : public DIA_TParser<NCT_CLex, NCT_CYacc> {
+public:
+    using DIA_TParser::DIA_TParser;
+};
+
+// Symmetry modes of the pattern symmetry (G73 Q).
+enum NCT_TSymmetry : int {
+    NCT_SYM_NONE = 1,
+    NCT_SYM_X = 2,    // X mirrored about the symmetry X position
+    NCT_SYM_Y = 3,    // Y mirrored about the symmetry Y position
+    NCT_SYM_BOTH = 4, // both
+};
+
+class NCT_CExecutor : public EXE_CExecutor {
+public:
+    NCT_CExecutor(MAP_TData* map, MAP_TBData* backupMap, MCR_CMcrMnger* mcr, PAR_CParser* parser,
+                  unsigned char graphics, unsigned char path, ERR_CIPR* err);
+
+    // Motion: G01 or the punch-press G00 by the parameter; the scaling and rotation groups, which this
+    // family has no codes for, keep their value; every other group as the base sets it.
+    void EXE_vSetDefaultGroup(unsigned char group) override;
+
+    int EXE_nGetSymmetry() const { return m_nSymmetry; }
+    void EXE_vSetSymmetry(int mode) { m_nSymmetry = mode; }
+
+private:
+    int m_nSymmetry = NCT_SYM_NONE;
+};
+
+class NCT_CPathGen : public PG_CPathGen {
+public:
+    NCT_CPathGen(MAP_TData* map, MAP_TBData* backupMap, MCR_CMcrMnger* mcr, EXE_CExecutor* executor,
+                 unsigned char graphics, PG_TAFQue* ring, int* resetFlag, unsigned char path, ERR_CIPR* err);
+
+    void PG_vReset(unsigned char kind) override; // 1
+    unsigned char PG_bGenWorkPosOnAxis(char kind, unsigned char slot, double target, char f1, char f2,
+                                       char f3, char f4, char f5) override; // 2
+    unsigned char PG_bGenWorkPosOnPlane(char kind, double a, double b, char f1, char f2, char f3, char f4,
+                                        char f5, char swap) override;                     // 3
+    double PG_dGetOffset(unsigned char slot, char source) override;                       // 4
+    void PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) override; // 5
+    void PG_vSetModalMCode(int count, int* codes) override;                               // 8
+    void PG_vNctPreGenInit(char a, char b, char c) override;                              // 144
+
+    // A commanded X (axis 0), Y (axis 1) or tool angle (5) through the pattern symmetry.
+    void PG_vSetSymmetryPos(int type, double& value) const;
+    // A commanded X (axis 0) or Y (axis 1) through the multiple-part layout.
+    void PG_vSetMultiPunchPos(int axis, double& value) const;
+
+    double PG_dGetMultiOffset(unsigned char slot) const { return slot < kSlots ? m_daMultiOff[slot] : 0.0; }
+    double PG_dGetToolOffset(unsigned char slot) const { return slot < kSlots ? m_daToolOff[slot] : 0.0; }
+    double PG_dGetReposOffset(unsigned char slot) const { return slot < kSlots ? m_daReposOff[slot] : 0.0; }
+    int PG_nGetPunchMode() const { return m_nStitch; }
+    double PG_dGetSymmetryPos(int axis) const { return axis == 0 ? m_dSymX : m_dSymY; }
+    void PG_vSetSymmetryPositions(double x, double y) {
+        m_dSymX = x;
+        m_dSymY = y;
+    }
+
+private:
+    void PG_vInitPunchState();
+    int PG_nSymmetry() const;
+
+    // The punch-press value of 6.4 that the constructor and every reset restore.
+    static constexpr double kPunchDefault = 6.4;
+
+    double m_dPunchDefault = kPunchDefault;
+    // Per-slot offsets of the punch-press commands, part of every slot's total offset; a reset keeps them.
+    double m_daMultiOff[kSlots] = {}; // multiple-part base offset (G98 X, Y)
+    double m_daToolOff[kSlots] = {};  // tool offset (the tool table's X and Y offsets)
+    double m_daReposOff[kSlots] = {}; // repositioning offset (G27, G25)
+    // Pending and one-shot offsets of X and Y, taken into the next incremental word.
+    double m_daPendOff[2] = {};
+    double m_daOneShotOff[2] = {};
+    // Symmetry positions of X and Y (G73).
+    double m_dSymX = 0.0;
+    double m_dSymY = 0.0;
+    // Multiple-part layout: active flag and the part offset of X and Y of the current part.
+    int m_nMultiActive = 0;
+    double m_daPartOff[2] = {};
+};
+
+// The interpreter of the family: the composition itself is the most-derived class (see IPR_TDialect.h).
+using NCT_CInterpreter = IPR_TDialect<NCT_CParser, NCT_CExecutor, NCT_CPathGen, NCT_kDialectNo>;

@@ -1,0 +1,196 @@
+// NCT's path generator: the punch-press offsets in every slot's total offset, the punch bytes of the
+// kind-12 records, the stitch M codes, and the pattern symmetry and multiple-part layout every commanded
+// X and Y and every punch-press move passes.
+//
+// Each point is mirrored once: the words of a motion block here, as their command values are taken
+// (PG_vSetCommandPos); the points the pattern handlers compute, which start from unmirrored values, in the
+// movers (PG_bGenWorkPosOnAxis, PG_bGenWorkPosOnPlane).
+#include "NCT_Dialect.h"
+
+#include "PG_TAutoFIFO.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kdStitchStartM = 19681; // system map: M code that starts the punch mode (stitching), path 0
+constexpr int kdStitchEndM = 19682;   // system map: M code that ends it, path 0
+constexpr int kPathStride = 10000;    // the machine-data block of the next path
+
+// Punch mode word (the stitch state of the strokes).
+enum TPunchMode : int {
+    kModeOff = 0,
+    kModeStart = 1,   // the next stroke is the first of the sequence
+    kModeRunning = 2, // strokes of the sequence
+    kModeEnding = 3,  // the next stroke ends the sequence
+};
+
+// The second punch byte the stroke writers pass.
+enum TStroke : char {
+    kStrokePunch = 0,
+    kStrokeNibble = 1,
+};
+
+constexpr unsigned char kSlotX = 0;
+constexpr unsigned char kSlotY = 1;
+constexpr int kTypeToolAngle = 5; // symmetry type of the tool angle (C axis)
+constexpr double kHalfTurnDeg = 180.0;
+
+} // namespace
+
+NCT_CPathGen::NCT_CPathGen(MAP_TData* map, MAP_TBData* backupMap, MCR_CMcrMnger* mcr, EXE_CExecutor* executor,
+                           unsigned char graphics, PG_TAFQue* ring, int* resetFlag, unsigned char path,
+                           ERR_CIPR* err)
+    : PG_CPathGen(map, backupMap, mcr, executor, graphics, NCT_kDialectNo, ring, resetFlag, path, err) {
+    PG_vInitPunchState();
+}
+
+void NCT_CPathGen::PG_vInitPunchState() {
+    m_dPunchDefault = kPunchDefault;
+    for (int a = 0; a < 2; ++a) {
+        m_daPendOff[a] = 0.0;
+        m_daOneShotOff[a] = 0.0;
+        m_daPartOff[a] = 0.0;
+    }
+    m_nStitch = kModeOff;
+    m_nMultiActive = 0;
+}
+
+void NCT_CPathGen::PG_vReset(unsigned char kind) {
+    PG_CPathGen::PG_vReset(kind);
+    // The three offset arrays stay: they are part of the positions the machine stands at.
+    PG_vInitPunchState();
+}
+
+double NCT_CPathGen::PG_dGetOffset(unsigned char slot, char source) {
+    const double base = PG_CPathGen::PG_dGetOffset(slot, source);
+    if (slot >= kSlots) return base;
+    return base + m_daMultiOff[slot] + m_daToolOff[slot] + m_daReposOff[slot];
+}
+
+int NCT_CPathGen::PG_nSymmetry() const {
+    const auto* exe = dynamic_cast<const NCT_CExecutor*>(m_pExe);
+    return exe ? exe->EXE_nGetSymmetry() : NCT_SYM_NONE;
+}
+
+void NCT_CPathGen::PG_vSetSymmetryPos(int type, double& value) const {
+    const int mode = PG_nSymmetry();
+    const bool mirrorX = mode == NCT_SYM_X || mode == NCT_SYM_BOTH;
+    const bool mirrorY = mode == NCT_SYM_Y || mode == NCT_SYM_BOTH;
+    if (type == kSlotX && mirrorX)
+        value = m_dSymX - value;
+    else if (type == kSlotY && mirrorY)
+        value = m_dSymY - value;
+    else if (type == kTypeToolAngle && (mode == NCT_SYM_X || mode == NCT_SYM_Y))
+        value = kHalfTurnDeg - value; // mirrored about both axes the tool keeps its angle
+}
+
+void NCT_CPathGen::PG_vSetMultiPunchPos(int axis, double& value) const {
+    if (m_nMultiActive == 0 || axis < 0 || axis > 1) return;
+    value += m_daPartOff[axis];
+}
+
+void NCT_CPathGen::PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) {
+    PG_CPathGen::PG_vSetCommandPos(letter, slot, next);
+    if ((slot != kSlotX && slot != kSlotY) || PG_ucGetTypeGD(letter, next) == 0) return;
+    double& v = m_daCmdValue[slot];
+    const bool absolute = m_ucaCmdAttr[slot] == 1;
+    const int mode = PG_nSymmetry();
+    const bool mirror = slot == kSlotX ? (mode == NCT_SYM_X || mode == NCT_SYM_BOTH)
+                                       : (mode == NCT_SYM_Y || mode == NCT_SYM_BOTH);
+    if (mirror) v = absolute ? (slot == kSlotX ? m_dSymX : m_dSymY) - v : -v;
+    // The part offset moves an absolute point; an incremental step is the same in every part.
+    if (absolute) PG_vSetMultiPunchPos(slot, v);
+}
+
+unsigned char NCT_CPathGen::PG_bGenWorkPosOnAxis(char kind, unsigned char slot, double target, char f1,
+                                                 char f2, char f3, char f4, char f5) {
+    if (slot >= kAxes) return PG_CPathGen::PG_bGenWorkPosOnAxis(kind, slot, target, f1, f2, f3, f4, f5);
+    PG_vGenInit(kind);
+    PG_vSetSymmetryPos(slot, target);
+    PG_vSetMultiPunchPos(slot, target);
+    PG_vGenWorkPos(slot, target);
+    m_daWorkPos[slot] = target;
+    m_daEndPos[slot] = target;
+    m_daPlainEndPos[slot] = target;
+    return PG_bGenFrame(f5, f2, f3, f4, f1);
+}
+
+unsigned char NCT_CPathGen::PG_bGenWorkPosOnPlane(char kind, double a, double b, char f1, char f2, char f3,
+                                                  char f4, char f5, char swap) {
+    const unsigned char first = m_tPlane.ucSlot[0];
+    const unsigned char second = m_tPlane.ucSlot[1];
+    const unsigned char slotA = swap ? second : first;
+    const unsigned char slotB = swap ? first : second;
+    if (slotA >= kAxes || slotB >= kAxes)
+        return PG_CPathGen::PG_bGenWorkPosOnPlane(kind, a, b, f1, f2, f3, f4, f5, swap);
+    PG_vGenInit(kind);
+    PG_vSetSymmetryPos(slotA, a);
+    PG_vSetMultiPunchPos(slotA, a);
+    PG_vSetSymmetryPos(slotB, b);
+    PG_vSetMultiPunchPos(slotB, b);
+    PG_vGenWorkPos(slotA, a);
+    PG_vGenWorkPos(slotB, b);
+    m_daWorkPos[slotA] = m_daEndPos[slotA] = a;
+    m_daWorkPos[slotB] = m_daEndPos[slotB] = b;
+    // Under radius compensation and in the automatic corner override the plain end positions keep the
+    // programmed contour. (The compensation's corner flag joins this test with the compensation itself.)
+    if (m_cTCmpDir == 2 && PG_usModal(EXE_GM_CUTTING_MODE) != EXE_MC_AUTO_CORNER) {
+        m_daPlainEndPos[slotA] = a;
+        m_daPlainEndPos[slotB] = b;
+    }
+    return PG_bGenFrame(f5, f2, f3, f4, f1);
+}
+
+void NCT_CPathGen::PG_vSetModalMCode(int count, int* codes) {
+    if (!codes || count <= 0) return;
+    const int path = kPathStride * PG_ucGetParamPath();
+    const double start = PG_dSys(kdStitchStartM + path);
+    const double end = PG_dSys(kdStitchEndM + path);
+    auto has = [&](double code) {
+        if (!std::isfinite(code)) return false;
+        const int c = PG_nTrunc(code, 1e-7, -1);
+        if (c < 0) return false;
+        for (int i = 0; i < count; ++i)
+            if (codes[i] == c) return true;
+        return false;
+    };
+    if (has(start)) m_nStitch = kModeStart;
+    if (has(end)) {
+        if (m_nStitch == kModeRunning)
+            m_nStitch = kModeEnding;
+        else if (m_nStitch == kModeEnding)
+            m_nStitch = kModeOff;
+    }
+}
+
+void NCT_CPathGen::PG_vNctPreGenInit(char a, char b, char c) {
+    PG_TAutoFIFO* rec = PG_tpGetCurRecord();
+    if (!rec) return;
+    auto byte = [rec](std::size_t i) -> std::uint8_t& { return rec->rucAt(PG_TAutoFIFO::kbPunch0 + i); };
+    byte(0) = static_cast<std::uint8_t>(a);
+    byte(1) = static_cast<std::uint8_t>(b);
+    byte(2) = static_cast<std::uint8_t>(c);
+    if (b == kStrokeNibble) {
+        if (m_nStitch == kModeRunning) byte(2) = 0;
+    } else if (b == kStrokePunch) {
+        switch (m_nStitch) {
+        case kModeStart:
+            byte(1) = 1;
+            byte(2) = 1;
+            m_nStitch = kModeRunning;
+            break;
+        case kModeRunning:
+            byte(1) = 1;
+            byte(2) = 0;
+            break;
+        case kModeEnding:
+            byte(1) = 1;
+            byte(2) = 2;
+            m_nStitch = kModeOff;
+            break;
+        default:
+            break;
+        }
+    }
+}
