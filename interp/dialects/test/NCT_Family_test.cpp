@@ -244,3 +244,27 @@ TEST(NCT_PathGen, StitchCodesAndPunchBytes) {
 }
 
 } // namespace
+
+namespace {
+
+// The multiple-part mode from the PLC's signal word (system map byte 2852): bit 16 alone 1, bit 17 alone
+// 2, both or none 3; other bits change nothing.
+TEST(NCT_Executor, MultiplePartModeFromThePlcBits) {
+    constexpr std::size_t kbSignals = 2852;
+    const struct {
+        std::uint32_t ulWord;
+        int nMode;
+    } cases[] = {
+        {1u << 16, 1}, {1u << 17, 2}, {(1u << 16) | (1u << 17), 3}, {0, 3}, {(1u << 16) | 1u | (1u << 31), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ulWord);
+        TST_World w;
+        std::memcpy(reinterpret_cast<unsigned char*>(w.map.get()) + kbSignals, &c.ulWord, sizeof c.ulWord);
+        NCT_CExecutor exe(w.map.get(), w.bmap.get(), &w.mcr, nullptr, 0, 0, &w.err);
+        exe.EXE_vSetNCTMultiMode();
+        EXPECT_EQ(exe.EXE_nGetNCTMultiMode(), c.nMode);
+    }
+}
+
+} // namespace

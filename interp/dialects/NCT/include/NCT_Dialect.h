@@ -45,8 +45,63 @@ public:
     int EXE_nGetSymmetry() const { return m_nSymmetry; }
     void EXE_vSetSymmetry(int mode) { m_nSymmetry = mode; }
 
+    // --- macros and patterns ---
+    // Statements 23 pattern define, 24 pattern run, 25 macro start, 26 macro end, 27 macro run: 1 done, 0
+    // error reported (a number outside 1..99, a macro or pattern not defined, a 101st nested macro).
+    unsigned char EXE_bExecutePunchStatement(unsigned short statement) override;
+    void EXE_vResetNCTMacro() override;
+    void EXE_vResetNCTPattern() override;
+    // After a pattern's strokes: a pattern that runs from its call goes back behind the call.
+    unsigned char EXE_bNCTReturnPattern();
+    // The multiple-part layout: the return of the running macro moves to (line, position); after the last
+    // part the program goes on behind the macro call; a part passed over jumps to (line, position).
+    void EXE_vNCTMultipleRetBlk(std::int32_t line, std::int32_t pos);
+    void EXE_vNCTAfterMultiple();
+    void EXE_vSetNCTMultiSkip(std::int32_t line, std::int32_t pos, int keep);
+    void EXE_vNCTGetMaterial(double& value, int& code) const {
+        value = m_dMaterial;
+        code = m_nMaterialCode;
+    }
+
+    // --- multiple parts ---
+    // From the PLC's signal word: bit 16 alone 1, bit 17 alone 2, both or none 3.
+    void EXE_vSetNCTMultiMode() override;
+    int EXE_nGetNCTMultiMode() const { return m_nMultiMode; }
+
+    int EXE_nGetMacroDepth() const { return m_nMacroTop + 1; }
+    static constexpr int kMacroEntries = 100; // numbers 1..99 and the macro stack's depth
+
 private:
+    struct TMacro {
+        std::int32_t nNumber;
+        std::int32_t nLine;
+        std::int32_t nPos;
+    };
+    struct TPattern {
+        std::int32_t nNumber;
+        std::int32_t nLine;
+        std::int32_t nPos;
+        std::int32_t nDefined;
+        std::int32_t nRunning;
+    };
+
+    unsigned char EXE_bMacroStart(int number);
+    unsigned char EXE_bMacroEnd(int number);
+    unsigned char EXE_bMacroRun(int number);
+    unsigned char EXE_bPatternDefine(int number, double value, bool isInt, unsigned short token);
+    unsigned char EXE_bPatternRun(int number, double value);
+    bool EXE_bBlockHasMaterialCode() const;
+    void EXE_vJump(std::int32_t line, std::int32_t pos);
+
     int m_nSymmetry = NCT_SYM_NONE;
+    int m_nMultiMode = 3;
+    TMacro m_taMacro[kMacroEntries] = {};
+    TMacro m_taMacroStack[kMacroEntries] = {};
+    int m_nMacroTop = -1;
+    TPattern m_taPattern[kMacroEntries] = {};
+    TMacro m_tPatternReturn = {};
+    double m_dMaterial = 0.0;
+    int m_nMaterialCode = 0;
 };
 
 class NCT_CPathGen : public PG_CPathGen {
