@@ -113,11 +113,17 @@ public:
     unsigned char PG_bGenWorkPosOnAxis(char kind, unsigned char slot, double target, char f1, char f2,
                                        char f3, char f4, char f5) override; // 2
     unsigned char PG_bGenWorkPosOnPlane(char kind, double a, double b, char f1, char f2, char f3, char f4,
-                                        char f5, char swap) override;                     // 3
-    double PG_dGetOffset(unsigned char slot, char source) override;                       // 4
-    void PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) override; // 5
-    void PG_vSetModalMCode(int count, int* codes) override;                               // 8
-    void PG_vNctPreGenInit(char a, char b, char c) override;                              // 144
+                                        char f5, char swap) override;                            // 3
+    double PG_dGetOffset(unsigned char slot, char source) override;                              // 4
+    void PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) override;        // 5
+    void PG_vSetModalMCode(int count, int* codes) override;                                      // 8
+    void PG_vNctPreGenInit(char a, char b, char c) override;                                     // 144
+    unsigned char PG_bNctSYM(unsigned char arg) override;                                        // 136 G73
+    unsigned char PG_bNctMULDefine(unsigned char arg) override;                                  // 139 G98
+    unsigned char PG_bNctMULX(unsigned char arg) override;                                       // 140 G75
+    unsigned char PG_bNctMULY(unsigned char arg) override;                                       // 141 G76
+    void PG_vSetNCTMultiSkip(int keep) override;                                                 // 142
+    void PG_vSetNctMultiOffset(unsigned char letter, unsigned char slot, double value) override; // 150
 
     // A commanded X (axis 0), Y (axis 1) or tool angle (5) through the pattern symmetry.
     void PG_vSetSymmetryPos(int type, double& value) const;
@@ -134,9 +140,17 @@ public:
         m_dSymY = y;
     }
 
+    // The current part's offset of X (0) and Y (1) while multiple parts are laid out.
+    double PG_dGetPartOffset(int axis) const { return axis == 0 ? m_daPartOff[0] : m_daPartOff[1]; }
+
 private:
     void PG_vInitPunchState();
     int PG_nSymmetry() const;
+    NCT_CExecutor* PG_pNctExe() const { return dynamic_cast<NCT_CExecutor*>(m_pExe); }
+    // A length word of the block, converted; false when absent.
+    bool PG_bLength(char letter, double& value) const;
+    // One part of the layout along X (rowsAlongX) or Y; the order is the block's Q.
+    unsigned char PG_bNextPart(bool rowsAlongX);
 
     // The punch-press value of 6.4 that the constructor and every reset restore.
     static constexpr double kPunchDefault = 6.4;
@@ -152,8 +166,13 @@ private:
     // Symmetry positions of X and Y (G73).
     double m_dSymX = 0.0;
     double m_dSymY = 0.0;
-    // Multiple-part layout: active flag and the part offset of X and Y of the current part.
+    // Multiple-part layout (G98): pitches and part counts along X and Y; the active flag (1 rows along X,
+    // 2 rows along Y), the serpentine direction, the current part's indices and its offset of X and Y.
+    double m_daPitch[2] = {};
+    int m_naCount[2] = {};
     int m_nMultiActive = 0;
+    int m_nDirection = 1;
+    int m_naPart[2] = {};
     double m_daPartOff[2] = {};
 };
 

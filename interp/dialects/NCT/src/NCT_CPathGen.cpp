@@ -7,6 +7,7 @@
 // movers (PG_bGenWorkPosOnAxis, PG_bGenWorkPosOnPlane).
 #include "NCT_Dialect.h"
 
+#include "ERR_TErrorCodes.h"
 #include "PG_TAutoFIFO.h"
 
 #include <cmath>
@@ -54,6 +55,8 @@ void NCT_CPathGen::PG_vInitPunchState() {
     }
     m_nStitch = kModeOff;
     m_nMultiActive = 0;
+    m_nDirection = 1;
+    m_naPart[0] = m_naPart[1] = 0;
 }
 
 void NCT_CPathGen::PG_vReset(unsigned char kind) {
@@ -193,4 +196,136 @@ void NCT_CPathGen::PG_vNctPreGenInit(char a, char b, char c) {
             break;
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Symmetry and multiple parts
+
+namespace {
+
+constexpr unsigned char kLetterI = 'I' - 'A';
+constexpr unsigned char kLetterJ = 'J' - 'A';
+constexpr unsigned char kLetterK = 'K' - 'A';
+constexpr unsigned char kLetterP = 'P' - 'A';
+constexpr unsigned char kLetterQ = 'Q' - 'A';
+constexpr unsigned char kLetterX = 'X' - 'A';
+constexpr unsigned char kLetterY = 'Y' - 'A';
+constexpr int kMaxParts = 10000; // most parts along one axis of a sheet
+
+// The integer part of a count or mode word, false when it is no number from 0 to kMaxParts.
+bool bCount(double v, int& n) {
+    if (!std::isfinite(v) || v < 0.0 || v > kMaxParts) return false;
+    n = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+bool NCT_CPathGen::PG_bLength(char letter, double& value) const {
+    const unsigned char n = static_cast<unsigned char>(letter - 'A');
+    if (PG_ucGetTypeGD(n, 0) == 0) return false;
+    unsigned char type = 0;
+    PG_vGetGData(n, type, value, 0);
+    PG_vCvtLengthDim(value, type);
+    return std::isfinite(value);
+}
+
+unsigned char NCT_CPathGen::PG_bNctSYM(unsigned char arg) {
+    if (arg == 0) return 1;
+    double v = 0.0;
+    if (PG_bLength('X', v)) m_dSymX = v;
+    if (PG_bLength('Y', v)) m_dSymY = v;
+    if (PG_ucGetTypeGD(kLetterQ, 0) != 0) {
+        int mode = 0;
+        // Only the four modes exist; any other Q is the block's error.
+        if (!bCount(PG_dGetDataGD(kLetterQ, 0), mode) || mode < NCT_SYM_NONE || mode > NCT_SYM_BOTH)
+            return PG_bError(ERR_ADDRESS_DATA);
+        if (NCT_CExecutor* exe = PG_pNctExe()) exe->EXE_vSetSymmetry(mode);
+    }
+    return 1;
+}
+
+unsigned char NCT_CPathGen::PG_bNctMULDefine(unsigned char arg) {
+    if (arg == 0) return 1;
+    for (unsigned char l : {kLetterX, kLetterY, kLetterI, kLetterJ, kLetterP, kLetterK})
+        if (PG_ucGetTypeGD(l, 0) == 0) return PG_bError(ERR_NCT_MULTI);
+    double x = 0.0, y = 0.0, i = 0.0, j = 0.0;
+    int cx = 0, cy = 0;
+    if (!PG_bLength('X', x) || !PG_bLength('Y', y) || !PG_bLength('I', i) || !PG_bLength('J', j) ||
+        !bCount(PG_dGetDataGD(kLetterP, 0), cx) || !bCount(PG_dGetDataGD(kLetterK, 0), cy))
+        return PG_bError(ERR_NCT_MULTI);
+    m_daPitch[0] = i;
+    m_daPitch[1] = j;
+    m_naCount[0] = cx;
+    m_naCount[1] = cy;
+    const unsigned char r = PG_bWaitEOM();
+    if (r != 1) return r;
+    PG_vSetNctMultiOffset(kLetterX, kSlotX, x);
+    PG_vSetNctMultiOffset(kLetterY, kSlotY, y);
+    return 1;
+}
+
+void NCT_CPathGen::PG_vSetNctMultiOffset(unsigned char, unsigned char slot, double value) {
+    if (slot >= kSlots || !std::isfinite(value)) return;
+    m_daMultiOff[slot] = value;
+    PG_vPutTotalOffset(slot);
+    PG_vDeriveWorkPos(slot);
+}
+
+unsigned char NCT_CPathGen::PG_bNctMULX(unsigned char arg) {
+    return arg == 0 ? 1 : PG_bNextPart(true);
+}
+
+unsigned char NCT_CPathGen::PG_bNctMULY(unsigned char arg) {
+    return arg == 0 ? 1 : PG_bNextPart(false);
+}
+
+unsigned char NCT_CPathGen::PG_bNextPart(bool rowsAlongX) {
+    NCT_CExecutor* exe = PG_pNctExe();
+    if (!exe || !m_pAct) return PG_bError(ERR_PREPARE);
+    int order = 1;
+    if (PG_ucGetTypeGD(kLetterQ, 0) != 0 &&
+        (!bCount(PG_dGetDataGD(kLetterQ, 0), order) || order < 1 || order > 4))
+        return PG_bError(ERR_ADDRESS_DATA);
+    // Along X the rows run in X and step in Y; along Y the other way round.
+    const int run = rowsAlongX ? 0 : 1;
+    const int step = 1 - run;
+    int& a = m_naPart[run];
+    int& b = m_naPart[step];
+    if (a == 0 && b == 0) {
+        m_nMultiActive = rowsAlongX ? 1 : 2;
+        const bool reversed = rowsAlongX ? (order == 2 || order == 4) : (order == 3 || order == 4);
+        m_nDirection = reversed ? 0 : 1;
+    }
+    if (m_naCount[step] < b) {
+        // Every part is done: the program goes on behind the macro call.
+        PG_vSetNCTMultiSkip(1);
+        exe->EXE_vNCTAfterMultiple();
+        a = b = 0;
+        m_nMultiActive = 0;
+        m_daPartOff[0] = m_daPartOff[1] = 0.0;
+        return 1;
+    }
+    const bool stepForward = rowsAlongX ? (order == 1 || order == 2) : (order == 1 || order == 3);
+    m_daPartOff[run] = (m_nDirection ? a : m_naCount[run] - a) * m_daPitch[run];
+    m_daPartOff[step] = (stepForward ? b : m_naCount[step] - b) * m_daPitch[step];
+    if (a >= m_naCount[run]) {
+        a = 0;
+        ++b;
+        m_nDirection = m_nDirection ? 0 : 1; // serpentine
+    } else {
+        ++a;
+    }
+    PG_vSetNCTMultiSkip(0);
+    exe->EXE_vNCTMultipleRetBlk(m_pAct->nLine, m_pAct->nPos);
+    return 1;
+}
+
+void NCT_CPathGen::PG_vSetNCTMultiSkip(int keep) {
+    NCT_CExecutor* exe = PG_pNctExe();
+    if (!exe || !m_pAct) return;
+    const bool origin = m_daPartOff[0] == 0.0 && m_daPartOff[1] == 0.0;
+    const int mode = exe->EXE_nGetNCTMultiMode();
+    if ((mode == 1 && !origin) || (mode == 2 && origin))
+        exe->EXE_vSetNCTMultiSkip(m_pAct->nLine, m_pAct->nPos, keep);
 }
