@@ -76,6 +76,7 @@ constexpr TText kaAlarm[] = {
     {ERR_CYL_ACTIVE, "not allowed in cylindrical interpolation"},
     {ERR_CYL_FEED, "cylindrical or polar interpolation error: feed per revolution"},
     {ERR_MACH_POS_CHECK, "machine position check error"},
+    {ERR_NCT_PATTERN, "punch-press pattern error"},
     {ERR_NCT_MULTI, "punch-press pattern error"},
     {73, "punch-press pattern error"},
     {ERR_NCT_TOOL, "punch-press tool error"},

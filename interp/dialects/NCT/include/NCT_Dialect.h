@@ -124,6 +124,12 @@ public:
     unsigned char PG_bNctMULY(unsigned char arg) override;                                       // 141 G76
     void PG_vSetNCTMultiSkip(int keep) override;                                                 // 142
     void PG_vSetNctMultiOffset(unsigned char letter, unsigned char slot, double value) override; // 150
+    unsigned char PG_bNctBHC(unsigned char arg) override;  // 125 G26 bolt-hole circle
+    unsigned char PG_bNctARC(unsigned char arg) override;  // 126 G29 arc
+    unsigned char PG_bNctLAA(unsigned char arg) override;  // 129 G28 line at angle
+    unsigned char PG_bNctPNCL(unsigned char arg) override; // 131 G79 punching along a line
+    unsigned char PG_bNctGRDX(unsigned char arg) override; // 134 G36 grid, rows along X
+    unsigned char PG_bNctGRDY(unsigned char arg) override; // 135 G37 grid, rows along Y
 
     // A commanded X (axis 0), Y (axis 1) or tool angle (5) through the pattern symmetry.
     void PG_vSetSymmetryPos(int type, double& value) const;
@@ -151,6 +157,17 @@ private:
     bool PG_bLength(char letter, double& value) const;
     // One part of the layout along X (rowsAlongX) or Y; the order is the block's Q.
     unsigned char PG_bNextPart(bool rowsAlongX);
+    // The pattern origin: the block's X and Y (or where the tool stands) in the unmirrored frame of the
+    // part, plus the pattern offset, which reading it clears.
+    void PG_vGetCenterPos(double& cx, double& cy);
+    // One stroke of a pattern: its punch bytes (b as PG_vNctPreGenInit takes it) and the plane move.
+    unsigned char PG_bStroke(double x, double y, char b, bool last);
+    // The tool turn of a pattern's C word (a one-axis move without stroke).
+    unsigned char PG_bTurnTool(double angle);
+    // The end of a pattern: back behind a pattern call, and the tool back to 0 when it was turned.
+    unsigned char PG_bEndPattern(bool turned);
+    // The grids of G36 (rows along X) and G37.
+    unsigned char PG_bGrid(bool rowsAlongX);
 
     // The punch-press value of 6.4 that the constructor and every reset restore.
     static constexpr double kPunchDefault = 6.4;
@@ -174,6 +191,8 @@ private:
     int m_nDirection = 1;
     int m_naPart[2] = {};
     double m_daPartOff[2] = {};
+    // Pattern offset of X and Y, left by a pattern for the next one without a position of its own.
+    double m_daPatternOff[2] = {};
 };
 
 // The interpreter of the family: the composition itself is the most-derived class (see IPR_TDialect.h).

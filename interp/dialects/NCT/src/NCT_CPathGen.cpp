@@ -329,3 +329,236 @@ void NCT_CPathGen::PG_vSetNCTMultiSkip(int keep) {
     if ((mode == 1 && !origin) || (mode == 2 && origin))
         exe->EXE_vSetNCTMultiSkip(m_pAct->nLine, m_pAct->nPos, keep);
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Hole patterns
+
+namespace {
+
+constexpr unsigned char kSlotC = 5; // the tool's rotary axis
+constexpr unsigned char kLetterC = 'C' - 'A';
+constexpr unsigned char kLetterD = 'D' - 'A';
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegPerRad = 57.29577951308232;
+constexpr double kRadPerDeg = kPi / 180.0;
+constexpr double kLengthTol = 0.001; // a count that divides the length within this makes no extra stroke
+constexpr char kPrepPunch = 0;
+constexpr char kPrepTurn = 4;
+
+// Movers' record flags as the positioning writes them (class, 779, 780, 778, single-block stop).
+constexpr char kF1 = 1, kF2 = 1, kF3 = 1, kF4 = 1, kF5 = -1;
+
+// The steps of a line at angle j (degrees): dy follows the angle, exactly vertical at +-90.
+void vLineStep(double s, double j, double& dx, double& dy) {
+    const double a = j * kRadPerDeg;
+    dx = s * std::cos(a);
+    dy = (j == 90.0 || j == -90.0) ? s * std::sin(a) : dx * std::tan(a);
+}
+
+} // namespace
+
+void NCT_CPathGen::PG_vGetCenterPos(double& cx, double& cy) {
+    double pos[2] = {};
+    for (int axis = 0; axis < 2; ++axis) {
+        const unsigned char slot = static_cast<unsigned char>(axis);
+        const unsigned char letter = axis == 0 ? kLetterX : kLetterY;
+        // Where the tool stands, back in the frame of the part, unmirrored.
+        double here = m_daWorkPos[slot] - (m_nMultiActive ? m_daPartOff[axis] : 0.0);
+        double sym = here;
+        PG_vSetSymmetryPos(axis, sym);
+        here = sym;
+        if (PG_ucGetTypeGD(letter, 0) != 0) {
+            unsigned char type = 0;
+            double v = 0.0;
+            PG_vGetGData(letter, type, v, 0);
+            char mode = 1;
+            PG_vGetIncAbs(letter, mode, 0);
+            PG_vCvtLengthDim(v, type);
+            if (std::isfinite(v)) here = mode == 2 ? here + v : v;
+        }
+        pos[axis] = here + m_daPatternOff[axis];
+        m_daPatternOff[axis] = 0.0;
+    }
+    cx = pos[0];
+    cy = pos[1];
+}
+
+unsigned char NCT_CPathGen::PG_bStroke(double x, double y, char b, bool last) {
+    if (last && m_pExe && m_pExe->EXE_bIsFrontOfNibbleEnd()) m_nStitch = kModeEnding;
+    PG_vNctPreGenInit(0, b, 0);
+    m_ucBlockMotion = 1;
+    return PG_bGenWorkPosOnPlane(PG_BK_PUNCH, x, y, kF1, kF2, kF3, kF4, kF5, 0);
+}
+
+unsigned char NCT_CPathGen::PG_bTurnTool(double angle) {
+    PG_vNctPreGenInit(0, kPrepTurn, 0);
+    m_ucBlockMotion = 1;
+    return PG_bGenWorkPosOnAxis(PG_BK_PUNCH, kSlotC, angle, kF1, kF2, kF3, kF4, kF5);
+}
+
+unsigned char NCT_CPathGen::PG_bEndPattern(bool turned) {
+    if (NCT_CExecutor* exe = PG_pNctExe()) exe->EXE_bNCTReturnPattern();
+    return turned ? PG_bTurnTool(0.0) : 1;
+}
+
+unsigned char NCT_CPathGen::PG_bNctBHC(unsigned char arg) {
+    if (arg == 0) return 1;
+    double r = 0.0;
+    (void)PG_bLength('I', r);
+    const double j = PG_dGetDataGD(kLetterJ, 0);
+    int k = 0;
+    if (!bCount(PG_dGetDataGD(kLetterK, 0), k) || !std::isfinite(j)) return PG_bError(ERR_NCT_PATTERN);
+    const bool turn = PG_ucGetTypeGD(kLetterC, 0) != 0;
+    const double c = PG_dGetDataGD(kLetterC, 0);
+    double cx = 0.0, cy = 0.0;
+    PG_vGetCenterPos(cx, cy);
+    // No hole: no stroke, and no stroke to take the pattern offset from.
+    if (k < 1) return PG_bEndPattern(false);
+    const double step = 2.0 * kPi / k;
+    double x = cx, y = cy;
+    for (int i = 0; i < k; ++i) {
+        if (turn) {
+            const unsigned char w = PG_bTurnTool(c + i * step * kDegPerRad);
+            if (w != 1) return w;
+        }
+        const double a = i * step + j * kRadPerDeg;
+        x = cx + r * std::cos(a);
+        y = cy + r * std::sin(a);
+        const unsigned char w = PG_bStroke(x, y, kPrepPunch, i == k - 1);
+        if (w != 1) return w;
+    }
+    m_daPatternOff[0] = cx - x;
+    m_daPatternOff[1] = cy - y;
+    return PG_bEndPattern(turn);
+}
+
+unsigned char NCT_CPathGen::PG_bNctARC(unsigned char arg) {
+    if (arg == 0) return 1;
+    double r = 0.0;
+    (void)PG_bLength('I', r);
+    const double j = PG_dGetDataGD(kLetterJ, 0);
+    const double p = PG_dGetDataGD(kLetterP, 0);
+    int k = 0;
+    if (!bCount(PG_dGetDataGD(kLetterK, 0), k) || !std::isfinite(j) || !std::isfinite(p))
+        return PG_bError(ERR_NCT_PATTERN);
+    const bool turn = PG_ucGetTypeGD(kLetterC, 0) != 0;
+    const double c = PG_dGetDataGD(kLetterC, 0);
+    double cx = 0.0, cy = 0.0;
+    PG_vGetCenterPos(cx, cy);
+    for (int i = 0; i < k; ++i) {
+        if (turn) {
+            const unsigned char w = PG_bTurnTool(c + i * p);
+            if (w != 1) return w;
+        }
+        const double a = (i * p + j) * kRadPerDeg;
+        const unsigned char w =
+            PG_bStroke(cx + r * std::cos(a), cy + r * std::sin(a), kPrepPunch, i == k - 1);
+        if (w != 1) return w;
+    }
+    return PG_bEndPattern(turn && k > 0);
+}
+
+unsigned char NCT_CPathGen::PG_bNctLAA(unsigned char arg) {
+    if (arg == 0) return 1;
+    double pitch = 0.0;
+    (void)PG_bLength('I', pitch);
+    const double j = PG_dGetDataGD(kLetterJ, 0);
+    int k = 0;
+    if (!bCount(PG_dGetDataGD(kLetterK, 0), k) || !std::isfinite(j)) return PG_bError(ERR_NCT_PATTERN);
+    const bool turn = PG_ucGetTypeGD(kLetterC, 0) != 0 && k > 0;
+    double cx = 0.0, cy = 0.0;
+    PG_vGetCenterPos(cx, cy);
+    if (turn) {
+        const unsigned char w = PG_bTurnTool(PG_dGetDataGD(kLetterC, 0));
+        if (w != 1) return w;
+    }
+    double dx = 0.0, dy = 0.0;
+    vLineStep(pitch, j, dx, dy);
+    // The origin itself is not struck.
+    for (int i = 1; i <= k; ++i) {
+        const unsigned char w = PG_bStroke(cx + i * dx, cy + i * dy, kPrepPunch, i == k);
+        if (w != 1) return w;
+    }
+    return PG_bEndPattern(turn);
+}
+
+unsigned char NCT_CPathGen::PG_bNctPNCL(unsigned char arg) {
+    if (arg == 0) return 1;
+    double len = 0.0, width = 0.0, pitch = 0.0, d = 0.0;
+    (void)PG_bLength('I', len);
+    (void)PG_bLength('P', width);
+    (void)PG_bLength('Q', pitch);
+    (void)PG_bLength('D', d);
+    const double j = PG_dGetDataGD(kLetterJ, 0);
+    // The largest pitch divides the length: it must be above 0, and D may not exceed it.
+    if (!(pitch > 0.0) || !std::isfinite(j) || !std::isfinite(len) || !std::isfinite(width) ||
+        (PG_ucGetTypeGD(kLetterD, 0) != 0 && d > pitch))
+        return PG_bError(ERR_NCT_PATTERN);
+    const double ratio = len / pitch;
+    int n = 0;
+    if (!bCount(std::fabs(ratio), n)) return PG_bError(ERR_NCT_PATTERN);
+    if (std::fabs(n * pitch - std::fabs(len)) > kLengthTol) ++n;
+    const double a = j * kRadPerDeg;
+    const double ox = -width / 2.0 * std::sin(a);
+    const double oy = width / 2.0 * std::cos(a);
+    double cx = 0.0, cy = 0.0;
+    PG_vGetCenterPos(cx, cy);
+    const double endX = cx + len * std::cos(a);
+    const double endY = cy + len * std::sin(a);
+    // A length of 0 makes no step: only the stroke at the end point, which is the start.
+    double dx = 0.0, dy = 0.0;
+    if (n > 0) vLineStep(len / n, j, dx, dy);
+    for (int i = 0; i < n; ++i) {
+        const unsigned char w = PG_bStroke(cx + i * dx + ox, cy + i * dy + oy, kPrepPunch, false);
+        if (w != 1) return w;
+    }
+    const double lastX = endX + ox, lastY = endY + oy;
+    const unsigned char w = PG_bStroke(lastX, lastY, kPrepPunch, true);
+    if (w != 1) return w;
+    m_daPatternOff[0] = endX - lastX;
+    m_daPatternOff[1] = endY - lastY;
+    return PG_bEndPattern(false);
+}
+
+unsigned char NCT_CPathGen::PG_bNctGRDX(unsigned char arg) {
+    return arg == 0 ? 1 : PG_bGrid(true);
+}
+
+unsigned char NCT_CPathGen::PG_bNctGRDY(unsigned char arg) {
+    return arg == 0 ? 1 : PG_bGrid(false);
+}
+
+unsigned char NCT_CPathGen::PG_bGrid(bool rowsAlongX) {
+    double pi = 0.0, pj = 0.0;
+    (void)PG_bLength('I', pi);
+    (void)PG_bLength('J', pj);
+    int p = 0, k = 0;
+    if (!bCount(PG_dGetDataGD(kLetterP, 0), p) || !bCount(PG_dGetDataGD(kLetterK, 0), k))
+        return PG_bError(ERR_NCT_PATTERN);
+    double cx = 0.0, cy = 0.0;
+    PG_vGetCenterPos(cx, cy);
+    // Along X: P steps of I in each of the K + 1 rows J apart; along Y: K steps of J in each of the P + 1
+    // columns I apart.
+    const int steps = rowsAlongX ? p : k;
+    const int rows = rowsAlongX ? k : p;
+    const double along = rowsAlongX ? pi : pj;
+    const double across = rowsAlongX ? pj : pi;
+    auto point = [&](double a, double b) {
+        return rowsAlongX ? PG_bStroke(cx + a, cy + b, kPrepPunch, false)
+                          : PG_bStroke(cx + b, cy + a, kPrepPunch, false);
+    };
+    double a = 0.0;
+    for (int r = 0; r <= rows; ++r) {
+        const double b = r * across;
+        if (r > 0) {
+            const unsigned char w = point(a, b); // over to the next row
+            if (w != 1) return w;
+        }
+        for (int j = 1; j <= steps; ++j) {
+            a = (r % 2 == 0 ? j : steps - j) * along;
+            const unsigned char w = point(a, b);
+            if (w != 1) return w;
+        }
+    }
+    return PG_bEndPattern(false);
+}
