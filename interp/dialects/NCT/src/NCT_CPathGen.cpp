@@ -543,9 +543,13 @@ unsigned char NCT_CPathGen::PG_bGrid(bool rowsAlongX) {
     const int rows = rowsAlongX ? k : p;
     const double along = rowsAlongX ? pi : pj;
     const double across = rowsAlongX ? pj : pi;
+    // Every point of the grid but the origin, the last one with the nibbling-end check.
+    const long total = static_cast<long>(steps + 1) * (rows + 1) - 1;
+    long made = 0;
     auto point = [&](double a, double b) {
-        return rowsAlongX ? PG_bStroke(cx + a, cy + b, kPrepPunch, false)
-                          : PG_bStroke(cx + b, cy + a, kPrepPunch, false);
+        const bool last = ++made == total;
+        return rowsAlongX ? PG_bStroke(cx + a, cy + b, kPrepPunch, last)
+                          : PG_bStroke(cx + b, cy + a, kPrepPunch, last);
     };
     double a = 0.0;
     for (int r = 0; r <= rows; ++r) {
