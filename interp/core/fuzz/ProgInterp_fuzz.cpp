@@ -1,7 +1,8 @@
 // libFuzzer target: one NC block through the lexer, the grammar matcher, the parser's variable pass and
 // the calculator, on zeroed maps of the fixture dialect (and the dialect with the G79 rewrite), and
 // through the parsers of the milling families FM, FM15, VRTM and DORM and of the turning families FTA,
-// FTA15, KWA, VRT, FTB and FTC (one parser: the six read the same lexer and grammar tables).
+// FTA15, KWA, VRT, FTB and FTC (one parser: the six read the same lexer and grammar tables) and of the
+// punch press NCT.
 #include "DORM_Dialect.h"
 #include "ERR_CIPR.h"
 #include "FM15_Dialect.h"
@@ -10,6 +11,7 @@
 #include "MAP_TBData.h"
 #include "MAP_TData.h"
 #include "MCR_CMcrMnger.h"
+#include "NCT_Dialect.h"
 #include "PG_AFQueLayout.h"
 #include "TST_FixtureDialect.h"
 #include "TST_World.h"
@@ -36,6 +38,7 @@ struct TWorld {
     VRTM_Parser vrtm{&w.mcr, &w.err};
     DORM_Parser dorm{&w.mcr, &w.err};
     FTA_CParser fta{&w.mcr, &w.err};
+    NCT_CParser nct{&w.mcr, &w.err};
 };
 
 } // namespace
@@ -47,10 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(text, data, n);
     text[n] = 0;
     // Each parser works on a copy of its own: parsing rewrites the text in place.
-    for (PAR_CParser* p : {static_cast<PAR_CParser*>(&world.parser),
-                           static_cast<PAR_CParser*>(&world.parser7), static_cast<PAR_CParser*>(&world.fm),
-                           static_cast<PAR_CParser*>(&world.fm15), static_cast<PAR_CParser*>(&world.vrtm),
-                           static_cast<PAR_CParser*>(&world.dorm), static_cast<PAR_CParser*>(&world.fta)}) {
+    for (PAR_CParser* p :
+         {static_cast<PAR_CParser*>(&world.parser), static_cast<PAR_CParser*>(&world.parser7),
+          static_cast<PAR_CParser*>(&world.fm), static_cast<PAR_CParser*>(&world.fm15),
+          static_cast<PAR_CParser*>(&world.vrtm), static_cast<PAR_CParser*>(&world.dorm),
+          static_cast<PAR_CParser*>(&world.fta), static_cast<PAR_CParser*>(&world.nct)}) {
         char copy[sizeof text];
         std::memcpy(copy, text, sizeof text);
         p->PAR_vResetBuffer();

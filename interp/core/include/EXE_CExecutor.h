@@ -216,6 +216,11 @@ public:
     EXE_CExecutor& operator=(const EXE_CExecutor&) = delete;
 
     // --- modal groups and G-code actions ---
+    // The punch press's macro and pattern memory, cleared by the interpreter reset, and its multiple-part
+    // mode, taken at every cycle start: nothing in the base (the punch-press family keeps them).
+    virtual void EXE_vResetNCTMacro() {}
+    virtual void EXE_vResetNCTPattern() {}
+    virtual void EXE_vSetNCTMultiMode() {}
     // Motion group := 1; each group by its table kind: unused -1.0, kind 1 its default, kind 2 its default
     // only in a graphics channel or when keep is 0.
     void EXE_vInitTableModal(unsigned char keep);
@@ -365,6 +370,21 @@ protected:
     unsigned char m_ucPath;
     unsigned char m_ucDialect;
 
+    // A punch-press pattern or macro statement (kinds 23-27): the base has no executor for them (error
+    // 12); the punch-press family runs them.
+    virtual unsigned char EXE_bExecutePunchStatement(unsigned short statement);
+    unsigned char EXE_bError(unsigned char number);
+    // Value of a statement's number token: the token after the statement's first token.
+    bool EXE_bStmtValue(const YCC_TYaccToken& s, double& value, bool& isInt, unsigned short* tokenIdx) const;
+    // Line and file position of the block after the current one, false when none is parsed yet.
+    bool EXE_bNextBlockPos(std::int32_t& line, std::int32_t& pos);
+
+    // Map access of the executor and of a family's own executor.
+    double EXE_dParam(int index) const; // per-path machine parameter (index + 500 x parameter path)
+    double EXE_dSys(int index) const;   // system map double
+    double& EXE_rBak(int index) const;  // backup map double (index + 1000 x own path)
+    bool EXE_bParamOn(int index) const; // parameter equals 1.0 under the tolerance comparison
+
 private:
     // One entry of the block G-code list.
     struct TGCode {
@@ -380,19 +400,11 @@ private:
         double dValue;
     };
 
-    unsigned char EXE_bError(unsigned char number);
-    double EXE_dParam(int index) const; // per-path machine parameter (index + 500 x parameter path)
-    double EXE_dSys(int index) const;   // system map double
-    double& EXE_rBak(int index) const;  // backup map double (index + 1000 x own path)
-    bool EXE_bParamOn(int index) const; // parameter equals 1.0 under the tolerance comparison
     void EXE_vInitGCActionData();
     void EXE_vClearLetters(EXE_TLetter* letters, EXE_TLetter* commaLetters);
     unsigned char EXE_bAddGCode(const TGCode& entry);
     unsigned char EXE_bPrepareList(char lookahead);
     bool EXE_bHasAction(unsigned short action) const;
-    // Value of a statement's number token: the token after the statement's first token.
-    bool EXE_bStmtValue(const YCC_TYaccToken& s, double& value, bool& isInt, unsigned short* tokenIdx) const;
-    bool EXE_bNextBlockPos(std::int32_t& line, std::int32_t& pos);
     std::int32_t EXE_nBlockPos(const PAR_TBlock* block) const;
     unsigned char EXE_bCallLetters(unsigned short statement, unsigned char errorNo, const char* allowed,
                                    bool* present, double* values);

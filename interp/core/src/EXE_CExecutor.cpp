@@ -92,6 +92,12 @@ double& EXE_CExecutor::EXE_rBak(int index) const {
     return reinterpret_cast<double*>(m_pBMap)[i];
 }
 
+unsigned char EXE_CExecutor::EXE_bExecutePunchStatement(unsigned short) {
+    // Punch-press macros and patterns belong to the punch-press family's executor; a grammar that
+    // produces them here has no executor to run them.
+    return EXE_bError(ERR_ADDRESS_DATA);
+}
+
 unsigned char EXE_CExecutor::EXE_bError(unsigned char number) {
     if (m_pErr) m_pErr->ERR_vSetError(number, m_szErrText, m_ulErrLine);
     return 0;
@@ -357,9 +363,8 @@ unsigned char EXE_CExecutor::EXE_bExecutorProcess(unsigned char level) {
         case YCC_PP_MACROSTART:
         case YCC_PP_MACROEND:
         case YCC_PP_MACRORUN:
-            // Punch-press macros and patterns belong to the punch-press family's executor; a grammar that
-            // produces them here has no executor to run them.
-            return EXE_bError(ERR_ADDRESS_DATA);
+            if (!EXE_bExecutePunchStatement(i)) return 0;
+            break;
         default: // assignments (done by the parser), ignored text
             break;
         }

@@ -149,6 +149,8 @@ void IPR_CInterpreter::IPR_vReset(unsigned char reason) {
     m_cpExecutor->EXE_vInitMapModal();
     m_cpExecutor->EXE_vResetLabel();
     m_cpExecutor->EXE_vResetLoop();
+    m_cpExecutor->EXE_vResetNCTMacro();
+    m_cpExecutor->EXE_vResetNCTPattern();
     m_cpPathGen->PG_vReset(reason);
 
     // 6. the program is closed (not at set-up: the thread of the host that builds the channel asks nothing).

@@ -6,6 +6,7 @@
 #include "FM15_Dialect.h"
 #include "FM_Dialect.h"
 #include "FTA_Dialect.h"
+#include "NCT_Dialect.h"
 #include "TST_FixtureDialect.h"
 #include "TST_World.h"
 #include "VRTM_Dialect.h"
@@ -87,13 +88,15 @@ TEST(PAR_Corpus, NoCrashOnAnyInput) {
     VRTM_Parser vrtm(&w.mcr, &w.err);
     DORM_Parser dorm(&w.mcr, &w.err);
     FTA_CParser fta(&w.mcr, &w.err); // the turning lexer and grammar of FTA, FTA15, KWA, VRT, FTB and FTC
+    NCT_CParser nct(&w.mcr, &w.err); // the punch press's own lexer and grammar
     std::mt19937 rng(20240531u);
     std::vector<std::string> blocks = nastyBlocks();
     for (int i = 0; i < 6000; ++i)
         blocks.push_back(randomBlock(rng));
     int parsed = 0;
     for (const auto& b : blocks) {
-        for (PAR_CParser* p : std::initializer_list<PAR_CParser*>{&p3, &p7, &fm, &fm15, &vrtm, &dorm, &fta}) {
+        for (PAR_CParser* p :
+             std::initializer_list<PAR_CParser*>{&p3, &p7, &fm, &fm15, &vrtm, &dorm, &fta, &nct}) {
             for (int noEval : {0, 1}) {
                 std::vector<char> text(LEX_CLex::kBlockTextCapacity, 0);
                 std::copy_n(b.begin(), std::min(b.size(), text.size() - 1), text.begin());

@@ -214,7 +214,8 @@ void PG_CPathGen::PG_vCycleStart() {
         m_nSpindle = PG_nTrunc(A::dLoad(PG_rBak(L::nSpindleSpeed(0))));
         m_nSpindleM = PG_nTrunc(A::dLoad(PG_rBak(L::nSpindleM(0))), 1e-7, 5);
     }
-    // EXE_vSetNCTMultiMode belongs to the punch-press multiple-part layout, not part of this build.
+    // The punch press takes its multiple-part mode from the PLC's signals.
+    if (m_pExe) m_pExe->EXE_vSetNCTMultiMode();
     // The reference-return flags of the last reset may be older than a homing done since: the cycle start
     // takes them again, so that the soft limits hold from the first block after the axes have come home.
     PG_vEtcZeroReturnCheck();

@@ -345,7 +345,14 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         PG_vGenInit(0);
         return PG_bGenFrame(-1, 1, 1, 1, 0);
     }
+    // The modal M codes (slot 8) see every code of the block, the punch press's stitch codes among them,
+    // before those leave the record's list.
     std::int32_t codes[EXE_kMaxMCodes] = {};
+    for (int i = 0; i < mcnt; ++i)
+        codes[i] = m_pAct->naMCode[i];
+    const unsigned char unsupportedBefore = m_ucUnsupported;
+    PG_vSetModalMCode(mcnt, codes);
+    if (!unsupportedBefore && m_ucUnsupported) return 0;
     int kept = 0;
     for (int i = 0; i < mcnt; ++i) {
         const std::int32_t m = m_pAct->naMCode[i];
@@ -361,9 +368,6 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
     rec->ucMCnt = static_cast<std::uint8_t>(kept);
     for (int i = 0; i < PG_TAutoFIFO::kMCodes; ++i)
         rec->naMCode[i] = i < kept ? codes[i] : 0;
-    const unsigned char unsupportedBefore = m_ucUnsupported;
-    PG_vSetModalMCode(kept, codes);
-    if (!unsupportedBefore && m_ucUnsupported) return 0;
     if (stopCode < 0) {
         m_pAct->ucMCnt = 0;
     } else {

@@ -1,9 +1,9 @@
 // libFuzzer target: one whole program through an interpreter channel of a real dialect family (block
 // feeder, lexer, parser, calculator, executor, path generator, record writer and ring, with the reader in
 // place of the interpolator), on the default machine's data. The first byte of an input chooses the
-// family (the turning families: 'T' QT10, 'F' FTA, 'G' FTA15, 'K' KWA, 'V' VRT, 'B' FTB, 'C' FTC; any other
-// byte the milling family QM10); the rest is the program file. A run that neither ends nor moves on is cut
-// short: only crashes and sanitizer reports are faults.
+// family (the turning families: 'T' QT10, 'F' FTA, 'G' FTA15, 'K' KWA, 'V' VRT, 'B' FTB, 'C' FTC; 'P' the
+// punch press NCT; any other byte the milling family QM10); the rest is the program file. A run that neither
+// ends nor moves on is cut short: only crashes and sanitizer reports are faults.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,13 +25,14 @@ namespace {
 // program may well ask for, leave time for other inputs.
 constexpr std::chrono::milliseconds kRunLimit{300};
 
-// The byte before the program that chooses a turning family; every other byte chooses QM10.
+// The byte before the program that chooses a turning family or the punch press; every other byte chooses
+// QM10.
 struct TSelector {
     char cByte;
     const char* szFamily;
 };
 constexpr TSelector kaTurningSelectors[] = {{'T', "QT10"}, {'F', "FTA"}, {'G', "FTA15"}, {'K', "KWA"},
-                                            {'V', "VRT"},  {'B', "FTB"}, {'C', "FTC"}};
+                                            {'V', "VRT"},  {'B', "FTB"}, {'C', "FTC"},   {'P', "NCT"}};
 
 const char* szFamilyOf(std::uint8_t selector) {
     for (const TSelector& s : kaTurningSelectors)

@@ -7,6 +7,7 @@
 #include "FTC_Dialect.h"
 #include "KWA_Dialect.h"
 #include "NCR_Families.h"
+#include "NCT_Dialect.h"
 #include "QM10_Dialect.h"
 #include "QT10_Dialect.h"
 #include "VRTM_Dialect.h"
@@ -24,6 +25,7 @@ std::span<const NCR_TFamily> NCR_tGetFamilies() {
                                            {"KWA", NCR_pMakeInterpreter<KWA_CInterpreter>},
                                            {"VRT", NCR_pMakeInterpreter<VRT_CInterpreter>},
                                            {"FTB", NCR_pMakeInterpreter<FTB_CInterpreter>},
-                                           {"FTC", NCR_pMakeInterpreter<FTC_CInterpreter>}};
+                                           {"FTC", NCR_pMakeInterpreter<FTC_CInterpreter>},
+                                           {"NCT", NCR_pMakeInterpreter<NCT_CInterpreter>}};
     return families;
 }

@@ -138,6 +138,12 @@ int NCR_nFormatRecord(char* line, const PG_TAutoFIFO& rec, bool flags) {
         out.integer(" skip=", rec.rucAt(PG_TAutoFIFO::kbSkipSignal));
     } else if (rec.ucKind == PG_BK_RIGID_APPR) {
         out.integer(" step=", rec.rucAt(PG_TAutoFIFO::kbRigidStep));
+    } else if (rec.ucKind == PG_BK_PUNCH) {
+        // The punch bytes: stroke kind and stitch state of the punch-press record.
+        out.integer(" punch=(", rec.rucAt(PG_TAutoFIFO::kbPunch0));
+        out.integer(",", rec.rucAt(PG_TAutoFIFO::kbPunch0 + 1));
+        out.integer(",", rec.rucAt(PG_TAutoFIFO::kbPunch0 + 2));
+        out.put(')');
     } else if (rec.ucKind == PG_BK_RIGID_TAP) {
         out.integer(" phase=", rec.rucAt(PG_TAutoFIFO::kbTapPhase));
         out.value("pitch", rec.rdAt(PG_TAutoFIFO::kbTapPitch));

@@ -4,7 +4,7 @@
 // with 4 decimals, only the axes the record moves (slots X Y Z A B C U V W), the centre part only for
 // circular records (kinds 3, 6 and 7 with a circular requested kind). With flags, the record's five
 // writer flags follow in the writer's argument order: class, the bytes 779, 780 and 778, and the
-// single-block stop.
+// single-block stop. A punch-press record (kind 12) shows its punch bytes 888-890: punch=(<a>,<b>,<c>).
 #pragma once
 
 #include <string>
