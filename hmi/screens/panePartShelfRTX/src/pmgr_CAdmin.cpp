@@ -122,7 +122,8 @@ int pmgr_CAdmin::nWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-        return reinterpret_cast<LPARAM>(&m_oBrush);
+        // The comment editor and the preview list carry their colours, set when they were made.
+        return 0;
     case WM_KEYDOWN:
         vKeyDown(static_cast<UINT>(wParam));
         return 0;

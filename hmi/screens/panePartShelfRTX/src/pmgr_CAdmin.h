@@ -6,7 +6,6 @@
 
 #include "pm_CListView.h"
 
-#include <QBrush>
 #include <QObject>
 
 #include <memory>
@@ -83,7 +82,6 @@ private:
     scf::TModule m_tModule;
     std::unique_ptr<pm_CListView> m_opExplorer;
     std::string m_sBase, m_sFolder, m_sExt;
-    QBrush m_oBrush{Qt::white};
     QLineEdit* m_opRenameEdit = nullptr;
     std::vector<std::string> m_aSources, m_aNames;
 };
