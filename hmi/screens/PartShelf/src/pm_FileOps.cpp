@@ -7,6 +7,8 @@
 
 #include <QKeyEvent>
 
+#include <cctype>
+
 namespace {
 
 bool bSameNoCase(const std::string& a, const std::string& b) {
