@@ -78,6 +78,15 @@ bool bLessNoCase(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+// A row of the file system (no network resource), its fields set one by one.
+pm_TRow tMakeRow(pm_ERowKind kind, const std::string& path, int image) {
+    pm_TRow row;
+    row.eKind = kind;
+    row.sPath = path;
+    row.nImage = image;
+    return row;
+}
+
 std::string sTimeOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
@@ -168,7 +177,7 @@ void pm_CControl::pm_vCtrlFolder(const std::string& folder) {
         std::string parent = folder.substr(0, folder.size() - 1);
         parent = parent.substr(0, parent.rfind('/') + 1);
         if (parent.empty()) parent = "/";
-        pm_TRow row{pm_kRowFolder, parent, {}, pm_kImageFolder};
+        const pm_TRow row = tMakeRow(pm_kRowFolder, parent, pm_kImageFolder);
         m_nItem =
             m_opList->nInsertRow(m_nItem, row, {"..", "", m_aText[pm_kTypeFolder], sTimeOf(parent)}) + 1;
     }
@@ -180,7 +189,7 @@ void pm_CControl::pm_vCtrlFolder(const std::string& folder) {
     }
     std::sort(names.begin(), names.end(), bLessNoCase);
     for (const std::string& name : names) {
-        pm_TRow row{pm_kRowFolder, folder + name + "/", {}, pm_kImageFolder};
+        const pm_TRow row = tMakeRow(pm_kRowFolder, folder + name + "/", pm_kImageFolder);
         m_nItem =
             m_opList->nInsertRow(m_nItem, row, {name, "", m_aText[pm_kTypeFolder], sTimeOf(row.sPath)}) + 1;
     }
@@ -190,10 +199,10 @@ void pm_CControl::pm_vCtrlDrive(const std::string& programFolder) {
     std::vector<pm_TMount> mounts;
     pm_bReadMounts(mounts);
     for (const pm_TMount& m : mounts) {
-        pm_TRow row{pm_kRowDrive, m.sMountPoint, {}, nDriveImage(m.eDrive)};
+        const pm_TRow row = tMakeRow(pm_kRowDrive, m.sMountPoint, nDriveImage(m.eDrive));
         m_nItem = m_opList->nInsertRow(m_nItem, row, {m.sMountPoint, "", szDriveText(m.eDrive), ""}) + 1;
     }
-    pm_TRow row{pm_kRowDrive, programFolder, {}, pm_kImageProgramFolder};
+    const pm_TRow row = tMakeRow(pm_kRowDrive, programFolder, pm_kImageProgramFolder);
     m_nItem = m_opList->nInsertRow(m_nItem, row, {"NC DIR", "", m_aText[pm_kTypeSystemFolder], ""}) + 1;
 }
 
