@@ -91,7 +91,10 @@ void ScreenHost::start(int sysPrio) {
     const char* installed = std::getenv("SB_INSTALL_ROOT");
     if (linkInstalled && !MAP_bPlainBuild && installed != nullptr)
         for (const auto& e : fs::directory_iterator(installed))
-            if (e.path().extension() == ".so" && e.path().filename().string().rfind("pane", 0) == 0 &&
+            // The plug-ins and the libraries they link: a plug-in finds its libraries beside itself.
+            if (e.path().extension() == ".so" &&
+                (e.path().filename().string().rfind("pane", 0) == 0 ||
+                 e.path().filename().string().rfind("lib", 0) == 0) &&
                 !fs::exists(root / e.path().filename()))
                 fs::create_symlink(e.path(), root / e.path().filename());
     OD_vSetRootDirectory((root.string() + "/").c_str());

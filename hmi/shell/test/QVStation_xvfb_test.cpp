@@ -52,10 +52,15 @@ constexpr std::size_t kbAxisPosition = 8 * (70280 + 71); // the work position of
 const QRect kTitle(0, 0, 320, 34);
 const QRect kSpindleValue(412, 130, 220, 30);
 const QRect kAxisValues(100, 55, 300, 130);
-const QRect kMessageRow(0, 0, 640, 75);              // above the offset grid: the operator message
-constexpr std::size_t kbInputError = 21688;          // NC-to-PLC word 910 bit 0: the invalid-input warning
-constexpr int kModeSwitchX = 90, kModeSwitchY = 556; // the 8-position mode selector, centre
-constexpr int kResetX = 745, kResetY = 280;          // the reset button
+const QRect kMessageRow(0, 0, 640, 75);               // above the offset grid: the operator message
+constexpr std::size_t kbInputError = 21688;           // NC-to-PLC word 910 bit 0: the invalid-input warning
+constexpr int kModeSwitchX = 90, kModeSwitchY = 556;  // the 8-position mode selector, centre
+constexpr int kResetX = 745, kResetY = 280;           // the reset button
+constexpr int kCycleStartX = 678, kCycleStartY = 166; // the cycle start button
+const QRect kProgramList(10, 76, 390, 295);           // the program manager's list (small layout)
+const QRect kProgramComment(80, 396, 558, 20);        // its message line with the selected program's comment
+constexpr std::size_t kbWorkY = 8 * (70280 + 72);     // the work position of axis Y
+constexpr std::size_t kbAutoRunning = 18080;          // NC-to-PLC word 8 bit 2: automatic operation
 
 using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
 using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
@@ -416,6 +421,68 @@ TEST_F(Xvfb, TheOffsetKeyShowsTheWorkOffsetScreen) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+TEST_F(Xvfb, TheProgramKeyShowsTheProgramManagerAndItsSelectionRuns) {
+    for (const char* f : {"DEMO.nct", "SLOT.nc", "SLOT.nct"})
+        fs::copy_file(install + "NC/" + f, root + "NC/" + f);
+    startShell({});
+    click(kResetX, kResetY);
+    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    // JOG to AUTO: four positions back on the selector.
+    for (int c = 0; c < 4; ++c) {
+        click(kModeSwitchX, kModeSwitchY);
+        std::this_thread::sleep_for(2 * kLook);
+    }
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    const QImage before = picture();
+    ASSERT_EQ(screenAfter("F7"), 20);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage shown = picture();
+    if (const char* build = std::getenv("QV_INSTALL"))
+        shown.save(QString::fromStdString(std::string(build) + "../tests/screen20-program-manager.png"));
+    EXPECT_NE(shown.copy(kProgramList), before.copy(kProgramList)) << "no list drawn";
+    // Row 0 is DEMO.nc with its comment; the next row SLOT.nc with another.
+    key("Down");
+    bool moved = false;
+    for (int i = 0; i < kScreenLooks && !moved; ++i) {
+        std::this_thread::sleep_for(kLook);
+        moved = picture().copy(kProgramComment) != shown.copy(kProgramComment);
+    }
+    EXPECT_TRUE(moved) << "the comment line did not change with the row";
+    if (const char* build = std::getenv("QV_INSTALL"))
+        picture().save(QString::fromStdString(std::string(build) + "../tests/screen20-second-program.png"));
+    // Enter selects it: F9 brings the position screen (F11 there leads nowhere yet).
+    key("Return");
+    bool back = false;
+    for (int i = 0; i < kScreenLooks && !back; ++i) {
+        std::this_thread::sleep_for(kLook);
+        back = word(kbCurrentScreen) == 0u;
+    }
+    ASSERT_TRUE(back) << "the selection did not lead to the position screen (" << word(kbCurrentScreen)
+                      << ")";
+    std::this_thread::sleep_for(3 * kLook);
+    click(kCycleStartX, kCycleStartY);
+    // The program runs and ends at its own end point, X20 Y40, never at DEMO's X50.
+    bool started = false;
+    for (int i = 0; i < kRunLooks && !started; ++i) {
+        std::this_thread::sleep_for(kLook);
+        started = (byte(kbAutoRunning) & (1u << 2)) != 0 || sysDouble(kbAxisPosition) > 1.0;
+    }
+    ASSERT_TRUE(started) << "cycle start ran nothing";
+    double maxX = 0.0;
+    bool ended = false;
+    for (int i = 0; i < kRunLooks && !ended; ++i) {
+        std::this_thread::sleep_for(kLook);
+        maxX = std::max(maxX, sysDouble(kbAxisPosition));
+        ended = (byte(kbAutoRunning) & (1u << 2)) == 0 &&
+                std::fabs(sysDouble(kbAxisPosition) - 20.0) < 0.05 &&
+                std::fabs(sysDouble(kbWorkY) - 40.0) < 0.05;
+    }
+    EXPECT_TRUE(ended) << "the axes stand at X" << sysDouble(kbAxisPosition) << " Y" << sysDouble(kbWorkY);
+    EXPECT_LT(maxX, 20.5) << "DEMO's rectangle ran";
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 TEST_F(Xvfb, TheOffsetScreensInKorean) {
     // The Korean installation's data, with the English set's list of real-time processes.
     fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
@@ -440,6 +507,15 @@ TEST_F(Xvfb, TheOffsetScreensInKorean) {
             shot.save(QString::fromStdString(std::string(build) + "../tests/" + s.file));
         EXPECT_FALSE(shot.isNull());
     }
+    EXPECT_EQ(screenAfter("F9"), 0);
+    // The program manager in Korean.
+    for (const char* f : {"DEMO.nct", "SLOT.nc", "SLOT.nct"})
+        fs::copy_file(install + "NC/" + f, root + "NC/" + f);
+    ASSERT_EQ(screenAfter("F7"), 20);
+    std::this_thread::sleep_for(3 * kLook);
+    if (const char* build = std::getenv("QV_INSTALL"))
+        picture().save(
+            QString::fromStdString(std::string(build) + "../tests/kor-screen20-program-manager.png"));
     EXPECT_EQ(screenAfter("F9"), 0);
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();

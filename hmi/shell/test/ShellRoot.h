@@ -43,9 +43,11 @@ protected:
         fs::copy_file(install + "SimHardware.txt", root + "SimHardware.txt");
         for (const char* p : {"qvWarden", "RTSSrun", "QVStation"})
             fs::create_symlink(install + p, root + p);
-        // The screen plug-ins that Asf.txt names, as the installation has them.
+        // The screen plug-ins that Asf.txt names, as the installation has them, and the libraries they link
+        // (a plug-in finds its libraries beside itself).
         for (const auto& e : fs::directory_iterator(install))
-            if (e.path().extension() == ".so" && e.path().filename().string().rfind("pane", 0) == 0)
+            if (e.path().extension() == ".so" && (e.path().filename().string().rfind("pane", 0) == 0 ||
+                                                  e.path().filename().string().rfind("lib", 0) == 0))
                 fs::create_symlink(e.path(), root + e.path().filename().string());
         for (const char* s : {"StandinIpr", "StandinIpo", "StandinPlc", "StandinPos", "StandinIprDie"})
             fs::create_symlink(env("QV_RTSTANDIN"), root + s);

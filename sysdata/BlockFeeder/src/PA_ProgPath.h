@@ -1,6 +1,8 @@
 // Where the file of a requested program is.
 #pragma once
 
+#include "PA_ProgName.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,10 +13,6 @@ struct MAP_TData;
 // region holds no terminator (a damaged string is not read past its region). The bytes are read one by one
 // as atomic loads: the shell and the PLC's program select write the region while the feeder reads it.
 bool PA_bMapString(const MAP_TData& map, std::size_t byte, std::size_t cap, std::string& out);
-
-// True for a program name the feeder may join into a path: not empty, shorter than the name field, no
-// '/', '\\' or "..", no control characters.
-bool PA_bIsSafeProgName(const char* name, std::size_t capacity);
 
 // A name that converts to a number from 9000 to 9029 is a macro program ("9010" is, "O9010" is not).
 bool PA_bIsMacroName(const char* name);
