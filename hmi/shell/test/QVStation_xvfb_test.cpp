@@ -603,6 +603,56 @@ TEST_F(Xvfb, TheSoftPanelScreenDrivesTheMachine) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+TEST_F(Xvfb, TheSoftPanelsCycleStartRunsTheSelectedProgram) {
+    startShell({});
+    click(kResetX, kResetY);
+    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    for (int c = 0; c < 4; ++c) {
+        click(kModeSwitchX, kModeSwitchY);
+        std::this_thread::sleep_for(2 * kLook);
+    }
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    // DEMO chosen on the program manager (its first row), then the soft panel from the machine screen.
+    ASSERT_EQ(screenAfter("F7"), 20);
+    std::this_thread::sleep_for(3 * kLook);
+    key("Return");
+    bool back = false;
+    for (int i = 0; i < kScreenLooks && !back; ++i) {
+        std::this_thread::sleep_for(kLook);
+        back = word(kbCurrentScreen) == 0u;
+    }
+    ASSERT_TRUE(back) << "the selection did not lead to the position screen";
+    ASSERT_EQ(screenAfter("F2"), 1);
+    ASSERT_EQ(screenAfter("F7"), 96);
+    std::this_thread::sleep_for(3 * kLook);
+    const QPoint cycleStart(60, 80), face(25, 60);
+    click(cycleStart.x(), cycleStart.y());
+    bool started = false;
+    for (int i = 0; i < kRunLooks && !started; ++i) {
+        std::this_thread::sleep_for(kLook);
+        started = (byte(kbAutoRunning) & (1u << 2)) != 0;
+    }
+    ASSERT_TRUE(started) << "the soft cycle start ran nothing";
+    // The button lights (its active colours) while the program runs.
+    bool lit = false;
+    for (int i = 0; i < kScreenLooks && !lit; ++i) {
+        std::this_thread::sleep_for(kLook);
+        lit = picture().pixelColor(face) == QColor(255, 255, 255);
+    }
+    EXPECT_TRUE(lit) << "the cycle start button is not lit while the program runs";
+    if (const char* build = std::getenv("QV_INSTALL"))
+        picture().save(QString::fromStdString(std::string(build) + "../tests/screen96-running.png"));
+    bool ended = false;
+    for (int i = 0; i < kRunLooks && !ended; ++i) {
+        std::this_thread::sleep_for(kLook);
+        ended = (byte(kbAutoRunning) & (1u << 2)) == 0;
+    }
+    EXPECT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(word(kbCurrentScreen), 96u);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 TEST_F(Xvfb, TheSoftPanelInKorean) {
     fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
     fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",

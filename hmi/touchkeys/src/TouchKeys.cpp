@@ -38,8 +38,6 @@ enum : int {
     kVkProcessKey = 229, // the input method's processing key
 };
 
-// The tenths of a unit of the widest key row (row 4): unit = client width / (this x 0.1).
-constexpr int kRows = 5;
 // The key font: 18 pixels high, weight 300, the Korean system's plain face.
 constexpr int kFontPixels = 18;
 const char* const kFontFace = "\xEA\xB5\xB4\xEB\xA6\xBC"; // "굴림"
