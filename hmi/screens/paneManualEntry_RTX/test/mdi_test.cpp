@@ -5,6 +5,10 @@
 #include "mdi_Screen.h"
 #include "scf_Frame.h"
 
+#include "PA_CPAccess.h"
+#include "PA_TPData.h"
+#include "qv/rt/semaphore.h"
+
 #include "pe_CEditFrame.h"
 #include "pe_CEditMain.h"
 #include "pe_CEditView.h"
@@ -325,6 +329,48 @@ TEST_F(Mdi, FeederReadsTheScreensSourceAndLetsGoBeforeItIsDestroyed) {
     ASF_vDestroy();
     created = false;
     EXPECT_EQ(sys(MAP_Layout::kdMDIEditor), 0.0);
+}
+
+// The MDI feeder of channel 1 over the source the screen published, driven as the interpreter drives it:
+// request, Cons_Sem released, the answer awaited on Prod_Sem (bounded).
+TEST_F(Mdi, TheMdiFeederReadsTheEditorsLinesFromItsThread) {
+    setMode(MAP_Layout::kMdi);
+    create(1.0);
+    setText("G01 X10. Y5.;\nM30;\n(\xEA\xB0\x80\xEA\xB0\x80)\nM02\n");
+    auto data = std::make_unique<PA_TPData>();
+    auto feeder = std::make_unique<PA_CPAccess>(mm.get(), data.get(), nullptr, 1, 0, 1, nullptr);
+    char cons[PA_kSemNameSize] = {}, prod[PA_kSemNameSize] = {};
+    PA_vFormatSemNames(0, 1, cons, prod);
+    qv::rt::Semaphore consSem = std::move(*qv::rt::Semaphore::open(cons));
+    qv::rt::Semaphore prodSem = std::move(*qv::rt::Semaphore::open(prod));
+    feeder->PA_vSetMethod(PA_METHOD_DIRECT);
+    feeder->PA_vSetEditor(PA_pEditorFromMap(sys(MAP_Layout::kdMDIEditor)));
+    auto ask = [&] {
+        while (prodSem.tryWait()) {
+        }
+        data->bRequest = PA_REQ_OPEN;
+        std::snprintf(data->szProgName, sizeof data->szProgName, "%s", PA_kMdiName);
+        data->lReqPosition = 0;
+        data->lReqLine = 1;
+        consSem.release();
+        return prodSem.wait(std::chrono::seconds(30)) == qv::rt::WaitResult::Acquired;
+    };
+    ASSERT_TRUE(ask());
+    ASSERT_EQ(data->bReply, PA_REP_BLOCKS);
+    ASSERT_GE(PA_nBlockCount(*data), 4);
+    EXPECT_EQ(std::string(data->atBlock[0].szText).rfind("G01 X10. Y5.", 0), 0u);
+    EXPECT_EQ(data->atBlock[0].lPosition, 0);
+    EXPECT_EQ(data->atBlock[1].lPosition, 15);
+    EXPECT_EQ(data->atBlock[3].lPosition, 27); // the Korean comment counts two characters
+    // The shell lets go of the source before the screen goes; the feeder answers without it afterwards.
+    feeder->PA_vSetEditor(nullptr);
+    ASF_vDestroy();
+    created = false;
+    ASSERT_TRUE(ask());
+    EXPECT_NE(data->bReply, PA_REP_BLOCKS);
+    feeder.reset();
+    qv::rt::Semaphore::remove(cons);
+    qv::rt::Semaphore::remove(prod);
 }
 
 } // namespace
