@@ -139,7 +139,7 @@ void mdi_CInputEdit::keyReleaseEvent(QKeyEvent* e) {
 // ---- the screen ------------------------------------------------------------------------------------------
 
 CScreen::CScreen(QWidget* host, MAP_CMapMnger* map, int large, int lang, bool inputLine)
-    : m_opHost(host), m_opMap(map), m_nLarge(large), m_nLang(lang) {
+    : m_opMap(map), m_nLarge(large), m_nLang(lang) {
     auto s = [this](int v) { return scf::nScale(m_nLarge, v); };
     m_opEditor = std::make_unique<pe_CEditMain>();
     m_opEditor->pe_vSetKeyMappingFunc(&OD_wKeyMapping);
@@ -171,6 +171,8 @@ CScreen::~CScreen() {
     // The feeder lets go of the source before it goes.
     if (m_opMap != nullptr && m_opMap->MAP_tpGetMap() != nullptr)
         scf::vSetSys(*m_opMap->MAP_tpGetMap(), MAP_Layout::kdMDIEditor, 0.0);
+    // The view's changes no longer reach the copy that is about to go.
+    if (pe_CEditView* v = m_opEditor->pe_opGetEditView()) QObject::disconnect(v, nullptr, v, nullptr);
     delete m_opInput.data();
     delete m_opFrameBox.data();
     delete m_opCaption.data();

@@ -93,7 +93,6 @@ private:
     void vSyncSource();
     std::string sEditorText() const; // lines ending CR LF as in the program
 
-    QWidget* m_opHost;
     MAP_CMapMnger* m_opMap;
     int m_nLarge, m_nLang;
     std::unique_ptr<pe_CEditMain> m_opEditor;
