@@ -640,8 +640,20 @@ TEST_F(Xvfb, TheSoftPanelsCycleStartRunsTheSelectedProgram) {
         lit = picture().pixelColor(face) == QColor(255, 255, 255);
     }
     EXPECT_TRUE(lit) << "the cycle start button is not lit while the program runs";
+    // The position value texts follow the axes.
+    const QRect values(55, 350, 120, 90);
+    const QImage idle = picture().copy(values);
+    bool moved = false;
+    for (int i = 0; i < kRunLooks && !moved; ++i) {
+        std::this_thread::sleep_for(kLook);
+        moved = sysDouble(kbAxisPosition) > 5.0;
+    }
+    ASSERT_TRUE(moved) << "X never moved";
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage running = picture();
+    EXPECT_NE(running.copy(values), idle) << "the position values stand still";
     if (const char* build = std::getenv("QV_INSTALL"))
-        picture().save(QString::fromStdString(std::string(build) + "../tests/screen96-running.png"));
+        running.save(QString::fromStdString(std::string(build) + "../tests/screen96-running.png"));
     bool ended = false;
     for (int i = 0; i < kRunLooks && !ended; ++i) {
         std::this_thread::sleep_for(kLook);
