@@ -1,5 +1,5 @@
 // The FTA15 turning family: its six classes. The lexer, grammar matcher and executor carry the family's
-// tables (FTA15_Tables.h); the path generator writes the peck and threading cycles in their one-block form
+// tables (FTA15_Tables.h); the path generator writes the lathe cycles G71-G76 in their one-block form
 // only; the interpreter builds the channel out of them.
 #pragma once
 
@@ -28,13 +28,18 @@ public:
     using DIA_TExecutor::DIA_TExecutor;
 };
 
-// FTA15 commands G74-G76 by one block that carries all their data, with letters of its own: the
+// FTA15 commands G71-G76 by one block that carries all their data, with letters of its own: the
 // handlers always store and always go on to the cycle (the core's handlers choose between that and a
 // parameter block by the words the block holds).
 class FTA15_CPathGen : public DIA_TPathGen<FTA15_kDialectNo> {
 public:
     using DIA_TPathGen::DIA_TPathGen;
 
+    // G71, G72: P and Q mandatory, D the depth of cut (optional), R the retract, X and Z the finishing
+    // allowances. G73: P and Q mandatory, I and K the reliefs, R the division count.
+    unsigned char PG_bTurningCycle(unsigned char arg) override;
+    unsigned char PG_bFacingCycle(unsigned char arg) override;
+    unsigned char PG_bPatternCycle(unsigned char arg) override;
     // G74, G75: X and Z mandatory, R the retract; I the shift step, K the depth step, D the relief.
     unsigned char PG_bEndDrillCycle(unsigned char arg) override;
     unsigned char PG_bDiaDrillCycle(unsigned char arg) override;
@@ -43,6 +48,7 @@ public:
     unsigned char PG_bMultiThreadCycle(unsigned char arg) override;
 
 private:
+    unsigned char FTA15_bStockRemoval(bool facing);
     unsigned char FTA15_bPeckCycle(bool grooving);
 };
 

@@ -264,3 +264,52 @@ TEST(PG_TurnBlockCycles, Fta15OneBlockPeckCycleStoresRAndRelievesByD) {
     EXPECT_EQ(rig.lastError(), ERR_ADDRESS_DATA);
     EXPECT_FALSE(rig.moved());
 }
+
+// FTA15's G71-G73 store their one-block letters (D and R; I, K and R with R the division count) before the
+// profile is looked up, and keep them when the look-up fails; without P or Q they are error 12 with
+// nothing stored. With the flag 0 a handler stores nothing.
+TEST(PG_TurnBlockCycles, Fta15OneBlockProfileCyclesStoreTheirLetters) {
+    struct TCase {
+        std::uint16_t code;
+        const char* words;
+        bool refused; // error 12 before any store
+        int index[3];
+        double value[3];
+    };
+    const TCase cases[] = {
+        {EXE_MC_TURN_CYCLE, "P10 Q20 D2. R0.5", false, {10819, 10820, 0}, {2.0, 0.5, 0.0}},
+        {EXE_MC_FACE_CYCLE, "P10 Q20 D1.5 R0.5", false, {10819, 10820, 0}, {1.5, 0.5, 0.0}},
+        {EXE_MC_TURN_CYCLE, "P10 Q20 R0.5", false, {10819, 10820, 0}, {0.0, 0.5, 0.0}},
+        {EXE_MC_PATTERN_CYCLE, "P10 Q20 I6. K2. R3 D5.", false, {10821, 10822, 10823}, {6.0, 2.0, 3.0}},
+        {EXE_MC_TURN_CYCLE, "D2.0 R0.5", true, {10819, 10820, 0}, {0.0, 0.0, 0.0}},
+        {EXE_MC_FACE_CYCLE, "P10 D2.0", true, {10819, 0, 0}, {0.0, 0.0, 0.0}},
+        {EXE_MC_PATTERN_CYCLE, "I6. K0 R3 Q20", true, {10821, 10823, 0}, {0.0, 0.0, 0.0}},
+    };
+    for (const TCase& c : cases) {
+        TBlockRig rig(IPR_DIA_FTA15, 0, true);
+        ASSERT_EQ(rig.block(EXE_MC_POSITIONING, "Z2. X50."), 1);
+        const unsigned char r = rig.block(c.code, c.words);
+        if (c.refused) {
+            EXPECT_EQ(r, 0) << c.words;
+            EXPECT_EQ(rig.lastError(), ERR_ADDRESS_DATA) << c.words;
+            EXPECT_EQ(rig.fta->PG_nGetCycDataFlag(), 0) << c.words;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (c.index[i] == 0) continue;
+            EXPECT_DOUBLE_EQ(rig.w.sys(c.index[i]), c.value[i]) << c.words << " " << c.index[i];
+        }
+        EXPECT_FALSE(rig.moved()) << c.words;
+    }
+
+    TBlockRig idle(IPR_DIA_FTA15, 0, true);
+    idle.newBlock();
+    for (const char c : {'P', 'Q', 'D', 'R', 'I', 'K'})
+        idle.word(c, 5.0);
+    EXPECT_EQ(idle.fta->PG_bTurningCycle(0), 1);
+    EXPECT_EQ(idle.fta->PG_bFacingCycle(0), 1);
+    EXPECT_EQ(idle.fta->PG_bPatternCycle(0), 1);
+    for (int i = 10819; i <= 10823; ++i)
+        EXPECT_EQ(idle.w.sys(i), 0.0) << i;
+    EXPECT_EQ(idle.fta->PG_nGetCycDataFlag(), 0);
+    EXPECT_FALSE(idle.moved());
+}
