@@ -38,8 +38,11 @@ inline bool EXE_bTokValue(const LEX_TLexToken& t, double& v, bool& isInt) {
     return false;
 }
 
-// Letter number 0..25 of an address token, or -1.
+// Letter number 0..25 of an address token, or -1. A family whose lexer passes lower-case address words
+// (with the letter as written) means the same address as the upper-case letter.
 inline int EXE_nTokLetter(const LEX_TLexToken& t) {
     const char c = t.tVal.szText[0];
-    return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    return -1;
 }

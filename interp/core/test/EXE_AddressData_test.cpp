@@ -66,6 +66,30 @@ TEST(EXE_AddressData, TurningLetterForms) {
     EXPECT_EQ(m.letter('X').ucType, 0);
 }
 
+// A lexer that passes lower-case address words hands over the letter as written: the word is the address
+// of its upper-case letter, in the address data and in the words a call statement reads.
+TEST(EXE_AddressData, LowerCaseWordIsItsUpperCaseAddress) {
+    for (const char* text : {"G1 X10. Y-2", "G1 X10. Y-2 Z"}) {
+        EXE_TstRig r;
+        r.parser.PAR_vResetBuffer();
+        ASSERT_EQ(r.parse(text, 1, 1, 0, 0), 1) << text;
+        int lowered = 0;
+        for (unsigned char i = 0; i < PAR_CParser::kRingSize; ++i)
+            for (auto& t : r.parser.PAR_tpGetRecord(i)->taToken)
+                if (t.ucKind == LEX_ADDRESS && t.tVal.szText[0] >= 'X' && t.tVal.szText[0] <= 'Z') {
+                    t.tVal.szText[0] = static_cast<char>(t.tVal.szText[0] - 'A' + 'a');
+                    ++lowered;
+                }
+        ASSERT_GE(lowered, 2) << text;
+        ASSERT_EQ(r.exe.EXE_bExecutorProcess(0), 1) << text;
+        EXPECT_EQ(r.letter('X').ucType, 2) << text;
+        EXPECT_EQ(r.letter('X').dValue, 10.0) << text;
+        EXPECT_EQ(r.letter('Y').dValue, -2.0) << text;
+        EXPECT_EQ(r.letter('Y').nSign, -1) << text;
+        EXPECT_EQ(r.act().ucaWordKind['X' - 'A'], 2) << text;
+    }
+}
+
 // The D word reads the tool-offset table only for the offset numbers that exist.
 TEST(EXE_AddressData, DWordBound) {
     const struct {
