@@ -125,7 +125,7 @@ TEST_F(MainFrame, TheHistoryTimerSavesWhileTheShellRuns) {
     ASSERT_EQ(std::system((env("Q2P_GEN") + " " + root + "mill.txt " + root + "System/QVMill.q2p").c_str()),
               0);
     fs::create_directories(root + "AEData");
-    fs::copy_file(install + "AEData/Prohistory.mdb", root + "AEData/Prohistory.mdb");
+    fs::copy_file(env("QV_DEFAULT_HISTORY"), root + "AEData/Prohistory.mdb");
     SetUpFrame();
     ASSERT_NE(frame_->prodHistory(), nullptr);
     EXPECT_TRUE(frame_->timerActive(kMF_TimerHistory));

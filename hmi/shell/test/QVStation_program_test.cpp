@@ -248,7 +248,7 @@ std::vector<std::vector<std::string>> historyRows(const std::string& path, const
 TEST_F(ShellRun, TheRunIsRecordedInTheInstallationsHistory) {
     fs::create_directories(root + "AEData");
     const std::string db = root + "AEData/Prohistory.mdb";
-    fs::copy_file(install + "AEData/Prohistory.mdb", db);
+    fs::copy_file(env("QV_DEFAULT_HISTORY"), db);
     runToEndPoint("3  0  23    30      history: 30 days kept\n3  0  24    1       history: a save a second\n",
                   "DEMO");
     std::time_t t = std::time(nullptr);

@@ -35,9 +35,10 @@ public:
     struct Options {
         std::string root;    // installation root, ending with '/'
         std::string program; // program name in the path's NC folder (without ".nc")
-        // The machine's parameter file: empty, the root's own (its System folder's, which a run rewrites);
-        // else a file the run reads in place of it, from a private copy, so the file itself never changes
-        // (the machines the installation carries besides its default, Machines/<name>.q2p).
+        // The machine's parameter file: empty, the default machine's as built ($QV_DEFAULT_Q2P, never the
+        // root's own, which a run of the control rewrites; the root's only where that is not set); else a
+        // file the run reads in place of it. Either is read from a private copy, so the file itself never
+        // changes (the machines the installation carries besides its default, Machines/<name>.q2p).
         std::string mapFile;
         std::string ncFolder;                  // the path's NC folder, ending with '/'; empty: <root>NC/
         bool plc = true;                       // run the machine's PLC program (LadderRunner)

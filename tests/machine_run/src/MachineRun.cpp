@@ -186,6 +186,9 @@ bool MachineRun::waitReady(rtf::Process p, std::string* message) {
 
 bool MachineRun::start(const Options& o, std::string* message) {
     m_tOpt = o;
+    if (m_tOpt.mapFile.empty())
+        if (const char* built = std::getenv("QV_DEFAULT_Q2P"); built != nullptr && built[0] != '\0')
+            m_tOpt.mapFile = built;
     setenv("QV_ROOT", o.root.c_str(), 1);
     removeNames();
     if (spawn("qvWarden") < 0) {
