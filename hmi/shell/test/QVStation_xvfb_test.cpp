@@ -665,6 +665,51 @@ TEST_F(Xvfb, TheSoftPanelsCycleStartRunsTheSelectedProgram) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+TEST_F(Xvfb, TheMdiScreenRunsATypedBlock) {
+    startShell({});
+    click(kResetX, kResetY);
+    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    // JOG to MDI: three positions back on the selector; MDI brings the MDI screen.
+    for (int c = 0; c < 3; ++c) {
+        click(kModeSwitchX, kModeSwitchY);
+        std::this_thread::sleep_for(2 * kLook);
+    }
+    ASSERT_TRUE(waitMode(1)) << "MDI never became active (" << mode() << ")";
+    EXPECT_EQ(word(kbCurrentScreen), 5u);
+    // A block typed into the input line (under the editor) and Enter: it goes into the editor.
+    const QPoint input(170, 391);
+    const QRect editor(10, 80, 320, 250);
+    const QImage empty = picture().copy(editor);
+    click(input.x(), input.y());
+    std::this_thread::sleep_for(kLook);
+    for (const char* k : {"G", "0", "1", "X", "1", "0", "period", "F", "6", "0", "0", "Return"}) {
+        key(k);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    bool typed = false;
+    for (int i = 0; i < kScreenLooks && !typed; ++i) {
+        std::this_thread::sleep_for(kLook);
+        typed = picture().copy(editor) != empty;
+    }
+    EXPECT_TRUE(typed) << "the typed block did not reach the editor";
+    if (const char* build = std::getenv("QV_INSTALL"))
+        picture().save(QString::fromStdString(std::string(build) + "../tests/screen5-mdi-typed.png"));
+    // Cycle start at the shell's panel: the simulated X axis arrives at 10.
+    click(kCycleStartX, kCycleStartY);
+    bool arrived = false;
+    for (int i = 0; i < kRunLooks && !arrived; ++i) {
+        std::this_thread::sleep_for(kLook);
+        arrived =
+            std::fabs(sysDouble(kbAxisPosition) - 10.0) < 0.005 && (byte(kbAutoRunning) & (1u << 2)) == 0;
+    }
+    EXPECT_TRUE(arrived) << "X stands at " << sysDouble(kbAxisPosition);
+    if (const char* build = std::getenv("QV_INSTALL"))
+        picture().save(QString::fromStdString(std::string(build) + "../tests/screen5-mdi-after.png"));
+    EXPECT_EQ(word(kbCurrentScreen), 5u);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 TEST_F(Xvfb, TheSoftPanelInKorean) {
     fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
     fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
