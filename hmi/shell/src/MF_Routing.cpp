@@ -70,6 +70,12 @@ LPARAM MF_CMainFrame::lWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (OD_nAsfWndProc(m_nScreen, message, key, lParam, &result) == 0) return result;
     LPARAM out = 0;
     bool set = false;
+    // A plug-in's answer to a message other than a key (a control-colour message's brush above all) is
+    // the window's result, as the plug-ins rely on; the built-in module's answer, if any, comes after it.
+    if (!bKeyMessage(message) && message != WM_RBUTTONDOWN && result != 0) {
+        out = result;
+        set = true;
+    }
     if (const int r = OD_nWndProc(m_nScreen, message, key, lParam); r != 0) {
         out = r;
         set = true;

@@ -61,6 +61,21 @@ const QRect kProgramList(10, 76, 390, 295);           // the program manager's l
 const QRect kProgramComment(80, 396, 558, 20);        // its message line with the selected program's comment
 constexpr std::size_t kbWorkY = 8 * (70280 + 72);     // the work position of axis Y
 constexpr std::size_t kbAutoRunning = 18080;          // NC-to-PLC word 8 bit 2: automatic operation
+// The MDI screen (small layout): the editor's caption strip, its text, the blue above the editor, the F3 key.
+const QPoint kCaptionFace(300, 90);
+const QRect kCaptionText(14, 82, 120, 16);
+const QPoint kAboveEditor(100, 60);
+const QPoint kScreenFace(380, 200);
+const QRect kSoftKey3(130, 440, 60, 30);
+
+// The pixels of one colour in a picture.
+int iCount(const QImage& image, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour) ++n;
+    return n;
+}
 
 using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
 using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
@@ -669,6 +684,7 @@ TEST_F(Xvfb, TheMdiScreenRunsATypedBlock) {
     startShell({});
     click(kResetX, kResetY);
     ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    const QImage jogKeys = picture().copy(kSoftKey3);
     // JOG to MDI: three positions back on the selector; MDI brings the MDI screen.
     for (int c = 0; c < 3; ++c) {
         click(kModeSwitchX, kModeSwitchY);
@@ -679,6 +695,7 @@ TEST_F(Xvfb, TheMdiScreenRunsATypedBlock) {
     // A block typed into the input line (under the editor) and Enter: it goes into the editor.
     const QPoint input(170, 391);
     const QRect editor(10, 80, 320, 250);
+    const QRect firstLine(40, 102, 284, 18);
     const QImage empty = picture().copy(editor);
     click(input.x(), input.y());
     std::this_thread::sleep_for(kLook);
@@ -692,10 +709,31 @@ TEST_F(Xvfb, TheMdiScreenRunsATypedBlock) {
         typed = picture().copy(editor) != empty;
     }
     EXPECT_TRUE(typed) << "the typed block did not reach the editor";
+    const QImage before = picture();
     if (const char* build = std::getenv("QV_INSTALL"))
-        picture().save(QString::fromStdString(std::string(build) + "../tests/screen5-mdi-typed.png"));
-    // Cycle start at the shell's panel: the simulated X axis arrives at 10.
+        before.save(QString::fromStdString(std::string(build) + "../tests/screen5-mdi-typed.png"));
+    // The caption strip: white text on RGB(0, 0, 220); nothing of the axis display under the editor.
+    EXPECT_EQ(before.pixelColor(kCaptionFace), QColor(0, 0, 220));
+    EXPECT_GT(iCount(before.copy(kCaptionText), QColor(255, 255, 255)), 20) << "no white caption text";
+    EXPECT_EQ(before.pixelColor(kAboveEditor), before.pixelColor(kScreenFace)) << "the axis display shows";
+    EXPECT_NE(before.copy(kSoftKey3), jogKeys) << "F3 keeps the JOG screen's caption";
+    // Cycle start at the shell's panel: during the cycle the caption changes and the line is selected.
     click(kCycleStartX, kCycleStartY);
+    bool running = false;
+    for (int i = 0; i < kRunLooks && !running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        running = (byte(kbAutoRunning) & (1u << 2)) != 0;
+    }
+    EXPECT_TRUE(running) << "the MDI cycle never started";
+    std::this_thread::sleep_for(4 * kLook); // a refresh of the screen, and its paint
+    const QImage during = picture();
+    if (const char* build = std::getenv("QV_INSTALL"))
+        during.save(QString::fromStdString(std::string(build) + "../tests/screen5-mdi-cycle.png"));
+    if ((byte(kbAutoRunning) & (1u << 2)) != 0) {
+        EXPECT_NE(during.copy(kCaptionText), before.copy(kCaptionText)) << "the caption still says Edit mode";
+        EXPECT_NE(during.copy(firstLine), before.copy(firstLine)) << "the executed line is not selected";
+    }
+    // The simulated X axis arrives at 10.
     bool arrived = false;
     for (int i = 0; i < kRunLooks && !arrived; ++i) {
         std::this_thread::sleep_for(kLook);
@@ -703,8 +741,20 @@ TEST_F(Xvfb, TheMdiScreenRunsATypedBlock) {
             std::fabs(sysDouble(kbAxisPosition) - 10.0) < 0.005 && (byte(kbAutoRunning) & (1u << 2)) == 0;
     }
     EXPECT_TRUE(arrived) << "X stands at " << sysDouble(kbAxisPosition);
+    std::this_thread::sleep_for(4 * kLook);
+    const QImage after = picture();
     if (const char* build = std::getenv("QV_INSTALL"))
-        picture().save(QString::fromStdString(std::string(build) + "../tests/screen5-mdi-after.png"));
+        after.save(QString::fromStdString(std::string(build) + "../tests/screen5-mdi-after.png"));
+    EXPECT_EQ(after.copy(kCaptionText), before.copy(kCaptionText)) << "the edit state did not come back";
+    // F7 after the cycle empties the editor and stays on the screen.
+    key("F7");
+    bool cleared = false;
+    for (int i = 0; i < kScreenLooks && !cleared; ++i) {
+        std::this_thread::sleep_for(kLook);
+        cleared = picture().copy(firstLine) != after.copy(firstLine) &&
+                  iCount(picture().copy(firstLine), QColor(0, 0, 0)) == 0;
+    }
+    EXPECT_TRUE(cleared) << "F7 left the block in the editor";
     EXPECT_EQ(word(kbCurrentScreen), 5u);
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();

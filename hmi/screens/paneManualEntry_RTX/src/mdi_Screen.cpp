@@ -155,6 +155,9 @@ CScreen::CScreen(QWidget* host, MAP_CMapMnger* map, int large, int lang, bool in
         m_opCaption = new QLabel(QString::fromUtf8(kInputCaption[m_nLang == scf::kKorean ? 0 : 1]), host);
         m_opCaption->setGeometry(s(12), s(344), s(316), s(19));
         m_opCaption->setFont(m_oInputFont);
+        // The screen gives no colours for this caption: it is drawn in the system's, its own face under
+        // the text, not the screen's background showing through.
+        m_opCaption->setAutoFillBackground(true);
         m_opCaption->hide();
         m_opInput = new mdi_CInputEdit(host, this);
         m_opInput->setFont(m_oInputFont);
