@@ -760,6 +760,31 @@ TEST_F(Xvfb, TheMdiScreenRunsATypedBlock) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+TEST_F(Xvfb, TheMdiScreenInKorean) {
+    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
+    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
+                  fs::copy_options::overwrite_existing);
+    startShell({}, "ko_KR.UTF-8");
+    click(kResetX, kResetY);
+    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    const QImage jogKeys = picture().copy(kSoftKey3);
+    for (int c = 0; c < 3; ++c) {
+        click(kModeSwitchX, kModeSwitchY);
+        std::this_thread::sleep_for(2 * kLook);
+    }
+    ASSERT_TRUE(waitMode(1)) << "MDI never became active (" << mode() << ")";
+    EXPECT_EQ(word(kbCurrentScreen), 5u);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage shot = picture();
+    if (const char* build = std::getenv("QV_INSTALL"))
+        shot.save(QString::fromStdString(std::string(build) + "../tests/kor-screen5-mdi.png"));
+    EXPECT_EQ(shot.pixelColor(kCaptionFace), QColor(0, 0, 220));
+    EXPECT_GT(iCount(shot.copy(kCaptionText), QColor(255, 255, 255)), 20) << "no white caption text";
+    EXPECT_NE(shot.copy(kSoftKey3), jogKeys) << "F3 keeps the JOG screen's caption";
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 TEST_F(Xvfb, TheSoftPanelInKorean) {
     fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
     fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
