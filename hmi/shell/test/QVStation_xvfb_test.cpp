@@ -267,6 +267,18 @@ protected:
         }
         return false;
     }
+    // Reset once after power-on, as the operator does: the machine takes the selector's mode, JOG.
+    bool resetToJog() {
+        click(kResetX, kResetY);
+        return waitMode(4);
+    }
+    // The mode selector turned back by some positions (from JOG: 3 to MDI, 4 to AUTO).
+    void turnSelector(int positions) {
+        for (int c = 0; c < positions; ++c) {
+            click(kModeSwitchX, kModeSwitchY);
+            std::this_thread::sleep_for(2 * kLook);
+        }
+    }
     // A new mode brings its own screen on the shell's next timer: the keys come once the current screen
     // has stood still for a few looks, so that change is not taken for the key's.
     bool waitScreenSettled() {
@@ -314,10 +326,7 @@ TEST_F(Xvfb, EachSoftKeyReachesItsScreenInJogMdiAndAuto) {
     const Mode modes[] = {{4, 0, 0}, {1, 3, 5}, {0, 1, 0}};
     std::map<int, QImage> titles;
     for (const Mode& m : modes) {
-        for (int c = 0; c < m.clicks; ++c) {
-            click(kModeSwitchX, kModeSwitchY);
-            std::this_thread::sleep_for(2 * kLook);
-        }
+        turnSelector(m.clicks);
         ASSERT_TRUE(waitMode(m.mode)) << "mode " << m.mode << " never became active (" << mode() << ")";
         struct Step {
             const char* key;
@@ -346,8 +355,7 @@ TEST_F(Xvfb, EachSoftKeyReachesItsScreenInJogMdiAndAuto) {
 
 TEST_F(Xvfb, TheOffsetKeyShowsTheWorkOffsetScreen) {
     startShell({});
-    click(kResetX, kResetY);
-    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     ASSERT_EQ(screenAfter("F8"), 10);
     std::this_thread::sleep_for(3 * kLook);
     const QImage shot = picture();
@@ -440,13 +448,9 @@ TEST_F(Xvfb, TheProgramKeyShowsTheProgramManagerAndItsSelectionRuns) {
     for (const char* f : {"DEMO.nct", "SLOT.nc", "SLOT.nct"})
         fs::copy_file(install + "NC/" + f, root + "NC/" + f);
     startShell({});
-    click(kResetX, kResetY);
-    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     // JOG to AUTO: four positions back on the selector.
-    for (int c = 0; c < 4; ++c) {
-        click(kModeSwitchX, kModeSwitchY);
-        std::this_thread::sleep_for(2 * kLook);
-    }
+    turnSelector(4);
     ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
     const QImage before = picture();
     ASSERT_EQ(screenAfter("F7"), 20);
@@ -504,8 +508,7 @@ TEST_F(Xvfb, TheOffsetScreensInKorean) {
     fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
                   fs::copy_options::overwrite_existing);
     startShell({}, "ko_KR.UTF-8");
-    click(kResetX, kResetY);
-    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     struct TScreen {
         const char* key;
         int screen;
@@ -538,8 +541,7 @@ TEST_F(Xvfb, TheOffsetScreensInKorean) {
 
 TEST_F(Xvfb, TheSoftPanelScreenDrivesTheMachine) {
     startShell({});
-    click(kResetX, kResetY);
-    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     ASSERT_EQ(screenAfter("F7"), 96);
     // Where SoftOP.txt of the small layout puts the items (window pixels).
     const QRect cycleStart(20, 55, 80, 50);
@@ -620,12 +622,8 @@ TEST_F(Xvfb, TheSoftPanelScreenDrivesTheMachine) {
 
 TEST_F(Xvfb, TheSoftPanelsCycleStartRunsTheSelectedProgram) {
     startShell({});
-    click(kResetX, kResetY);
-    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
-    for (int c = 0; c < 4; ++c) {
-        click(kModeSwitchX, kModeSwitchY);
-        std::this_thread::sleep_for(2 * kLook);
-    }
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(4);
     ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
     // DEMO chosen on the program manager (its first row), then the soft panel from the machine screen.
     ASSERT_EQ(screenAfter("F7"), 20);
@@ -682,14 +680,10 @@ TEST_F(Xvfb, TheSoftPanelsCycleStartRunsTheSelectedProgram) {
 
 TEST_F(Xvfb, TheMdiScreenRunsATypedBlock) {
     startShell({});
-    click(kResetX, kResetY);
-    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     const QImage jogKeys = picture().copy(kSoftKey3);
     // JOG to MDI: three positions back on the selector; MDI brings the MDI screen.
-    for (int c = 0; c < 3; ++c) {
-        click(kModeSwitchX, kModeSwitchY);
-        std::this_thread::sleep_for(2 * kLook);
-    }
+    turnSelector(3);
     ASSERT_TRUE(waitMode(1)) << "MDI never became active (" << mode() << ")";
     EXPECT_EQ(word(kbCurrentScreen), 5u);
     // A block typed into the input line (under the editor) and Enter: it goes into the editor.
@@ -765,13 +759,9 @@ TEST_F(Xvfb, TheMdiScreenInKorean) {
     fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
                   fs::copy_options::overwrite_existing);
     startShell({}, "ko_KR.UTF-8");
-    click(kResetX, kResetY);
-    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     const QImage jogKeys = picture().copy(kSoftKey3);
-    for (int c = 0; c < 3; ++c) {
-        click(kModeSwitchX, kModeSwitchY);
-        std::this_thread::sleep_for(2 * kLook);
-    }
+    turnSelector(3);
     ASSERT_TRUE(waitMode(1)) << "MDI never became active (" << mode() << ")";
     EXPECT_EQ(word(kbCurrentScreen), 5u);
     std::this_thread::sleep_for(3 * kLook);
@@ -790,8 +780,7 @@ TEST_F(Xvfb, TheSoftPanelInKorean) {
     fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
                   fs::copy_options::overwrite_existing);
     startShell({}, "ko_KR.UTF-8");
-    click(kResetX, kResetY);
-    ASSERT_TRUE(waitMode(4)) << "JOG never became active (" << mode() << ")";
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     ASSERT_EQ(screenAfter("F7"), 96);
     std::this_thread::sleep_for(3 * kLook);
     const QImage shot = picture();
