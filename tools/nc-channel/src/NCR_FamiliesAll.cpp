@@ -11,6 +11,7 @@
 #include "NUM_Dialect.h"
 #include "QM10_Dialect.h"
 #include "QT10_Dialect.h"
+#include "SIE_Dialect.h"
 #include "VRTM_Dialect.h"
 #include "VRT_Dialect.h"
 
@@ -28,6 +29,7 @@ std::span<const NCR_TFamily> NCR_tGetFamilies() {
                                            {"FTB", NCR_pMakeInterpreter<FTB_CInterpreter>},
                                            {"FTC", NCR_pMakeInterpreter<FTC_CInterpreter>},
                                            {"NCT", NCR_pMakeInterpreter<NCT_CInterpreter>},
-                                           {"NUM", NCR_pMakeInterpreter<NUM_CInterpreter>}};
+                                           {"NUM", NCR_pMakeInterpreter<NUM_CInterpreter>},
+                                           {"SIE", NCR_pMakeInterpreter<SIE_CInterpreter>}};
     return families;
 }
