@@ -1,8 +1,8 @@
 // libFuzzer target: one NC block through the lexer, the grammar matcher, the parser's variable pass and
 // the calculator, on zeroed maps of the fixture dialect (and the dialect with the G79 rewrite), and
 // through the parsers of the milling families FM, FM15, VRTM and DORM and of the turning families FTA,
-// FTA15, KWA, VRT, FTB and FTC (one parser: the six read the same lexer and grammar tables) and of the
-// punch press NCT.
+// FTA15, KWA, VRT, FTB and FTC (one parser: the six read the same lexer and grammar tables), of the
+// punch press NCT and of NUM and SIE, each with tables of its own.
 #include "DORM_Dialect.h"
 #include "ERR_CIPR.h"
 #include "FM15_Dialect.h"
@@ -12,7 +12,9 @@
 #include "MAP_TData.h"
 #include "MCR_CMcrMnger.h"
 #include "NCT_Dialect.h"
+#include "NUM_Dialect.h"
 #include "PG_AFQueLayout.h"
+#include "SIE_Dialect.h"
 #include "TST_FixtureDialect.h"
 #include "TST_World.h"
 #include "VRTM_Dialect.h"
@@ -39,6 +41,8 @@ struct TWorld {
     DORM_Parser dorm{&w.mcr, &w.err};
     FTA_CParser fta{&w.mcr, &w.err};
     NCT_CParser nct{&w.mcr, &w.err};
+    NUM_CParser num{&w.mcr, &w.err};
+    SIE_CParser sie{&w.mcr, &w.err};
 };
 
 } // namespace
@@ -54,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {static_cast<PAR_CParser*>(&world.parser), static_cast<PAR_CParser*>(&world.parser7),
           static_cast<PAR_CParser*>(&world.fm), static_cast<PAR_CParser*>(&world.fm15),
           static_cast<PAR_CParser*>(&world.vrtm), static_cast<PAR_CParser*>(&world.dorm),
-          static_cast<PAR_CParser*>(&world.fta), static_cast<PAR_CParser*>(&world.nct)}) {
+          static_cast<PAR_CParser*>(&world.fta), static_cast<PAR_CParser*>(&world.nct),
+          static_cast<PAR_CParser*>(&world.num), static_cast<PAR_CParser*>(&world.sie)}) {
         char copy[sizeof text];
         std::memcpy(copy, text, sizeof text);
         p->PAR_vResetBuffer();

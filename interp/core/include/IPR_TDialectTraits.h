@@ -25,6 +25,9 @@ struct IPR_TDialectTraits {
     bool bExprFunctionLetters = false;
     // After G79 a condition that begins with L or E is wrapped in braces up to the next N.
     bool bG79ConditionBraces = false;
+    // After "=" (outside brackets) the words AC and IC take their value behind them, an absolute or
+    // incremental address word ("X=AC(10.)"), instead of opening the assignment's expression.
+    bool bAbsIncAfterAssign = false;
     // The punch press's stitch M codes are handled by the path generator and never output.
     bool bPunchStitchMCodes = false;
     // Tool-radius compensation closes every corner with an arc, whatever the angle.
@@ -88,6 +91,13 @@ constexpr IPR_TDialectTraits num() {
     return t;
 }
 
+// SIE writes absolute and incremental address words as X=AC(..) and X=IC(..).
+constexpr IPR_TDialectTraits sie() {
+    IPR_TDialectTraits t;
+    t.bAbsIncAfterAssign = true;
+    return t;
+}
+
 // DORM counts its canned-cycle repetitions with L.
 constexpr IPR_TDialectTraits dorm() {
     IPR_TDialectTraits t;
@@ -146,7 +156,7 @@ inline constexpr IPR_TDialectTraits kaTable[] = {
     turning(false),                  // 1 FTB
     turning(false),                  // 2 FTC
     milling(),                       // 3 FM
-    milling(),                       // 4 SIE
+    sie(),                           // 4 SIE
     milling(),                       // 5 QM10
     qt10Turning(),                   // 6 QT10
     num(),                           // 7 NUM

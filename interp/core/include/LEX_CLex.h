@@ -72,6 +72,8 @@ private:
     // Kind the text at i would give, without storing it; 0 (and error reported) when invalid.
     unsigned char LEX_bPeekKind(const char* text, std::size_t i, unsigned char& kind);
     unsigned char LEX_bCheckAssignEnd(const char* text, std::size_t i);
+    // After "=" at text[i - 1]: the next word is AC or IC, and the family gives them their own value.
+    bool LEX_bAbsIncFollows(const char* text, std::size_t i) const;
     unsigned char LEX_bRewriteG79(char* text, std::size_t i, std::size_t capacity);
     unsigned char LEX_bNumber(const char* text, std::size_t& i);
     unsigned char LEX_bText(const char* text, std::size_t& i, unsigned char kind);

@@ -129,6 +129,9 @@ void EXE_CExecutor::EXE_vExecuteGD(unsigned short statement, int comma, char loo
             e.usTokIdx = tokIdx;
             e.nSign = sign;
             if (commaMark) e.ucComma = 1;
+            // A family whose lexer makes F a plain address word (SIE, a lower-case f) feeds by it as by
+            // the F word.
+            if (!comma && !lookahead && target == 'F' - 'A') EXE_vSetMotion(EXE_MC_FEED, 1, 0);
         }
         commaMark = 0;
         if (cur == s.ucLast) break;

@@ -228,6 +228,17 @@ unsigned char LEX_CLex::LEX_bCheckAssignEnd(const char* text, std::size_t i) {
     return 1;
 }
 
+bool LEX_CLex::LEX_bAbsIncFollows(const char* text, std::size_t i) const {
+    if (!LEX_tTraits().bAbsIncAfterAssign) return false;
+    while (text[i] != 0 && LEX_ucClassOf(static_cast<unsigned char>(text[i])) == LEX_CC_BLANK)
+        ++i;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const unsigned char cls = LEX_ucClassOf(c);
+    if (c == 0 || (cls != LEX_CC_KEYWORD4 && cls != LEX_CC_KEYWORD30)) return false;
+    const TKeyResult r = LEX_tWalkKeyword(text, i, cls, m_tpCharTable[c].ucByte);
+    return r.eKind == TKeyResult::Token && (r.ucKind == LEX_AC || r.ucKind == LEX_IC);
+}
+
 // Dialect 7 wraps the words after G79 up to the first N as "{...}". The text grows by two characters
 // and the buffer is the block record's: refuse what would not fit instead of writing past it.
 unsigned char LEX_CLex::LEX_bRewriteG79(char* text, std::size_t i, std::size_t capacity) {
@@ -404,7 +415,9 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
                 // A second '=' inside an assignment has no meaning: an assignment without its end.
                 if (m_bInAssign) return LEX_bError(ERR_LEX_NO_WORD);
                 if (!LEX_bAddChar(LEX_ASSIGN, static_cast<char>(c), i)) return 0;
-                if (!m_bInBracketExpr) {
+                // "X=AC(10.)": AC and IC take the bracketed value as an expression of its own, so the
+                // assignment's expression is not opened.
+                if (!m_bInBracketExpr && !LEX_bAbsIncFollows(text, i + 1)) {
                     m_bInAssign = 1;
                     if (!LEX_bAddChar(LEX_EXPR, static_cast<char>(c), i)) return 0;
                     LEX_vMarkExprStart();

@@ -7,6 +7,8 @@
 #include "FM_Dialect.h"
 #include "FTA_Dialect.h"
 #include "NCT_Dialect.h"
+#include "NUM_Dialect.h"
+#include "SIE_Dialect.h"
 #include "TST_FixtureDialect.h"
 #include "TST_World.h"
 #include "VRTM_Dialect.h"
@@ -53,6 +55,10 @@ std::vector<std::string> nastyBlocks() {
     v.push_back("X=AC[1] Y=IC[-2] Z=AC");
     v.push_back("G79 L1 E2 N3 G79E");
     v.push_back("G79" + std::string(298, 'L'));
+    v.push_back("G77 H10 N5 N9 S2 G77 H G77 N G77 H1 N S");
+    v.push_back("EA EB+ ENDW ENDF ENDV E EN END NR NR+ VA VAR <> <= >=");
+    v.push_back("X=AC(1) Y=IC( Z=AC X=IC(2)) =AC(1) x=ac(1)");
+    v.push_back("G79" + std::string(298, 'E'));
     v.push_back("M98 P M99 P L ,, ,X ,");
     v.push_back("X[SIN COS TAN ATAN SQRT FIX FUP ROUND ABS]");
     v.push_back("X[1 LT 2 GT 3 LE 4 GE 5 EQ 6 NE 7 OR 8 XOR 9 AND 10]");
@@ -67,7 +73,8 @@ std::vector<std::string> nastyBlocks() {
 // NC-like characters most of the time, any byte now and then.
 std::string randomBlock(std::mt19937& rng) {
     static const std::string alphabet =
-        "GMNXYZFSTDHIJKLPQRABCEOUVW0123456789.#[]=+-*/,;() \"!%$GOTOIFWHILEDOENDSINCOSTAN";
+        "GMNXYZFSTDHIJKLPQRABCEOUVW0123456789.#[]=+-*/,;() \"!%$GOTOIFWHILEDOENDSINCOSTAN"
+        "{}<>:&'@xyzgACICEBENDWG77G79NR+";
     std::uniform_int_distribution<int> len(0, 303), pick(0, static_cast<int>(alphabet.size()) - 1),
         any(1, 255), coin(0, 9);
     std::string s;
@@ -89,14 +96,16 @@ TEST(PAR_Corpus, NoCrashOnAnyInput) {
     DORM_Parser dorm(&w.mcr, &w.err);
     FTA_CParser fta(&w.mcr, &w.err); // the turning lexer and grammar of FTA, FTA15, KWA, VRT, FTB and FTC
     NCT_CParser nct(&w.mcr, &w.err); // the punch press's own lexer and grammar
+    NUM_CParser num(&w.mcr, &w.err); // NUM's narrow and wide keyword tries, G77 and G79
+    SIE_CParser sie(&w.mcr, &w.err); // SIE's brackets, lower-case words, AC and IC
     std::mt19937 rng(20240531u);
     std::vector<std::string> blocks = nastyBlocks();
     for (int i = 0; i < 6000; ++i)
         blocks.push_back(randomBlock(rng));
     int parsed = 0;
     for (const auto& b : blocks) {
-        for (PAR_CParser* p :
-             std::initializer_list<PAR_CParser*>{&p3, &p7, &fm, &fm15, &vrtm, &dorm, &fta, &nct}) {
+        for (PAR_CParser* p : std::initializer_list<PAR_CParser*>{&p3, &p7, &fm, &fm15, &vrtm, &dorm, &fta,
+                                                                  &nct, &num, &sie}) {
             for (int noEval : {0, 1}) {
                 std::vector<char> text(LEX_CLex::kBlockTextCapacity, 0);
                 std::copy_n(b.begin(), std::min(b.size(), text.size() - 1), text.begin());

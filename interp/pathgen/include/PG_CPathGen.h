@@ -303,6 +303,10 @@ public:
 
     // ---- unit conversion (in place) ----
     void PG_vCvtDeciPoint(double& v, unsigned char type) const;
+    // A family whose values without a decimal point are taken as written: a machine channel sets its
+    // path's decimal-point parameter (10844) to 1.0; a graphics channel keeps the rule in its own state
+    // and leaves the machine's parameter as it is.
+    void PG_vSetDeciPointAsWritten();
     void PG_vCvtInchMetric(double& v) const;
     void PG_vCvtLengthDim(double& v, unsigned char type) const;
     void PG_vCvtDiaToRad(unsigned char n, double& v) const;
@@ -1112,7 +1116,8 @@ protected:
     unsigned char m_ucGraphics;
     unsigned char m_ucPath;
     unsigned char m_ucDialect;
-    unsigned char m_ucParamPath; // 0 on the graphics channels, else the own path
+    unsigned char m_ucParamPath;              // 0 on the graphics channels, else the own path
+    unsigned char m_ucDeciPointAsWritten = 0; // the graphics channel's own decimal-point rule
     unsigned char m_ucMachType = 0;
 
     unsigned short m_usCurCode = 0;

@@ -143,7 +143,7 @@ char PG_CPathGen::PG_cGetDwlMode() const {
 // Conversions
 
 void PG_CPathGen::PG_vCvtDeciPoint(double& v, unsigned char type) const {
-    if (PG_dParam(M::kdDeciPoint) != 0.0 || type != 1) return;
+    if (m_ucDeciPointAsWritten || PG_dParam(M::kdDeciPoint) != 0.0 || type != 1) return;
     const double unit = PG_dParam(M::kdInputUnit);
     v *= unit == 0.0 ? 0.001 : unit;
 }

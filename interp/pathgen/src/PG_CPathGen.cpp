@@ -76,6 +76,13 @@ PG_CPathGen::PG_CPathGen(MAP_TData* map, MAP_TBData* backupMap, MCR_CMcrMnger* m
     m_tNextPlane = m_tPlane;
 }
 
+void PG_CPathGen::PG_vSetDeciPointAsWritten() {
+    if (m_ucGraphics)
+        m_ucDeciPointAsWritten = 1;
+    else if (m_pMap)
+        A::vStore(PG_rSys(M::kdDeciPoint + M::kParamStride * m_ucPath), 1.0);
+}
+
 PG_CPathGen::~PG_CPathGen() {
     m_CornerList.ll_vDelListAll();
     m_CornerList2.ll_vDelListAll();

@@ -2,8 +2,8 @@
 // feeder, lexer, parser, calculator, executor, path generator, record writer and ring, with the reader in
 // place of the interpolator), on the default machine's data. The first byte of an input chooses the
 // family (the turning families: 'T' QT10, 'F' FTA, 'G' FTA15, 'K' KWA, 'V' VRT, 'B' FTB, 'C' FTC; 'P' the
-// punch press NCT; any other byte the milling family QM10); the rest is the program file. A run that neither
-// ends nor moves on is cut short: only crashes and sanitizer reports are faults.
+// punch press NCT; 'N' NUM, 'S' SIE; any other byte the milling family QM10); the rest is the program file. A
+// run that neither ends nor moves on is cut short: only crashes and sanitizer reports are faults.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +32,8 @@ struct TSelector {
     const char* szFamily;
 };
 constexpr TSelector kaTurningSelectors[] = {{'T', "QT10"}, {'F', "FTA"}, {'G', "FTA15"}, {'K', "KWA"},
-                                            {'V', "VRT"},  {'B', "FTB"}, {'C', "FTC"},   {'P', "NCT"}};
+                                            {'V', "VRT"},  {'B', "FTB"}, {'C', "FTC"},   {'P', "NCT"},
+                                            {'N', "NUM"},  {'S', "SIE"}};
 
 const char* szFamilyOf(std::uint8_t selector) {
     for (const TSelector& s : kaTurningSelectors)

@@ -8,8 +8,10 @@
 #include "KWA_Dialect.h"
 #include "NCR_Families.h"
 #include "NCT_Dialect.h"
+#include "NUM_Dialect.h"
 #include "QM10_Dialect.h"
 #include "QT10_Dialect.h"
+#include "SIE_Dialect.h"
 #include "VRTM_Dialect.h"
 #include "VRT_Dialect.h"
 
@@ -26,6 +28,8 @@ std::span<const NCR_TFamily> NCR_tGetFamilies() {
                                            {"VRT", NCR_pMakeInterpreter<VRT_CInterpreter>},
                                            {"FTB", NCR_pMakeInterpreter<FTB_CInterpreter>},
                                            {"FTC", NCR_pMakeInterpreter<FTC_CInterpreter>},
-                                           {"NCT", NCR_pMakeInterpreter<NCT_CInterpreter>}};
+                                           {"NCT", NCR_pMakeInterpreter<NCT_CInterpreter>},
+                                           {"NUM", NCR_pMakeInterpreter<NUM_CInterpreter>},
+                                           {"SIE", NCR_pMakeInterpreter<SIE_CInterpreter>}};
     return families;
 }

@@ -4,7 +4,7 @@
 // also ' line=<program line> program=<program name>'; an error 30 for a function this build lacks names
 // the function. An error of the block feeder is 'alarm=feeder:<number> "<text>"'.
 //
-//   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT|FTB|FTC|NCT] [--map FILE.q2p]
+//   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT|FTB|FTC|NCT|NUM|SIE] [--map FILE.q2p]
 //              [--skip SWITCHES] [--flags] [--feed-per-rev] PROGRAM.nc
 //
 // --flags adds the five writer flags of every record (class, bytes 779, 780, 778, single-block stop).
@@ -33,11 +33,10 @@ namespace {
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "nc-records: %s\n", message);
-    std::fprintf(
-        stderr,
-        "usage: nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT|FTB|FTC|NCT] [--map "
-        "FILE.q2p] [--skip "
-        "SWITCHES] [--flags] [--feed-per-rev] PROGRAM.nc\n");
+    std::fprintf(stderr, "usage: nc-records [--dialect "
+                         "QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT|FTB|FTC|NCT|NUM|SIE] [--map "
+                         "FILE.q2p] [--skip "
+                         "SWITCHES] [--flags] [--feed-per-rev] PROGRAM.nc\n");
     return 2;
 }
 
