@@ -602,6 +602,20 @@ public:
     double PG_dNurbsStep(CNurbsBlock* span, double& radius);
     const PG_TNurbsState& PG_tGetNurbs() const { return m_tNurbs; }
 
+    // ---- automatic offset measurement ----
+    // The one axis word of a milling measurement (its letter into `letter`); error 12 for none or more.
+    unsigned char PG_bEtcChkAutoCompAlarm_M(unsigned char& letter);
+    // A turning measurement along `letter`: error 12 unless that is the block's only axis word.
+    unsigned char PG_bEtcChkAutoCompAlarm_T(unsigned char letter);
+    void PG_vSetAutoCompSkipNum(int signal);
+    // One measurement block: the letter (kLetterNone: the block's axis), skip signal, tool or work offset.
+    unsigned char PG_bAutoCompBlock(unsigned char arg, unsigned char letter, int signal, bool tool);
+    // The approach and measuring records, the waits and the correction of slot's offset: 1, 0 error
+    // reported, 3 reset or writer abort during a wait.
+    unsigned char PG_bGenAutoComp(unsigned char slot, int signal, char toolFlag);
+    // Waits (1 ms polls, the wait indicator held) for the measurement state; 3 on reset or writer abort.
+    unsigned char PG_bAutoCompWait(int state);
+
     // ---- dwell and skip ----
     // Dwell fields of the record being built: mode (0 revolutions, 1 time), value, and the block's modal
     // skip signal; the form byte is not used.
