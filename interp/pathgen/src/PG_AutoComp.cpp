@@ -149,7 +149,8 @@ unsigned char PG_CPathGen::PG_bGenAutoComp(unsigned char slot, int signal, char 
     if (!std::isfinite(approach)) approach = 0.0;
     const double saved[5] = {m_daWorkPos[slot], m_daEndPos[slot], m_daMSEndPos[slot], m_daPlainEndPos[slot],
                              m_daCmdValue[slot]};
-    unsigned char r = PG_bGenWorkPosOnAxis(PG_BK_POSITIONING, slot, target - sign * approach, 1, 1, 1, 1, -1);
+    // Feed flags (-1, 1, 1, 1, 0) in the record writer's order: no single-block stop before the measuring.
+    unsigned char r = PG_bGenWorkPosOnAxis(PG_BK_POSITIONING, slot, target - sign * approach, 0, 1, 1, 1, -1);
     m_daWorkPos[slot] = saved[0];
     m_daEndPos[slot] = saved[1];
     m_daMSEndPos[slot] = saved[2];
@@ -157,15 +158,19 @@ unsigned char PG_CPathGen::PG_bGenAutoComp(unsigned char slot, int signal, char 
     m_daCmdValue[slot] = saved[4];
     if (r != 1) return r;
 
-    // 2. The measuring move at the measuring feed, with its skip signal.
+    // 2. The measuring move at the measuring feed (not the corner feed from the parameters), with its
+    // skip signal.
     const double feed = m_dFeed;
+    const int cornerFeed = m_nCornerOvr;
     m_dFeed = PG_dParam(kdMeasureFeed);
+    m_nCornerOvr = 0;
     PG_vGenInit(PG_BK_MEASURE);
     PG_vSetAutoCompSkipNum(signal);
     PG_vGenFullGoWorkPos();
     m_ucBlockMotion = 1;
     r = PG_bGenFrame(-1, 1, 1, 1, 1);
     m_dFeed = feed;
+    m_nCornerOvr = cornerFeed;
     if (r != 1) return r;
 
     // 3. A tool-path channel has no machine to measure with.

@@ -107,6 +107,8 @@ TEST(PG_AutoComp, MillingMeasurementCorrectsTheWorkOffset) {
         ASSERT_EQ(m.r.records.size(), 2u) << c.what;
         EXPECT_EQ(m.r.records[0].ucKind, PG_BK_POSITIONING) << c.what;
         EXPECT_DOUBLE_EQ(m.r.records[0].daEnd[2], -5.0) << c.what;
+        EXPECT_EQ(m.r.records[0].ucSBStop, 0) << c.what << ": no single-block stop before the measuring";
+        EXPECT_EQ(m.r.records[1].ucSBStop, 1) << c.what;
         const PG_TAutoFIFO& meas = m.r.records[1];
         EXPECT_EQ(meas.ucKind, PG_BK_MEASURE) << c.what;
         EXPECT_DOUBLE_EQ(meas.daEnd[2], -10.0) << c.what;
