@@ -36,6 +36,7 @@
 #include "ERR_TErrorCodes.h"
 #include "IPR_TDialectTraits.h"
 #include "LA_CVec.h"
+#include "PG_TNurbsState.h"
 #include "ll_CMother.h"
 
 #include <cstddef>
@@ -52,7 +53,7 @@ struct EXE_TLetter;
 class EXE_CExecutor;
 class MCR_CMcrMnger;
 class ERR_CIPR;
-struct PG_TNurbsSpan; // a span of the NURBS interpolation (its handlers come with that feature)
+class CNurbsBlock; // one span of a NURBS curve (src/CNurbsBlock.h)
 
 // Plane assignment: first, second and third axis letter, their axis slots, and the arc-centre letters
 // that belong to them. Letters are numbered 0 'A' .. 25 'Z'.
@@ -142,12 +143,12 @@ public:
     virtual unsigned char PG_bVarThread(unsigned char arg);                              // 46
     virtual unsigned char PG_bNurbsIntInit();                                            // 47
     virtual unsigned char PG_bNurbsInterpret(unsigned char arg);                         // 48
-    virtual unsigned char InterpolateOneNurbsBlock(PG_TNurbsSpan* span);                 // 49
-    virtual unsigned char GenerateMotionCmd(PG_TNurbsSpan* span, double curvatureRadius, int flush); // 50
-    virtual double CalStepLength(PG_TNurbsSpan* span, double step);                                  // 51
-    virtual unsigned char PG_bDiaCycle(unsigned char arg);                                           // 52
-    virtual unsigned char PG_bThreadCycle(unsigned char arg);                                        // 53
-    virtual unsigned char PG_bEndTurnCycle(unsigned char arg);                                       // 54
+    virtual unsigned char InterpolateOneNurbsBlock(CNurbsBlock* span);                   // 49
+    virtual unsigned char GenerateMotionCmd(CNurbsBlock* span, double curvatureRadius, int flush); // 50
+    virtual double CalStepLength(CNurbsBlock* span, double step);                                  // 51
+    virtual unsigned char PG_bDiaCycle(unsigned char arg);                                         // 52
+    virtual unsigned char PG_bThreadCycle(unsigned char arg);                                      // 53
+    virtual unsigned char PG_bEndTurnCycle(unsigned char arg);                                     // 54
     virtual void PG_vRPM(unsigned char arg);                            // 55 (coordinates)
     virtual void PG_vMPM(unsigned char arg);                            // 56 (coordinates)
     virtual void PG_vAbsolute(unsigned char arg);                       // 57 (coordinates)
@@ -595,6 +596,29 @@ public:
     unsigned char PG_bGenAutoFOvr(char kind, double s1, double s2, double e1, double e2, double c1, double c2,
                                   char dir, char startZone, char endZone);
     int PG_nGetCornerOvr() const { return m_nCornerOvr; }
+
+    // ---- NURBS curve (G6.2) ----
+    // The limits A, B, H of the tool-based step limit and whether it applies.
+    void PG_vNurbsReadLimits();
+    // One G6.2 block after the activity check: 1, 0 error reported, 3 reset or writer abort.
+    unsigned char PG_bNurbsBlock();
+    // The way of the next step at the current parameter, and the curvature radius there (0: straight).
+    double PG_dNurbsStep(CNurbsBlock* span, double& radius);
+    const PG_TNurbsState& PG_tGetNurbs() const { return m_tNurbs; }
+
+    // ---- automatic offset measurement ----
+    // The one axis word of a milling measurement (its letter into `letter`); error 12 for none or more.
+    unsigned char PG_bEtcChkAutoCompAlarm_M(unsigned char& letter);
+    // A turning measurement along `letter`: error 12 unless that is the block's only axis word.
+    unsigned char PG_bEtcChkAutoCompAlarm_T(unsigned char letter);
+    void PG_vSetAutoCompSkipNum(int signal);
+    // One measurement block: the letter (kLetterNone: the block's axis), skip signal, tool or work offset.
+    unsigned char PG_bAutoCompBlock(unsigned char arg, unsigned char letter, int signal, bool tool);
+    // The approach and measuring records, the waits and the correction of slot's offset: 1, 0 error
+    // reported, 3 reset or writer abort during a wait.
+    unsigned char PG_bGenAutoComp(unsigned char slot, int signal, char toolFlag);
+    // Waits (1 ms polls, the wait indicator held) for the measurement state; 3 on reset or writer abort.
+    unsigned char PG_bAutoCompWait(int state);
 
     // ---- dwell and skip ----
     // Dwell fields of the record being built: mode (0 revolutions, 1 time), value, and the block's modal
@@ -1346,6 +1370,9 @@ protected:
     unsigned char PG_bRestartToolAxis();
     TRestartSave PG_tRestartSave() const;
     void PG_vRestartRestore(const TRestartSave& saved);
+
+    // ---- NURBS curve ----
+    PG_TNurbsState m_tNurbs;
 
     // ---- reset data ----
     double m_dMinUnit = 0.001;           // from parameter 10945

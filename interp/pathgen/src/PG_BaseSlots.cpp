@@ -1,6 +1,6 @@
 // Base bodies of the path generator's slots.
 //
-// Most slots belong to functions this build does not perform (measurement, NURBS, the punch press); the
+// Most slots belong to functions this build does not perform (the punch press); the
 // canned cycles have theirs in ../cycles, the turning cycles in ../turning, the radius compensation in
 // ../comp. Their base body reports the action as unsupported (error 30, the G-code error, with the block's
 // text and line) and fails the block; nothing pretends to have done the work. A dialect or a later feature
@@ -92,19 +92,6 @@ unsigned char PG_CPathGen::PG_bNctMaterial(unsigned char) {
 // ---------------------------------------------------------------------------------------------------------
 // Slots of functions outside this build
 
-unsigned char PG_CPathGen::PG_bNurbsIntInit() {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::InterpolateOneNurbsBlock(PG_TNurbsSpan*) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::GenerateMotionCmd(PG_TNurbsSpan*, double, int) {
-    return PG_bUnsupported();
-}
-double PG_CPathGen::CalStepLength(PG_TNurbsSpan*, double) {
-    PG_bUnsupported();
-    return 0.0;
-}
 void PG_CPathGen::PG_vSetNCTMultiSkip(int) {
     PG_bUnsupported();
 }
@@ -132,27 +119,6 @@ void PG_CPathGen::PG_vSetNctReposOffset(unsigned char, unsigned char, double) {
 }
 void PG_CPathGen::PG_vSetNctMultiOffset(unsigned char, unsigned char, double) {
     PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bAutoComp1(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bAutoComp2(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bAutoComp3(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bAutoComp4(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bAutoCompX(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bAutoCompZ(unsigned char) {
-    return PG_bUnsupported();
-}
-unsigned char PG_CPathGen::PG_bNurbsInterpret(unsigned char) {
-    return PG_bUnsupported();
 }
 unsigned char PG_CPathGen::PG_bNctZeroReturn(unsigned char) {
     return PG_bUnsupported();

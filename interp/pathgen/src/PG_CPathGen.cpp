@@ -276,6 +276,7 @@ void PG_CPathGen::PG_vReset(unsigned char kind) {
     // 3. Cycle, pattern, polar and rotation data; offsets on a start with cancelled offsets.
     std::memset(m_naCycleData, 0, sizeof m_naCycleData);
     PG_vResetCannedCycle();
+    PG_bNurbsIntInit(); // a curve the reset interrupted is dropped with its points
     m_nPolarFirst = 0;
     const bool cancelOffsets =
         m_ucGraphics ||

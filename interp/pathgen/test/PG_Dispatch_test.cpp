@@ -118,9 +118,9 @@ TEST_P(PG_DispatchUnsupported, RaisesTheUnsupportedErrorAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PG_DispatchUnsupported,
-                         ::testing::Values(TUnsupported{"automatic tool offset X", EXE_MC_AUTOCOMP_X},
+                         ::testing::Values(TUnsupported{"punch zero return", EXE_MC_NCT_ZERO_RETURN},
                                            TUnsupported{"punch G26", 410},
-                                           TUnsupported{"automatic offset measurement", 30}));
+                                           TUnsupported{"punch auto reposition", EXE_MC_NCT_AUTO_REPOS_1}));
 
 TEST(PG_Dispatch, HandlerResultOtherThan1EndsTheBlockWithIt) {
     TTraceWorld t;

@@ -36,6 +36,8 @@ public:
     using PG_CPathGen::m_ucNoseTip;
     using PG_CPathGen::m_vTipShift;
     using PG_CPathGen::PG_vCompQueueLine;
+    // The NURBS curve's window.
+    using PG_CPathGen::m_tNurbs;
 };
 
 namespace PG_Test {

@@ -27,6 +27,9 @@ struct NCR_TOptions {
     std::string sProgram;          // the program file (.nc)
     std::string sRoot;             // installation root (ends with '/')
     std::uint32_t ulBlockSkip = 0; // block-skip switches the PLC would set: bit n skips the "/n" blocks
+    // Where the skip signal of a measuring record (kind 10) comes: this far before the record's end point,
+    // back along its move.
+    double dLatchShort = 0.0;
 };
 
 // How a run ended.
@@ -95,6 +98,8 @@ private:
     std::unique_ptr<PA_CPAccess> m_pFeeder;
     std::unique_ptr<IPR_CInterpreter> m_pInterp;
     std::vector<int> m_vAxisOfSlot; // machine axis of each axis slot of path 0, -1 none
+    double m_dLatchShort = 0.0;
+    bool m_bMeasured = false; // a measurement latched, not yet acknowledged
     std::string m_sTempRoot;
     TDoorbell m_Bell;
 };

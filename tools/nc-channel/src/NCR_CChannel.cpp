@@ -33,6 +33,9 @@ using namespace MAP_Layout;
 namespace {
 
 constexpr unsigned char kPath = 0;
+// Latched machine positions of a measurement: backup map element 319 + axis of the path's area.
+constexpr int kLatchedElement = 319;
+static_assert(nKind6(0, kLatchedElement) == 3391);
 constexpr char kChannel = IPR_CH_AUTO;
 constexpr const char* kDefaultMap = "System/QVMill.q2p";
 constexpr int kBlockSkipWord = 6; // G word of the path's signal block with the block-skip switches
@@ -229,6 +232,7 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
     rulSysWord(*m_pMap, nModeStatusWord(kPath)) = 1u << (kModeStatusBit0 + kAuto);
     // The block-skip switches are a PLC signal word of the path; the tool stands in for the PLC.
     rulSysWord(*m_pMap, nGPathWord(kPath, kBlockSkipWord)) = options.ulBlockSkip;
+    m_dLatchShort = options.dLatchShort;
 
     // What the interpolator keeps current: the axis slot table of the path, and the motion-end status
     // (nothing queued yet).
@@ -318,8 +322,24 @@ void NCR_CChannel::NCR_vTakeRecord(const PG_TAutoFIFO& rec) {
     // As the interpolator executes a record: the machine positions, the modal state, feed and spindle
     // are mirrored into the backup map, where the interpreter reads them after an end-of-motion wait.
     MAP_TBData& b = *m_pBMap;
-    for (int s = 0; s < kPathSlots; ++s)
-        if (m_vAxisOfSlot[s] >= 0) store(rdBak(b, nMachPos(kPath, m_vAxisOfSlot[s])), rec.daEnd[s]);
+    if (rec.ucKind == PG_BK_MEASURE) {
+        // As the interpolator's measurement does: the skip signal comes the latch distance before the end
+        // point; the axes stop there, their latched positions are stored and the latch is reported.
+        for (int s = 0; s < kPathSlots; ++s) {
+            const int axis = m_vAxisOfSlot[s];
+            if (axis < 0) continue;
+            const double from = load(rdBak(b, nMachPos(kPath, axis)));
+            const double to = rec.daEnd[s];
+            const double at = to > from ? to - m_dLatchShort : to < from ? to + m_dLatchShort : to;
+            store(rdBak(b, nKind6(kPath, kLatchedElement + axis)), at);
+            store(rdBak(b, nMachPos(kPath, axis)), at);
+        }
+        store(rdSys(*m_pMap, nSkipLatched(kPath)), 1.0);
+        m_bMeasured = true;
+    } else {
+        for (int s = 0; s < kPathSlots; ++s)
+            if (m_vAxisOfSlot[s] >= 0) store(rdBak(b, nMachPos(kPath, m_vAxisOfSlot[s])), rec.daEnd[s]);
+    }
     for (int g = 0; g < PG_TAutoFIFO::kModalGroups; ++g)
         store(rdBak(b, nModalG(kPath, g)), rec.daModalG[g]);
     store(rdBak(b, nModalFeed(kPath)), rec.dFeed);
@@ -387,6 +407,11 @@ NCR_TResult NCR_CChannel::NCR_tRun(const std::function<void(const PG_TAutoFIFO&)
         if (load(writeElement) != 0.0) {
             store(rdSys(*m_pMap, kdWriteReqKind), 0.0);
             store(writeElement, 0.0);
+        }
+        // The interpreter took the measurement: the motion side is done with it.
+        if (m_bMeasured && load(rdSys(*m_pMap, nSkipAck(kPath))) == 1.0) {
+            store(rdSys(*m_pMap, nSkipLatched(kPath)), 0.0);
+            m_bMeasured = false;
         }
         NCR_vWakeWriter();
 

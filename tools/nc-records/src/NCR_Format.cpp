@@ -134,7 +134,7 @@ int NCR_nFormatRecord(char* line, const PG_TAutoFIFO& rec, bool flags) {
     } else if (rec.ucKind == PG_BK_CYLINDRICAL) {
         out.value("radius", rec.rdAt(PG_TAutoFIFO::kbCylRadius));
         out.integer(" rotary=", rec.rucAt(PG_TAutoFIFO::kbCylRotary));
-    } else if (rec.ucKind == PG_BK_SKIP) {
+    } else if (rec.ucKind == PG_BK_SKIP || rec.ucKind == PG_BK_MEASURE) {
         out.integer(" skip=", rec.rucAt(PG_TAutoFIFO::kbSkipSignal));
     } else if (rec.ucKind == PG_BK_RIGID_APPR) {
         out.integer(" step=", rec.rucAt(PG_TAutoFIFO::kbRigidStep));

@@ -5,15 +5,18 @@
 // the function. An error of the block feeder is 'alarm=feeder:<number> "<text>"'.
 //
 //   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT|FTB|FTC|NCT|NUM|SIE] [--map FILE.q2p]
-//              [--skip SWITCHES] [--flags] [--feed-per-rev] PROGRAM.nc
+//              [--skip SWITCHES] [--latch-short MM] [--flags] [--feed-per-rev] PROGRAM.nc
 //
 // --flags adds the five writer flags of every record (class, bytes 779, 780, 778, single-block stop).
 // --feed-per-rev adds "FPR=<byte 692>" (1: the record's feed is per revolution).
+// --latch-short MM: the stand-in of the interpolator answers a measuring record (kind 10) with its skip
+// signal MM before the record's end point (0: at the end point).
 // SWITCHES is the block-skip switch word (decimal or 0x hex): bit n set skips the blocks marked "/n"
 // ("/" alone is switch 0).
 //
 // Exit code: 0 normal end without an alarm, 1 any alarm, 2 usage or set-up error.
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +39,7 @@ int usage(const char* message) {
     std::fprintf(stderr, "usage: nc-records [--dialect "
                          "QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT|FTB|FTC|NCT|NUM|SIE] [--map "
                          "FILE.q2p] [--skip "
-                         "SWITCHES] [--flags] [--feed-per-rev] PROGRAM.nc\n");
+                         "SWITCHES] [--latch-short MM] [--flags] [--feed-per-rev] PROGRAM.nc\n");
     return 2;
 }
 
@@ -60,6 +63,19 @@ int main(int argc, char** argv) {
             if (end == text || *end != '\0' || errno != 0 || text[0] == '-' || v > 0xFFFFFFFFull)
                 return usage("--skip takes a 32-bit switch word");
             options.ulBlockSkip = static_cast<std::uint32_t>(v);
+        } else if (arg == "--latch-short" || arg.rfind("--latch-short=", 0) == 0) {
+            std::string text;
+            if (arg == "--latch-short") {
+                if (i + 1 >= argc) return usage("missing value of --latch-short");
+                text = argv[++i];
+            } else {
+                text = arg.substr(std::strlen("--latch-short="));
+            }
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0.0)
+                return usage("--latch-short takes a distance of 0 or more");
+            options.dLatchShort = v;
         } else if (arg == "--flags") {
             flags = true;
         } else if (arg == "--feed-per-rev") {
