@@ -24,6 +24,9 @@ std::string sCutRow(const std::string& text);
 // file (negative or past its end): then nothing is read.
 bool bReadRows(const std::string& path, long offset, int rows, std::vector<std::string>& out);
 
+// A row with its line number in front ("L00100 : <row>"), for the displays' line-number flag.
+std::string sNumbered(const std::string& row, unsigned long line);
+
 // The file's last-write time (0 for a file that does not exist) and its size (0 when unavailable).
 std::int64_t nFileTime(const std::string& path);
 std::uint32_t nFileSize(const std::string& path);

@@ -156,12 +156,8 @@ bool bd_CMain::bFill(long offset, unsigned long top) {
         return false;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::string text = rows[i];
-        if (m_bLineDisplay) {
-            char prefix[32];
-            std::snprintf(prefix, sizeof prefix, "L%05lu : ", static_cast<unsigned long>(i + top));
-            text = prefix + text;
-        }
+        const std::string text =
+            m_bLineDisplay ? bd::sNumbered(rows[i], static_cast<unsigned long>(i + top)) : rows[i];
         auto* item = new QListWidgetItem(QString::fromUtf8(text.c_str()), m_opList);
         item->setSizeHint(QSize(0, m_nItemHeight));
     }

@@ -54,6 +54,12 @@ bool bReadRows(const std::string& path, long offset, int rows, std::vector<std::
     return true;
 }
 
+std::string sNumbered(const std::string& row, unsigned long line) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "L%05lu : ", line);
+    return prefix + row;
+}
+
 std::int64_t nFileTime(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
