@@ -31,6 +31,14 @@ std::string sNumbered(const std::string& row, unsigned long line);
 std::int64_t nFileTime(const std::string& path);
 std::uint32_t nFileSize(const std::string& path);
 
+// The program numbers 9000-9029 (the control's macro programs) lie in the macro folder `nc/macro/` under
+// the system folder, found case-insensitively.
+bool bMacroProgram(const std::string& name);
+std::string sMacroFolder(const std::string& systemFolder);
+// The file of a program: "<name>.nc"; its path in a folder, empty for a name that would leave the folder.
+std::string sProgramFile(const std::string& name);
+std::string sProgramPath(const std::string& folder, const std::string& name);
+
 // A program name fit to build "<folder><name>.nc": not empty, no path separator, no "..".
 bool bSafeProgramName(const std::string& name);
 

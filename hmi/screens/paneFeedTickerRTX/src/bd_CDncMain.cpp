@@ -8,17 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-// The program numbers whose files lie in the macro folder (the control's macro programs), and where.
-constexpr long kFirstMacroProgram = 9000;
-constexpr long kLastMacroProgram = 9029;
-constexpr const char* kMacroFolder = "nc/macro/";
-constexpr const char* kProgramExtension = ".nc";
 // The executing line of path 0, written by the interpolator (backup double at byte 30304).
 constexpr int kbdExecutingLine = 3788;
 // Records the ring search compares before it gives up (the whole ring and two more).
@@ -82,20 +76,14 @@ void bd_CMain::bd_vSetFullPath(const char* programFolder, const char* systemFold
 }
 
 void bd_CMain::vBuildPath(const char* name) {
-    m_sFileName = std::string(name) + kProgramExtension;
-    // A name with a separator or ".." would reach outside the program folder: it names no file.
-    m_sFullPath = bd::bSafeProgramName(name) ? m_sProgFolder + m_sFileName : std::string();
+    m_sFileName = bd::sProgramFile(name);
+    m_sFullPath = bd::sProgramPath(m_sProgFolder, name);
 }
 
 bool bd_CMain::bFill(long offset, unsigned long top) {
     std::vector<std::string> rows;
     if (m_sFullPath.empty() || !bd::bReadRows(m_sFullPath, offset, m_nRows, rows)) return false;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string text =
-            m_bLineDisplay ? bd::sNumbered(rows[i], static_cast<unsigned long>(i + top)) : rows[i];
-        auto* item = new QListWidgetItem(QString::fromUtf8(text.c_str()), m_opList);
-        item->setSizeHint(QSize(0, m_nItemHeight));
-    }
+    m_opList->vAddRows(rows, top, m_bLineDisplay, m_nItemHeight);
     return true;
 }
 
@@ -126,9 +114,7 @@ void bd_CMain::bd_vRefresh(const char* name, unsigned long line, long offset) {
         return;
     }
     if (line == 0) line = 1;
-    const long number = std::strtol(name, nullptr, 10);
-    if (number >= kFirstMacroProgram && number <= kLastMacroProgram && !m_bNoMacroFolder)
-        m_sProgFolder = bd::sFindFolder(m_sSysFolder, kMacroFolder);
+    if (bd::bMacroProgram(name) && !m_bNoMacroFolder) m_sProgFolder = bd::sMacroFolder(m_sSysFolder);
     vBuildPath(name);
     const std::int64_t time = bd::nFileTime(m_sFullPath);
     if (m_sProgName != name) {
@@ -188,9 +174,7 @@ void bd_CMain::bd_vDncBlockSelect(unsigned long line, int force) {
     for (int n = 0; n < m_nRows && k != write; ++n, k = nNext(k)) {
         const char* text = ring.atEntry[k].szText;
         // A record without its terminator ends at the end of its text field.
-        const std::string row(text, ::strnlen(text, sizeof ring.atEntry[k].szText));
-        auto* item = new QListWidgetItem(QString::fromUtf8(row.c_str()), m_opList);
-        item->setSizeHint(QSize(0, m_nItemHeight));
+        m_opList->vAddRow(std::string(text, ::strnlen(text, sizeof ring.atEntry[k].szText)), m_nItemHeight);
     }
     ring.lDisplay = k;
     vSelectRow(line);
