@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ScreenBase.h"
+#include "ScreenPlugin.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ const char* orEmpty(const char* s) {
 
 void baseMessage(const char* text, const char* caption) {
     MF_nMessageBox(nullptr, text, caption, kMB_Ok);
+}
+
+// A screen plug-in's box, answered as the shell's own are (the kinds and answers have the same values).
+int pluginBox(const char* text, const char* caption, unsigned kind) {
+    return MF_nMessageBox(nullptr, text, caption, kind);
 }
 
 } // namespace
@@ -85,4 +91,5 @@ void MF_vBootLine(int x, int y, const char* text) {
 
 void MF_vRouteBaseMessages() {
     OD_vSetMessageHook(g_bUnattended ? baseMessage : nullptr);
+    OD_vSetMessageBoxHook(g_bUnattended ? pluginBox : nullptr);
 }

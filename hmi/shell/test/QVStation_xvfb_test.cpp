@@ -61,6 +61,7 @@ const QRect kProgramList(10, 76, 390, 295);           // the program manager's l
 const QRect kProgramComment(80, 396, 558, 20);        // its message line with the selected program's comment
 constexpr std::size_t kbWorkY = 8 * (70280 + 72);     // the work position of axis Y
 constexpr std::size_t kbAutoRunning = 18080;          // NC-to-PLC word 8 bit 2: automatic operation
+constexpr std::uint32_t kBlockScreen = 30;            // the block display: F11 from the position screen
 // The MDI screen (small layout): the editor's caption strip, its text, the blue above the editor, the F3 key.
 const QPoint kCaptionFace(300, 90);
 const QRect kCaptionText(14, 82, 120, 16);
@@ -469,15 +470,14 @@ TEST_F(Xvfb, TheProgramKeyShowsTheProgramManagerAndItsSelectionRuns) {
     EXPECT_TRUE(moved) << "the comment line did not change with the row";
     if (const char* build = std::getenv("QV_INSTALL"))
         picture().save(QString::fromStdString(std::string(build) + "../tests/screen20-second-program.png"));
-    // Enter selects it: F9 brings the position screen (F11 there leads nowhere yet).
+    // Enter selects it: F9 brings the position screen and F11 there the block display.
     key("Return");
     bool back = false;
     for (int i = 0; i < kScreenLooks && !back; ++i) {
         std::this_thread::sleep_for(kLook);
-        back = word(kbCurrentScreen) == 0u;
+        back = word(kbCurrentScreen) == kBlockScreen;
     }
-    ASSERT_TRUE(back) << "the selection did not lead to the position screen (" << word(kbCurrentScreen)
-                      << ")";
+    ASSERT_TRUE(back) << "the selection did not lead to the block display (" << word(kbCurrentScreen) << ")";
     std::this_thread::sleep_for(3 * kLook);
     click(kCycleStartX, kCycleStartY);
     // The program runs and ends at its own end point, X20 Y40, never at DEMO's X50.
@@ -632,9 +632,10 @@ TEST_F(Xvfb, TheSoftPanelsCycleStartRunsTheSelectedProgram) {
     bool back = false;
     for (int i = 0; i < kScreenLooks && !back; ++i) {
         std::this_thread::sleep_for(kLook);
-        back = word(kbCurrentScreen) == 0u;
+        back = word(kbCurrentScreen) == kBlockScreen;
     }
-    ASSERT_TRUE(back) << "the selection did not lead to the position screen";
+    ASSERT_TRUE(back) << "the selection did not lead to the block display";
+    ASSERT_EQ(screenAfter("F9"), 0);
     ASSERT_EQ(screenAfter("F2"), 1);
     ASSERT_EQ(screenAfter("F7"), 96);
     std::this_thread::sleep_for(3 * kLook);
@@ -812,6 +813,179 @@ TEST_F(Xvfb, LiveValuesFollowTheMapWhileTheDemoRuns) {
     EXPECT_FALSE(shellRunning());
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
     EXPECT_NE(read("shell.txt").find("final position"), std::string::npos) << read("shell.txt");
+}
+
+// The block display (screen 30) in the small layout, window pixels.
+const QRect kBlockList(5, 85, 325, 298);
+const QRect kBlockLineCaption(5, 397, 70, 22);
+const QRect kBlockCaption(77, 397, 553, 22);
+const QRect kBlockProgress(5, 369, 325, 14);
+constexpr int kbdAutoLine = 3788;       // backup map: the AUTO block's line of path 0
+constexpr int kbdAutoOffset = 3789;     // and its byte offset in the program file
+constexpr int kdRestartRequest = 70287; // system map: the restart request of channel 0
+constexpr int kbdSpindleDir = 3877;     // backup map: the restart's M3/M4/M5
+constexpr int kbdWorkSystem = 3247;     // backup map: the restart's G54-G59
+
+// How many pixels of a region have this colour.
+int nPixels(const QImage& image, const QRect& region, QColor colour) {
+    const QImage part = image.copy(region);
+    int n = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            n += part.pixelColor(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+// The byte offset of a line (from 1) in a file as stored.
+long lLineOffset(const std::string& file, int line) {
+    std::ifstream in(file, std::ios::binary);
+    long at = 0;
+    std::string text;
+    for (int i = 1; i < line && std::getline(in, text); ++i)
+        at += static_cast<long>(text.size()) + 1;
+    return at;
+}
+
+class XvfbBlocks : public Xvfb {
+protected:
+    // Reset, AUTO, DEMO chosen on the program manager: the selection leads to the block display.
+    void chooseDemo() {
+        ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+        turnSelector(4);
+        ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+        ASSERT_EQ(screenAfter("F7"), 20);
+        std::this_thread::sleep_for(3 * kLook);
+        key("Return");
+        bool shown = false;
+        for (int i = 0; i < kScreenLooks && !shown; ++i) {
+            std::this_thread::sleep_for(kLook);
+            shown = word(kbCurrentScreen) == kBlockScreen;
+        }
+        ASSERT_TRUE(shown) << "the selection did not lead to the block display (" << word(kbCurrentScreen)
+                           << ")";
+        std::this_thread::sleep_for(3 * kLook);
+    }
+    void ctrlS() {
+        const unsigned control = XKeysymToKeycode(dpy_, XStringToKeysym("Control_L"));
+        const unsigned s = XKeysymToKeycode(dpy_, XStringToKeysym("s"));
+        fakeKey_(dpy_, control, 1, 0);
+        fakeKey_(dpy_, s, 1, 0);
+        fakeKey_(dpy_, s, 0, 0);
+        fakeKey_(dpy_, control, 0, 0);
+        XFlush(dpy_);
+    }
+    bool errorsSay(const std::string& text) {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            if (shellErrors().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    }
+    void save(const QImage& image, const char* name) {
+        if (const char* build = std::getenv("QV_INSTALL"))
+            image.save(QString::fromStdString(std::string(build) + "../tests/" + name));
+    }
+    // The captions and the bar in the colours of the block display.
+    void expectBlockColours(const QImage& shot, bool progress) {
+        EXPECT_GT(nPixels(shot, kBlockLineCaption, QColor(0xDC, 0xDC, 0xDC)), 100) << "line caption grey";
+        EXPECT_GT(nPixels(shot, kBlockLineCaption, QColor(0x80, 0, 0)), 10) << "line caption text dark red";
+        EXPECT_GT(nPixels(shot, kBlockCaption, QColor(255, 255, 255)), 100) << "block caption white";
+        EXPECT_GT(nPixels(shot, kBlockCaption, QColor(0, 0, 0x80)), 10) << "block caption text dark blue";
+        EXPECT_GT(nPixels(shot, kBlockProgress, QColor(255, 255, 255)), 10) << "progress background white";
+        if (progress) {
+            EXPECT_GT(nPixels(shot, kBlockProgress, QColor(0, 0, 0x7F)), 10) << "progress bar";
+        }
+    }
+};
+
+TEST_F(XvfbBlocks, TheBlockDisplayFollowsTheDemoAndCtrlSSetsTheRestartLine) {
+    startShell({"--unattended"});
+    chooseDemo();
+    click(kCycleStartX, kCycleStartY);
+    // A few blocks into the program: the selection on the executing line, the captions and the bar.
+    bool going = false;
+    for (int i = 0; i < kRunLooks && !going; ++i) {
+        std::this_thread::sleep_for(kLook);
+        going = bakDouble(kbdAutoLine) >= 7.0 && bakDouble(kbdAutoOffset) > 0.0;
+    }
+    ASSERT_TRUE(going) << "the AUTO block never reached line 7 (" << bakDouble(kbdAutoLine) << ")";
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage first = picture();
+    save(first, "screen30-block-display.png");
+    expectBlockColours(first, true);
+    // Ctrl+S while the cycle runs: the cycle-start message, answered.
+    ctrlS();
+    EXPECT_TRUE(errorsSay("You can not change the informations of Restart at Cycle start status!"))
+        << shellErrors();
+    // Later blocks: the selection (and the captions) move on.
+    const double line = bakDouble(kbdAutoLine);
+    bool later = false;
+    for (int i = 0; i < kRunLooks && !later; ++i) {
+        std::this_thread::sleep_for(kLook);
+        later = bakDouble(kbdAutoLine) > line;
+    }
+    ASSERT_TRUE(later) << "the AUTO block stays on line " << line;
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage second = picture();
+    save(second, "screen30-block-display-later.png");
+    EXPECT_NE(second.copy(kBlockList), first.copy(kBlockList)) << "the selection did not move";
+    EXPECT_NE(second.copy(kBlockLineCaption), first.copy(kBlockLineCaption)) << "the line caption stayed";
+    bool ended = false;
+    for (int i = 0; i < kRunLooks && !ended; ++i) {
+        std::this_thread::sleep_for(kLook);
+        ended = (byte(kbAutoRunning) & (1u << 2)) == 0;
+    }
+    ASSERT_TRUE(ended) << "the program did not end";
+    // The restart dialog: line 4 typed over the selected line field, Down to OK through the twelve fields.
+    bmap_->as<double>()[kbdSpindleDir] = 3.0;
+    bmap_->as<double>()[kbdWorkSystem] = 54.0;
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage ended_ = picture();
+    ctrlS();
+    std::this_thread::sleep_for(10 * kLook);
+    save(picture(), "screen30-restart-dialog.png");
+    key("4");
+    for (int i = 0; i < 12; ++i) {
+        key("Down");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    key("Return");
+    bool set = false;
+    for (int i = 0; i < kScreenLooks && !set; ++i) {
+        std::this_thread::sleep_for(kLook);
+        set = bakDouble(kbdAutoLine) == 4.0;
+    }
+    ASSERT_TRUE(set) << "the restart line was not set: " << shellErrors();
+    EXPECT_EQ(bakDouble(kbdAutoOffset), static_cast<double>(lLineOffset(root + "NC/DEMO.nc", 4)));
+    EXPECT_EQ(sysDouble(8 * kdRestartRequest), 1.0);
+    std::this_thread::sleep_for(5 * kLook);
+    const QImage restart = picture();
+    save(restart, "screen30-restart-line4.png");
+    EXPECT_NE(restart.copy(kBlockLineCaption), ended_.copy(kBlockLineCaption)) << "line 4 not shown";
+    expectBlockColours(restart, false);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+TEST_F(XvfbBlocks, TheBlockDisplayAndTheRestartMessagesInKorean) {
+    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
+    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
+                  fs::copy_options::overwrite_existing);
+    startShell({"--unattended"}, "ko_KR.UTF-8");
+    // In JOG, Ctrl+S only says that the restart data change in AUTO mode.
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    ctrlS();
+    EXPECT_TRUE(errorsSay("Restart 정보는 AUTO 모드에서만 변경 할 수 있습니다.")) << shellErrors();
+    chooseDemo();
+    const QImage shot = picture();
+    save(shot, "kor-screen30-block-display.png");
+    expectBlockColours(shot, false);
+    // The DNC block display from the block display's soft key: empty outside automatic operation.
+    ASSERT_EQ(screenAfter("F2"), 31);
+    save(picture(), "kor-screen31-dnc-block-display.png");
+    ASSERT_EQ(screenAfter("F1"), 30);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
 } // namespace

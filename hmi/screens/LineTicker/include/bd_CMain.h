@@ -11,18 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "bd_CListBox.h"
 #include "bd_CProgressCtrl.h"
-
-// A list the operator cannot select in: mouse presses and double-clicks of either button are swallowed.
-class bd_CListBox : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override {}
-    void mouseDoubleClickEvent(QMouseEvent*) override {}
-    void mouseReleaseEvent(QMouseEvent*) override {}
-};
 
 // The block caption: an edit that takes no caret from the mouse.
 class bd_CEdit : public QLineEdit {

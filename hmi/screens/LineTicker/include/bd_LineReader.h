@@ -24,9 +24,20 @@ std::string sCutRow(const std::string& text);
 // file (negative or past its end): then nothing is read.
 bool bReadRows(const std::string& path, long offset, int rows, std::vector<std::string>& out);
 
+// A row with its line number in front ("L00100 : <row>"), for the displays' line-number flag.
+std::string sNumbered(const std::string& row, unsigned long line);
+
 // The file's last-write time (0 for a file that does not exist) and its size (0 when unavailable).
 std::int64_t nFileTime(const std::string& path);
 std::uint32_t nFileSize(const std::string& path);
+
+// The program numbers 9000-9029 (the control's macro programs) lie in the macro folder `nc/macro/` under
+// the system folder, found case-insensitively.
+bool bMacroProgram(const std::string& name);
+std::string sMacroFolder(const std::string& systemFolder);
+// The file of a program: "<name>.nc"; its path in a folder, empty for a name that would leave the folder.
+std::string sProgramFile(const std::string& name);
+std::string sProgramPath(const std::string& folder, const std::string& name);
 
 // A program name fit to build "<folder><name>.nc": not empty, no path separator, no "..".
 bool bSafeProgramName(const std::string& name);

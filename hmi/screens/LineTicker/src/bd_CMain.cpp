@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "bd_LineReader.h"
@@ -12,13 +11,6 @@ namespace {
 
 // The large-layout flag of the last bd_vInit (one for the whole library, as the screens share a layout).
 bool g_bLargeLayout = false;
-
-// The program numbers whose files lie in the macro folder (the control's macro programs).
-constexpr long kFirstMacroProgram = 9000;
-constexpr long kLastMacroProgram = 9029;
-// Where the macro programs lie under the system folder.
-constexpr const char* kMacroFolder = "nc/macro/";
-constexpr const char* kProgramExtension = ".nc";
 
 QRect tRect(int l, int t, int r, int b) {
     return QRect(l, t, r - l, b - t);
@@ -144,9 +136,8 @@ void bd_CMain::bd_vSetFullPath(const char* programFolder, const char* systemFold
 }
 
 void bd_CMain::vBuildPath(const char* name) {
-    m_sFileName = std::string(name) + kProgramExtension;
-    // A name with a separator or ".." would reach outside the program folder: it names no file.
-    m_sFullPath = bd::bSafeProgramName(name) ? m_sProgFolder + m_sFileName : std::string();
+    m_sFileName = bd::sProgramFile(name);
+    m_sFullPath = bd::sProgramPath(m_sProgFolder, name);
 }
 
 bool bd_CMain::bFill(long offset, unsigned long top) {
@@ -155,16 +146,7 @@ bool bd_CMain::bFill(long offset, unsigned long top) {
         // An unreadable file or an offset outside it: nothing is read from elsewhere.
         return false;
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::string text = rows[i];
-        if (m_bLineDisplay) {
-            char prefix[32];
-            std::snprintf(prefix, sizeof prefix, "L%05lu : ", static_cast<unsigned long>(i + top));
-            text = prefix + text;
-        }
-        auto* item = new QListWidgetItem(QString::fromUtf8(text.c_str()), m_opList);
-        item->setSizeHint(QSize(0, m_nItemHeight));
-    }
+    m_opList->vAddRows(rows, top, m_bLineDisplay, m_nItemHeight);
     return true;
 }
 
@@ -202,9 +184,7 @@ void bd_CMain::bd_vSelect(const char* name, unsigned long line, long offset) {
 void bd_CMain::bd_vRefresh(const char* name, unsigned long line, long offset) {
     if (!name || !*name || !m_opList) return;
     if (line == 0) line = 1;
-    const long number = std::strtol(name, nullptr, 10);
-    if (number >= kFirstMacroProgram && number <= kLastMacroProgram && !m_bNoMacroFolder)
-        m_sProgFolder = bd::sFindFolder(m_sSysFolder, kMacroFolder);
+    if (bd::bMacroProgram(name) && !m_bNoMacroFolder) m_sProgFolder = bd::sMacroFolder(m_sSysFolder);
     vBuildPath(name);
     const std::int64_t time = bd::nFileTime(m_sFullPath);
     if (m_sProgName == name) {

@@ -1,6 +1,7 @@
 #include "bd_LineReader.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
@@ -54,6 +55,12 @@ bool bReadRows(const std::string& path, long offset, int rows, std::vector<std::
     return true;
 }
 
+std::string sNumbered(const std::string& row, unsigned long line) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "L%05lu : ", line);
+    return prefix + row;
+}
+
 std::int64_t nFileTime(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
@@ -64,6 +71,31 @@ std::uint32_t nFileSize(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
     return static_cast<std::uint32_t>(st.st_size);
+}
+
+namespace {
+constexpr long kFirstMacroProgram = 9000;
+constexpr long kLastMacroProgram = 9029;
+constexpr const char* kMacroFolder = "nc/macro/";
+constexpr const char* kProgramExtension = ".nc";
+} // namespace
+
+bool bMacroProgram(const std::string& name) {
+    const long number = std::strtol(name.c_str(), nullptr, 10);
+    return number >= kFirstMacroProgram && number <= kLastMacroProgram;
+}
+
+std::string sMacroFolder(const std::string& systemFolder) {
+    return sFindFolder(systemFolder, kMacroFolder);
+}
+
+std::string sProgramFile(const std::string& name) {
+    return name + kProgramExtension;
+}
+
+std::string sProgramPath(const std::string& folder, const std::string& name) {
+    // A name with a separator or ".." would reach outside the program folder: it names no file.
+    return bSafeProgramName(name) ? folder + sProgramFile(name) : std::string();
 }
 
 bool bSafeProgramName(const std::string& name) {
