@@ -21,6 +21,7 @@
 #include "IPO_CPlcAxes.h"
 #include "IPO_CRefWatch.h"
 #include "IPO_CReturnPath.h"
+#include "IPO_CScope.h"
 #include "IPO_CServoPower.h"
 #include "IPO_CSpindle.h"
 #include "IPO_CStartUp.h"
@@ -64,6 +65,7 @@ public:
     IPO_CPlcPosAxis& IPO_rPlcPosAxis() const { return *m_pPlcPosAxis; }
     IPO_CPlcSpeedAxis& IPO_rPlcSpeedAxis() const { return *m_pPlcSpeedAxis; }
     IPO_COscillate& IPO_rOscillate() const { return *m_pOscillate; }
+    IPO_CScope& IPO_rScope() const { return *m_pScope; }
     // The step marker's map double (system map index) of a channel.
     static int IPO_nStepMarkerIndex(int nChannel);
 
