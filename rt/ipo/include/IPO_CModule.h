@@ -11,6 +11,7 @@
 // needs every object, so there is no partial container).
 #pragma once
 
+#include "IPO_CAutoTune.h"
 #include "IPO_CAxisOutput.h"
 #include "IPO_CGuards.h"
 #include "IPO_CIpBufAccess.h"
@@ -66,6 +67,7 @@ public:
     IPO_CPlcSpeedAxis& IPO_rPlcSpeedAxis() const { return *m_pPlcSpeedAxis; }
     IPO_COscillate& IPO_rOscillate() const { return *m_pOscillate; }
     IPO_CScope& IPO_rScope() const { return *m_pScope; }
+    IPO_CAutoTune& IPO_rAutoTune() const { return *m_pAutoTune; }
     // The step marker's map double (system map index) of a channel.
     static int IPO_nStepMarkerIndex(int nChannel);
 

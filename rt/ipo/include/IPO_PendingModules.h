@@ -15,5 +15,4 @@ public:
 };
 
 // Named by the cycle step each runs in.
-using IPO_CAutoTune = IPO_CPendingModule<10>;
 using IPO_CSensorTrack = IPO_CPendingModule<16>;
