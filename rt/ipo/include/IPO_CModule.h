@@ -23,6 +23,7 @@
 #include "IPO_CRefWatch.h"
 #include "IPO_CReturnPath.h"
 #include "IPO_CScope.h"
+#include "IPO_CSensorTrack.h"
 #include "IPO_CServoPower.h"
 #include "IPO_CSpindle.h"
 #include "IPO_CStartUp.h"
@@ -68,6 +69,7 @@ public:
     IPO_COscillate& IPO_rOscillate() const { return *m_pOscillate; }
     IPO_CScope& IPO_rScope() const { return *m_pScope; }
     IPO_CAutoTune& IPO_rAutoTune() const { return *m_pAutoTune; }
+    IPO_CSensorTrack& IPO_rSensorTrack() const { return *m_pSensorTrack; }
     // The step marker's map double (system map index) of a channel.
     static int IPO_nStepMarkerIndex(int nChannel);
 

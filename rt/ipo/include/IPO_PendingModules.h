@@ -15,4 +15,3 @@ public:
 };
 
 // Named by the cycle step each runs in.
-using IPO_CSensorTrack = IPO_CPendingModule<16>;
