@@ -77,6 +77,15 @@ void pause(std::chrono::milliseconds d) {
     hardware().pause(d);
 }
 
+std::uint64_t HardwareBus::clockUnits() {
+    using Unit = std::chrono::duration<std::uint64_t, std::ratio<1, 10'000'000>>;
+    return std::chrono::duration_cast<Unit>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint64_t clockUnits() {
+    return hardware().clockUnits();
+}
+
 void timerTick() {
     hardware().timerTick();
 }

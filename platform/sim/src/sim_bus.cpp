@@ -217,20 +217,69 @@ void SimBus::unmapPhysical(void* p, std::size_t) {
 
 std::uint8_t SimBus::readPort8(std::uint16_t port) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (AnalogInputCard* a = analogAt(port)) return a->read8(port);
     return portIo_ && portIo_->owns(port) ? portIo_->read8(port) : 0xFF;
 }
 std::uint16_t SimBus::readPort16(std::uint16_t port) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (AnalogInputCard* a = analogAt(port)) return a->read16(port);
     return portIo_ && portIo_->owns(port) ? portIo_->read16(port) : 0xFFFF;
 }
 void SimBus::writePort8(std::uint16_t port, std::uint8_t v) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (AnalogInputCard* a = analogAt(port)) return a->write8(port, v);
     if (portIo_ && portIo_->owns(port)) portIo_->write8(port, v);
 }
 void SimBus::writePort16(std::uint16_t port, std::uint16_t v) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (AnalogInputCard* a = analogAt(port)) return a->write16(port, v);
     if (portIo_ && portIo_->owns(port)) portIo_->write16(port, v);
 }
+bool SimBus::addAnalogInputCard(std::unique_ptr<AnalogInputCard> card, std::string* error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!card) return false;
+    for (const auto& other : analogCards_)
+        if (card->base() < other->base() + AnalogInputCard::kPorts &&
+            other->base() < card->base() + AnalogInputCard::kPorts) {
+            if (error) *error = "analog input card ports overlap another card's";
+            return false;
+        }
+    analogCards_.push_back(std::move(card));
+    return true;
+}
+
+AnalogInputCard* SimBus::analogInputCard(std::size_t i) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return i < analogCards_.size() ? analogCards_[i].get() : nullptr;
+}
+
+AnalogInputCard* SimBus::analogAt(std::uint16_t port) const {
+    for (const auto& a : analogCards_)
+        if (a->owns(port)) return a.get();
+    return nullptr;
+}
+
+bool SimBus::analogPciConfig(int index, std::uint8_t* config) const {
+    // The PCI analog cards in the order added; a port-scanned card has no configuration space.
+    int k = 0;
+    for (const auto& a : analogCards_) {
+        if (a->kind() == AnalogInputCard::Kind::PortScanned) continue;
+        if (k++ != index) continue;
+        const std::uint16_t vendor = AnalogInputCard::kPciVendor, dev = a->pciDevice();
+        const std::uint32_t bar = static_cast<std::uint32_t>(a->base()) | kPciIoSpace;
+        std::memcpy(config + kPciVendorAt, &vendor, sizeof vendor);
+        std::memcpy(config + kPciDeviceAt, &dev, sizeof dev);
+        std::memcpy(config + kPciBar2At, &bar, sizeof bar);
+        config[kPciIrqLineAt] = kPciNoIrq;
+        return true;
+    }
+    return false;
+}
+
+std::uint64_t SimBus::clockUnits() {
+    return clock_.fetch_add(clockStep_.load());
+}
+
 std::size_t SimBus::readPciConfig(int bus, int slot, void* buf, std::size_t offset, std::size_t length) {
     // Each window board sits on bus 0 as function 0 of the device numbered by its place in the
     // description, behind the PCI bridge that the real boards carry, its windows in the bridge's base
@@ -241,6 +290,12 @@ std::size_t SimBus::readPciConfig(int bus, int slot, void* buf, std::size_t offs
     // The SERCOS card follows the window boards.
     if (bus == 0 && function == 0 && buf != nullptr && offset < kPciConfigBytes &&
         sercosPciConfig(device - static_cast<int>(windowBoards_.size()), config)) {
+        const std::size_t n = std::min(length, kPciConfigBytes - offset);
+        std::memcpy(buf, config + offset, n);
+        return n;
+    }
+    if (bus == 0 && function == 0 && buf != nullptr && offset < kPciConfigBytes &&
+        analogPciConfig(device - static_cast<int>(windowBoards_.size()) - (sercos_ ? 1 : 0), config)) {
         const std::size_t n = std::min(length, kPciConfigBytes - offset);
         std::memcpy(buf, config + offset, n);
         return n;

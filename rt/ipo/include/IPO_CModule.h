@@ -11,6 +11,7 @@
 // needs every object, so there is no partial container).
 #pragma once
 
+#include "IPO_CAutoTune.h"
 #include "IPO_CAxisOutput.h"
 #include "IPO_CGuards.h"
 #include "IPO_CIpBufAccess.h"
@@ -21,6 +22,8 @@
 #include "IPO_CPlcAxes.h"
 #include "IPO_CRefWatch.h"
 #include "IPO_CReturnPath.h"
+#include "IPO_CScope.h"
+#include "IPO_CSensorTrack.h"
 #include "IPO_CServoPower.h"
 #include "IPO_CSpindle.h"
 #include "IPO_CStartUp.h"
@@ -64,6 +67,9 @@ public:
     IPO_CPlcPosAxis& IPO_rPlcPosAxis() const { return *m_pPlcPosAxis; }
     IPO_CPlcSpeedAxis& IPO_rPlcSpeedAxis() const { return *m_pPlcSpeedAxis; }
     IPO_COscillate& IPO_rOscillate() const { return *m_pOscillate; }
+    IPO_CScope& IPO_rScope() const { return *m_pScope; }
+    IPO_CAutoTune& IPO_rAutoTune() const { return *m_pAutoTune; }
+    IPO_CSensorTrack& IPO_rSensorTrack() const { return *m_pSensorTrack; }
     // The step marker's map double (system map index) of a channel.
     static int IPO_nStepMarkerIndex(int nChannel);
 

@@ -15,6 +15,3 @@ public:
 };
 
 // Named by the cycle step each runs in.
-using IPO_CScope = IPO_CPendingModule<4>;
-using IPO_CAutoTune = IPO_CPendingModule<10>;
-using IPO_CSensorTrack = IPO_CPendingModule<16>;

@@ -44,6 +44,10 @@ public:
     // A driver's pause while it waits for a device that answers in its own time (a controller that takes a
     // request at its next cycle): sleeps d; a simulated device advances once after it.
     virtual void pause(std::chrono::milliseconds d);
+    // The real-time clock, in units of 100 ns since an arbitrary start; drivers time a device's answer by it
+    // (a conversion that must be done within 100 us). Never goes back.
+    static constexpr std::uint64_t kClockUnitsPerUs = 10;
+    virtual std::uint64_t clockUnits();
     // The resources of the bus's board of that kind, as its driver (or the PCI configuration of its bridge)
     // reports them; false when the bus has no such board.
     virtual bool findMotionBoard(MotionBoard, MotionBoardResources*) { return false; }
@@ -78,5 +82,6 @@ bool attachInterrupt(int irq, std::function<void()> routine, int priority);
 void releaseInterrupt(int irq);
 void timerTick();
 void pause(std::chrono::milliseconds d);
+std::uint64_t clockUnits();
 
 } // namespace qv::rt

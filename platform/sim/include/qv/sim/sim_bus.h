@@ -2,13 +2,15 @@
 //
 // It carries battery RAM regions (a range of physical addresses backed by a file) and the motion boards:
 // analog and Lite boards with their windows at physical addresses, the port-I/O boards at their ports.
-// Everything not described is absent: no memory, ports read all ones, no interrupts; the PCI slots hold
-// only the window boards (device i of bus 0 is the i-th window board).
+// Everything not described is absent: no memory, ports read all ones, no interrupts; PCI bus 0 holds the
+// window boards (device i is the i-th window board), then the SERCOS card, then the PCI analog input
+// cards. The bus also carries the analog input cards' ports and a simulated real-time clock.
 //
 // A board's interrupt is its tick: attached, it fires every tick period from a thread of the bus, each time
 // after the board has advanced one period. tick() does the same at once, for tests that count cycles.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "qv/rt/hardware.h"
+#include "qv/sim/analog_input.h"
 #include "qv/sim/motion_boards.h"
 #include "qv/sim/sercos_card.h"
 
@@ -32,7 +35,8 @@ public:
     static constexpr std::size_t kPciBar2At = 0x18; // registers 2-5: timer, DAC, RAM, I/O window
     static constexpr std::size_t kPciIrqLineAt = 0x3C;
     static constexpr std::uint16_t kPciVendorPlx = 0x10B5, kPciDevice9050 = 0x9050;
-    static constexpr std::uint8_t kPciNoIrq = 0xFF; // a board paced by the software tick
+    static constexpr std::uint8_t kPciNoIrq = 0xFF;   // a board paced by the software tick
+    static constexpr std::uint32_t kPciIoSpace = 0x1; // base address register bit 0: a port range
 
     SimBus();
     ~SimBus() override;
@@ -60,6 +64,17 @@ public:
     // eight modules.
     static constexpr std::size_t kMaxSercosModules = 8;
     bool addSercosModule(SercosCard::Module m, std::string* error = nullptr);
+    // Adds an analog input card: a PCI card joins PCI bus 0 as function 0 of the device after the window
+    // boards and the SERCOS card (in the order added), its ports in base address register 2; a port-scanned
+    // card is found at its ports only. False (error set) when its ports overlap another card's.
+    bool addAnalogInputCard(std::unique_ptr<AnalogInputCard> card, std::string* error = nullptr);
+    AnalogInputCard* analogInputCard(std::size_t i);
+    // The simulated real-time clock: it stands still unless advanced, apart from a step at every read (so
+    // that a driver's bounded wait on a device ends after a known number of polls without real time
+    // passing). Default step 1 us.
+    std::uint64_t clockUnits() override;
+    void advanceClock(std::uint64_t units) { clock_.fetch_add(units); }
+    void setClockStep(std::uint64_t units) { clockStep_.store(units); }
     // The boards in the order added (nullptr when there is no such board).
     WindowBoard* windowBoard(std::size_t i);
     PortIoBoards* portIoBoards();
@@ -118,6 +133,11 @@ private:
     };
     std::vector<Board> windowBoards_;
     std::unique_ptr<PortIoBoards> portIo_;
+    std::vector<std::unique_ptr<AnalogInputCard>> analogCards_;
+    AnalogInputCard* analogAt(std::uint16_t port) const;         // under mutex_
+    bool analogPciConfig(int index, std::uint8_t* config) const; // under mutex_
+    std::atomic<std::uint64_t> clock_{0};
+    std::atomic<std::uint64_t> clockStep_{qv::rt::HardwareBus::kClockUnitsPerUs};
     int portIoIrq_ = -1;
     int tickPeriodUs_ = 4000;
     std::vector<std::unique_ptr<Attached>> attached_;
