@@ -33,6 +33,7 @@
 
 struct PG_TAFQue;
 class IPO_CLookAhead;
+class IPO_CPointLookAhead;
 
 namespace IPO_Motion {
 inline constexpr int kModes = 9; // 0 AUTO .. 8 jog with hand wheel
@@ -123,6 +124,7 @@ public:
     IPO_CRigidTap& IPO_rRigidTap() { return *m_pRigidTap; }
     IPO_CTapApproach& IPO_rTapApproach() { return *m_pTapApproach; }
     IPO_CLookAhead& IPO_rLookAhead() { return *m_pLookAhead; }
+    IPO_CPointLookAhead& IPO_rPointLookAhead() { return *m_pPointLook; }
     // Which path runs this period: 0 the dispatcher, 1 look-ahead path A or B, 2 the look-ahead feed
     // control C. A path object that accepts the record just fetched takes the path over.
     int IPO_nSelectPath();
@@ -154,7 +156,8 @@ private:
     std::unique_ptr<IPO_CTapApproach> m_pTapApproach;
     // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
-    std::unique_ptr<IPO_CLookAhead> m_pLookAhead; // path object C
+    std::unique_ptr<IPO_CPointLookAhead> m_pPointLook; // path object A
+    std::unique_ptr<IPO_CLookAhead> m_pLookAhead;      // path object C
 };
 
 class IPO_CMotion : public IPO_CModuleBase {
