@@ -179,6 +179,40 @@ TEST(MotionTrace, LookAheadRunsShortBlocksAndArcsAsOnePath) {
     }
 }
 
+// The point look-ahead (S[12948] 0) between G10.3 and G11.3: the 200 short collinear blocks run as one
+// polyline, the arcs (which it leaves to the dispatcher) and the last line block by block after it; every
+// period's command is taken once, no axis passes an end point, the program's end point is reached to the
+// count, and the blocks take markedly fewer ticks than the same program without G10.3.
+TEST(MotionTrace, PointLookAheadRunsG10_3BlocksAsOnePath) {
+    const auto program = [](bool bLook) {
+        std::string text = "G90 G01 X0 Y0 F1200\nG91\n";
+        if (bLook) text += "G10.3\n";
+        for (int i = 0; i < 200; ++i)
+            text += "X0.1\n";
+        text += "G03 X5. Y5. R5.\nG02 X5. Y5. R5.\nG01 Y-10.\n";
+        if (bLook) text += "G11.3\n";
+        return text + "G90\nM30\n";
+    };
+    int ticks[2] = {};
+    for (int look = 0; look < 2; ++look) {
+        SCOPED_TRACE(look ? "with G10.3" : "without");
+        const Traced t = runTraced(look ? "POINTLA" : "NOLA", program(look != 0), {}, {{12948, 0}});
+        expectCommissioned(t, {cutAcc(2 * 1200), 0, false});
+        ASSERT_FALSE(t.rows.empty());
+        ASSERT_GE(t.summary.axes.size(), 2u);
+        const double want[2] = {30.0, 0.0};
+        for (int a = 0; a < 2; ++a) {
+            const double cpm = t.summary.axes[a].countsPerMm;
+            EXPECT_NEAR(t.rows.back().ax[a].ipoCmd, want[a] * cpm, 1e-6) << "axis " << a;
+            EXPECT_EQ(t.rows.back().ax[a].cmd, static_cast<std::int32_t>(std::lround(want[a] * cpm)))
+                << "axis " << a;
+        }
+        ticks[look] = t.summary.axes[0].movingTicks;
+    }
+    std::printf("moving ticks of X: %d with the point look-ahead, %d without\n", ticks[1], ticks[0]);
+    EXPECT_LT(ticks[1], ticks[0]);
+}
+
 TEST(MotionTrace, Demo) {
     std::ifstream file(qv::rtframe::installRoot() + "NC/DEMO.nc");
     std::stringstream text;
