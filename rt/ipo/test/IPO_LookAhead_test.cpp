@@ -619,10 +619,13 @@ TEST(IpoPointLookAhead, OverrideZeroRampsDownAndTheFullOverrideResumes) {
     Channel ch(3, [&](MAP_TData& s, MAP_TBData&) { vPointOn(s); });
     for (int k = 0; k < 4; ++k)
         ch.push(tPoint({10.0, 0.0, 0.0}, 1200.0, k + 1));
+    double dPhase = -1.0;
     const PathRun r = run(ch, [&](int i) {
         if (i == 60) ch.g(14) = 1;
+        if (i == 150) dPhase = L::rdSys(ch.smap(), IPO_Point::kdStatusPhase);
         if (i == 200) ch.g(14) = 0;
     });
+    EXPECT_EQ(dPhase, IPO_Point::kPhaseRun) << "the phase state in S[72063]";
     for (int i = 120; i < 200; ++i)
         EXPECT_EQ(r.v[i].dLength, 0.0) << i;
     EXPECT_EQ(r.v[150].nLook, 1) << "the path stays with the look-ahead";
@@ -644,15 +647,19 @@ TEST(IpoPointLookAhead, ARecordWithAnMCodeEndsTheListAndRunsAfterThePath) {
     ch.push(tPoint({10.0, 0.0, 0.0}, 1200.0, 4));
     ch.push(tPoint({0.0, 5.0, 0.0}, 1200.0, 5));
     double dStrobeAtX = -1.0;
+    int nRefusedLine = -1;
     int naLook[6] = {}, naDispatch[6] = {};
     const PathRun r = run(ch, [&](int) {
         ch.setG(56, 0, ch.fBit(37, 0)); // the PLC finishes every M code of group 0 while it is strobed
         if (ch.fBit(37, 0) && dStrobeAtX < 0.0) dStrobeAtX = ch.c.tMot.daCmdPos[0];
+        if (ch.c.tMot.naBlockWord[0] == IPO_Point::kRefuse && nRefusedLine < 0)
+            nRefusedLine = ch.c.pCurRec->nLine;
     });
     for (const Period& p : r.v)
         if (p.dLength > 0.0 && p.nLine >= 1 && p.nLine <= 5) ++(p.nLook ? naLook : naDispatch)[p.nLine];
     EXPECT_NEAR(dStrobeAtX, 20.0, 1e-9) << "M08 is output once the path stands on the point before it";
     EXPECT_GT(naDispatch[3], 0) << "the dispatcher's linear generator runs the refused record";
+    EXPECT_EQ(nRefusedLine, 3) << "the refusal code in the block word, with the refused record current";
     // The record's own motion (Y by 5) runs from the point before it, X standing on 20.
     for (const Period& p : r.v)
         if (!p.nLook && p.nLine == 3 && p.dLength > 0.0) {
@@ -714,6 +721,42 @@ TEST(IpoPointLookAhead, RecordsThatDoNotMoveOrHaveNoFeedLeaveNoNaN) {
     EXPECT_GT(r.nPointPeriods, 0);
     vJudgeSpeed(r, 1200.0 * kF, "no move");
     vJudgeEnd(ch, r, {5.02, 5.0, 0.0}, "no move");
+}
+
+// The same program of lines and arcs ends on the same counts with the point look-ahead (the arcs, which it
+// refuses, run in the dispatcher's circular generator between its runs) and without it.
+TEST(IpoPointLookAhead, LinesAndArcsEndOnTheSameCountsWithAndWithoutIt) {
+    double daaEnd[2][2] = {};
+    for (int nOn = 0; nOn < 2; ++nOn) {
+        Channel ch(3, [&](MAP_TData& s, MAP_TBData&) { vPointOn(s); });
+        std::vector<PG_TAutoFIFO> v;
+        for (int k = 0; k < 10; ++k)
+            v.push_back(tPoint({0.3, 0.1 * (k % 3), 0.0}, 1500.0, k + 1));
+        PG_TAutoFIFO a1 = tCircle(0.0, -5.0, 5.0, 0.0, false, 1500.0, 11);
+        PG_TAutoFIFO a2 = tCircle(-5.0, 0.0, 0.0, 5.0, true, 1500.0, 12);
+        v.push_back(a1);
+        v.push_back(a2);
+        for (int k = 0; k < 10; ++k)
+            v.push_back(tPoint({-0.2, -0.7, 0.0}, 1500.0, k + 13));
+        PG_TAutoFIFO g0 = tRecord(PG_BK_POSITIONING, {-1.5, 2.25, 0.0});
+        g0.cArg1 = 1;
+        g0.nLine = 23;
+        v.push_back(g0);
+        for (PG_TAutoFIFO& r : v) {
+            r.uc782 = static_cast<std::uint8_t>(nOn);
+            ch.push(r);
+        }
+        const PathRun r = run(ch);
+        EXPECT_EQ(r.nPointPeriods > 0, nOn == 1);
+        daaEnd[nOn][0] = ch.counts(0);
+        daaEnd[nOn][1] = ch.counts(1);
+    }
+    // 3 + 5 + 5 - 2 - 1.5 in X, 0.9 + 5 + 5 - 7 + 2.25 in Y.
+    const double daWant[2] = {9.5, 6.15};
+    for (int a = 0; a < 2; ++a) {
+        EXPECT_NEAR(daaEnd[0][a], daWant[a] * 1000.0, 1e-6) << a;
+        EXPECT_NEAR(daaEnd[1][a], daaEnd[0][a], 1e-6) << a;
+    }
 }
 
 } // namespace
