@@ -34,6 +34,7 @@
 struct PG_TAFQue;
 class IPO_CLookAhead;
 class IPO_CPointLookAhead;
+class IPO_CSegmentLookAhead;
 
 namespace IPO_Motion {
 inline constexpr int kModes = 9; // 0 AUTO .. 8 jog with hand wheel
@@ -125,6 +126,7 @@ public:
     IPO_CTapApproach& IPO_rTapApproach() { return *m_pTapApproach; }
     IPO_CLookAhead& IPO_rLookAhead() { return *m_pLookAhead; }
     IPO_CPointLookAhead& IPO_rPointLookAhead() { return *m_pPointLook; }
+    IPO_CSegmentLookAhead& IPO_rSegmentLookAhead() { return *m_pSegLook; }
     // Which path runs this period: 0 the dispatcher, 1 look-ahead path A or B, 2 the look-ahead feed
     // control C. A path object that accepts the record just fetched takes the path over.
     int IPO_nSelectPath();
@@ -157,6 +159,7 @@ private:
     // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
     std::unique_ptr<IPO_CPointLookAhead> m_pPointLook; // path object A
+    std::unique_ptr<IPO_CSegmentLookAhead> m_pSegLook; // path object B
     std::unique_ptr<IPO_CLookAhead> m_pLookAhead;      // path object C
 };
 

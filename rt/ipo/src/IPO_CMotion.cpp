@@ -2,6 +2,7 @@
 
 #include "IPO_CLookAhead.h"
 #include "IPO_CPointLookAhead.h"
+#include "IPO_CSegmentLookAhead.h"
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
@@ -24,7 +25,7 @@ constexpr int kAxes = IPO_Ctx::kAxes;
 
 constexpr std::size_t kbEndOfInput = 872; // int: in MDI the channel ends after this record
 constexpr int kK2PathSelector = 12948 - 12268;
-constexpr int kSelectPoint = 0; // S[12948]: 0 the point look-ahead, 1 the segment look-ahead
+constexpr int kSelectPoint = 0, kSelectSegment = 1; // S[12948]: the point and the segment look-ahead
 constexpr int kK2CssSlot = 15627 - 12268;
 constexpr int kK2SpindleMax = 15628 - 12268;
 constexpr int kK2SpindleMin = 15629 - 12268;
@@ -88,6 +89,8 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pRigidTap = std::make_unique<IPO_CRigidTap>(pCtx);
     m_pTapApproach = std::make_unique<IPO_CTapApproach>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
+    m_pSegLook = std::make_unique<IPO_CSegmentLookAhead>(pCtx);
+    m_pSegLook->IPO_vReadRetainLimit();
     m_pLookAhead = std::make_unique<IPO_CLookAhead>(pCtx);
     m_pLookAhead->IPO_vReset(false);
     m_pLookAhead->IPO_vReadRetainLimit();
@@ -161,6 +164,7 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pPolar->IPO_vReset();
     // The look-ahead paths stop with the generators: a path one held is never resumed after the reset.
     m_pPointLook->IPO_vReset();
+    m_pSegLook->IPO_vReset();
     m_pLookAhead->IPO_vReset(false);
     c.tPath.nLookAheadAB = c.tPath.nLookAheadC = 0;
     c.tPath.nPathSelector = 0;
@@ -216,6 +220,7 @@ void IPO_CPathMotion::IPO_vCycle() {
     if (c.tMot.nStartUp) {
         IPO_vReadRetainLimit();
         m_pPointLook->IPO_vReadRetainLimit();
+        m_pSegLook->IPO_vReadRetainLimit();
         m_pLookAhead->IPO_vReadRetainLimit();
         m_pAux->IPO_vLoadParam();
         m_pAux->IPO_vStartup();
@@ -316,10 +321,15 @@ int IPO_CPathMotion::IPO_nSelectPath() {
     if (p.nLookAheadAB) return 1;
     if (p.nLookAheadC) return 2;
     if (p.naNewBlock[kMotionPart] != 1 || p.naNewBlock[kAuxPart] != 1) return 0;
-    // The selected object first (0 the point look-ahead; the segment look-ahead of 1 is not part of this
-    // control and never accepts), then the look-ahead feed control.
+    // The selected object first (0 the point look-ahead, 1 the segment look-ahead), then the look-ahead
+    // feed control.
     if (p.nPathSelector == kSelectPoint && m_pPointLook->IPO_nAdmit() == IPO_Point::kTake) {
         m_pPointLook->IPO_vStart();
+        p.nLookAheadAB = 1;
+        return 1;
+    }
+    if (p.nPathSelector == kSelectSegment && m_pSegLook->IPO_nAdmit() == IPO_Seg::kTake) {
+        m_pSegLook->IPO_vStart();
         p.nLookAheadAB = 1;
         return 1;
     }
@@ -333,7 +343,11 @@ void IPO_CPathMotion::vRunPath(int nPath) {
     IPO_TContext& c = *m_pCtx;
     vSpindleCommand();
     if (!c.tPath.nRunning || !c.tPath.nAuxRunning) return;
-    if (nPath == 1) c.tPath.nLookAheadAB = m_pPointLook->IPO_bRunPhase() ? 1 : 0;
+    if (nPath == 1)
+        c.tPath.nLookAheadAB = (c.tPath.nPathSelector == kSelectSegment ? m_pSegLook->IPO_bRunPhase()
+                                                                        : m_pPointLook->IPO_bRunPhase())
+                                   ? 1
+                                   : 0;
     if (nPath == 2) c.tPath.nLookAheadC = m_pLookAhead->IPO_bRun() ? 1 : 0;
     m_pPostStep->IPO_vInterrupt();
     vApplyAxisSync();

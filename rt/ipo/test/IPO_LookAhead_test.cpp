@@ -7,6 +7,7 @@
 
 #include "IPO_CLookAhead.h"
 #include "IPO_CPointLookAhead.h"
+#include "IPO_CSegmentLookAhead.h"
 #include "IPO_GenFixture.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ struct Period {
 struct PathRun {
     std::vector<Period> v;
     int nLookPeriods = 0;  // periods of the look-ahead feed control
-    int nPointPeriods = 0; // periods of the point look-ahead
+    int nPointPeriods = 0; // periods of the point or the segment look-ahead
     std::size_t nMoving() const {
         return std::count_if(v.begin(), v.end(), [](const Period& p) { return p.dLength > 0.0; });
     }
@@ -79,7 +80,11 @@ PathRun run(Channel& ch, const std::function<void(int)>& fnEach = {}, int nMax =
         const IPO_CPointLookAhead& pa = ch.path().IPO_rPointLookAhead();
         const int nC = ch.c.tPath.nLookAheadC, nA = ch.c.tPath.nLookAheadAB;
         p.nLook = nC || nA;
-        p.dSpeed = nC ? la.IPO_dSpeed() : nA ? pa.IPO_rPlanner().IPO_dSpeed() : 0.0;
+        const bool bSeg = ch.c.tPath.nPathSelector == 1;
+        p.dSpeed = nC   ? la.IPO_dSpeed()
+                   : nA ? (bSeg ? ch.path().IPO_rSegmentLookAhead().IPO_rPlanner().IPO_dAdvanced()
+                                : pa.IPO_rPlanner().IPO_dSpeed())
+                        : 0.0;
         p.nPoints = nA ? pa.IPO_nCount() : 0;
         for (int a = 0; a < 3; ++a) {
             p.daInc[a] = a < ch.nAxes ? ch.c.tMot.daInc[a] : 0.0;
@@ -299,11 +304,11 @@ TEST(IpoLookAhead, RecordsWithFunctionsOrOtherSlotsAreNotTakenOver) {
         {"class 1", [](PG_TAutoFIFO& r) { r.cArg1 = 1; }, true},
     };
     for (const Case& k : cases) {
-        // The segment look-ahead selected (S[12948] 1): the point look-ahead, which runs +782 records,
-        // is not asked.
+        // Neither look-ahead path selected (S[12948] 2): the point and the segment look-ahead, which run
+        // +782 records, are not asked.
         Channel ch(4, [](MAP_TData& s, MAP_TBData&) {
             vLookAheadOn(s);
-            rdK2(s, 12948) = 1;
+            rdK2(s, 12948) = 2;
         });
         PG_TAutoFIFO rec = tLine({10.0, 0.0, 0.0}, 1200.0, 1);
         k.fnSet(rec);
@@ -753,6 +758,192 @@ TEST(IpoPointLookAhead, LinesAndArcsEndOnTheSameCountsWithAndWithoutIt) {
     }
     // 3 + 5 + 5 - 2 - 1.5 in X, 0.9 + 5 + 5 - 7 + 2.25 in Y.
     const double daWant[2] = {9.5, 6.15};
+    for (int a = 0; a < 2; ++a) {
+        EXPECT_NEAR(daaEnd[0][a], daWant[a] * 1000.0, 1e-6) << a;
+        EXPECT_NEAR(daaEnd[1][a], daaEnd[0][a], 1e-6) << a;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The segment look-ahead (S[12948] 1): runs of +782 records, arcs cut into chords, one planned path.
+
+void vSegmentOn(MAP_TData& s) {
+    vPointOn(s);
+    rdK2(s, 12948) = 1;   // the segment look-ahead
+    rdK2(s, 12988) = 300; // corner jump, units a minute
+    rdK2(s, 12993) = 3;   // bumps shorter than 3 periods are flattened
+}
+
+PG_TAutoFIFO tSegArc(double sx, double sy, double ex, double ey, bool bCw, double dFeed, int nLine) {
+    PG_TAutoFIFO r = tCircle(sx, sy, ex, ey, bCw, dFeed, nLine);
+    r.uc782 = 1;
+    return r;
+}
+
+const IPO_CSegmentLookAhead& seg(Channel& ch) {
+    return ch.path().IPO_rSegmentLookAhead();
+}
+
+void vJudgeSegSpeed(Channel& ch, PathRun& r, double dMax, const char* pszCase) {
+    (void)ch;
+    for (Period& p : r.v)
+        if (p.nLook) p.dSpeed = std::max(p.dSpeed, p.dLength);
+    vJudgeSpeed(r, dMax, pszCase);
+}
+
+// A full circle of R10 in a run: 223 chords over 2 pi, every one within 0.001 of the circle, and the path
+// ends on the circle's end point (its start) exactly.
+TEST(IpoSegmentLookAhead, AFullCircleIsCutInto223ChordsAndEndsExactly) {
+    Channel ch(3, [&](MAP_TData& s, MAP_TBData&) { vSegmentOn(s); });
+    ch.push(tSegArc(10.0, 0.0, 10.0, 0.0, false, 3000.0, 1));
+    PathRun r = run(ch);
+    EXPECT_GT(r.nPointPeriods, 0);
+    EXPECT_EQ(seg(ch).IPO_nChords(), 223);
+    for (const Period& p : r.v) {
+        const double d = std::hypot(p.daCmd[0] - (-10.0), p.daCmd[1]);
+        EXPECT_LE(d, 10.0 + 1e-9);
+        EXPECT_GE(d, 10.0 - 0.001 - 1e-9);
+    }
+    vJudgeSegSpeed(ch, r, 3000.0 * kF, "circle");
+    vJudgeEnd(ch, r, {0.0, 0.0, 0.0}, "circle");
+}
+
+// The curvature limit of a gentle corner of short segments: two 0.5 segments at 160 degrees with a
+// reference radius of 10 at F600 give sqrt(R x (0.08^2 / 10)), R the radius through the three points:
+// 0.0303546 a period (227.66 units a minute). A corner of 145 degrees and a straight continuation take no
+// curvature limit (here 140), only the per-axis corner jump.
+TEST(IpoSegmentLookAhead, TheCurvatureLimitsGentleCornersOnly) {
+    const struct {
+        double dDeg;
+        double dLimit; // the second segment's speed limit
+    } cases[] = {{160.0, 0.0303546}, {140.0, 1200.0 * kF}, {180.0, 1200.0 * kF}};
+    for (const auto& k : cases) {
+        Channel ch(3, [&](MAP_TData& s, MAP_TBData&) {
+            vSegmentOn(s);
+            rdK2(s, 12997) = 1;
+            rdK2(s, 12999) = 10;
+            rdK2(s, 13000) = 600;
+            rdK2(s, 12998) = 1.0;
+            rdK2(s, 12988) = 3000; // the corner jump above the feed
+        });
+        const double a = (180.0 - k.dDeg) * kPi / 180.0;
+        ch.push(tPoint({0.5, 0.0, 0.0}, 1200.0, 1));
+        ch.push(tPoint({0.5 * std::cos(a), 0.5 * std::sin(a), 0.0}, 1200.0, 2));
+        ch.push(tPoint({0.0, 0.0, 0.0}, 1200.0, 3));
+        PathRun r = run(ch);
+        EXPECT_NEAR(seg(ch).IPO_rRing().taSeg[3].dLimit, k.dLimit, 1e-7) << k.dDeg;
+        vJudgeSegSpeed(ch, r, 1200.0 * kF, "curvature");
+        vJudgeEnd(ch, r, {0.5 + 0.5 * std::cos(a), 0.5 * std::sin(a), 0.0}, "curvature");
+    }
+}
+
+// The override at 0: the time factor ramps to 0, the path stops on it and resumes at 100 %; a hold ramps
+// the path down without leaving it (both block states -1 while held), the cycle start resumes it; both
+// end exactly.
+TEST(IpoSegmentLookAhead, OverrideZeroAndAHoldRampDownOnThePathAndResume) {
+    for (int nHold = 0; nHold < 2; ++nHold) {
+        Channel ch(3, [&](MAP_TData& s, MAP_TBData&) { vSegmentOn(s); });
+        ch.push(tPoint({20.0, 0.0, 0.0}, 1200.0, 1));
+        ch.push(tSegArc(0.0, -5.0, 5.0, 0.0, false, 1200.0, 2));
+        ch.push(tPoint({0.0, 20.0, 0.0}, 1200.0, 3));
+        int nHeld = 0;
+        PathRun r = run(ch, [&](int i) {
+            if (nHold) {
+                if (i == 60) ch.setG(9, 2, true);
+                if (i == 64) ch.setG(9, 2, false);
+                if (i > 100 && i < 200 && !ch.c.tPath.nRunning) {
+                    ++nHeld;
+                    EXPECT_EQ(ch.c.tMot.naBlockState[0], -1);
+                    EXPECT_EQ(ch.c.tPath.nLookAheadAB, 1);
+                }
+                if (i == 200) ch.setG(9, 0, true);
+                if (i == 202) ch.setG(9, 0, false);
+            } else {
+                if (i == 60) ch.g(14) = 1;
+                if (i == 200) ch.g(14) = 0;
+            }
+        });
+        for (int i = 150; i < 200; ++i)
+            EXPECT_EQ(r.v[i].dLength, 0.0) << nHold << " " << i;
+        if (nHold) {
+            EXPECT_GT(nHeld, 50);
+        }
+        vJudgeSegSpeed(ch, r, 1200.0 * kF, nHold ? "hold" : "override");
+        vJudgeEnd(ch, r, {25.0, 25.0, 0.0}, nHold ? "hold" : "override");
+    }
+}
+
+// 500 blocks queued through the ring: the segment ring never holds more than (write + 2) mod 100 = read
+// allows, every block runs once and in order, segments shorter than 1e-9 run no profile, a feed of 0
+// leaves no inf or NaN, and the end is exact.
+TEST(IpoSegmentLookAhead, FiveHundredBlocksRunOnceInOrderThroughTheRing) {
+    Channel ch(3, [&](MAP_TData& s, MAP_TBData&) { vSegmentOn(s); });
+    Feeder feed{ch, {}};
+    double daEnd[2] = {};
+    for (int k = 0; k < 500; ++k) {
+        double dx = 0.2, dy = k % 2 ? 0.05 : -0.05, f = 1500.0;
+        if (k == 100 || k == 101) dx = dy = 1e-10; // two segments without length
+        if (k == 300) f = 0.0;                     // no feed
+        feed.vRecs.push_back(tPoint({dx, dy, 0.0}, f, k + 1));
+        daEnd[0] += dx;
+        daEnd[1] += dy;
+    }
+    feed();
+    int nLastLine = 0;
+    bool bOrder = true, bRing = true;
+    PathRun r = run(ch, [&](int) {
+        feed();
+        const IPO_TLookRing& g = seg(ch).IPO_rRing();
+        const int nUsed = (g.nWrite - g.nRead + 100) % 100;
+        if (ch.c.tPath.nLookAheadAB && nUsed > 98) bRing = false;
+        if (ch.c.pCurRec->nLine < nLastLine) bOrder = false;
+        nLastLine = std::max(nLastLine, ch.c.pCurRec->nLine);
+    });
+    EXPECT_TRUE(bRing);
+    EXPECT_TRUE(bOrder);
+    EXPECT_EQ(nLastLine, 500);
+    EXPECT_GT(r.nPointPeriods, 0);
+    EXPECT_EQ(r.nLookPeriods, 0);
+    for (const Period& p : r.v)
+        ASSERT_TRUE(std::isfinite(p.dLength) && std::isfinite(p.daCmd[0]) && std::isfinite(p.daCmd[1]));
+    EXPECT_LE(seg(ch).IPO_rPlanner().IPO_nProfiles(), 498 + 2);
+    vJudgeSegSpeed(ch, r, 1500.0 * kF, "500 blocks");
+    vJudgeEnd(ch, r, {daEnd[0], daEnd[1], 0.0}, "500 blocks");
+}
+
+// The same lines and arcs end on the same counts with the segment look-ahead and without it; a record it
+// refuses (M08) is executed after the run, and the records after it run as a path again.
+TEST(IpoSegmentLookAhead, LinesArcsAndARefusedRecordEndOnTheSameCountsAsBlockByBlock) {
+    double daaEnd[2][2] = {};
+    for (int nOn = 0; nOn < 2; ++nOn) {
+        Channel ch(3, [&](MAP_TData& s, MAP_TBData&) { vSegmentOn(s); });
+        std::vector<PG_TAutoFIFO> v;
+        for (int k = 0; k < 10; ++k)
+            v.push_back(tPoint({0.3, 0.1 * (k % 3), 0.0}, 1500.0, k + 1));
+        v.push_back(tSegArc(0.0, -5.0, 5.0, 0.0, false, 1500.0, 11));
+        PG_TAutoFIFO m = tPoint({0.0, 2.0, 0.0}, 1500.0, 12);
+        m.ucMCnt = 1;
+        m.naMCode[0] = 8;
+        v.push_back(m);
+        v.push_back(tSegArc(-5.0, 0.0, 0.0, 5.0, true, 1500.0, 13));
+        for (int k = 0; k < 10; ++k)
+            v.push_back(tPoint({-0.2, -0.7, 0.0}, 1500.0, k + 14));
+        for (PG_TAutoFIFO& r : v) {
+            r.uc782 = static_cast<std::uint8_t>(nOn);
+            ch.push(r);
+        }
+        bool bStrobe = false;
+        PathRun r = run(ch, [&](int) {
+            ch.setG(56, 0, ch.fBit(37, 0));
+            bStrobe = bStrobe || ch.fBit(37, 0);
+        });
+        EXPECT_TRUE(bStrobe) << "M08 is output";
+        EXPECT_EQ(r.nPointPeriods > 0, nOn == 1);
+        daaEnd[nOn][0] = ch.counts(0);
+        daaEnd[nOn][1] = ch.counts(1);
+        if (nOn) vJudgeSegSpeed(ch, r, 1500.0 * kF, "lines and arcs");
+    }
+    const double daWant[2] = {3.0 + 5.0 + 5.0 - 2.0, 0.9 + 5.0 + 2.0 + 5.0 - 7.0};
     for (int a = 0; a < 2; ++a) {
         EXPECT_NEAR(daaEnd[0][a], daWant[a] * 1000.0, 1e-6) << a;
         EXPECT_NEAR(daaEnd[1][a], daaEnd[0][a], 1e-6) << a;
