@@ -179,11 +179,12 @@ TEST(MotionTrace, LookAheadRunsShortBlocksAndArcsAsOnePath) {
     }
 }
 
-// The point look-ahead (S[12948] 0) between G10.3 and G11.3: the 200 short collinear blocks run as one
-// polyline, the arcs (which it leaves to the dispatcher) and the last line block by block after it; every
-// period's command is taken once, no axis passes an end point, the program's end point is reached to the
-// count, and the blocks take markedly fewer ticks than the same program without G10.3.
-TEST(MotionTrace, PointLookAheadRunsG10_3BlocksAsOnePath) {
+// The point and the segment look-ahead (S[12948] 0 and 1) between G10.3 and G11.3: the 200 short collinear
+// blocks run as one path (the segment look-ahead takes the arcs as well, the point look-ahead leaves them to
+// the dispatcher), the last line after it; every period's command is taken once, no axis passes an end
+// point, the program's end point is reached to the count, and the blocks take fewer ticks than the same
+// program without G10.3 (the default mill does not stop at the block ends without it either).
+TEST(MotionTrace, LookAheadPathsRunG10_3BlocksAsOnePath) {
     const auto program = [](bool bLook) {
         std::string text = "G90 G01 X0 Y0 F1200\nG91\n";
         if (bLook) text += "G10.3\n";
@@ -193,10 +194,11 @@ TEST(MotionTrace, PointLookAheadRunsG10_3BlocksAsOnePath) {
         if (bLook) text += "G11.3\n";
         return text + "G90\nM30\n";
     };
-    int ticks[2] = {};
-    for (int look = 0; look < 2; ++look) {
-        SCOPED_TRACE(look ? "with G10.3" : "without");
-        const Traced t = runTraced(look ? "POINTLA" : "NOLA", program(look != 0), {}, {{12948, 0}});
+    int ticks[3] = {};
+    for (int run = 0; run < 3; ++run) {
+        const char* names[3] = {"NOLA", "POINTLA", "SEGLA"};
+        SCOPED_TRACE(names[run]);
+        const Traced t = runTraced(names[run], program(run != 0), {}, {{12948, run == 2 ? 1 : 0}});
         expectCommissioned(t, {cutAcc(2 * 1200), 0, false});
         ASSERT_FALSE(t.rows.empty());
         ASSERT_GE(t.summary.axes.size(), 2u);
@@ -207,10 +209,12 @@ TEST(MotionTrace, PointLookAheadRunsG10_3BlocksAsOnePath) {
             EXPECT_EQ(t.rows.back().ax[a].cmd, static_cast<std::int32_t>(std::lround(want[a] * cpm)))
                 << "axis " << a;
         }
-        ticks[look] = t.summary.axes[0].movingTicks;
+        ticks[run] = t.summary.axes[0].movingTicks;
     }
-    std::printf("moving ticks of X: %d with the point look-ahead, %d without\n", ticks[1], ticks[0]);
+    std::printf("moving ticks of X: %d point look-ahead, %d segment look-ahead, %d without\n", ticks[1],
+                ticks[2], ticks[0]);
     EXPECT_LT(ticks[1], ticks[0]);
+    EXPECT_LT(ticks[2], ticks[0]);
 }
 
 TEST(MotionTrace, Demo) {
