@@ -14,7 +14,7 @@
 // points, a bounded number of trial speeds a period).
 #pragma once
 
-#include "IPO_CMotion.h"
+#include "IPO_CLookPath.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,29 +29,17 @@ inline constexpr int kK2JumpLimit = 12988 - 12268;     // per-axis velocity jump
 inline constexpr int kK2CornerLimit = 12989 - 12268;   // corner value limit (distance a period)
 inline constexpr int kK2CornerPeriods = 12993 - 12268; // periods a straight continuation adds to braking
 inline constexpr int kK2LinearAtMax = 13003 - 12268;   // non-zero: straight records run at the highest feed
-inline constexpr int kK2RefuseClass1 = 13008 - 12268;  // non-zero: records of class 1 do not take part
 // Status double S[72063 + 2000 x channel]: the phase state.
 inline constexpr int kdStatusPhase = 72063;
 // Record bytes the admission reads.
-inline constexpr std::size_t kbLookAllowed = 782; // the record may run in the point look-ahead
-inline constexpr int kClassRefusable = 1;         // the class S[13008] refuses
-inline constexpr int kClassMax = 2;               // classes 0, 1 and 2 take part
+inline constexpr int kClassMax = 2; // classes 0, 1 and 2 take part
 // Point flags.
 inline constexpr std::int32_t kFlagStart = 2, kFlagGoesOn = 1, kFlagEnd = 0;
 // The list: point 0 and at most 49 continuing points.
 inline constexpr int kPoints = 50;
 inline constexpr int kLastFill = 48; // a record is added while the count is at most this
-// Admission results (also the refusal code of the block word).
-inline constexpr int kTake = 1, kWait = 0, kRefuse = -1;
-// Phase states (S[72063]).
-enum EPhase : int {
-    kPhaseIdle = 0,
-    kPhaseWait = 1,
-    kPhaseFill = 2,
-    kPhaseRun = 3,
-    kPhaseStopped = 4,
-    kPhaseEnd = 5
-};
+// The admission results and the phase states (S[72063]) of a look-ahead path.
+using namespace IPO_LookPath;
 // Step results of the object.
 inline constexpr int kStepMoving = 3, kStepStopped = 4, kStepEnd = 5;
 // Planner results.
@@ -130,12 +118,12 @@ private:
     int m_nHold;
 };
 
-class IPO_CPointLookAhead : public IPO_CBlockReader {
+class IPO_CPointLookAhead final : public IPO_CLookPath {
 public:
     explicit IPO_CPointLookAhead(IPO_TContext* pCtx);
     ~IPO_CPointLookAhead();
     // Admission of the current record: kTake, kWait or kRefuse.
-    int IPO_nAdmit() const;
+    int IPO_nAdmit() const { return nAdmitRecord(); }
     // The container hands the path over: the phase starts at 0.
     void IPO_vStart() { m_nPhase = IPO_Point::kPhaseIdle; }
     // One period; true while the object holds the path.
@@ -160,8 +148,7 @@ private:
     void vAheadPosition();
     void vRemaining();
     bool bPointOf(const PG_TAutoFIFO& r, const IPO_TLookPoint& tFrom, IPO_TLookPoint& tTo) const;
-    void vBlockStates(int n);
-    int nAxisOfSlot(int n) const;
+    int nAdmitRecord() const override;
 
     IPO_CPointPlanner* m_pPlanner; // owned
     IPO_TLookPoint m_taList[IPO_Point::kPoints];

@@ -12,45 +12,34 @@
 // Everything runs on the interpolator thread inside the cycle: no allocation, bounded loops.
 #pragma once
 
-#include "IPO_CMotion.h"
+#include "IPO_CLookPath.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace IPO_Seg {
 // Kind-2 parameters (+ 10000 x channel).
-inline constexpr int kK2AccelTime = 12969 - 12268;    // ms to reach 1000 units a minute
-inline constexpr int kK2SpeedCmd = 12972 - 12268;     // speed-command value of the path axes
-inline constexpr int kK2MaxFeed = 12978 - 12268;      // highest look-ahead feed, units a minute
-inline constexpr int kK2MinFeed = 12979 - 12268;      // lowest speed, units a minute (below 1e-6: 1)
-inline constexpr int kK2CornerJump = 12988 - 12268;   // per-axis speed jump at a junction (from 1.0)
-inline constexpr int kK2MinTime = 12993 - 12268;      // a profile bump shorter than this many periods is flat
-inline constexpr int kK2Curvature = 12997 - 12268;    // 1: the curvature limits the speed
-inline constexpr int kK2ShortLen = 12998 - 12268;     // segments shorter than this take the curvature limit
-inline constexpr int kK2RefRadius = 12999 - 12268;    // reference radius of the curvature limit
-inline constexpr int kK2RefFeed = 13000 - 12268;      // feed at the reference radius
-inline constexpr int kK2AllAtMax = 13003 - 12268;     // straight and circular records at the highest feed
-inline constexpr int kK2RefuseClass1 = 13008 - 12268; // records of class 1 do not take part
+inline constexpr int kK2AccelTime = 12969 - 12268;  // ms to reach 1000 units a minute
+inline constexpr int kK2SpeedCmd = 12972 - 12268;   // speed-command value of the path axes
+inline constexpr int kK2MaxFeed = 12978 - 12268;    // highest look-ahead feed, units a minute
+inline constexpr int kK2MinFeed = 12979 - 12268;    // lowest speed, units a minute (below 1e-6: 1)
+inline constexpr int kK2CornerJump = 12988 - 12268; // per-axis speed jump at a junction (from 1.0)
+inline constexpr int kK2MinTime = 12993 - 12268;    // a profile bump shorter than this many periods is flat
+inline constexpr int kK2Curvature = 12997 - 12268;  // 1: the curvature limits the speed
+inline constexpr int kK2ShortLen = 12998 - 12268;   // segments shorter than this take the curvature limit
+inline constexpr int kK2RefRadius = 12999 - 12268;  // reference radius of the curvature limit
+inline constexpr int kK2RefFeed = 13000 - 12268;    // feed at the reference radius
+inline constexpr int kK2AllAtMax = 13003 - 12268;   // straight and circular records at the highest feed
 // Record bytes.
-inline constexpr std::size_t kbLookAllowed = 782;
 inline constexpr std::size_t kbArcCentre = 984; // + 8 x slot
 inline constexpr std::size_t kbArcDir = 1064;   // 1 clockwise
 inline constexpr std::size_t kbArcPlane = 1065; // 0 slots 0, 1; 1 slots 2, 0; other slots 1, 2
-inline constexpr int kClassMax = 3, kClassRefusable = 1;
+inline constexpr int kClassMax = 3;             // classes 0-3 take part
 // Segment kinds.
 inline constexpr std::int32_t kSegPath = 0, kSegStart = 1, kSegLast = 2;
 inline constexpr int kSegments = 100;
-// Admission results (the refusal code of the block word).
-inline constexpr int kTake = 1, kWait = 0, kRefuse = -1;
-// Phase states.
-enum EPhase : int {
-    kPhaseIdle = 0,
-    kPhaseWait = 1,
-    kPhaseFill = 2,
-    kPhaseRun = 3,
-    kPhasePaused = 4,
-    kPhaseEnd = 5
-};
+// The admission results and the phase states of a look-ahead path.
+using namespace IPO_LookPath;
 // Planner results.
 inline constexpr int kPlanMoving = 0, kPlanPausedStill = 1, kPlanEnd = 2;
 inline constexpr double kChordTol = 0.001;     // a chord strays at most this from its circle
@@ -155,11 +144,11 @@ private:
     int m_nProfiles;     // profiles built (diagnosis)
 };
 
-class IPO_CSegmentLookAhead : public IPO_CBlockReader {
+class IPO_CSegmentLookAhead final : public IPO_CLookPath {
 public:
     explicit IPO_CSegmentLookAhead(IPO_TContext* pCtx);
     ~IPO_CSegmentLookAhead();
-    int IPO_nAdmit() const;
+    int IPO_nAdmit() const { return nAdmitRecord(); }
     void IPO_vStart() { m_nPhase = IPO_Seg::kPhaseIdle; }
     bool IPO_bRunPhase();
     void IPO_vReset();
@@ -177,8 +166,7 @@ private:
     bool bSegmentOf(IPO_TLookSegment& s);
     void vArcSegment(double* pdInc, double& rdFeed);
     int nStep();
-    void vBlockStates(int n);
-    int nAxisOfSlot(int n) const;
+    int nAdmitRecord() const override;
     double dRecordFeed() const;
 
     IPO_CSegmentPlanner* m_pPlanner; // owned

@@ -14,9 +14,6 @@ using namespace IPO_Point;
 using IPO_Gen::kAuxPart;
 using IPO_Gen::kMotionPart;
 constexpr int kAxes = IPO_Ctx::kAxes;
-constexpr int kPathSlots = 3;           // the point look-ahead moves the slots 0-2 only
-constexpr double kOtherSlotMove = 1e-9; // a record moving a slot 3-9 by more stays with the dispatcher
-constexpr int kMdiMode = IPO_Motion::kMdi;
 
 int nRound(double value) {
     return MAP_Layout::nTrunc(value + 1e-6);
@@ -239,7 +236,7 @@ int IPO_CPointPlanner::IPO_nStep() {
 // The path object
 
 IPO_CPointLookAhead::IPO_CPointLookAhead(IPO_TContext* pCtx)
-    : IPO_CBlockReader(pCtx), m_pPlanner(new IPO_CPointPlanner), m_taList{}, m_nPhase(kPhaseIdle),
+    : IPO_CLookPath(pCtx), m_pPlanner(new IPO_CPointPlanner), m_taList{}, m_nPhase(kPhaseIdle),
       m_nHoldSeen(0), m_nCount(1), m_nRefused(0), m_nListEnd(0), m_nLastIndex(1), m_daLast{}, m_dVmax(0.0) {
     m_pPlanner->IPO_vSetList(m_taList, &m_nCount);
     IPO_vReset();
@@ -248,11 +245,6 @@ IPO_CPointLookAhead::IPO_CPointLookAhead(IPO_TContext* pCtx)
 IPO_CPointLookAhead::~IPO_CPointLookAhead() {
     delete m_pPlanner;
     m_pPlanner = nullptr;
-}
-
-int IPO_CPointLookAhead::nAxisOfSlot(int n) const {
-    const int a = m_pCtx->tCfg.naSlotAxis[n];
-    return a >= 0 && a < kAxes ? a : -1;
 }
 
 void IPO_CPointLookAhead::IPO_vReset() {
@@ -265,25 +257,14 @@ void IPO_CPointLookAhead::IPO_vReset() {
         m_pCtx->tMot.daRemain[a] = 0.0;
 }
 
-int IPO_CPointLookAhead::IPO_nAdmit() const {
-    const IPO_TContext& c = *m_pCtx;
-    // Nothing fetched yet: the path waits for the interpreter.
-    if (c.tPath.nNoBlock) return kWait;
-    const PG_TAutoFIFO& r = *c.pCurRec;
-    if (r.rucAt(kbLookAllowed) == 0 || r.ucMCnt != 0 || r.ucSpindle != 0 || r.ucOneShot != 0 ||
-        c.tPath.nSpindleSpeedMode != 0 || c.tOp.nActMode == kMdiMode)
-        return kRefuse;
-    // Only positioning and straight records of the slots 0-2 become points: any other record would lose
-    // its motion in the list.
-    if (r.ucKind != PG_BK_POSITIONING && r.ucKind != PG_BK_LINEAR) return kRefuse;
-    for (int n = kPathSlots; n < PG_TAutoFIFO::kAxisSlots; ++n)
-        if (nAxisOfSlot(n) >= 0 && std::fabs(r.rdAt(PG_TAutoFIFO::kbAmountA + 8 * n)) > kOtherSlotMove)
-            return kRefuse;
-    const int nClass = r.cArg1;
-    const bool bClassOk = nClass >= 0 && nClass <= kClassMax &&
-                          (nRound(c.dKind2(kK2RefuseClass1)) == 0 || nClass != kClassRefusable);
-    if (bClassOk && !c.tPath.nStopLatch) return c.tOp.nBlockStopReq ? kRefuse : kTake;
-    return kRefuse;
+int IPO_CPointLookAhead::nAdmitRecord() const {
+    const int n = nCommonAdmission(false);
+    if (n != kTake) return n;
+    // Only positioning and straight records become points: any other record would lose its motion in the
+    // list.
+    const int k = m_pCtx->pCurRec->ucKind;
+    if (k != PG_BK_POSITIONING && k != PG_BK_LINEAR) return kRefuse;
+    return bClassAndStopAdmit(kClassMax) ? kTake : kRefuse;
 }
 
 void IPO_CPointLookAhead::vSetupPlanner() {
@@ -360,18 +341,11 @@ void IPO_CPointLookAhead::vFillPoints() {
     vShiftPoints();
     while (!bListFull()) {
         IPO_TLookPoint& tLast = m_taList[m_nCount];
-        if (c.tOp.nBlockStopReq || c.tPath.nStopLatch) {
-            tLast.nFlag = kFlagEnd;
-            m_nListEnd = 1;
-            return;
-        }
-        IPO_vFetch();
-        c.tPath.naNewBlock[kMotionPart] = c.tPath.naNewBlock[kAuxPart] = 0;
-        const int n = IPO_nAdmit();
+        const int n = nFetchForRun();
         if (n != kTake) {
             tLast.nFlag = kFlagEnd;
-            IPO_vSetBlockWord(n);
-            if (n == kRefuse) m_nRefused = m_nListEnd = 1;
+            if (n == kRefuse) m_nRefused = 1;
+            if (n != kWait) m_nListEnd = 1;
             return;
         }
         tLast.nFlag = kFlagGoesOn;
@@ -384,13 +358,8 @@ void IPO_CPointLookAhead::vFillPoints() {
 // A hold (an overtravel of a path axis, the feed hold, the interruption, a reset pending or the alarm
 // stop) ends the path at the planner's look-ahead point.
 void IPO_CPointLookAhead::vPauseCheck() {
-    const IPO_TContext& c = *m_pCtx;
-    if (m_nPhase != kPhaseRun && m_nPhase != kPhaseStopped) return;
-    bool bHold = c.tPath.nHoldLatch || c.tMot.nInterruptLatch || c.tMot.nResetPending || c.tMot.nAlarmStop;
-    for (int n = 0; n < kPathSlots; ++n) {
-        const int a = nAxisOfSlot(n);
-        if (a >= 0 && (c.tOp.naOvertravelPos[a] || c.tOp.naOvertravelNeg[a])) bHold = true;
-    }
+    if (m_nPhase != kPhaseRun && m_nPhase != kPhaseHeld) return;
+    const bool bHold = bHoldRequest();
     m_pPlanner->IPO_vSetHold(bHold ? 1 : 0);
     if (bHold) {
         if (!m_nHoldSeen) {
@@ -452,10 +421,6 @@ int IPO_CPointLookAhead::nStep() {
     return nResult;
 }
 
-void IPO_CPointLookAhead::vBlockStates(int n) {
-    m_pCtx->tMot.naBlockState[kMotionPart] = m_pCtx->tMot.naBlockState[kAuxPart] = n;
-}
-
 bool IPO_CPointLookAhead::IPO_bRunPhase() {
     IPO_TContext& c = *m_pCtx;
     const int ch = std::clamp(c.tId.nChannel, 0, MAP_Layout::kPaths - 1);
@@ -487,7 +452,7 @@ bool IPO_CPointLookAhead::IPO_bRunPhase() {
         vBlockStates(IPO_Gen::kStateRunning);
         return true;
     }
-    if (m_nPhase == kPhaseStopped) {
+    if (m_nPhase == kPhaseHeld) {
         if (!IPO_nInPosWaitAxes(false, IPO_Base::kCount)) return true;
         if (m_nHoldSeen) {
             // Held on the path: the object keeps it.
@@ -511,16 +476,7 @@ bool IPO_CPointLookAhead::IPO_bRunPhase() {
     }
     // The end of the path: handed back once every axis stands in position.
     if (!IPO_nInPosWaitAxes(false, IPO_Base::kCount)) return true;
-    if (m_nRefused) {
-        // The record the list refused is the current record: the dispatcher starts it next.
-        vBlockStates(IPO_Gen::kStateRunning);
-        c.tPath.naNewBlock[kMotionPart] = c.tPath.naNewBlock[kAuxPart] = 1;
-    } else {
-        vBlockStates(IPO_Gen::kStateStopPoint);
-        c.tPath.naNewBlock[kMotionPart] = c.tPath.naNewBlock[kAuxPart] = 0;
-    }
-    for (int a = 0; a < kAxes; ++a)
-        c.tMot.daRemain[a] = 0.0;
+    vHandBack(m_nRefused != 0);
     m_nRefused = m_nListEnd = 0;
     m_nPhase = kPhaseIdle;
     return false;

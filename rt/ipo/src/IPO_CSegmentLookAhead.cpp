@@ -16,8 +16,6 @@ using namespace IPO_Seg;
 using IPO_Gen::kAuxPart;
 using IPO_Gen::kMotionPart;
 constexpr int kAxes = IPO_Ctx::kAxes;
-constexpr int kPathSlots = 3;           // the segment look-ahead moves the slots 0-2 only
-constexpr double kOtherSlotMove = 1e-9; // a record moving a slot 3-9 by more stays with the dispatcher
 constexpr double kNoSpeed = 1e-6;
 
 int nRound(double value) {
@@ -347,11 +345,11 @@ int IPO_CSegmentPlanner::IPO_nStep() {
 // The path object
 
 IPO_CSegmentLookAhead::IPO_CSegmentLookAhead(IPO_TContext* pCtx)
-    : IPO_CBlockReader(pCtx), m_pPlanner(nullptr), m_pRing(new IPO_TLookRing), m_nPhase(kPhaseIdle),
-      m_nPause(0), m_nCurvature(0), m_daLast{}, m_dMaxFeed(0.0), m_dMinSpeed(0.0), m_dJump(0.0),
-      m_dAccel(0.0), m_dCurveAccel(0.0), m_daVec{}, m_daEndVec{}, m_dRadius(0.0), m_dStep(0.0),
-      m_dAngleLeft(0.0), m_dAngle(0.0), m_dDir(0.0), m_dHelix(0.0), m_dArcFeed(0.0), m_naPlane{0, 1, 2},
-      m_nArc(0), m_nChords(0), m_nRefused(0), m_nRingEnd(0) {
+    : IPO_CLookPath(pCtx), m_pPlanner(nullptr), m_pRing(new IPO_TLookRing), m_nPhase(kPhaseIdle), m_nPause(0),
+      m_nCurvature(0), m_daLast{}, m_dMaxFeed(0.0), m_dMinSpeed(0.0), m_dJump(0.0), m_dAccel(0.0),
+      m_dCurveAccel(0.0), m_daVec{}, m_daEndVec{}, m_dRadius(0.0), m_dStep(0.0), m_dAngleLeft(0.0),
+      m_dAngle(0.0), m_dDir(0.0), m_dHelix(0.0), m_dArcFeed(0.0), m_naPlane{0, 1, 2}, m_nArc(0), m_nChords(0),
+      m_nRefused(0), m_nRingEnd(0) {
     std::memset(m_pRing, 0, sizeof(IPO_TLookRing));
     m_pPlanner = new IPO_CSegmentPlanner(m_pRing);
     IPO_vReset();
@@ -362,11 +360,6 @@ IPO_CSegmentLookAhead::~IPO_CSegmentLookAhead() {
     m_pPlanner = nullptr;
     delete m_pRing;
     m_pRing = nullptr;
-}
-
-int IPO_CSegmentLookAhead::nAxisOfSlot(int n) const {
-    const int a = m_pCtx->tCfg.naSlotAxis[n];
-    return a >= 0 && a < kAxes ? a : -1;
 }
 
 void IPO_CSegmentLookAhead::IPO_vReset() {
@@ -381,23 +374,12 @@ void IPO_CSegmentLookAhead::IPO_vReset() {
         m_pCtx->tMot.daRemain[a] = 0.0;
 }
 
-int IPO_CSegmentLookAhead::IPO_nAdmit() const {
-    const IPO_TContext& c = *m_pCtx;
-    if (c.tPath.nNoBlock) return kWait;
-    const PG_TAutoFIFO& r = *c.pCurRec;
-    if (r.rucAt(kbLookAllowed) == 0 || r.ucMCnt != 0 || r.ucSpindle != 0 || r.ucOneShot != 0 ||
-        c.tPath.nSpindleSpeedMode != 0 || c.tOp.nActMode != IPO_Motion::kAuto)
-        return kRefuse;
-    // Only records of the kinds 0-3 of the slots 0-2 become segments: any other would lose its motion.
-    if (r.ucKind > PG_BK_CIRCULAR) return kRefuse;
-    for (int n = kPathSlots; n < PG_TAutoFIFO::kAxisSlots; ++n)
-        if (nAxisOfSlot(n) >= 0 && std::fabs(r.rdAt(PG_TAutoFIFO::kbAmountA + 8 * n)) > kOtherSlotMove)
-            return kRefuse;
-    const int nClass = r.cArg1;
-    if (nClass < 0 || nClass > kClassMax) return kRefuse;
-    if (nRound(c.dKind2(kK2RefuseClass1)) != 0 && nClass == kClassRefusable) return kRefuse;
-    if (c.tPath.nStopLatch || c.tOp.nBlockStopReq) return kRefuse;
-    return kTake;
+int IPO_CSegmentLookAhead::nAdmitRecord() const {
+    const int n = nCommonAdmission(true);
+    if (n != kTake) return n;
+    // Only records of the kinds 0-3 become segments: any other would lose its motion.
+    if (m_pCtx->pCurRec->ucKind > PG_BK_CIRCULAR) return kRefuse;
+    return bClassAndStopAdmit(kClassMax) ? kTake : kRefuse;
 }
 
 void IPO_CSegmentLookAhead::vSetup() {
@@ -536,20 +518,13 @@ void IPO_CSegmentLookAhead::vStartRing() {
 // Takes records into the ring while they may join. A block stop ends the ring without fetching; a record
 // refused after its fetch stays the current record, which the dispatcher runs after the path.
 void IPO_CSegmentLookAhead::vFillRing() {
-    IPO_TContext& c = *m_pCtx;
     if (m_nPause || m_nRingEnd) return;
     for (int n = 0; n < kSegments && !m_pRing->bFull(); ++n) {
         if (!m_nArc) {
-            if (c.tOp.nBlockStopReq || c.tPath.nStopLatch) {
-                m_nRingEnd = 1;
-                return;
-            }
-            IPO_vFetch();
-            c.tPath.naNewBlock[kMotionPart] = c.tPath.naNewBlock[kAuxPart] = 0;
-            const int nAdmit = IPO_nAdmit();
+            const int nAdmit = nFetchForRun();
             if (nAdmit != kTake) {
-                IPO_vSetBlockWord(nAdmit);
-                if (nAdmit == kRefuse) m_nRefused = m_nRingEnd = 1;
+                if (nAdmit == kRefuse) m_nRefused = 1;
+                if (nAdmit != kWait) m_nRingEnd = 1;
                 return;
             }
         }
@@ -568,13 +543,8 @@ void IPO_CSegmentLookAhead::vFillRing() {
 }
 
 void IPO_CSegmentLookAhead::vPauseCheck() {
-    const IPO_TContext& c = *m_pCtx;
-    if (m_nPhase != kPhaseRun && m_nPhase != kPhasePaused) return;
-    bool bPause = c.tMot.nInterruptLatch || c.tMot.nResetPending || c.tPath.nHoldLatch || c.tMot.nAlarmStop;
-    for (int n = 0; n < kPathSlots; ++n) {
-        const int a = nAxisOfSlot(n);
-        if (a >= 0 && (c.tOp.naOvertravelPos[a] || c.tOp.naOvertravelNeg[a])) bPause = true;
-    }
+    if (m_nPhase != kPhaseRun && m_nPhase != kPhaseHeld) return;
+    const bool bPause = bHoldRequest();
     m_nPause = bPause ? 1 : 0;
     m_pPlanner->IPO_vSetPause(m_nPause);
 }
@@ -596,13 +566,9 @@ int IPO_CSegmentLookAhead::nStep() {
     }
     c.tPath.dFeedPerPeriod = m_pPlanner->IPO_dFeed();
     c.tPath.dFeedPerPeriodOvr = m_pPlanner->IPO_dFeedEff();
-    if (r == kPlanPausedStill) return kPhasePaused;
+    if (r == kPlanPausedStill) return kPhaseHeld;
     if (r == kPlanEnd && !m_nArc) return kPhaseEnd;
     return kPhaseRun;
-}
-
-void IPO_CSegmentLookAhead::vBlockStates(int n) {
-    m_pCtx->tMot.naBlockState[kMotionPart] = m_pCtx->tMot.naBlockState[kAuxPart] = n;
 }
 
 bool IPO_CSegmentLookAhead::IPO_bRunPhase() {
@@ -631,7 +597,7 @@ bool IPO_CSegmentLookAhead::IPO_bRunPhase() {
         vFillRing();
         m_nPhase = nStep();
         vBlockStates(IPO_Gen::kStateRunning);
-    } else if (m_nPhase == kPhasePaused) {
+    } else if (m_nPhase == kPhaseHeld) {
         if (IPO_nInPosWaitAxes(false, IPO_Base::kCount)) {
             if (m_nPause) {
                 vBlockStates(IPO_Gen::kStateStopPoint);
@@ -641,16 +607,7 @@ bool IPO_CSegmentLookAhead::IPO_bRunPhase() {
             }
         }
     } else if (IPO_nInPosWaitAxes(false, IPO_Base::kCount)) {
-        if (m_nRefused) {
-            // The record the ring refused is the current record: the dispatcher starts it next.
-            vBlockStates(IPO_Gen::kStateRunning);
-            c.tPath.naNewBlock[kMotionPart] = c.tPath.naNewBlock[kAuxPart] = 1;
-        } else {
-            vBlockStates(IPO_Gen::kStateStopPoint);
-            c.tPath.naNewBlock[kMotionPart] = c.tPath.naNewBlock[kAuxPart] = 0;
-        }
-        for (int a = 0; a < kAxes; ++a)
-            c.tMot.daRemain[a] = 0.0;
+        vHandBack(m_nRefused != 0);
         m_nRefused = m_nRingEnd = 0;
         m_nPhase = kPhaseIdle;
         bHolds = false;
