@@ -1,7 +1,7 @@
-// The interpolator's cycle with the look-ahead feed control running a contour of 10,000 short straight
-// records (0.5 mm, turning by 10 degrees to either side in turn) at F3000, the ring kept filled as the
-// interpreter keeps it; the same run block by block (look-ahead off) beside it. Reported in microseconds
-// per cycle (the whole cycle, its copies included), not a gate.
+// The interpolator's cycle with the look-ahead feed control, the point and the segment look-ahead running a
+// contour of 10,000 short straight records (0.5 mm, turning by 10 degrees to either side in turn) at F3000,
+// the ring kept filled as the interpreter keeps it; the same run block by block (look-ahead off) beside it.
+// Reported in microseconds per cycle (the whole cycle, its copies included), not a gate.
 #include <benchmark/benchmark.h>
 
 #include "IPO_CLookAhead.h"
@@ -16,14 +16,22 @@ namespace {
 using namespace IPO_GenTest;
 constexpr int kRecords = 10000;
 
-void runContour(benchmark::State& state, bool bLookAhead) {
+// The path: 0 block by block, 1 the look-ahead feed control, 2 the point look-ahead, 3 the segment
+// look-ahead (the records of 2 and 3 carry +782, as after G10.3).
+void runContour(benchmark::State& state, int nPath) {
     double dPeriods = 0.0, dLookPeriods = 0.0;
     std::chrono::steady_clock::duration busy{};
     for (auto _ : state) {
         Channel ch(3, [&](MAP_TData& s, MAP_TBData&) {
-            rdK2(s, 12873) = bLookAhead ? 1 : 0;
+            rdK2(s, 12873) = nPath == 1 ? 1 : 0;
             rdK2(s, 12876) = 100;
             rdK2(s, 12885) = 300;
+            rdK2(s, 12948) = nPath == 3 ? 1 : 0;
+            rdK2(s, 12969) = 100;
+            rdK2(s, 12978) = 5000;
+            rdK2(s, 12988) = 300;
+            rdK2(s, 12989) = 0.05;
+            rdK2(s, 12993) = 2;
         });
         PG_TAFQue& q = *ch.c.pAutoQue;
         int nPushed = 0;
@@ -34,6 +42,7 @@ void runContour(benchmark::State& state, bool bLookAhead) {
                 r.cArg1 = IPO_Look::kClassLinear;
                 r.ucArg2 = 1;
                 r.rucAt(IPO_Look::kbSlotAttr) = r.rucAt(IPO_Look::kbSlotAttr + 1) = 1;
+                r.uc782 = nPath >= 2 ? 1 : 0;
                 r.nLine = ++nPushed;
                 ch.push(r);
             }
@@ -48,9 +57,9 @@ void runContour(benchmark::State& state, bool bLookAhead) {
             ch.step();
             busy += std::chrono::steady_clock::now() - t0;
             dPeriods += 1.0;
-            dLookPeriods += ch.c.tPath.nLookAheadC;
+            dLookPeriods += ch.c.tPath.nLookAheadC || ch.c.tPath.nLookAheadAB;
             if (nPushed == kRecords && q.nReadIdx == q.nWriteIdx && !ch.c.tPath.nLookAheadC &&
-                ch.c.tMot.naBlockState[0] != 2)
+                !ch.c.tPath.nLookAheadAB && ch.c.tMot.naBlockState[0] != 2)
                 break;
         }
     }
@@ -60,14 +69,22 @@ void runContour(benchmark::State& state, bool bLookAhead) {
 }
 
 void BM_IpoContourLookAhead(benchmark::State& state) {
-    runContour(state, true);
+    runContour(state, 1);
+}
+void BM_IpoContourPointLookAhead(benchmark::State& state) {
+    runContour(state, 2);
+}
+void BM_IpoContourSegmentLookAhead(benchmark::State& state) {
+    runContour(state, 3);
 }
 void BM_IpoContourBlockByBlock(benchmark::State& state) {
-    runContour(state, false);
+    runContour(state, 0);
 }
 
 } // namespace
 
 BENCHMARK(BM_IpoContourLookAhead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IpoContourPointLookAhead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IpoContourSegmentLookAhead)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_IpoContourBlockByBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

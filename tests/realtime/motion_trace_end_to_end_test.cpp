@@ -110,6 +110,19 @@ void expectCommissioned(const Traced& t, const Limits& l) {
     }
 }
 
+// The program's end point of X and Y reached to the count: the interpolator's command and the drive's.
+void expectEndsOn(const Traced& t, double dX, double dY) {
+    ASSERT_FALSE(t.rows.empty());
+    ASSERT_GE(t.summary.axes.size(), 2u);
+    const double want[2] = {dX, dY};
+    for (int a = 0; a < 2; ++a) {
+        const double cpm = t.summary.axes[a].countsPerMm;
+        EXPECT_NEAR(t.rows.back().ax[a].ipoCmd, want[a] * cpm, 1e-6) << "axis " << a;
+        EXPECT_EQ(t.rows.back().ax[a].cmd, static_cast<std::int32_t>(std::lround(want[a] * cpm)))
+            << "axis " << a;
+    }
+}
+
 constexpr double kMargin = 1.15;
 constexpr double kRapidAcc = 10000.0 / 60 / 0.128 * kMargin;
 double cutAcc(double feed) {
@@ -168,15 +181,38 @@ TEST(MotionTrace, LookAheadRunsShortBlocksAndArcsAsOnePath) {
     program += "G03 X5. Y5. R5.\nG02 X5. Y5. R5.\nG01 Y-10.\nG90\nM30\n";
     const Traced t = runTraced("LOOKAHEAD", program, {}, {{12873, 1}, {12876, 100}, {12885, 300}});
     expectCommissioned(t, {cutAcc(2 * 1200), 0, false});
-    ASSERT_FALSE(t.rows.empty());
-    ASSERT_GE(t.summary.axes.size(), 2u);
-    const double want[2] = {30.0, 0.0};
-    for (int a = 0; a < 2; ++a) {
-        const double cpm = t.summary.axes[a].countsPerMm;
-        EXPECT_NEAR(t.rows.back().ax[a].ipoCmd, want[a] * cpm, 1e-6) << "axis " << a;
-        EXPECT_EQ(t.rows.back().ax[a].cmd, static_cast<std::int32_t>(std::lround(want[a] * cpm)))
-            << "axis " << a;
+    expectEndsOn(t, 30.0, 0.0);
+}
+
+// The point and the segment look-ahead (S[12948] 0 and 1) between G10.3 and G11.3: the 200 short collinear
+// blocks run as one path (the segment look-ahead takes the arcs as well, the point look-ahead leaves them to
+// the dispatcher), the last line after it; every period's command is taken once, no axis passes an end
+// point, the program's end point is reached to the count, and the blocks take fewer ticks than the same
+// program without G10.3 (the default mill does not stop at the block ends without it either).
+TEST(MotionTrace, LookAheadPathsRunG10_3BlocksAsOnePath) {
+    const auto program = [](bool bLook) {
+        std::string text = "G90 G01 X0 Y0 F1200\nG91\n";
+        if (bLook) text += "G10.3\n";
+        for (int i = 0; i < 200; ++i)
+            text += "X0.1\n";
+        text += "G03 X5. Y5. R5.\nG02 X5. Y5. R5.\nG01 Y-10.\n";
+        if (bLook) text += "G11.3\n";
+        return text + "G90\nM30\n";
+    };
+    int ticks[3] = {};
+    for (int run = 0; run < 3; ++run) {
+        const char* names[3] = {"NOLA", "POINTLA", "SEGLA"};
+        SCOPED_TRACE(names[run]);
+        const Traced t = runTraced(names[run], program(run != 0), {}, {{12948, run == 2 ? 1 : 0}});
+        expectCommissioned(t, {cutAcc(2 * 1200), 0, false});
+        expectEndsOn(t, 30.0, 0.0);
+        if (t.rows.empty() || t.summary.axes.empty()) return;
+        ticks[run] = t.summary.axes[0].movingTicks;
     }
+    std::printf("moving ticks of X: %d point look-ahead, %d segment look-ahead, %d without\n", ticks[1],
+                ticks[2], ticks[0]);
+    EXPECT_LT(ticks[1], ticks[0]);
+    EXPECT_LT(ticks[2], ticks[0]);
 }
 
 TEST(MotionTrace, Demo) {

@@ -33,6 +33,8 @@
 
 struct PG_TAFQue;
 class IPO_CLookAhead;
+class IPO_CPointLookAhead;
+class IPO_CSegmentLookAhead;
 
 namespace IPO_Motion {
 inline constexpr int kModes = 9; // 0 AUTO .. 8 jog with hand wheel
@@ -123,6 +125,8 @@ public:
     IPO_CRigidTap& IPO_rRigidTap() { return *m_pRigidTap; }
     IPO_CTapApproach& IPO_rTapApproach() { return *m_pTapApproach; }
     IPO_CLookAhead& IPO_rLookAhead() { return *m_pLookAhead; }
+    IPO_CPointLookAhead& IPO_rPointLookAhead() { return *m_pPointLook; }
+    IPO_CSegmentLookAhead& IPO_rSegmentLookAhead() { return *m_pSegLook; }
     // Which path runs this period: 0 the dispatcher, 1 look-ahead path A or B, 2 the look-ahead feed
     // control C. A path object that accepts the record just fetched takes the path over.
     int IPO_nSelectPath();
@@ -154,7 +158,9 @@ private:
     std::unique_ptr<IPO_CTapApproach> m_pTapApproach;
     // The kinds whose generators are still to come.
     std::unique_ptr<IPO_CPendingGenerator> m_pPending;
-    std::unique_ptr<IPO_CLookAhead> m_pLookAhead; // path object C
+    std::unique_ptr<IPO_CPointLookAhead> m_pPointLook; // path object A
+    std::unique_ptr<IPO_CSegmentLookAhead> m_pSegLook; // path object B
+    std::unique_ptr<IPO_CLookAhead> m_pLookAhead;      // path object C
 };
 
 class IPO_CMotion : public IPO_CModuleBase {

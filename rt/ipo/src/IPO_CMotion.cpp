@@ -1,6 +1,8 @@
 #include "IPO_CMotion.h"
 
 #include "IPO_CLookAhead.h"
+#include "IPO_CPointLookAhead.h"
+#include "IPO_CSegmentLookAhead.h"
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
@@ -23,6 +25,7 @@ constexpr int kAxes = IPO_Ctx::kAxes;
 
 constexpr std::size_t kbEndOfInput = 872; // int: in MDI the channel ends after this record
 constexpr int kK2PathSelector = 12948 - 12268;
+constexpr int kSelectPoint = 0, kSelectSegment = 1; // S[12948]: the point and the segment look-ahead
 constexpr int kK2CssSlot = 15627 - 12268;
 constexpr int kK2SpindleMax = 15628 - 12268;
 constexpr int kK2SpindleMin = 15629 - 12268;
@@ -72,6 +75,8 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pPositioning = std::make_unique<IPO_CPositioning>(pCtx);
     m_pLinear = std::make_unique<IPO_CLinear>(pCtx);
     m_pAux = std::make_unique<IPO_CAuxFunc>(pCtx);
+    m_pPointLook = std::make_unique<IPO_CPointLookAhead>(pCtx);
+    m_pPointLook->IPO_vReadRetainLimit();
     m_pCircular = std::make_unique<IPO_CCircular>(pCtx);
     m_pDwell = std::make_unique<IPO_CDwell>(pCtx);
     m_pSkip = std::make_unique<IPO_CSkip>(pCtx);
@@ -84,6 +89,8 @@ IPO_CPathMotion::IPO_CPathMotion(IPO_TContext* pCtx) : IPO_CBlockReader(pCtx) {
     m_pRigidTap = std::make_unique<IPO_CRigidTap>(pCtx);
     m_pTapApproach = std::make_unique<IPO_CTapApproach>(pCtx);
     m_pPending = std::make_unique<IPO_CPendingGenerator>(pCtx);
+    m_pSegLook = std::make_unique<IPO_CSegmentLookAhead>(pCtx);
+    m_pSegLook->IPO_vReadRetainLimit();
     m_pLookAhead = std::make_unique<IPO_CLookAhead>(pCtx);
     m_pLookAhead->IPO_vReset(false);
     m_pLookAhead->IPO_vReadRetainLimit();
@@ -155,7 +162,9 @@ void IPO_CPathMotion::IPO_vResetGenerators(bool bFull) {
     m_pPunch->IPO_vReset();
     m_pCylindrical->IPO_vReset();
     m_pPolar->IPO_vReset();
-    // The look-ahead path stops with the generators: a path it held is never resumed after the reset.
+    // The look-ahead paths stop with the generators: a path one held is never resumed after the reset.
+    m_pPointLook->IPO_vReset();
+    m_pSegLook->IPO_vReset();
     m_pLookAhead->IPO_vReset(false);
     c.tPath.nLookAheadAB = c.tPath.nLookAheadC = 0;
     c.tPath.nPathSelector = 0;
@@ -210,6 +219,8 @@ void IPO_CPathMotion::IPO_vCycle() {
     auto& p = c.tPath;
     if (c.tMot.nStartUp) {
         IPO_vReadRetainLimit();
+        m_pPointLook->IPO_vReadRetainLimit();
+        m_pSegLook->IPO_vReadRetainLimit();
         m_pLookAhead->IPO_vReadRetainLimit();
         m_pAux->IPO_vLoadParam();
         m_pAux->IPO_vStartup();
@@ -310,8 +321,18 @@ int IPO_CPathMotion::IPO_nSelectPath() {
     if (p.nLookAheadAB) return 1;
     if (p.nLookAheadC) return 2;
     if (p.naNewBlock[kMotionPart] != 1 || p.naNewBlock[kAuxPart] != 1) return 0;
-    // The point and the segment look-ahead (selector 0 and 1) are not part of this control: the
-    // selected object never accepts, the look-ahead feed control is asked next.
+    // The selected object first (0 the point look-ahead, 1 the segment look-ahead), then the look-ahead
+    // feed control.
+    if (p.nPathSelector == kSelectPoint && m_pPointLook->IPO_nAdmit() == IPO_Point::kTake) {
+        m_pPointLook->IPO_vStart();
+        p.nLookAheadAB = 1;
+        return 1;
+    }
+    if (p.nPathSelector == kSelectSegment && m_pSegLook->IPO_nAdmit() == IPO_Seg::kTake) {
+        m_pSegLook->IPO_vStart();
+        p.nLookAheadAB = 1;
+        return 1;
+    }
     if (!m_pLookAhead->IPO_bAccept(false)) return 0;
     m_pLookAhead->IPO_vReset(false);
     p.nLookAheadC = 1;
@@ -322,6 +343,11 @@ void IPO_CPathMotion::vRunPath(int nPath) {
     IPO_TContext& c = *m_pCtx;
     vSpindleCommand();
     if (!c.tPath.nRunning || !c.tPath.nAuxRunning) return;
+    if (nPath == 1)
+        c.tPath.nLookAheadAB = (c.tPath.nPathSelector == kSelectSegment ? m_pSegLook->IPO_bRunPhase()
+                                                                        : m_pPointLook->IPO_bRunPhase())
+                                   ? 1
+                                   : 0;
     if (nPath == 2) c.tPath.nLookAheadC = m_pLookAhead->IPO_bRun() ? 1 : 0;
     m_pPostStep->IPO_vInterrupt();
     vApplyAxisSync();
