@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct MAP_TData;
@@ -27,6 +28,9 @@ struct NCR_TOptions {
     std::string sProgram;          // the program file (.nc)
     std::string sRoot;             // installation root (ends with '/')
     std::uint32_t ulBlockSkip = 0; // block-skip switches the PLC would set: bit n skips the "/n" blocks
+    // Further PLC-to-NC signal words of path 0 the PLC would set: {G word number 0..999, value}, written
+    // after the block-skip word.
+    std::vector<std::pair<int, std::uint32_t>> vSignals;
 };
 
 // How a run ended.

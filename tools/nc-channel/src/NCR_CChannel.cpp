@@ -229,6 +229,13 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
     rulSysWord(*m_pMap, nModeStatusWord(kPath)) = 1u << (kModeStatusBit0 + kAuto);
     // The block-skip switches are a PLC signal word of the path; the tool stands in for the PLC.
     rulSysWord(*m_pMap, nGPathWord(kPath, kBlockSkipWord)) = options.ulBlockSkip;
+    for (const auto& [word, value] : options.vSignals) {
+        if (word < 0 || word >= kSignalBlockWords) {
+            message = "no PLC-to-NC signal word G" + std::to_string(word);
+            return false;
+        }
+        rulSysWord(*m_pMap, nGPathWord(kPath, word)) = value;
+    }
 
     // What the interpolator keeps current: the axis slot table of the path, and the motion-end status
     // (nothing queued yet).
