@@ -73,6 +73,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_STITCH_MACHINE = 79,    // stitch mode on a machine that is no punch press
     ERR_NCT_PATTERN = 68,       // punch press: a pattern's count or pitch out of range, D above Q
     ERR_NCT_MULTI = 72,         // punch press: G98 without one of X, Y, I, J, P, K
+    ERR_NCT_TOOL_INDEX = 73,    // punch press: the T of a block with other actions not in the tool table
     ERR_NCT_TOOL = 74,          // punch press: a T or its alias not in the tool table
     ERR_NCT_OFFSET = 75,        // punch press: G93 in a block with T or M
     ERR_SOFT_LIMIT_0 = 80,      // soft limit exceeded on axis 0; + axis for axes 1..8

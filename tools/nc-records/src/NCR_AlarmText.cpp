@@ -79,7 +79,7 @@ constexpr TText kaAlarm[] = {
     {ERR_MACH_POS_CHECK, "machine position check error"},
     {ERR_NCT_PATTERN, "punch-press pattern error"},
     {ERR_NCT_MULTI, "punch-press pattern error"},
-    {73, "punch-press pattern error"},
+    {ERR_NCT_TOOL_INDEX, "punch-press tool error"},
     {ERR_NCT_TOOL, "punch-press tool error"},
     {ERR_NCT_OFFSET, "punch-press offset error"},
     {78, "radius compensation: intersection between blocks"},

@@ -265,13 +265,6 @@ unsigned char NCT_CPathGen::PG_bNctMULDefine(unsigned char arg) {
     return 1;
 }
 
-void NCT_CPathGen::PG_vSetNctMultiOffset(unsigned char, unsigned char slot, double value) {
-    if (slot >= kSlots || !std::isfinite(value)) return;
-    m_daMultiOff[slot] = value;
-    PG_vPutTotalOffset(slot);
-    PG_vDeriveWorkPos(slot);
-}
-
 unsigned char NCT_CPathGen::PG_bNctMULX(unsigned char arg) {
     return arg == 0 ? 1 : PG_bNextPart(true);
 }
@@ -358,6 +351,14 @@ void vLineStep(double s, double j, double& dx, double& dy) {
 } // namespace
 
 void NCT_CPathGen::PG_vGetCenterPos(double& cx, double& cy) {
+    if (m_nOriginSet) {
+        // The origin G72 set, once.
+        cx = m_daOrigin[0];
+        cy = m_daOrigin[1];
+        m_nOriginSet = 0;
+        m_daPatternOff[0] = m_daPatternOff[1] = 0.0;
+        return;
+    }
     double pos[2] = {};
     for (int axis = 0; axis < 2; ++axis) {
         const unsigned char slot = static_cast<unsigned char>(axis);
@@ -383,9 +384,14 @@ void NCT_CPathGen::PG_vGetCenterPos(double& cx, double& cy) {
     cy = pos[1];
 }
 
-unsigned char NCT_CPathGen::PG_bStroke(double x, double y, char b, bool last) {
+unsigned char NCT_CPathGen::PG_bPatternIdle() {
+    m_nOriginSet = 0;
+    return 1;
+}
+
+unsigned char NCT_CPathGen::PG_bStroke(double x, double y, char b, bool last, char c) {
     if (last && m_pExe && m_pExe->EXE_bIsFrontOfNibbleEnd()) m_nStitch = kModeEnding;
-    PG_vNctPreGenInit(0, b, 0);
+    PG_vNctPreGenInit(0, b, c);
     m_ucBlockMotion = 1;
     return PG_bGenWorkPosOnPlane(PG_BK_PUNCH, x, y, kF1, kF2, kF3, kF4, kF5, 0);
 }
@@ -402,7 +408,7 @@ unsigned char NCT_CPathGen::PG_bEndPattern(bool turned) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctBHC(unsigned char arg) {
-    if (arg == 0) return 1;
+    if (arg == 0) return PG_bPatternIdle();
     double r = 0.0;
     (void)PG_bLength('I', r);
     const double j = PG_dGetDataGD(kLetterJ, 0);
@@ -433,7 +439,7 @@ unsigned char NCT_CPathGen::PG_bNctBHC(unsigned char arg) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctARC(unsigned char arg) {
-    if (arg == 0) return 1;
+    if (arg == 0) return PG_bPatternIdle();
     double r = 0.0;
     (void)PG_bLength('I', r);
     const double j = PG_dGetDataGD(kLetterJ, 0);
@@ -459,7 +465,7 @@ unsigned char NCT_CPathGen::PG_bNctARC(unsigned char arg) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctLAA(unsigned char arg) {
-    if (arg == 0) return 1;
+    if (arg == 0) return PG_bPatternIdle();
     double pitch = 0.0;
     (void)PG_bLength('I', pitch);
     const double j = PG_dGetDataGD(kLetterJ, 0);
@@ -483,7 +489,7 @@ unsigned char NCT_CPathGen::PG_bNctLAA(unsigned char arg) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctPNCL(unsigned char arg) {
-    if (arg == 0) return 1;
+    if (arg == 0) return PG_bPatternIdle();
     double len = 0.0, width = 0.0, pitch = 0.0, d = 0.0;
     (void)PG_bLength('I', len);
     (void)PG_bLength('P', width);
@@ -521,11 +527,11 @@ unsigned char NCT_CPathGen::PG_bNctPNCL(unsigned char arg) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctGRDX(unsigned char arg) {
-    return arg == 0 ? 1 : PG_bGrid(true);
+    return arg == 0 ? PG_bPatternIdle() : PG_bGrid(true);
 }
 
 unsigned char NCT_CPathGen::PG_bNctGRDY(unsigned char arg) {
-    return arg == 0 ? 1 : PG_bGrid(false);
+    return arg == 0 ? PG_bPatternIdle() : PG_bGrid(false);
 }
 
 unsigned char NCT_CPathGen::PG_bGrid(bool rowsAlongX) {
