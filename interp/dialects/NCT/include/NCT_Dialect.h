@@ -130,6 +130,11 @@ public:
     unsigned char PG_bNctPNCL(unsigned char arg) override; // 131 G79 punching along a line
     unsigned char PG_bNctGRDX(unsigned char arg) override; // 134 G36 grid, rows along X
     unsigned char PG_bNctGRDY(unsigned char arg) override; // 135 G37 grid, rows along Y
+    unsigned char PG_bNctNBLA(unsigned char arg) override; // 127 G68 nibbling along an arc
+    unsigned char PG_bNctPNCA(unsigned char arg) override; // 128 G78 punching along an arc
+    unsigned char PG_bNctNBLL(unsigned char arg) override; // 130 G69 nibbling along a line
+    unsigned char PG_bNctSHP(unsigned char arg) override;  // 132 G66 shape punching
+    unsigned char PG_bNctSQR(unsigned char arg) override;  // 133 G67 square punching
 
     // --- set-up commands ---
     unsigned char PG_bNctZeroReturn(unsigned char arg) override;         // 119 G50
@@ -195,6 +200,9 @@ private:
     unsigned char PG_bEndPattern(bool turned);
     // The grids of G36 (rows along X) and G37.
     unsigned char PG_bGrid(bool rowsAlongX);
+    // The arcs of G68 (nibbling) and G78, the lines of G69 (nibbling) and G79.
+    unsigned char PG_bAlongArc(bool nibble);
+    unsigned char PG_bAlongLine(bool nibble);
 
     // A move of one slot to a work position without stroke, past symmetry and parts (the machine moves).
     unsigned char PG_bPunchAxisMove(unsigned char slot, double target);
