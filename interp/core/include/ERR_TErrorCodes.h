@@ -72,7 +72,11 @@ enum ERR_TErrorCode : unsigned char {
     ERR_COMP_INTERFERENCE = 78, // radius compensation: the tool path cannot be built or would cut the part
     ERR_STITCH_MACHINE = 79,    // stitch mode on a machine that is no punch press
     ERR_NCT_PATTERN = 68,       // punch press: a pattern's count or pitch out of range, D above Q
+    ERR_NCT_SHAPE_LENGTH = 69,  // punch press: shape punching (G66) with a negative length
+    ERR_NCT_SHAPE_TOOL = 70,    // punch press: shape punching with tool sizes of opposite sign, or none
+    ERR_NCT_SQUARE = 71,        // punch press: square punching (G67) with a tool size not above 0
     ERR_NCT_MULTI = 72,         // punch press: G98 without one of X, Y, I, J, P, K
+    ERR_NCT_TOOL_INDEX = 73,    // punch press: the T of a block with other actions not in the tool table
     ERR_NCT_TOOL = 74,          // punch press: a T or its alias not in the tool table
     ERR_NCT_OFFSET = 75,        // punch press: G93 in a block with T or M
     ERR_SOFT_LIMIT_0 = 80,      // soft limit exceeded on axis 0; + axis for axes 1..8

@@ -30,6 +30,8 @@ struct IPR_TDialectTraits {
     bool bAbsIncAfterAssign = false;
     // The punch press's stitch M codes are handled by the path generator and never output.
     bool bPunchStitchMCodes = false;
+    // The T word selects a punch tool from the punch-press tool table.
+    bool bPunchTools = false;
     // Tool-radius compensation closes every corner with an arc, whatever the angle.
     bool bCompCornerArcAlways = false;
     // Mirroring turns about 0 rather than about the word's value.
@@ -147,6 +149,7 @@ constexpr IPR_TDialectTraits dwellByD(IPR_TDialectTraits t) {
 constexpr IPR_TDialectTraits punchPress() {
     IPR_TDialectTraits t;
     t.bPunchStitchMCodes = true;
+    t.bPunchTools = true;
     return t;
 }
 

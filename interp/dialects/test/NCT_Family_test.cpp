@@ -3,12 +3,14 @@
 #include "DIA_FamilyRig.h"
 #include "DIA_TestBlocks.h"
 #include "ERR_CIPR.h"
+#include "MapLayout.h"
 #include "NCT_Dialect.h"
 #include "PG_TAutoFIFO.h"
 #include "TST_Render.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,75 @@ TEST(NCT_Executor, MultiplePartModeFromThePlcBits) {
         NCT_CExecutor exe(w.map.get(), w.bmap.get(), &w.mcr, nullptr, 0, 0, &w.err);
         exe.EXE_vSetNCTMultiMode();
         EXPECT_EQ(exe.EXE_nGetNCTMultiMode(), c.nMode);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The four offset setters: each offset is part of the slot's total offset, which is published for the
+// screens (system map 70319 + axis); only the local coordinate has a backup copy (3204 + slot), and
+// only a letter the block gives moves it (an incremental one by the value).
+TEST(NCT_PathGen, OffsetSettersMakeTheTotalOffset) {
+    enum TSetter { kLocal, kTool, kRepos, kMulti };
+    struct TStep {
+        TSetter eSetter;
+        unsigned char ucGiven; // the X word: 0 absent, 1 absolute, 2 incremental
+        double dValue;
+    };
+    const struct {
+        const char* szName;
+        std::vector<TStep> tSteps;
+        double dBackup;
+        double dTotal;
+    } cases[] = {
+        {"local, absolute", {{kLocal, 1, 12.5}, {kLocal, 1, 2.0}}, 2.0, 2.0},
+        {"local, incremental steps add up", {{kLocal, 2, 2.0}, {kLocal, 2, 2.0}}, 4.0, 4.0},
+        {"local without the letter stays", {{kLocal, 1, 3.0}, {kLocal, 0, 9.0}}, 3.0, 3.0},
+        {"tool offset replaces", {{kTool, 0, 1.5}, {kTool, 0, 0.5}}, 0.0, 0.5},
+        {"repositioning takes the value off", {{kRepos, 0, 2.0}, {kRepos, 0, 1.0}}, 0.0, -3.0},
+        {"multiple-part base replaces", {{kMulti, 0, 7.0}}, 0.0, 7.0},
+        {"all four add up",
+         {{kLocal, 1, 1.0}, {kTool, 0, 2.0}, {kRepos, 0, 4.0}, {kMulti, 0, 8.0}},
+         1.0,
+         7.0},
+        {"a value out of reach changes nothing",
+         {{kLocal, 1, 1.0}, {kLocal, 1, 1e300}, {kTool, 0, NAN}},
+         1.0,
+         1.0},
+    };
+    constexpr unsigned char kX = 'X' - 'A';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        TST_World w;
+        w.sys(MAP_Layout::nAxisSlot(0, 0)) = 1.0; // slot 0 is machine axis 0
+        NCT_CExecutor exe{w.map.get(), w.bmap.get(), &w.mcr, nullptr, 0, 0, &w.err};
+        NCT_CPathGen pg{w.map.get(), w.bmap.get(), &w.mcr, &exe, 0, w.ringPtr(), &w.reset, 0, &w.err};
+        EXE_TLetter& x = exe.EXE_tpGetGCAction()->taLetter[kX];
+        for (const TStep& s : c.tSteps) {
+            x.ucType = s.ucGiven ? 2 : 0;
+            x.ucAttr = s.ucGiven;
+            switch (s.eSetter) {
+            case kLocal:
+                pg.PG_vSetLocalCoordByValue(kX, 0, s.dValue);
+                break;
+            case kTool:
+                pg.PG_vSetNctToolOffset(kX, 0, s.dValue);
+                break;
+            case kRepos:
+                pg.PG_vSetNctReposOffset(kX, 0, s.dValue);
+                break;
+            case kMulti:
+                pg.PG_vSetNctMultiOffset(kX, 0, s.dValue);
+                break;
+            }
+        }
+        EXPECT_EQ(w.bak(3204), c.dBackup);
+        EXPECT_EQ(w.sys(70319), c.dTotal);
+        EXPECT_EQ(pg.PG_dGetOffset(0, 0), c.dTotal);
+        // The tool stands still: its work position follows the new offset.
+        EXPECT_EQ(pg.PG_dGetWorkPos(0), -c.dTotal);
     }
 }
 

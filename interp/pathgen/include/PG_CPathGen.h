@@ -1091,7 +1091,6 @@ protected:
     int m_nCrossCnt = 0;
     TGROOVE m_taGroove[kMaxGrooves] = {};
     int m_nGrooveCnt = 0;
-    int m_nPunchState = 0;         // punch press: 3 before the end of a nibbling sequence
     int m_nToolPosSign = 0;        // G45-G48 tool-position offset: +1/-1 while in force, else 0
     double m_dToolPosFactor = 1.0; // its factor (1 or 2 times the tool radius)
     // Circular blocks: per slot the arc's start (work coordinates), the machine position at the start of

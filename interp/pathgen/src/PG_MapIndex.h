@@ -148,6 +148,12 @@ inline constexpr std::size_t kbAxisRemapWord = 4 * static_cast<std::size_t>(L::n
 inline constexpr std::size_t kPathWordStride = 4 * static_cast<std::size_t>(L::kSignalBlockWords);
 inline constexpr std::size_t kbRefEndWord = 4 * static_cast<std::size_t>(L::nFPathWord(0, 17)); // 18116
 static_assert(kbModeStatus == 18052 && kbFWord8 == 18080 && kbAxisRemapWord == 2460);
+// Punch press: G201, the PLC-to-NC signal word of the punch-press functions (bit 19 asks a T word alone
+// for the tool's alias, as does bit 17 of the mode status word).
+inline constexpr std::size_t kbPunchSignals = 4 * static_cast<std::size_t>(L::nGPathWord(0, 201)); // 2852
+inline constexpr std::uint32_t kPunchAliasSignalBit = 1u << 19;
+inline constexpr std::uint32_t kPunchAliasModeBit = 1u << 17;
+static_assert(kbPunchSignals == 2852);
 static_assert(kbRefEndWord == 18116);
 inline constexpr int kModeBitMdi = 17; // bit 17 of the mode status word: MDI operation
 inline constexpr int kModeBitDnc = 18;

@@ -11,6 +11,7 @@
 #include "la_Compare.h"
 
 namespace {
+constexpr int kStitchEnding = 3; // punch press: the next stroke is the last of a stitch sequence
 
 // Letters by number.
 constexpr unsigned char kLetterC = 'C' - 'A';
@@ -138,7 +139,8 @@ unsigned char PG_CPathGen::PG_bPositioning(unsigned char arg, char kind, char pu
     r = PG_bGenFullSngDirGoWorkPos();
     if (r != 1) return r;
     if (kind == PG_BK_PUNCH) {
-        if (m_pExe && m_pExe->EXE_bIsFrontOfNibbleEnd()) m_nPunchState = 3;
+        // The stitch state the punch handler reads: this stroke ends the sequence.
+        if (m_pExe && m_pExe->EXE_bIsFrontOfNibbleEnd()) m_nStitch = kStitchEnding;
         const char n = (m_nToolChange != 0 && punch != 1) ? 0 : 4;
         PG_vNctPreGenInit(0, n, 0);
         if (m_ucUnsupported) return 0;

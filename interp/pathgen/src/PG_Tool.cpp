@@ -74,6 +74,27 @@ unsigned char PG_CPathGen::PG_bTool() {
     };
     const bool moveOffsets = PG_bParamOn(M::kdToolOffsetMove);
 
+    if (PG_tTraits().bPunchTools) {
+        // The block's positioning strikes with the tool it selects.
+        m_nToolChange = 1;
+        unsigned char t = 1;
+        if (only) {
+            // The machine changes to the tool's alias when the PLC asks for it.
+            const std::size_t path = M::kPathWordStride * m_ucPath;
+            const bool change = (PG_ulSysWord(M::kbModeStatus + path) & M::kPunchAliasModeBit) != 0 &&
+                                (PG_ulSysWord(M::kbPunchSignals + path) & M::kPunchAliasSignalBit) != 0;
+            t = PG_bNctTool(1, change ? 1 : 0);
+        } else {
+            const double v = PG_dGetDataGD('T' - 'A', 0);
+            if (v < 0.0 || PG_nGetNctToolIndex(PG_nTrunc(v, 1e-7, -1)) < 0)
+                return PG_bError(ERR_NCT_TOOL_INDEX);
+            t = PG_bNctTool(0, 0); // the tool offsets of X and Y, no move
+        }
+        if (t != 1) return t;
+        PG_vToolChangeMacro();
+        return 1;
+    }
+
     if (!PG_bIsTurning()) {
         if (PG_bParamOn(M::kdToolSelectsOffset)) {
             const double t = PG_dGetDataGD('T' - 'A', 0);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct MAP_TData;
@@ -30,6 +31,9 @@ struct NCR_TOptions {
     // Where the skip signal of a measuring record (kind 10) comes: this far before the record's end point,
     // back along its move.
     double dLatchShort = 0.0;
+    // Further PLC-to-NC signal words of path 0 the PLC would set: {G word number 0..999, value}, written
+    // after the block-skip word.
+    std::vector<std::pair<int, std::uint32_t>> vSignals;
 };
 
 // How a run ended.

@@ -233,6 +233,13 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
     // The block-skip switches are a PLC signal word of the path; the tool stands in for the PLC.
     rulSysWord(*m_pMap, nGPathWord(kPath, kBlockSkipWord)) = options.ulBlockSkip;
     m_dLatchShort = options.dLatchShort;
+    for (const auto& [word, value] : options.vSignals) {
+        if (word < 0 || word >= kSignalBlockWords) {
+            message = "no PLC-to-NC signal word G" + std::to_string(word);
+            return false;
+        }
+        rulSysWord(*m_pMap, nGPathWord(kPath, word)) = value;
+    }
 
     // What the interpolator keeps current: the axis slot table of the path, and the motion-end status
     // (nothing queued yet).

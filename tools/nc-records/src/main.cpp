@@ -5,14 +5,16 @@
 // the function. An error of the block feeder is 'alarm=feeder:<number> "<text>"'.
 //
 //   nc-records [--dialect QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT|FTB|FTC|NCT|NUM|SIE] [--map FILE.q2p]
-//              [--skip SWITCHES] [--latch-short MM] [--flags] [--feed-per-rev] PROGRAM.nc
+//              [--skip SWITCHES] [--signal G<n>=WORD]... [--latch-short MM] [--flags] [--feed-per-rev]
+//              PROGRAM.nc
 //
 // --flags adds the five writer flags of every record (class, bytes 779, 780, 778, single-block stop).
 // --feed-per-rev adds "FPR=<byte 692>" (1: the record's feed is per revolution).
 // --latch-short MM: the stand-in of the interpolator answers a measuring record (kind 10) with its skip
 // signal MM before the record's end point (0: at the end point).
 // SWITCHES is the block-skip switch word (decimal or 0x hex): bit n set skips the blocks marked "/n"
-// ("/" alone is switch 0).
+// ("/" alone is switch 0). --signal sets the PLC-to-NC signal word G<n> (0..999) of the path to WORD
+// (decimal or 0x hex), as the PLC would: G201 bits 16 and 17 choose the punch press's multiple-part mode.
 //
 // Exit code: 0 normal end without an alarm, 1 any alarm, 2 usage or set-up error.
 #include <cerrno>
@@ -39,7 +41,8 @@ int usage(const char* message) {
     std::fprintf(stderr, "usage: nc-records [--dialect "
                          "QM10|QT10|FM|FM15|VRTM|DORM|FTA|FTA15|KWA|VRT|FTB|FTC|NCT|NUM|SIE] [--map "
                          "FILE.q2p] [--skip "
-                         "SWITCHES] [--latch-short MM] [--flags] [--feed-per-rev] PROGRAM.nc\n");
+                         "SWITCHES] [--signal G<n>=WORD]... [--latch-short MM] [--flags] [--feed-per-rev] "
+                         "PROGRAM.nc\n");
     return 2;
 }
 
@@ -76,6 +79,20 @@ int main(int argc, char** argv) {
             if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0.0)
                 return usage("--latch-short takes a distance of 0 or more");
             options.dLatchShort = v;
+        } else if (arg == "--signal") {
+            // G<n>=<value>: a PLC-to-NC signal word of the path, as the PLC would set it.
+            if (i + 1 >= argc) return usage("missing value of --signal");
+            const char* text = argv[++i];
+            char* end = nullptr;
+            errno = 0;
+            const long word = text[0] == 'G' ? std::strtol(text + 1, &end, 10) : -1;
+            if (word < 0 || word > 999 || !end || *end != '=' || errno != 0)
+                return usage("--signal takes G<word>=<value>");
+            const char* number = end + 1;
+            const unsigned long long v = std::strtoull(number, &end, 0);
+            if (end == number || *end != '\0' || errno != 0 || number[0] == '-' || v > 0xFFFFFFFFull)
+                return usage("--signal takes a 32-bit value");
+            options.vSignals.emplace_back(static_cast<int>(word), static_cast<std::uint32_t>(v));
         } else if (arg == "--flags") {
             flags = true;
         } else if (arg == "--feed-per-rev") {

@@ -130,6 +130,34 @@ public:
     unsigned char PG_bNctPNCL(unsigned char arg) override; // 131 G79 punching along a line
     unsigned char PG_bNctGRDX(unsigned char arg) override; // 134 G36 grid, rows along X
     unsigned char PG_bNctGRDY(unsigned char arg) override; // 135 G37 grid, rows along Y
+    unsigned char PG_bNctNBLA(unsigned char arg) override; // 127 G68 nibbling along an arc
+    unsigned char PG_bNctPNCA(unsigned char arg) override; // 128 G78 punching along an arc
+    unsigned char PG_bNctNBLL(unsigned char arg) override; // 130 G69 nibbling along a line
+    unsigned char PG_bNctSHP(unsigned char arg) override;  // 132 G66 shape punching
+    unsigned char PG_bNctSQR(unsigned char arg) override;  // 133 G67 square punching
+
+    // --- set-up commands ---
+    unsigned char PG_bNctZeroReturn(unsigned char arg) override;         // 119 G50
+    unsigned char PG_bNctIgnorePunch(unsigned char arg) override;        // 120 G70
+    unsigned char PG_bNctAutoReposition1(unsigned char arg) override;    // 121 G27
+    unsigned char PG_bNctAutoReposition2(unsigned char arg) override;    // 122 G25
+    unsigned char PG_bSetBasicPos(unsigned char arg) override;           // 123 G72
+    unsigned char PG_bNctSetCoordSystem(unsigned char arg) override;     // 124 G92
+    unsigned char PG_bNctOFS1(unsigned char arg) override;               // 137 G93
+    unsigned char PG_bNctOFS2(unsigned char arg) override;               // 138 G94
+    unsigned char PG_bWCoordNCT(unsigned char arg, int number) override; // 143 G54-G59
+    // The offset setters: local coordinate (given letters only, incremental ones added, kept in the
+    // backup map), tool offset, repositioning offset (the value taken off), multiple-part base offset.
+    void PG_vSetLocalCoordByValue(unsigned char letter, unsigned char slot, double value) override; // 145
+    void PG_vSetNctToolOffset(unsigned char letter, unsigned char slot, double value) override;     // 148
+    void PG_vSetNctReposOffset(unsigned char letter, unsigned char slot, double value) override;    // 149
+
+    // --- tools ---
+    // Index 0..99 of the first tool-table entry with this number, -1 when none.
+    int PG_nGetNctToolIndex(int number) override; // 146
+    // The block's T: the tool offsets of X and Y (its alias's with change), then (move) an auxiliary
+    // record (change) or a move without stroke to where the machine stands in the new offsets.
+    unsigned char PG_bNctTool(int move, int change) override; // 147
 
     // A commanded X (axis 0), Y (axis 1) or tool angle (5) through the pattern symmetry.
     void PG_vSetSymmetryPos(int type, double& value) const;
@@ -148,6 +176,8 @@ public:
 
     // The current part's offset of X (0) and Y (1) while multiple parts are laid out.
     double PG_dGetPartOffset(int axis) const { return axis == 0 ? m_daPartOff[0] : m_daPartOff[1]; }
+    // The point G92 recorded, where G50 returns to.
+    double PG_dGetZeroReturn(int axis) const { return axis == 0 ? m_daZeroRet[0] : m_daZeroRet[1]; }
 
 private:
     void PG_vInitPunchState();
@@ -161,13 +191,30 @@ private:
     // part, plus the pattern offset, which reading it clears.
     void PG_vGetCenterPos(double& cx, double& cy);
     // One stroke of a pattern: its punch bytes (b as PG_vNctPreGenInit takes it) and the plane move.
-    unsigned char PG_bStroke(double x, double y, char b, bool last);
+    unsigned char PG_bStroke(double x, double y, char b, bool last, char c = 0);
+    // A pattern block that is not active: the explicit origin is given up (1).
+    unsigned char PG_bPatternIdle();
     // The tool turn of a pattern's C word (a one-axis move without stroke).
     unsigned char PG_bTurnTool(double angle);
     // The end of a pattern: back behind a pattern call, and the tool back to 0 when it was turned.
     unsigned char PG_bEndPattern(bool turned);
     // The grids of G36 (rows along X) and G37.
     unsigned char PG_bGrid(bool rowsAlongX);
+    // The arcs of G68 (nibbling) and G78, the lines of G69 (nibbling) and G79.
+    unsigned char PG_bAlongArc(bool nibble);
+    unsigned char PG_bAlongLine(bool nibble);
+
+    // A move of one slot to a work position without stroke, past symmetry and parts (the machine moves).
+    unsigned char PG_bPunchAxisMove(unsigned char slot, double target);
+    // An auxiliary record with the M code of a machine-data double (none when it names no M code).
+    unsigned char PG_bAuxMCode(int index);
+    // G27 and G25 (shift: Y lowered by the return stroke only).
+    unsigned char PG_bReposition(bool shift);
+    // The multiple-part base, tool and repositioning offsets of every slot cleared, the totals
+    // published and the work positions taken from the machine.
+    void PG_vClearPunchOffsets();
+    // A value for an offset setter: diameter to radius; false (block refused) when it is out of reach.
+    bool PG_bSetterValue(unsigned char letter, unsigned char slot, double& value);
 
     // The punch-press value of 6.4 that the constructor and every reset restore.
     static constexpr double kPunchDefault = 6.4;
@@ -193,6 +240,10 @@ private:
     double m_daPartOff[2] = {};
     // Pattern offset of X and Y, left by a pattern for the next one without a position of its own.
     double m_daPatternOff[2] = {};
+    // Explicit pattern origin (G72) with its flag; the zero-return point G92 records for G50.
+    double m_daOrigin[2] = {};
+    int m_nOriginSet = 0;
+    double m_daZeroRet[2] = {};
 };
 
 // The interpreter of the family: the composition itself is the most-derived class (see IPR_TDialect.h).

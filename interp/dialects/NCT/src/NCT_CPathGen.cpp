@@ -265,13 +265,6 @@ unsigned char NCT_CPathGen::PG_bNctMULDefine(unsigned char arg) {
     return 1;
 }
 
-void NCT_CPathGen::PG_vSetNctMultiOffset(unsigned char, unsigned char slot, double value) {
-    if (slot >= kSlots || !std::isfinite(value)) return;
-    m_daMultiOff[slot] = value;
-    PG_vPutTotalOffset(slot);
-    PG_vDeriveWorkPos(slot);
-}
-
 unsigned char NCT_CPathGen::PG_bNctMULX(unsigned char arg) {
     return arg == 0 ? 1 : PG_bNextPart(true);
 }
@@ -344,6 +337,9 @@ constexpr double kRadPerDeg = kPi / 180.0;
 constexpr double kLengthTol = 0.001; // a count that divides the length within this makes no extra stroke
 constexpr char kPrepPunch = 0;
 constexpr char kPrepTurn = 4;
+constexpr double kMaxNibblePitch = 8.0; // the longest step a nibbling stroke can take
+constexpr double kArcTol = 1e-6;        // a count that divides the swept angle within this adds no stroke
+constexpr double kFullCircleDeg = 360.0;
 
 // Movers' record flags as the positioning writes them (class, 779, 780, 778, single-block stop).
 constexpr char kF1 = 1, kF2 = 1, kF3 = 1, kF4 = 1, kF5 = -1;
@@ -358,6 +354,14 @@ void vLineStep(double s, double j, double& dx, double& dy) {
 } // namespace
 
 void NCT_CPathGen::PG_vGetCenterPos(double& cx, double& cy) {
+    if (m_nOriginSet) {
+        // The origin G72 set, once.
+        cx = m_daOrigin[0];
+        cy = m_daOrigin[1];
+        m_nOriginSet = 0;
+        m_daPatternOff[0] = m_daPatternOff[1] = 0.0;
+        return;
+    }
     double pos[2] = {};
     for (int axis = 0; axis < 2; ++axis) {
         const unsigned char slot = static_cast<unsigned char>(axis);
@@ -383,9 +387,14 @@ void NCT_CPathGen::PG_vGetCenterPos(double& cx, double& cy) {
     cy = pos[1];
 }
 
-unsigned char NCT_CPathGen::PG_bStroke(double x, double y, char b, bool last) {
+unsigned char NCT_CPathGen::PG_bPatternIdle() {
+    m_nOriginSet = 0;
+    return 1;
+}
+
+unsigned char NCT_CPathGen::PG_bStroke(double x, double y, char b, bool last, char c) {
     if (last && m_pExe && m_pExe->EXE_bIsFrontOfNibbleEnd()) m_nStitch = kModeEnding;
-    PG_vNctPreGenInit(0, b, 0);
+    PG_vNctPreGenInit(0, b, c);
     m_ucBlockMotion = 1;
     return PG_bGenWorkPosOnPlane(PG_BK_PUNCH, x, y, kF1, kF2, kF3, kF4, kF5, 0);
 }
@@ -402,7 +411,7 @@ unsigned char NCT_CPathGen::PG_bEndPattern(bool turned) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctBHC(unsigned char arg) {
-    if (arg == 0) return 1;
+    if (arg == 0) return PG_bPatternIdle();
     double r = 0.0;
     (void)PG_bLength('I', r);
     const double j = PG_dGetDataGD(kLetterJ, 0);
@@ -433,7 +442,7 @@ unsigned char NCT_CPathGen::PG_bNctBHC(unsigned char arg) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctARC(unsigned char arg) {
-    if (arg == 0) return 1;
+    if (arg == 0) return PG_bPatternIdle();
     double r = 0.0;
     (void)PG_bLength('I', r);
     const double j = PG_dGetDataGD(kLetterJ, 0);
@@ -459,7 +468,7 @@ unsigned char NCT_CPathGen::PG_bNctARC(unsigned char arg) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctLAA(unsigned char arg) {
-    if (arg == 0) return 1;
+    if (arg == 0) return PG_bPatternIdle();
     double pitch = 0.0;
     (void)PG_bLength('I', pitch);
     const double j = PG_dGetDataGD(kLetterJ, 0);
@@ -483,16 +492,25 @@ unsigned char NCT_CPathGen::PG_bNctLAA(unsigned char arg) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctPNCL(unsigned char arg) {
-    if (arg == 0) return 1;
+    return arg == 0 ? PG_bPatternIdle() : PG_bAlongLine(false);
+}
+
+unsigned char NCT_CPathGen::PG_bNctNBLL(unsigned char arg) {
+    return arg == 0 ? PG_bPatternIdle() : PG_bAlongLine(true);
+}
+
+unsigned char NCT_CPathGen::PG_bAlongLine(bool nibble) {
     double len = 0.0, width = 0.0, pitch = 0.0, d = 0.0;
     (void)PG_bLength('I', len);
     (void)PG_bLength('P', width);
     (void)PG_bLength('Q', pitch);
     (void)PG_bLength('D', d);
     const double j = PG_dGetDataGD(kLetterJ, 0);
-    // The largest pitch divides the length: it must be above 0, and D may not exceed it.
-    if (!(pitch > 0.0) || !std::isfinite(j) || !std::isfinite(len) || !std::isfinite(width) ||
-        (PG_ucGetTypeGD(kLetterD, 0) != 0 && d > pitch))
+    if (!std::isfinite(j) || !std::isfinite(len) || !std::isfinite(width)) return PG_bError(ERR_NCT_PATTERN);
+    // The pitch divides the length: it must be above 0; the nibbling pitch is at most what the tool can
+    // step, and the largest punching pitch may not be less than D.
+    if (nibble ? !(pitch > 0.0 && pitch <= kMaxNibblePitch)
+               : (!(pitch > 0.0) || (PG_ucGetTypeGD(kLetterD, 0) != 0 && d > pitch)))
         return PG_bError(ERR_NCT_PATTERN);
     const double ratio = len / pitch;
     int n = 0;
@@ -508,12 +526,15 @@ unsigned char NCT_CPathGen::PG_bNctPNCL(unsigned char arg) {
     // A length of 0 makes no step: only the stroke at the end point, which is the start.
     double dx = 0.0, dy = 0.0;
     if (n > 0) vLineStep(len / n, j, dx, dy);
+    // Nibbling: the first stroke opens the sequence, the others follow it.
+    const char b = nibble ? static_cast<char>(kStrokeNibble) : kPrepPunch;
     for (int i = 0; i < n; ++i) {
-        const unsigned char w = PG_bStroke(cx + i * dx + ox, cy + i * dy + oy, kPrepPunch, false);
+        const unsigned char w =
+            PG_bStroke(cx + i * dx + ox, cy + i * dy + oy, b, false, nibble && i == 0 ? 1 : 0);
         if (w != 1) return w;
     }
     const double lastX = endX + ox, lastY = endY + oy;
-    const unsigned char w = PG_bStroke(lastX, lastY, kPrepPunch, true);
+    const unsigned char w = PG_bStroke(lastX, lastY, b, true, nibble && n == 0 ? 1 : 0);
     if (w != 1) return w;
     m_daPatternOff[0] = endX - lastX;
     m_daPatternOff[1] = endY - lastY;
@@ -521,11 +542,11 @@ unsigned char NCT_CPathGen::PG_bNctPNCL(unsigned char arg) {
 }
 
 unsigned char NCT_CPathGen::PG_bNctGRDX(unsigned char arg) {
-    return arg == 0 ? 1 : PG_bGrid(true);
+    return arg == 0 ? PG_bPatternIdle() : PG_bGrid(true);
 }
 
 unsigned char NCT_CPathGen::PG_bNctGRDY(unsigned char arg) {
-    return arg == 0 ? 1 : PG_bGrid(false);
+    return arg == 0 ? PG_bPatternIdle() : PG_bGrid(false);
 }
 
 unsigned char NCT_CPathGen::PG_bGrid(bool rowsAlongX) {
@@ -565,4 +586,170 @@ unsigned char NCT_CPathGen::PG_bGrid(bool rowsAlongX) {
         }
     }
     return PG_bEndPattern(false);
+}
+
+unsigned char NCT_CPathGen::PG_bNctNBLA(unsigned char arg) {
+    return arg == 0 ? PG_bPatternIdle() : PG_bAlongArc(true);
+}
+
+unsigned char NCT_CPathGen::PG_bNctPNCA(unsigned char arg) {
+    return arg == 0 ? PG_bPatternIdle() : PG_bAlongArc(false);
+}
+
+unsigned char NCT_CPathGen::PG_bAlongArc(bool nibble) {
+    double radius = 0.0, pitch = 0.0, d = 0.0;
+    (void)PG_bLength('I', radius);
+    (void)PG_bLength('Q', pitch);
+    (void)PG_bLength('D', d);
+    const double j = PG_dGetDataGD(kLetterJ, 0);
+    const double k = PG_dGetDataGD(kLetterK, 0);
+    const double width = PG_dGetDataGD(kLetterP, 0);
+    if (!std::isfinite(j) || !std::isfinite(k) || !std::isfinite(width) || !std::isfinite(radius))
+        return PG_bError(ERR_NCT_PATTERN);
+    if (nibble ? !(pitch > 0.0 && pitch <= kMaxNibblePitch)
+               : (!(pitch > 0.0) || (PG_ucGetTypeGD(kLetterD, 0) != 0 && d > pitch)))
+        return PG_bError(ERR_NCT_PATTERN);
+    // The strokes run on the radius of the tool's centre; a tool centre on the pattern's centre has no
+    // angular pitch.
+    const double r = radius + width / 2.0;
+    if (!(std::fabs(r) > 0.0)) return PG_bError(ERR_NCT_PATTERN);
+    double a = pitch / r;
+    if (k < 0.0) a = -a;
+    const double total = k * kRadPerDeg;
+    int n = 0;
+    if (!bCount(total / a, n)) return PG_bError(ERR_NCT_PATTERN);
+    if (std::fabs(n * a - total) > kArcTol) ++n;
+    if (n > 0) a = total / n;
+    const bool closed = k == kFullCircleDeg || k == -kFullCircleDeg;
+    if (closed && n > 0) --n;
+    const bool turn = PG_ucGetTypeGD(kLetterC, 0) != 0;
+    const double c = PG_dGetDataGD(kLetterC, 0);
+    if (turn && !std::isfinite(c)) return PG_bError(ERR_NCT_PATTERN);
+    double cx = 0.0, cy = 0.0;
+    PG_vGetCenterPos(cx, cy);
+    const double start = j * kRadPerDeg;
+    const char b = nibble ? static_cast<char>(kStrokeNibble) : kPrepPunch;
+    for (int i = 0; i < n; ++i) {
+        if (turn) {
+            const unsigned char w = PG_bTurnTool(c + i * a * kDegPerRad);
+            if (w != 1) return w;
+        }
+        const double t = i * a + start;
+        const unsigned char w =
+            PG_bStroke(cx + r * std::cos(t), cy + r * std::sin(t), b, false, nibble && i == 0 ? 1 : 0);
+        if (w != 1) return w;
+    }
+    if (turn) {
+        const unsigned char w = PG_bTurnTool(c + k);
+        if (w != 1) return w;
+    }
+    // The last stroke at the end of the arc (of a closed circle: one pitch before the start). A
+    // nibbling sequence that goes on in the next block keeps its state.
+    const double end = (j + k) * kRadPerDeg - (closed ? a : 0.0);
+    const bool frontOfEnd = m_pExe && m_pExe->EXE_bIsFrontOfNibbleEnd();
+    if (nibble && !frontOfEnd && m_nStitch != kModeRunning) m_nStitch = kModeOff;
+    const double lastX = cx + r * std::cos(end), lastY = cy + r * std::sin(end);
+    const unsigned char w = PG_bStroke(lastX, lastY, b, true, nibble ? 2 : 0);
+    if (w != 1) return w;
+    m_daPatternOff[0] = cx + radius * std::cos((j + k) * kRadPerDeg) - lastX;
+    m_daPatternOff[1] = cy + radius * std::sin((j + k) * kRadPerDeg) - lastY;
+    return PG_bEndPattern(turn);
+}
+
+unsigned char NCT_CPathGen::PG_bNctSHP(unsigned char arg) {
+    if (arg == 0) return PG_bPatternIdle();
+    double len = 0.0, tl = 0.0, tw = 0.0, ext = 0.0;
+    (void)PG_bLength('I', len);
+    (void)PG_bLength('P', tl);
+    (void)PG_bLength('D', ext);
+    if (PG_ucGetTypeGD(kLetterQ, 0) != 0)
+        (void)PG_bLength('Q', tw);
+    else
+        tw = tl;
+    const double j = PG_dGetDataGD(kLetterJ, 0);
+    if (!std::isfinite(len) || len < 0.0) return PG_bError(ERR_NCT_SHAPE_LENGTH);
+    // The tool's length steps the shape: it must be a length, and its width on the same side.
+    if (!std::isfinite(tl) || !std::isfinite(tw) || !std::isfinite(ext) || !std::isfinite(j) || tl == 0.0 ||
+        tl * tw < 0.0)
+        return PG_bError(ERR_NCT_SHAPE_TOOL);
+    const double p = std::fabs(tl);
+    const double a = j * kRadPerDeg;
+    const double ox = -tw / 2.0 * std::sin(a) - ext * std::cos(a) + p / 2.0 * std::cos(a);
+    const double oy = tw / 2.0 * std::cos(a) - ext * std::sin(a) + p / 2.0 * std::sin(a);
+    const double f = len - p + 2.0 * ext;
+    // A shape shorter than the tool has no stroke count.
+    int n = 0;
+    if (!bCount(f / p, n)) return PG_bError(ERR_NCT_SHAPE_LENGTH);
+    ++n;
+    const double s = f / n;
+    const double dx = s * std::cos(a);
+    const double dy = j == 90.0 ? s : j == -90.0 ? -s : dx * std::tan(a);
+    const bool turn = PG_ucGetTypeGD(kLetterC, 0) != 0;
+    double cx = 0.0, cy = 0.0;
+    PG_vGetCenterPos(cx, cy);
+    if (turn) {
+        const unsigned char w = PG_bTurnTool(PG_dGetDataGD(kLetterC, 0));
+        if (w != 1) return w;
+    }
+    for (int i = 0; i < n; ++i) {
+        const unsigned char w = PG_bStroke(cx + ox + i * dx, cy + oy + i * dy, kPrepPunch, false);
+        if (w != 1) return w;
+    }
+    const double lastX = cx + ox + f * std::cos(a), lastY = cy + oy + f * std::sin(a);
+    const unsigned char w = PG_bStroke(lastX, lastY, kPrepPunch, true);
+    if (w != 1) return w;
+    m_daPatternOff[0] = cx + len * std::cos(a) - lastX;
+    m_daPatternOff[1] = cy + len * std::sin(a) - lastY;
+    return PG_bEndPattern(turn);
+}
+
+unsigned char NCT_CPathGen::PG_bNctSQR(unsigned char arg) {
+    if (arg == 0) return PG_bPatternIdle();
+    double si = 0.0, sj = 0.0, p = 0.0, q = 0.0;
+    (void)PG_bLength('I', si);
+    (void)PG_bLength('J', sj);
+    (void)PG_bLength('P', p);
+    if (PG_ucGetTypeGD(kLetterQ, 0) != 0)
+        (void)PG_bLength('Q', q);
+    else
+        q = p;
+    // The tool sizes divide the sides.
+    if (!(p > 0.0) || !(q > 0.0) || !std::isfinite(p) || !std::isfinite(q)) return PG_bError(ERR_NCT_SQUARE);
+    if (!std::isfinite(si) || !std::isfinite(sj)) return PG_bError(ERR_NCT_PATTERN);
+    const double wx = si > 0.0 ? -p / 2.0 : p / 2.0;
+    const double wy = sj > 0.0 ? -q / 2.0 : q / 2.0;
+    int mx = 0, my = 0;
+    // (|side| - tool) / tool + 1 strokes per side; a side of 0 has none.
+    const double rx = (std::fabs(si) - p) / p, ry = (std::fabs(sj) - q) / q;
+    if (si != 0.0 && !bCount(rx < 0.0 ? 0.0 : rx, mx)) return PG_bError(ERR_NCT_PATTERN);
+    if (sj != 0.0 && !bCount(ry < 0.0 ? 0.0 : ry, my)) return PG_bError(ERR_NCT_PATTERN);
+    if (si != 0.0) ++mx;
+    if (sj != 0.0) ++my;
+    const double sx = mx > 0 ? si / mx : 0.0;
+    const double sy = my > 0 ? sj / my : 0.0;
+    const bool turn = PG_ucGetTypeGD(kLetterC, 0) != 0;
+    double cx = 0.0, cy = 0.0;
+    PG_vGetCenterPos(cx, cy);
+    if (turn) {
+        const unsigned char w = PG_bTurnTool(PG_dGetDataGD(kLetterC, 0));
+        if (w != 1) return w;
+    }
+    const long total = 2L * mx + 2L * my;
+    long made = 0;
+    auto stroke = [&](double x, double y) { return PG_bStroke(x, y, kPrepPunch, ++made == total); };
+    for (int i = 0; i < mx; ++i)
+        if (const unsigned char w = stroke(cx - wx + i * sx, cy - wy); w != 1) return w;
+    for (int i = 0; i < my; ++i)
+        if (const unsigned char w = stroke(cx + si + wx, cy - wy + i * sy); w != 1) return w;
+    for (int i = 0; i < mx; ++i)
+        if (const unsigned char w = stroke(cx + si + wx - i * sx, cy + sj + wy); w != 1) return w;
+    for (int i = 0; i < my; ++i)
+        if (const unsigned char w = stroke(cx - wx, cy + sj + wy - i * sy); w != 1) return w;
+    if (NCT_CExecutor* exe = PG_pNctExe()) exe->EXE_bNCTReturnPattern();
+    // Back to the origin without a stroke.
+    PG_vNctPreGenInit(0, kPrepTurn, 0);
+    m_ucBlockMotion = 1;
+    unsigned char w = PG_bGenWorkPosOnPlane(PG_BK_PUNCH, cx, cy, kF1, kF2, kF3, kF4, kF5, 0);
+    if (w == 1 && turn) w = PG_bTurnTool(0.0);
+    return w;
 }
