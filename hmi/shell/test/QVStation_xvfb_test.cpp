@@ -965,180 +965,184 @@ TEST_F(XvfbBlocks, TheBlockDisplayFollowsTheDemoAndCtrlSSetsTheRestartLine) {
     save(restart, "screen30-restart-line4.png");
     EXPECT_NE(restart.copy(kBlockLineCaption), ended_.copy(kBlockLineCaption)) << "line 4 not shown";
     expectBlockColours(restart, false);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
 
-    // The edit screen and the schedule screen, reached through the program manager: in EDIT mode the edit
-    // screen shows the chosen program, a line typed there is saved when the mode leaves EDIT; the schedule of
-    // DEMO and a copy runs each entry once through the PLC after the panel's cycle start and gives back the
-    // selection of its start.
-    TEST_F(Xvfb, TheEditAndScheduleScreensRunThePrograms) {
-        constexpr std::size_t kbOperatorMsg = 21728; // the operator-message word: bit 12 while scheduling
-        constexpr int kdPartCount = 3173;            // backup map: the total machining count
-        constexpr std::size_t kbSaving = 8 * 70270;  // the save-in-progress flag
-        constexpr std::size_t kbMainProg0 = 664563;  // channel 0's main program name
-        const QRect kEditor(10, 80, 340, 325), kTitleBox(430, 76, 205, 23), kScheduleList(430, 100, 205, 320);
-        fs::copy_file(root + "NC/DEMO.nc", root + "NC/DEMO2.nc");
-        const auto rightClick = [this](int x, int y) {
-            fakeMotion_(dpy_, 0, x, y, 0);
-            fakeButton_(dpy_, 3, 1, 0);
-            XFlush(dpy_);
-            std::this_thread::sleep_for(kLook);
-            fakeButton_(dpy_, 3, 0, 0);
-            XFlush(dpy_);
-        };
-        const auto save = [](const QImage& shot, const char* name) {
-            if (const char* build = std::getenv("QV_INSTALL"))
-                shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
-        };
-        const auto leaves = [this](int screen) {
-            for (int i = 0; i < kScreenLooks && word(kbCurrentScreen) == static_cast<std::uint32_t>(screen);
-                 ++i)
-                std::this_thread::sleep_for(kLook);
-            return word(kbCurrentScreen) != static_cast<std::uint32_t>(screen);
-        };
-        startShell({});
-        ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
-        // JOG to EDIT: three positions on, with the other button.
-        for (int c = 0; c < 3; ++c) {
-            rightClick(kModeSwitchX, kModeSwitchY);
-            std::this_thread::sleep_for(2 * kLook);
-        }
-        ASSERT_TRUE(waitMode(7)) << "EDIT never became active (" << mode() << ")";
-        // DEMO chosen on the program manager (its first row).
-        ASSERT_EQ(screenAfter("F7"), 20);
-        std::this_thread::sleep_for(3 * kLook);
-        const QImage manager = picture();
-        key("Return");
-        ASSERT_TRUE(leaves(20)) << "the selection stayed on the program manager";
-        ASSERT_TRUE(waitScreenSettled());
-        ASSERT_EQ(screenAfter("F7"), 20);
-        ASSERT_EQ(screenAfter("F8"), 21);
-        std::this_thread::sleep_for(3 * kLook);
-        const QImage edit = picture();
-        save(edit, "screen21-edit.png");
-        EXPECT_NE(edit.copy(kEditor), manager.copy(kEditor)) << "no editor drawn";
+TEST_F(XvfbBlocks, TheBlockDisplayAndTheRestartMessagesInKorean) {
+    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
+    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
+                  fs::copy_options::overwrite_existing);
+    startShell({"--unattended"}, "ko_KR.UTF-8");
+    // In JOG, Ctrl+S only says that the restart data change in AUTO mode.
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    ctrlS();
+    EXPECT_TRUE(errorsSay("Restart 정보는 AUTO 모드에서만 변경 할 수 있습니다.")) << shellErrors();
+    chooseDemo();
+    const QImage shot = picture();
+    save(shot, "kor-screen30-block-display.png");
+    expectBlockColours(shot, false);
+    // The DNC block display from the block display's soft key: empty outside automatic operation.
+    ASSERT_EQ(screenAfter("F2"), 31);
+    save(picture(), "kor-screen31-dnc-block-display.png");
+    ASSERT_EQ(screenAfter("F1"), 30);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
 
-        // A comment typed as the second line; the mode leaves EDIT: DEMO.nc holds it.
-        click(200, 200);
+// The edit screen and the schedule screen, reached through the program manager: in EDIT mode the edit
+// screen shows the chosen program, a line typed there is saved when the mode leaves EDIT; the schedule of
+// DEMO and a copy runs each entry once through the PLC after the panel's cycle start and gives back the
+// selection of its start.
+TEST_F(Xvfb, TheEditAndScheduleScreensRunThePrograms) {
+    constexpr std::size_t kbOperatorMsg = 21728; // the operator-message word: bit 12 while scheduling
+    constexpr int kdPartCount = 3173;            // backup map: the total machining count
+    constexpr std::size_t kbSaving = 8 * 70270;  // the save-in-progress flag
+    constexpr std::size_t kbMainProg0 = 664563;  // channel 0's main program name
+    const QRect kEditor(10, 80, 340, 325), kTitleBox(430, 76, 205, 23), kScheduleList(430, 100, 205, 320);
+    fs::copy_file(root + "NC/DEMO.nc", root + "NC/DEMO2.nc");
+    const auto rightClick = [this](int x, int y) {
+        fakeMotion_(dpy_, 0, x, y, 0);
+        fakeButton_(dpy_, 3, 1, 0);
+        XFlush(dpy_);
         std::this_thread::sleep_for(kLook);
-        for (int i = 0; i < 40; ++i) // to the first line
-            key("Up");
-        key("Down");
-        key("Home");
-        for (const char* k : {"parenleft", "T", "E", "S", "T", "parenright", "Return"}) { // a comment
-            key(k);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        std::this_thread::sleep_for(3 * kLook);
-        save(picture(), "screen21-typed.png");
-        click(kModeSwitchX, kModeSwitchY); // EDIT to STEP
-        bool saved = false;
-        for (int i = 0; i < kScreenLooks && !saved; ++i) {
+        fakeButton_(dpy_, 3, 0, 0);
+        XFlush(dpy_);
+    };
+    const auto save = [](const QImage& shot, const char* name) {
+        if (const char* build = std::getenv("QV_INSTALL"))
+            shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
+    };
+    const auto leaves = [this](int screen) {
+        for (int i = 0; i < kScreenLooks && word(kbCurrentScreen) == static_cast<std::uint32_t>(screen); ++i)
             std::this_thread::sleep_for(kLook);
-            std::string text = read("NC/DEMO.nc");
-            std::transform(text.begin(), text.end(), text.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-            saved = text.find("(test)") != std::string::npos; // the letters as the keys typed them
-        }
-        EXPECT_TRUE(saved) << read("NC/DEMO.nc");
-        EXPECT_EQ(sysDouble(kbSaving), 0.0);
-
-        // AUTO; the schedule screen through the edit screen's F5; DEMO and DEMO2 scheduled.
-        turnSelector(6);
-        ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
-        ASSERT_EQ(screenAfter("F7"), 20);
-        ASSERT_EQ(screenAfter("F8"), 21);
-        ASSERT_EQ(screenAfter("F5"), 22);
-        std::this_thread::sleep_for(3 * kLook);
-        const QImage empty = picture();
-        key("Return");
+        return word(kbCurrentScreen) != static_cast<std::uint32_t>(screen);
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    // JOG to EDIT: three positions on, with the other button.
+    for (int c = 0; c < 3; ++c) {
+        rightClick(kModeSwitchX, kModeSwitchY);
         std::this_thread::sleep_for(2 * kLook);
-        key("Down");
-        std::this_thread::sleep_for(2 * kLook);
-        key("Return");
-        std::this_thread::sleep_for(3 * kLook);
-        const QImage schedule = picture();
-        save(schedule, "screen22-schedule.png");
-        EXPECT_NE(schedule.copy(kScheduleList), empty.copy(kScheduleList)) << "no entries drawn";
-        const QImage title = schedule.copy(kTitleBox);
-        bool blue = false, grey = false;
-        for (int y = 2; y < title.height() - 2; ++y)
-            for (int x = 2; x < title.width() - 2; ++x) {
-                blue = blue || title.pixelColor(x, y) == QColor(0, 0, 255);
-                grey = grey || title.pixelColor(x, y) == QColor(192, 192, 192);
-            }
-        EXPECT_TRUE(blue && grey) << "the title is blue on grey";
-
-        // F8, then cycle start at the panel: DEMO runs, then each entry once; then the schedule stops.
-        const double parts = bakDouble(kdPartCount);
-        key("F8");
-        std::this_thread::sleep_for(3 * kLook);
-        EXPECT_NE(word(kbOperatorMsg) & (1u << 12), 0u) << "bit 12 while scheduling";
-        click(kCycleStartX, kCycleStartY);
-        bool done = false;
-        for (int i = 0; i < 4 * kRunLooks && !done && shellRunning(); ++i) {
-            std::this_thread::sleep_for(kLook);
-            done = bakDouble(kdPartCount) >= parts + 3.0 && (word(kbOperatorMsg) & (1u << 12)) == 0;
-        }
-        EXPECT_TRUE(done) << "parts " << bakDouble(kdPartCount) - parts;
-        std::this_thread::sleep_for(3 * kLook);
-        EXPECT_EQ(bakDouble(kdPartCount), parts + 3.0) << "each entry ran once";
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(map_->as<std::uint8_t>() + kbMainProg0)), "DEMO")
-            << "the selection of F8 time is back";
-        EXPECT_EQ(word(kbCurrentScreen), 22u);
-        stopShell();
-        EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
     }
+    ASSERT_TRUE(waitMode(7)) << "EDIT never became active (" << mode() << ")";
+    // DEMO chosen on the program manager (its first row).
+    ASSERT_EQ(screenAfter("F7"), 20);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage manager = picture();
+    key("Return");
+    ASSERT_TRUE(leaves(20)) << "the selection stayed on the program manager";
+    ASSERT_TRUE(waitScreenSettled());
+    ASSERT_EQ(screenAfter("F7"), 20);
+    ASSERT_EQ(screenAfter("F8"), 21);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage edit = picture();
+    save(edit, "screen21-edit.png");
+    EXPECT_NE(edit.copy(kEditor), manager.copy(kEditor)) << "no editor drawn";
 
-    TEST_F(XvfbBlocks, TheBlockDisplayAndTheRestartMessagesInKorean) {
-        fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
-        fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
-                      fs::copy_options::overwrite_existing);
-        startShell({"--unattended"}, "ko_KR.UTF-8");
-        // In JOG, Ctrl+S only says that the restart data change in AUTO mode.
-        ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
-        ctrlS();
-        EXPECT_TRUE(errorsSay("Restart 정보는 AUTO 모드에서만 변경 할 수 있습니다.")) << shellErrors();
-        chooseDemo();
-        const QImage shot = picture();
-        save(shot, "kor-screen30-block-display.png");
-        expectBlockColours(shot, false);
-        // The DNC block display from the block display's soft key: empty outside automatic operation.
-        ASSERT_EQ(screenAfter("F2"), 31);
-        save(picture(), "kor-screen31-dnc-block-display.png");
-        ASSERT_EQ(screenAfter("F1"), 30);
-
-        // The Korean edit and schedule screens: their captions and title (pictures under the build tree).
-        TEST_F(Xvfb, TheEditAndScheduleScreensInKorean) {
-            fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
-            fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
-                          fs::copy_options::overwrite_existing);
-            startShell({}, "ko_KR.UTF-8");
-            ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
-            turnSelector(4);
-            ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
-            ASSERT_EQ(screenAfter("F7"), 20);
-            ASSERT_EQ(screenAfter("F8"), 21);
-            std::this_thread::sleep_for(3 * kLook);
-            const QImage edit = picture();
-            if (const char* build = std::getenv("QV_INSTALL"))
-                edit.save(QString::fromStdString(std::string(build) + "../tests/kor-screen21-edit.png"));
-            ASSERT_EQ(screenAfter("F5"), 22);
-            std::this_thread::sleep_for(3 * kLook);
-            const QImage schedule = picture();
-            if (const char* build = std::getenv("QV_INSTALL"))
-                schedule.save(
-                    QString::fromStdString(std::string(build) + "../tests/kor-screen22-schedule.png"));
-            EXPECT_NE(edit.copy(0, 436, 640, 42), schedule.copy(0, 436, 640, 42)) << "the soft keys changed";
-            EXPECT_EQ(screenAfter("F9"), 0) << "F9 goes to the position screen";
-            stopShell();
-            EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
-        }
-
-    } // namespace
-
-    int main(int argc, char** argv) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv); // QImage reads the pictures
-        ::testing::InitGoogleTest(&argc, argv);
-        return RUN_ALL_TESTS();
+    // A comment typed as the second line; the mode leaves EDIT: DEMO.nc holds it.
+    click(200, 200);
+    std::this_thread::sleep_for(kLook);
+    for (int i = 0; i < 40; ++i) // to the first line
+        key("Up");
+    key("Down");
+    key("Home");
+    for (const char* k : {"parenleft", "T", "E", "S", "T", "parenright", "Return"}) { // a comment
+        key(k);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen21-typed.png");
+    click(kModeSwitchX, kModeSwitchY); // EDIT to STEP
+    bool saved = false;
+    for (int i = 0; i < kScreenLooks && !saved; ++i) {
+        std::this_thread::sleep_for(kLook);
+        std::string text = read("NC/DEMO.nc");
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        saved = text.find("(test)") != std::string::npos; // the letters as the keys typed them
+    }
+    EXPECT_TRUE(saved) << read("NC/DEMO.nc");
+    EXPECT_EQ(sysDouble(kbSaving), 0.0);
+
+    // AUTO; the schedule screen through the edit screen's F5; DEMO and DEMO2 scheduled.
+    turnSelector(6);
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 20);
+    ASSERT_EQ(screenAfter("F8"), 21);
+    ASSERT_EQ(screenAfter("F5"), 22);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage empty = picture();
+    key("Return");
+    std::this_thread::sleep_for(2 * kLook);
+    key("Down");
+    std::this_thread::sleep_for(2 * kLook);
+    key("Return");
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage schedule = picture();
+    save(schedule, "screen22-schedule.png");
+    EXPECT_NE(schedule.copy(kScheduleList), empty.copy(kScheduleList)) << "no entries drawn";
+    const QImage title = schedule.copy(kTitleBox);
+    bool blue = false, grey = false;
+    for (int y = 2; y < title.height() - 2; ++y)
+        for (int x = 2; x < title.width() - 2; ++x) {
+            blue = blue || title.pixelColor(x, y) == QColor(0, 0, 255);
+            grey = grey || title.pixelColor(x, y) == QColor(192, 192, 192);
+        }
+    EXPECT_TRUE(blue && grey) << "the title is blue on grey";
+
+    // F8, then cycle start at the panel: DEMO runs, then each entry once; then the schedule stops.
+    const double parts = bakDouble(kdPartCount);
+    key("F8");
+    std::this_thread::sleep_for(3 * kLook);
+    EXPECT_NE(word(kbOperatorMsg) & (1u << 12), 0u) << "bit 12 while scheduling";
+    click(kCycleStartX, kCycleStartY);
+    bool done = false;
+    for (int i = 0; i < 4 * kRunLooks && !done && shellRunning(); ++i) {
+        std::this_thread::sleep_for(kLook);
+        done = bakDouble(kdPartCount) >= parts + 3.0 && (word(kbOperatorMsg) & (1u << 12)) == 0;
+    }
+    EXPECT_TRUE(done) << "parts " << bakDouble(kdPartCount) - parts;
+    std::this_thread::sleep_for(3 * kLook);
+    EXPECT_EQ(bakDouble(kdPartCount), parts + 3.0) << "each entry ran once";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(map_->as<std::uint8_t>() + kbMainProg0)), "DEMO")
+        << "the selection of F8 time is back";
+    EXPECT_EQ(word(kbCurrentScreen), 22u);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The Korean edit and schedule screens: their captions and title (pictures under the build tree).
+TEST_F(Xvfb, TheEditAndScheduleScreensInKorean) {
+    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
+    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
+                  fs::copy_options::overwrite_existing);
+    startShell({}, "ko_KR.UTF-8");
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(4);
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 20);
+    ASSERT_EQ(screenAfter("F8"), 21);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage edit = picture();
+    if (const char* build = std::getenv("QV_INSTALL"))
+        edit.save(QString::fromStdString(std::string(build) + "../tests/kor-screen21-edit.png"));
+    ASSERT_EQ(screenAfter("F5"), 22);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage schedule = picture();
+    if (const char* build = std::getenv("QV_INSTALL"))
+        schedule.save(QString::fromStdString(std::string(build) + "../tests/kor-screen22-schedule.png"));
+    EXPECT_NE(edit.copy(0, 436, 640, 42), schedule.copy(0, 436, 640, 42)) << "the soft keys changed";
+    EXPECT_EQ(screenAfter("F9"), 0) << "F9 goes to the position screen";
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // QImage reads the pictures
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
