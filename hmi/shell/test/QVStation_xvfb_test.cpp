@@ -1033,6 +1033,12 @@ TEST_F(Xvfb, TheEditAndScheduleScreensRunThePrograms) {
     key("Return");
     ASSERT_TRUE(leaves(20)) << "the selection stayed on the program manager";
     ASSERT_TRUE(waitScreenSettled());
+    // The selection leads on to the block display; F9 back to the mode's position screen.
+    if (word(kbCurrentScreen) == kBlockScreen) {
+        key("F9");
+        ASSERT_TRUE(leaves(static_cast<int>(kBlockScreen)));
+        ASSERT_TRUE(waitScreenSettled());
+    }
     ASSERT_EQ(screenAfter("F7"), 20);
     ASSERT_EQ(screenAfter("F8"), 21);
     std::this_thread::sleep_for(3 * kLook);
