@@ -66,15 +66,15 @@ bool SercosCard::useFiles(const std::string& prefix, std::string* error) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(prefix).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    auto window = BatteryRam::map(prefix + ".wheels", kWheelBytes, error);
+    prefix_ = prefix;
+    auto window = BatteryRam::map(wheelWindowFile(), kWheelBytes, error);
     if (!window) return false;
-    auto counts = BatteryRam::map(prefix + ".wheel", kWheels * sizeof(std::int32_t), error);
+    auto counts = BatteryRam::map(wheelFile(), kWheels * sizeof(std::int32_t), error);
     if (!counts) return false;
     wheelWindowFile_ = std::move(*window);
     wheelCountFile_ = std::move(*counts);
     wheelWindow_ = wheelWindowFile_.data();
     wheelMemory_.clear();
-    prefix_ = prefix;
     putWheels();
     return true;
 }

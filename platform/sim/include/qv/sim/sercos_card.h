@@ -86,6 +86,7 @@ public:
     // (made on first use). False (error set) when a file cannot be made.
     bool useFiles(const std::string& prefix, std::string* error = nullptr);
     std::string wheelFile() const { return prefix_.empty() ? std::string() : prefix_ + ".wheel"; }
+    std::string wheelWindowFile() const { return prefix_.empty() ? std::string() : prefix_ + ".wheels"; }
     // Pulses turned by a test, per wheel (added to the file's counts).
     std::int32_t handWheel[kWheels] = {};
     // The contacts module m shows (its standing contacts changed by its axes' switches), closed = 1.

@@ -188,6 +188,13 @@ std::string runFolder();
 // Removes the run-time folder of this instance and everything in it; false when there was nothing to do.
 bool removeRunFolder();
 
+// The description a machine of the installation root reads: the file the setting QV_SIM_HARDWARE names
+// (a variant of the machine with hardware of its own, e.g. Machines/sercos.SimHardware.txt), else
+// <root>SimHardware.txt. Every process of one machine reads the same one (they inherit the setting).
+inline constexpr const char* kSimHardwareSetting = "QV_SIM_HARDWARE";
+inline constexpr const char* kSimHardwareFile = "SimHardware.txt";
+std::string simHardwarePath(const std::string& root);
+
 // Loads the description and installs the bus as the process's hardware (it lives until the process ends).
 // False (error set) when the description cannot be read; the hardware stays as it was.
 bool installSimHardware(const std::string& descriptionPath, std::string* error = nullptr);
