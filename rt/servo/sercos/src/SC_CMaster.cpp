@@ -1,5 +1,7 @@
 #include "SC_CMaster.h"
 
+#include "POS_DriverConsole.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -120,22 +122,14 @@ int SC_CMaster::nMap(int d) const {
 }
 
 void SC_CMaster::vPrintf(const char* fmt, ...) const {
-    char line[256];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(line, sizeof line, fmt, args);
+    POS_DriverConsole::vPrintLine(m_tSetup.print, fmt, args);
     va_end(args);
-    if (m_tSetup.print)
-        m_tSetup.print(line);
-    else
-        qv::rt::consolePrintf("%s", line);
 }
 
 void SC_CMaster::vSleep(int ms) const {
-    if (m_tSetup.sleep)
-        m_tSetup.sleep(std::chrono::milliseconds(ms));
-    else
-        qv::rt::pause(std::chrono::milliseconds(ms));
+    POS_DriverConsole::vPause(m_tSetup.sleep, ms, POS_DriverConsole::EPause::kHardware);
 }
 
 // ---- start-up
