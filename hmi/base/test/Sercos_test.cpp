@@ -2,8 +2,11 @@
 // telegram layout, and what the parameter module writes back after the dialog.
 #include "BuiltinHost.h"
 
+#include "MapLayout.h"
 #include "bh_CSercosIODlg.h"
 #include "bh_CTabCtrl.h"
+#include <fstream>
+#include <sstream>
 
 namespace sbtest {
 namespace {
@@ -155,6 +158,47 @@ TEST_F(Sercos, TheParameterModuleStoresTheDialogsResults) {
     EXPECT_EQ(sys(44025), 50.0); // AT time
     EXPECT_EQ(sys(44033), 48.0); // length of all MDT
     EXPECT_EQ(sys(44029), 1.0);  // POS of MDT
+}
+
+// The default installation's SERCOS variant (data/machine/sercos3.txt over the mill's list) carries the
+// ring settings this calculation gives for one "Inc(1.6)" module on the mill: recalculating them on the
+// parameter screen and storing the result changes none of the SERCOS doubles.
+TEST_F(Sercos, TheSercosVariantHoldsTheCalculatedTiming) {
+    constexpr int kdFirst = 43978, kdLast = 44076; // the ring settings and results
+    for (const char* list : {QV_MILL_LIST, QV_SERCOS_LIST}) {
+        std::ifstream in(list);
+        ASSERT_TRUE(in) << list;
+        // Path parameters of path 0: "3  0  element  value  comment".
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream w(line);
+            int kind = -1, index = -1, element = -1;
+            double value = 0;
+            if (w >> kind >> index >> element >> value && kind == 3 && index == 0)
+                sys(MAP_Layout::kdKind3 + element) = value;
+        }
+    }
+    ASSERT_EQ(sys(44005), 5.0) << "the variant's module kind";
+    std::vector<double> before;
+    for (int d = kdFirst; d <= kdLast; ++d)
+        before.push_back(sys(d));
+    startWith(0);
+    auto* param = dynamic_cast<bh_CModuleParam*>(module());
+    ASSERT_NE(param, nullptr);
+    bool shown = false;
+    modal() = [&](QDialog* d) {
+        auto* s = dynamic_cast<bh_CSercosIODlg*>(d);
+        if (s == nullptr) return int(QDialog::Rejected);
+        s->opTypeList()->setCurrentIndex(bh_kInc16);
+        s->opCountList()->setCurrentIndex(0); // one module
+        s->vCalculate();
+        shown = true;
+        return int(QDialog::Accepted);
+    };
+    param->bh_opGetTabCtrl()->bh_vSelectPage(7);
+    OD_nWndProc(0, WM_KEYDOWN, VK_F8, 0);
+    ASSERT_TRUE(shown);
+    for (int d = kdFirst; d <= kdLast; ++d)
+        EXPECT_EQ(sys(d), before[static_cast<std::size_t>(d - kdFirst)]) << "double " << d;
 }
 
 } // namespace

@@ -43,6 +43,9 @@ foreach(build ScreenBaseRTX ScreenBase)
           ENV SB_TEST_PLUGINS=${SB_TEST_ROOT}/ SB_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/test/fixtures/
               SB_INSTALL_ROOT=${QV_ROOT}/)
   target_include_directories(${build}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  # The SERCOS variant of the default installation, checked against the SERCOS I/O calculation.
+  target_compile_definitions(${build}_test PRIVATE QV_MILL_LIST="${PROJECT_SOURCE_DIR}/data/machine/mill3.txt"
+                                                   QV_SERCOS_LIST="${PROJECT_SOURCE_DIR}/data/machine/sercos3.txt")
   set_target_properties(${build}_test PROPERTIES INSTALL_RPATH "${QV_ROOT};${SB_TEST_ROOT}")
   add_dependencies(${build}_test ${SB_TEST_PLUGINS})
 endforeach()

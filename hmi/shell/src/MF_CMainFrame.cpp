@@ -87,7 +87,6 @@ constexpr const char* kSercosKorean =
     "SERCOS 공유 메모리 생성 시간 초과"; // shown first, whatever the language
 constexpr const char* kCaptionError = "ERROR";
 constexpr const char* kCaptionErrorMixed = "Error";
-constexpr const char* kSimHardwareFile = "SimHardware.txt";
 // The registry value that marks the machine's disk as an IDE-PRO one.
 constexpr const char* kIdeProKey = "System\\CurrentControlSet\\Services\\QV";
 constexpr const char* kIdeProValue = "XPE_TYPE";
@@ -205,9 +204,9 @@ int MF_CMainFrame::nPreCreate() {
 
     // The motion board, through the simulated hardware of the installation.
     std::string why;
-    if (fs::exists(m_sRoot + kSimHardwareFile) &&
-        !qv::sim::installSimHardware(m_sRoot + kSimHardwareFile, &why))
-        std::fprintf(stderr, "[QVStation] %s%s: %s\n", m_sRoot.c_str(), kSimHardwareFile, why.c_str());
+    if (const std::string hw = qv::sim::simHardwarePath(m_sRoot);
+        fs::exists(hw) && !qv::sim::installSimHardware(hw, &why))
+        std::fprintf(stderr, "[QVStation] %s: %s\n", hw.c_str(), why.c_str());
     m_dFileBoardFound = MAP_Atomic::dLoad(rDouble(kbBoardFound));
     m_nAccess = MF_nDetectBoard(*map);
     const double found = MAP_Atomic::dLoad(rDouble(kbBoardFound));

@@ -29,6 +29,7 @@
 #include "OPC_CPush.h"
 #include "OPC_CRotary.h"
 #include "qv/rt/semaphore.h"
+#include "qv/rt/shared_block.h"
 
 using namespace shelltest;
 namespace L = MAP_Layout;
@@ -112,6 +113,25 @@ TEST_F(MainFrame, BootsWithoutProcessesIntoTheFirstScreen) {
     for (const char* s : {"AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"})
         qv::rt::Semaphore::remove(s);
     EXPECT_EQ(L::rdSys(*file, L::kdNCCardPresent), 0.0);
+}
+
+// The root switched to its SERCOS variant (its parameter file and simulated hardware): the detection finds
+// the SERCOS card on the PCI bus and hands its windows and interrupt to the processes, and the kernel manager
+// makes the drive-parameter block for the three SERCOS axes.
+TEST_F(MainFrame, TheSercosVariantFindsItsCard) {
+    frame_.reset();
+    fs::copy_file(env("QV_SERCOS_Q2P"), root + "System/QVMill.q2p", fs::copy_options::overwrite_existing);
+    fs::copy_file(install + "Machines/sercos.SimHardware.txt", root + "SimHardware.txt",
+                  fs::copy_options::overwrite_existing);
+    SetUpFrame();
+    EXPECT_EQ(frame_->accessKind(), 2) << "the SERCOS card on the simulated PCI bus";
+    EXPECT_EQ(dbl(338144), 1.0) << "the board is found for this run";
+    EXPECT_EQ(word(L::kbCardSettings), 0xFE400000u) << "the timer window, the card base";
+    EXPECT_EQ(word(L::kbCardSettings + 4), 0xFE500000u) << "the controller window";
+    EXPECT_EQ(map_[L::kbCardIrq], 10);
+    auto block = qv::rt::SharedBlock::open("SS_MEMNAME");
+    ASSERT_TRUE(block);
+    EXPECT_GE(block->size(), 3u * 114000u);
 }
 
 // The save timer does the saving while the shell runs (not only the closing save): parts produced after

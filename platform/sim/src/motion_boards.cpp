@@ -30,10 +30,6 @@ constexpr std::size_t kRegHandWheel = 16;
 constexpr int kWheelShift = 2;
 constexpr std::uint32_t kWheelMask = 0xFFFFFF;
 
-std::uint32_t wheelCounter(std::int32_t pulses) {
-    return (static_cast<std::uint32_t>(pulses) << kWheelShift) & kWheelMask;
-}
-
 struct LiteVariant {
     int inBytes;
     std::size_t outReg;
@@ -227,10 +223,10 @@ void WindowBoard::putReadRegisters() {
     }
 }
 
-namespace {
-// Switches the limit-switch and reference-dog contacts of the axes that lie in inputs first to first + 31: an
-// axis beyond its limit (or on its dog) changes that contact from the standing one, so a normally open
-// switch (standing 0) closes and a normally closed one (standing 1) opens.
+std::uint32_t wheelCounter(std::int32_t pulses) {
+    return (static_cast<std::uint32_t>(pulses) << kWheelShift) & kWheelMask;
+}
+
 std::uint32_t withLimits(std::uint32_t in, const SimAxis* axes, int n, int first) {
     for (int i = 0; i < n; ++i) {
         const AxisDynamics& d = axes[i].dynamics();
@@ -241,7 +237,6 @@ std::uint32_t withLimits(std::uint32_t in, const SimAxis* axes, int n, int first
     }
     return in;
 }
-} // namespace
 
 std::uint32_t WindowBoard::contacts() const {
     return withLimits(inputs, axis, kChannels, 0);

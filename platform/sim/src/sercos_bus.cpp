@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "qv/rt/instance.h"
 #include "qv/sim/sim_bus.h"
 
 namespace qv::sim {
@@ -34,12 +35,15 @@ bool SimBus::addSercosCard(std::unique_ptr<SercosCard> card, std::uint64_t contr
         return false;
     };
     if (!card) return fail("no card");
-    if (meets(controller, SercosCard::kControllerBytes, timer, SercosCard::kTimerBytes))
+    const std::uint64_t wheels = timer + SercosCard::kWheelOffset;
+    if (meets(controller, SercosCard::kControllerBytes, timer, SercosCard::kTimerBytes) ||
+        meets(controller, SercosCard::kControllerBytes, wheels, SercosCard::kWheelBytes))
         return fail("SERCOS card windows overlap each other");
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (sercos_) return fail("SERCOS card described twice");
-        if (overlaps(controller, SercosCard::kControllerBytes) || overlaps(timer, SercosCard::kTimerBytes))
+        if (overlaps(controller, SercosCard::kControllerBytes) || overlaps(timer, SercosCard::kTimerBytes) ||
+            overlaps(wheels, SercosCard::kWheelBytes))
             return fail("SERCOS card window overlaps memory already described");
         sercos_.reset(new Sercos());
         sercos_->card = std::move(card);
@@ -90,6 +94,11 @@ bool SimBus::sercosMap(std::uint64_t address, std::size_t length, void** out) co
         *out = sercos_->card->timer() + (address - sercos_->timer);
         return true;
     }
+    const std::uint64_t wheels = sercos_->timer + SercosCard::kWheelOffset;
+    if (within(address, length, wheels, SercosCard::kWheelBytes)) {
+        *out = sercos_->card->wheels() + (address - wheels);
+        return true;
+    }
     return false;
 }
 
@@ -99,7 +108,8 @@ int SimBus::sercosIrq() const {
 
 bool SimBus::sercosOverlaps(std::uint64_t base, std::size_t size) const {
     return sercos_ && (meets(base, size, sercos_->controller, SercosCard::kControllerBytes) ||
-                       meets(base, size, sercos_->timer, SercosCard::kTimerBytes));
+                       meets(base, size, sercos_->timer, SercosCard::kTimerBytes) ||
+                       meets(base, size, sercos_->timer + SercosCard::kWheelOffset, SercosCard::kWheelBytes));
 }
 
 bool SimBus::sercosPciConfig(int device, std::uint8_t* config) const {
@@ -133,12 +143,11 @@ bool SimBus::sercosResources(qv::rt::MotionBoardResources* r) const {
 }
 
 bool addSercosLine(SimBus& bus, const std::string& kind, const std::vector<std::string>& args,
-                   std::string* error) {
+                   const std::string& descriptionPath, std::string* error) {
     auto fail = [error](const std::string& what) {
         if (error != nullptr) *error = what;
         return false;
     };
-    if (args.size() % 2 != 0) return fail(kind + " takes pairs of a name and a value");
     auto number = [](const std::string& t, int base, std::uint64_t* v) {
         char* end = nullptr;
         const char* p = t.c_str();
@@ -147,9 +156,57 @@ bool addSercosLine(SimBus& bus, const std::string& kind, const std::vector<std::
         *v = std::strtoull(p, &end, base);
         return *end == '\0';
     };
+    SercosCard* card = bus.sercosCard();
+    if (kind == "axis" || kind == "fault") {
+        if (card == nullptr) return fail(kind + " before any board");
+        // The lines below a module are its drives and faults; the card's own faults may follow the card.
+        SercosCard::Module* m = card != nullptr && !card->modules.empty() ? &card->modules.back() : nullptr;
+        if (args.empty()) return fail(kind + " needs " + (kind == "axis" ? "a channel" : "a fault"));
+        std::uint64_t n = 0;
+        const bool withNumber = args.size() >= 2 && number(args[1], 10, &n) && n < SercosCard::kIncAxes;
+        if (kind == "axis") {
+            if (m == nullptr) return fail("axis before any sercos_module");
+            if (!number(args[0], 10, &n) || n >= SercosCard::kIncAxes)
+                return fail("no drive \"" + args[0] + "\" on the module above");
+            return applyAxisSettings(args, 1, m->axis[n], error);
+        }
+        struct CardFault {
+            const char* name;
+            bool SercosCard::*flag;
+        };
+        static constexpr CardFault kCard[] = {{"ring_break", &SercosCard::ringBreak},
+                                              {"receive_error", &SercosCard::receiveError},
+                                              {"telegram_miss", &SercosCard::telegramMiss},
+                                              {"no_step_grant", &SercosCard::neverGrant}};
+        struct ModuleFault {
+            const char* name;
+            bool SercosCard::Module::*flag;
+        };
+        static constexpr ModuleFault kModule[] = {{"at_error", &SercosCard::Module::atError},
+                                                  {"never_ready", &SercosCard::Module::neverReady},
+                                                  {"error_bit_3", &SercosCard::Module::holdErrorBit3},
+                                                  {"command_128_fails", &SercosCard::Module::failCommand128}};
+        const std::string& what = args[0];
+        for (const CardFault& f : kCard)
+            if (what == f.name && args.size() == 1) return card->*f.flag = true;
+        for (const ModuleFault& f : kModule)
+            if (what == f.name && args.size() == 1 && m != nullptr) return m->*f.flag = true;
+        if ((what == "lost_drive" || what == "encoder_error") && args.size() == 2 && withNumber &&
+            m != nullptr) {
+            SimAxis& a = m->axis[n];
+            (what == "lost_drive" ? a.lost : a.encoderError) = true;
+            return true;
+        }
+        std::string text = "fault";
+        for (const std::string& a : args)
+            text += " " + a;
+        return fail("bad fault \"" + text + "\"");
+    }
+    if (args.size() % 2 != 0) return fail(kind + " takes pairs of a name and a value");
     if (kind == "sercos_card") {
         std::uint64_t controller = 0, timer = 0, ram = 0, irq = 0;
         bool haveC = false, haveT = false, haveIrq = false;
+        std::string prefix;
         for (std::size_t i = 0; i < args.size(); i += 2) {
             const std::string& n = args[i];
             const std::string& v = args[i + 1];
@@ -162,12 +219,28 @@ bool addSercosLine(SimBus& bus, const std::string& kind, const std::vector<std::
                 ok = number(v, 16, &ram);
             else if (n == "irq")
                 ok = haveIrq = number(v, 10, &irq) && irq < 256;
+            else if (n == "files")
+                ok = !(prefix = v).empty();
             else
                 return fail("unknown sercos_card setting \"" + n + "\"");
             if (!ok) return fail("bad " + n + " \"" + v + "\"");
         }
         if (!haveC || !haveT) return fail("sercos_card needs controller and timer addresses");
-        return bus.addSercosCard(std::make_unique<SercosCard>(), controller, timer, ram,
+        auto made = std::make_unique<SercosCard>();
+        if (!prefix.empty()) {
+            // As the window boards' files: out of the installation root, one machine an instance.
+            if (prefix[0] != '/') {
+                const std::string run = runFolder();
+                const std::size_t slash = descriptionPath.find_last_of('/');
+                prefix = (run.empty() ? (slash == std::string::npos ? std::string()
+                                                                    : descriptionPath.substr(0, slash + 1))
+                                      : run) +
+                         prefix;
+            }
+            prefix += "." + qv::rt::instanceName();
+            if (!made->useFiles(prefix, error)) return false;
+        }
+        return bus.addSercosCard(std::move(made), controller, timer, ram,
                                  haveIrq ? static_cast<int>(irq) : -1, error);
     }
     SercosCard::Module m;
@@ -175,6 +248,13 @@ bool addSercosLine(SimBus& bus, const std::string& kind, const std::vector<std::
     for (std::size_t i = 0; i < args.size(); i += 2) {
         const std::string& n = args[i];
         std::uint64_t v = 0;
+        if (n == "contacts") {
+            // The module's eight input bytes, closed = 1: byte i is bits 8i to 8i + 7.
+            if (!number(args[i + 1], 16, &v)) return fail("bad contacts (64 bits, hex)");
+            for (int b = 0; b < 8; ++b)
+                m.inputBytes[b] = static_cast<std::uint8_t>(v >> (8 * b));
+            continue;
+        }
         if (!number(args[i + 1], 10, &v) || v > 255) return fail("bad " + n + " \"" + args[i + 1] + "\"");
         const int x = static_cast<int>(v);
         if (n == "address") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 
 namespace qv::sim {
 
@@ -57,7 +58,49 @@ std::size_t containerByte(int c, std::size_t word) {
 
 } // namespace
 
-SercosCard::SercosCard() : controller_(kControllerBytes, 0), timer_(kTimerBytes, 0) {}
+SercosCard::SercosCard()
+    : controller_(kControllerBytes, 0), timer_(kTimerBytes, 0), wheelMemory_(kWheelBytes, 0),
+      wheelWindow_(wheelMemory_.data()) {}
+
+bool SercosCard::useFiles(const std::string& prefix, std::string* error) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(prefix).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    prefix_ = prefix;
+    auto window = BatteryRam::map(wheelWindowFile(), kWheelBytes, error);
+    if (!window) return false;
+    auto counts = BatteryRam::map(wheelFile(), kWheels * sizeof(std::int32_t), error);
+    if (!counts) return false;
+    wheelWindowFile_ = std::move(*window);
+    wheelCountFile_ = std::move(*counts);
+    wheelWindow_ = wheelWindowFile_.data();
+    wheelMemory_.clear();
+    putWheels();
+    return true;
+}
+
+void SercosCard::putWheels() {
+    for (int n = 0; n < kWheels; ++n) {
+        std::uint32_t turned = static_cast<std::uint32_t>(handWheel[n]);
+        if (std::uint8_t* f = wheelCountFile_.data(); f != nullptr) {
+            // Another process writes the counts while the card runs: one aligned word each.
+            turned += std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(f + 4 * n)).load();
+        }
+        const std::uint32_t c = wheelCounter(static_cast<std::int32_t>(turned));
+        for (int i = 0; i < 3; ++i)
+            std::atomic_ref<std::uint8_t>(wheelWindow_[4 * n + i])
+                .store(static_cast<std::uint8_t>(c >> (8 * i)), std::memory_order_relaxed);
+    }
+}
+
+std::uint64_t SercosCard::moduleContacts(const Module& m) const {
+    std::uint64_t in = 0;
+    for (int i = 0; i < 8; ++i)
+        in |= std::uint64_t{m.inputBytes[i]} << (8 * i);
+    const auto low = withLimits(static_cast<std::uint32_t>(in), m.axis, kIncAxes, 0);
+    const auto high = withLimits(static_cast<std::uint32_t>(in >> 32), m.axis, kIncAxes, 32);
+    return low | (std::uint64_t{high} << 32);
+}
 
 std::uint8_t SercosCard::r8(std::size_t off) const {
     return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(controller_[off]))
@@ -159,6 +202,7 @@ void SercosCard::serveContainer(int c, Module& m) {
 
 void SercosCard::step(double dt) {
     const std::size_t R = kRegisters;
+    putWheels();
     // Reset.
     if (r8(R + kRegReset) == kResetRequest) {
         ++resets_;
@@ -239,9 +283,9 @@ void SercosCard::exchange(double dt) {
                     a += isStep ? 8 : 6;
                     o += isStep ? 12 : 6;
                 }
+                const std::uint64_t in = moduleContacts(*m);
                 for (int i = 0; i < m->inputs; ++i, a += 4) {
-                    w16(a, static_cast<std::uint16_t>(
-                               ~(m->inputBytes[(2 * i) % 8] | (m->inputBytes[(2 * i + 1) % 8] << 8))));
+                    w16(a, static_cast<std::uint16_t>(~(in >> (16 * (i % 4)))));
                     w16(a + 2, 0xFFFF);
                 }
                 const std::uint8_t statusHigh = m->atError ? kAtErrorBit : 0;
@@ -277,8 +321,9 @@ void SercosCard::exchange(double dt) {
                     }
                 }
                 w16(a + 32, status);
+                const std::uint64_t in = moduleContacts(*m);
                 for (int i = 0; i < 8; ++i)
-                    w8(a + 34 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(~m->inputBytes[i]));
+                    w8(a + 34 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(~(in >> (8 * i))));
                 w8(a + 42, markers);
                 w8(atb + 9, m->atError ? kAtErrorBit : 0);
             }

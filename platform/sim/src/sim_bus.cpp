@@ -473,7 +473,7 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
     if (!in) return fail(0, "cannot open");
     auto bus = std::make_unique<SimBus>();
     // The board the axis and fault lines below it belong to.
-    enum class Last { None, Window, PortIo } last = Last::None;
+    enum class Last { None, Window, PortIo, Sercos } last = Last::None;
     std::size_t windowBoards = 0;
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
@@ -499,12 +499,14 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
                 return fail(line, why);
             continue;
         }
-        if (kind == "sercos_card" || kind == "sercos_module") {
+        if (kind == "sercos_card" || kind == "sercos_module" ||
+            (last == Last::Sercos && (kind == "axis" || kind == "fault"))) {
             std::vector<std::string> args;
             for (std::string w; words >> w;)
                 args.push_back(w);
             std::string why;
-            if (!addSercosLine(*bus, kind, args, &why)) return fail(line, why);
+            if (!addSercosLine(*bus, kind, args, descriptionPath, &why)) return fail(line, why);
+            last = Last::Sercos;
             continue;
         }
         static const char* const kKinds[] = {"analog_board", "lite_board", "portio_board",
@@ -544,17 +546,6 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             char* end = nullptr;
             *v = std::strtoll(it->second[0].c_str(), &end, 10);
             return *end == '\0';
-        };
-        auto real = [&](const std::string& name, std::size_t count, double* v) {
-            auto it = opt.find(name);
-            if (it == opt.end()) return true;
-            if (it->second.size() != count) return false;
-            for (std::size_t i = 0; i < count; ++i) {
-                char* end = nullptr;
-                v[i] = std::strtod(it->second[i].c_str(), &end);
-                if (*end != '\0') return false;
-            }
-            return true;
         };
         // The machine's standing contacts on the board's inputs (closed = 1): 32 bits, of the window
         // board's inputs or of the first I/O board's.
@@ -639,41 +630,8 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
                 const long long channel = std::strtoll(args[0].c_str(), &end, 10);
                 SimAxis* a = *end == '\0' ? axisAt(channel) : nullptr;
                 if (a == nullptr) return fail(line, "no drive \"" + args[0] + "\" on the board above");
-                AxisDynamics d = a->dynamics();
-                double counts = d.countsPerRev, limits[2] = {d.negLimit, d.posLimit};
-                double inputs[2] = {static_cast<double>(d.negLimitInput),
-                                    static_cast<double>(d.posLimitInput)};
-                double dog[3] = {d.dogFrom, d.dogTo, static_cast<double>(d.dogInput)};
-                // The channel is the first word; the names follow it.
-                opt.erase(opt.begin(), opt.end());
-                current.clear();
-                for (std::size_t i = 1; i < args.size(); ++i) {
-                    if (!args[i].empty() && std::isalpha(static_cast<unsigned char>(args[i][0])))
-                        opt[current = args[i]];
-                    else if (current.empty())
-                        return fail(line, "value \"" + args[i] + "\" without a name");
-                    else
-                        opt[current].push_back(args[i]);
-                }
-                for (const auto& [name, values] : opt)
-                    if (name != "lag_ms" && name != "max_speed" && name != "accel" && name != "counts_rev" &&
-                        name != "limits" && name != "limit_inputs" && name != "dog")
-                        return fail(line, "unknown axis setting \"" + name + "\"");
-                if (!real("lag_ms", 1, &d.lagMs) || !real("max_speed", 1, &d.maxSpeed) ||
-                    !real("accel", 1, &d.maxAccel) || !real("counts_rev", 1, &counts) ||
-                    !real("limits", 2, limits) || !real("limit_inputs", 2, inputs) || !real("dog", 3, dog) ||
-                    dog[2] < -1 || dog[0] > dog[1] || inputs[0] < -1 || inputs[1] < -1 || d.lagMs < 0 ||
-                    d.maxSpeed <= 0 || d.maxAccel <= 0 || counts < 1 || limits[0] >= limits[1])
-                    return fail(line, "bad axis setting");
-                d.countsPerRev = static_cast<std::int32_t>(counts);
-                d.negLimit = limits[0];
-                d.posLimit = limits[1];
-                d.negLimitInput = static_cast<int>(inputs[0]);
-                d.posLimitInput = static_cast<int>(inputs[1]);
-                d.dogFrom = dog[0];
-                d.dogTo = dog[1];
-                d.dogInput = static_cast<int>(dog[2]);
-                a->setDynamics(d);
+                std::string why;
+                if (!applyAxisSettings(args, 1, *a, &why)) return fail(line, why);
             } else {
                 const std::string& what = args[0];
                 long long n = 0;

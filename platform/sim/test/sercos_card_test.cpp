@@ -102,12 +102,83 @@ TEST_F(SercosBus, BadLinesNameTheirFault) {
         "sercos_card controller F0100000 timer F0000000\nsercos_module kind 5\n",
         "sercos_card controller F0100000 timer F0000000\nsercos_module address x\n",
         "sercos_card controller F0100000 timer F0000000\nsercos_card controller E0100000 timer E0000000\n",
+        "sercos_card controller F0100000 timer F0000000\naxis 0 lag_ms 8\n", // no module yet
+        "sercos_card controller F0100000 timer F0000000\nsercos_module address 1\naxis 8 lag_ms 8\n",
+        "sercos_card controller F0100000 timer F0000000\nsercos_module address 1\naxis 0 speed 8\n",
+        "sercos_card controller F0100000 timer F0000000\nsercos_module address 1\nfault lost_drive 9\n",
+        "sercos_card controller F0100000 timer F0000000\nfault at_error\n", // a module's fault, no module
+        "sercos_card controller F0100000 timer F0000000\nsercos_module address 1 contacts xyz\n",
+        "sercos_card controller F0100000 timer F0000000\nsercos_module address 1\nfault melted\n",
+        // The wheel window at the timer window + 0x80000 lies over the controller window.
+        "sercos_card controller F0080000 timer F0000000\n",
     };
     for (const char* text : bad) {
         std::string error;
         EXPECT_FALSE(qv::sim::loadSimBus(write(text), &error)) << text;
         EXPECT_NE(error.find(":"), std::string::npos) << text;
     }
+}
+
+// The lines below a module describe its drives, contacts and faults as the boards' lines do; the card's
+// own faults follow the card. An axis beyond its limit changes the module's contact at its limit input.
+TEST_F(SercosBus, ModulesTakeDrivesContactsAndFaults) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(
+        write("sercos_card controller F0100000 timer F0000000 irq 10\n"
+              "fault ring_break\n"
+              "sercos_module address 1 kind 5 contacts 3F03\n"
+              "axis 0 lag_ms 8 max_speed 341333 accel 4000000 counts_rev 10000 dog 60000 69500 2\n"
+              "axis 2 limits 100 200 limit_inputs 40 41\n"
+              "fault lost_drive 1\n"
+              "fault at_error\n"
+              "sercos_module address 2 kind 10 servo 1\n"
+              "fault error_bit_3\n"
+              "fault encoder_error 0\n"),
+        &error);
+    ASSERT_TRUE(bus) << error;
+    SercosCard& c = *bus->sercosCard();
+    EXPECT_TRUE(c.ringBreak);
+    EXPECT_FALSE(c.receiveError);
+    const SercosCard::Module& m = c.modules[0];
+    EXPECT_EQ(m.axis[0].dynamics().maxSpeed, 341333);
+    EXPECT_EQ(m.axis[0].dynamics().dogInput, 2);
+    EXPECT_TRUE(m.axis[1].lost);
+    EXPECT_TRUE(m.atError);
+    EXPECT_FALSE(m.holdErrorBit3);
+    EXPECT_TRUE(c.modules[1].holdErrorBit3);
+    EXPECT_TRUE(c.modules[1].axis[0].encoderError);
+    // Axis 2 stands at 0, below its negative limit: input 40 (byte 5, bit 0) changes.
+    EXPECT_EQ(c.moduleContacts(m), 0x3F03u | (std::uint64_t{1} << 40));
+}
+
+// The hand-wheel counters lie 0x80000 above the timer window, wheel n at byte 4n: four counts a pulse, 24
+// bits, low byte first. With its windows in files, a second process's card (here a second bus loaded from
+// the same description) shows what the running card wrote, and pulses written into the wheel file turn it.
+TEST_F(SercosBus, HandWheelCountersFollowTheirPulses) {
+    const std::string text = "sercos_card controller F0100000 timer F0000000 files " + dir_ + "/card\n";
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write(text), &error);
+    auto other = qv::sim::loadSimBus(write(text), &error);
+    ASSERT_TRUE(bus && other) << error;
+    SercosCard& c = *bus->sercosCard();
+    c.handWheel[0] = 1;
+    c.handWheel[1] = 5;
+    c.handWheel[2] = -1;
+    {
+        std::ofstream f(c.wheelFile(), std::ios::binary | std::ios::in | std::ios::out);
+        const std::int32_t counts[3] = {0, 0, 100};
+        f.write(reinterpret_cast<const char*>(counts), sizeof counts);
+    }
+    c.step(0.004);
+    const std::uint32_t want[3] = {4, 20, (99u << 2) & 0xFFFFFF};
+    for (SimBus* b : {bus.get(), other.get()})
+        for (int n = 0; n < 3; ++n) {
+            auto* p = static_cast<const std::uint8_t*>(
+                b->mapPhysical(0xF0000000 + SercosCard::kWheelOffset + 4 * n, 0x50000));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p[0] | p[1] << 8 | p[2] << 16, want[n]) << "wheel " << n;
+            b->unmapPhysical(const_cast<std::uint8_t*>(p), 0x50000);
+        }
 }
 
 // The card alone: a reset request is answered at the next step; a scan container is answered only for an

@@ -125,7 +125,7 @@ std::string installRoot() {
 }
 
 bool installSimulatedHardware(std::string* error) {
-    const std::string path = installRoot() + std::string(kSimHardwareFile);
+    const std::string path = qv::sim::simHardwarePath(installRoot());
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;
     return qv::sim::installSimHardware(path, error);

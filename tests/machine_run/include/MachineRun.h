@@ -55,6 +55,10 @@ public:
         // 1 the analog board, 2 the port-I/O boards, 3 the Lite board of the simulated hardware; -1 as the
         // machine data says.
         int board = -1;
+        // The simulated hardware's description the machine reads in place of the root's SimHardware.txt
+        // (a variant with hardware of its own, Machines/<name>.SimHardware.txt): set as QV_SIM_HARDWARE
+        // for this process and the control's; empty: as the environment says.
+        std::string simHardware;
         // System map doubles set over the machine data once it is read (index, value): a fixture's tool
         // radius, without a machine data file of its own.
         std::vector<std::pair<int, double>> machineData;
@@ -138,7 +142,7 @@ private:
     bool waitReady(qv::rtframe::Process p, std::string* message);
     static void removeNames();
     bool detectBoard(MAP_TData& map, std::string* message);
-    bool readMachineData(MAP_TData& map, std::string* message);
+    bool readMachineData(MAP_CMapMnger& maps, MAP_TData& map, std::string* message);
 
     Options m_tOpt;
     std::vector<pid_t> m_vPids;        // qvWarden first

@@ -50,7 +50,8 @@ constexpr std::chrono::milliseconds kPressHold{100};
 constexpr std::chrono::milliseconds kPowerOnSettle{200};
 constexpr std::uint32_t kNcAndServoReady = 0x3; // F0.0 start-up done, F0.1 servo ready
 constexpr int kPath = 0;
-constexpr int kBoardTypeElement = 1410; // path parameter: the motion board type
+constexpr int kBoardTypeElement = 1410;           // path parameter: the motion board type
+constexpr int kAxisInUse = 1, kAxisDriveKind = 3; // axis parameters: type + 1 (0 not in use), drive kind
 constexpr char kChannel = 0, kMdiChannel = 1;
 // F1 of path 0: bits 16-23 show the active mode.
 constexpr int kwModeStatus = 1, kModeStatusBit0 = 16;
@@ -96,7 +97,7 @@ void MachineRun::removeNames() {
 bool MachineRun::detectBoard(MAP_TData& map, std::string* message) {
     if (m_tOpt.board >= 0)
         MAP_Atomic::vStore(rdSys(map, nKind3(kPath, kBoardTypeElement)), static_cast<double>(m_tOpt.board));
-    const std::string description = m_tOpt.root + std::string(qv::rtframe::kSimHardwareFile);
+    const std::string description = qv::sim::simHardwarePath(m_tOpt.root);
     std::error_code ec;
     std::unique_ptr<qv::sim::SimBus> bus;
     if (std::filesystem::exists(description, ec)) {
@@ -115,6 +116,9 @@ bool MachineRun::detectBoard(MAP_TData& map, std::string* message) {
                 m_vWheelFiles.push_back(f);
             }
         }
+        if (const qv::sim::SercosCard* card = bus->sercosCard();
+            card != nullptr && !card->wheelFile().empty())
+            m_vSimFiles.insert(m_vSimFiles.end(), {card->wheelFile(), card->wheelWindowFile()});
     }
     qv::rt::EmptyHardware none;
     const bool found = BRD_bDetectMotionBoard(map, bus ? static_cast<qv::rt::HardwareBus&>(*bus) : none);
@@ -128,17 +132,20 @@ bool MachineRun::detectBoard(MAP_TData& map, std::string* message) {
 // The map manager reads the first parameter file of a root's System folder. A file of the options is read
 // from a copy in a private root (the map manager's later writes go to that copy); the map then names the
 // installation root again, where the processes find their programs and macros.
-bool MachineRun::readMachineData(MAP_TData& map, std::string* message) {
+bool MachineRun::readMachineData(MAP_CMapMnger& maps, MAP_TData& map, std::string* message) {
     if (m_tOpt.mapFile.empty()) {
-        if (m_pMaps->MAP_bReadSMapFile()) return true;
+        if (maps.MAP_bReadSMapFile()) return true;
         if (message) *message = "the machine data of the root cannot be read: " + m_tOpt.root + "System/";
         return false;
     }
     std::error_code ec;
     char pattern[] = "/tmp/qvmap_XXXXXX";
-    const char* made = std::filesystem::is_regular_file(m_tOpt.mapFile, ec) ? mkdtemp(pattern) : nullptr;
+    const bool copied = !m_sMapCopyRoot.empty();
+    const char* made = copied                                                 ? m_sMapCopyRoot.c_str()
+                       : std::filesystem::is_regular_file(m_tOpt.mapFile, ec) ? mkdtemp(pattern)
+                                                                              : nullptr;
     bool ok = made != nullptr;
-    if (ok) {
+    if (ok && !copied) {
         m_sMapCopyRoot = std::string(made) + "/";
         const std::filesystem::path target = std::filesystem::path(m_sMapCopyRoot) / "System" /
                                              std::filesystem::path(m_tOpt.mapFile).filename();
@@ -147,7 +154,7 @@ bool MachineRun::readMachineData(MAP_TData& map, std::string* message) {
     }
     if (ok) {
         setenv("QV_ROOT", m_sMapCopyRoot.c_str(), 1);
-        ok = m_pMaps->MAP_bReadSMapFile() != 0;
+        ok = maps.MAP_bReadSMapFile() != 0;
         setenv("QV_ROOT", m_tOpt.root.c_str(), 1);
     }
     if (!ok) {
@@ -190,6 +197,7 @@ bool MachineRun::start(const Options& o, std::string* message) {
         if (const char* built = std::getenv("QV_DEFAULT_Q2P"); built != nullptr && built[0] != '\0')
             m_tOpt.mapFile = built;
     setenv("QV_ROOT", o.root.c_str(), 1);
+    if (!o.simHardware.empty()) setenv(qv::sim::kSimHardwareSetting, o.simHardware.c_str(), 1);
     removeNames();
     if (spawn("qvWarden") < 0) {
         if (message) *message = "qvWarden cannot be started";
@@ -207,6 +215,16 @@ bool MachineRun::start(const Options& o, std::string* message) {
             return false;
         }
         su.plcSteps = static_cast<std::uint32_t>(steps);
+    }
+    // The shell reads the machine data before its requests and asks for the SERCOS drives' parameter
+    // block up to the last axis with a SERCOS drive (in use, drive kind 0): read here into a map of its own.
+    {
+        auto scratch = std::make_unique<MAP_TData>();
+        MAP_CMapMnger maps(scratch.get());
+        if (!readMachineData(maps, *scratch, message)) return false;
+        for (int a = MAP_Layout::kAxes - 1; a >= 0 && su.lastSercosAxis < 0; --a)
+            if (scratch->dKind5[a][kAxisInUse] != 0.0 && scratch->dKind5[a][kAxisDriveKind] == 0.0)
+                su.lastSercosAxis = a;
     }
     if (!m_tShell.startUp(su)) {
         if (message) {
@@ -230,7 +248,7 @@ bool MachineRun::start(const Options& o, std::string* message) {
     }
     MAP_TData& map = *m_oSMap->as<MAP_TData>();
     m_pMaps = std::make_unique<MAP_CMapMnger>(&map, m_oBMap->as<MAP_TBData>());
-    if (!readMachineData(map, message)) return false;
+    if (!readMachineData(*m_pMaps, map, message)) return false;
     for (const auto& [index, value] : o.machineData)
         rdSys(map, index) = value;
     if (o.plc && !m_pLadder->bLoadLadderFile(ladder.c_str())) {

@@ -14,7 +14,9 @@
 // 2 port-I/O, 3 Lite, 10 the ISA SERCOS card; a SERCOS card the simulated hardware lacks is not found,
 // and the position loop then drives its own simulation. --machine runs on another machine the installation
 // carries, Machines/NAME.q2p of the root (lathe: the 2-axis lathe with its servo spindle), in place of the
-// root's own machine data, which stays as it is; that file is never changed by the run. --reference returns
+// root's own machine data, which stays as it is; that file is never changed by the run; a machine with
+// simulated hardware of its own, Machines/NAME.SimHardware.txt (sercos: the mill's axes on the SERCOS ring,
+// board type 0), runs on that description in place of the root's SimHardware.txt. --reference returns
 // the axes to their references at the panel (mode ZRN, jog + on each axis) before the cycle start.
 #include "MachineRun.h"
 
@@ -83,6 +85,12 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--machine") == 0) {
             if (!more || !machineName(argv[i + 1])) return usage();
             o.mapFile = o.root + "Machines/" + argv[i + 1] + ".q2p";
+            // A machine with simulated hardware of its own (Machines/sercos: the SERCOS card) runs on it.
+            const std::string hw = o.root + "Machines/" + argv[i + 1] + ".SimHardware.txt";
+            if (std::FILE* f = std::fopen(hw.c_str(), "r"); f != nullptr) {
+                std::fclose(f);
+                o.simHardware = hw;
+            }
             ++i;
         } else if (std::strcmp(argv[i], "--board") == 0) {
             if (!more || !number(argv[i + 1], 0, 255, &v)) return usage();

@@ -1,5 +1,7 @@
 #include "POS_CBoard.h"
 
+#include "POS_DriverConsole.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -52,22 +54,14 @@ std::unique_ptr<POS_CBoard> POS_CBoard::pCreate(int nBoardType, const POS_TBoard
 POS_CBoard::POS_CBoard(const POS_TBoardSetup& setup) : m_tSetup(setup), m_rHw(*setup.pHw) {}
 
 void POS_CBoard::vPrintf(const char* fmt, ...) const {
-    char line[256];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(line, sizeof line, fmt, args);
+    POS_DriverConsole::vPrintLine(m_tSetup.print, fmt, args);
     va_end(args);
-    if (m_tSetup.print)
-        m_tSetup.print(line);
-    else
-        qv::rt::consolePrintf("%s", line);
 }
 
 void POS_CBoard::vSleep(int ms) const {
-    if (m_tSetup.sleep)
-        m_tSetup.sleep(std::chrono::milliseconds(ms));
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    POS_DriverConsole::vPause(m_tSetup.sleep, ms, POS_DriverConsole::EPause::kClock);
 }
 
 // ---- analog and Lite boards

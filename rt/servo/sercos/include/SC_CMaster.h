@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "POS_THwIO.h"
+#include "SL_TSercosPD.h"
 
 namespace SC_Sercos {
 
@@ -143,11 +144,18 @@ inline constexpr int kSwitchPasses = 2000; // passes of the phase-3 switch on on
 inline constexpr int kPhaseLoopPasses = 200000;
 inline constexpr int kResetPolls = 10;
 
-// ---- SS_MEMNAME records (SL_TSercosPD)
-inline constexpr std::size_t kRecIdn = 0, kRecAttr = 66, kRecData = 96, kRecFlags = 224;
-inline constexpr std::uint16_t kRecWrite = 0x4000, kRecRead = 0x8000;
-inline constexpr int kRecords = 500, kAxes = 32;
-inline constexpr std::size_t kRecBytes = 228, kAxisBytes = 114000;
+// ---- SS_MEMNAME records: the block and its record are the loader's format (SL_TSercosPD.h). The master
+// reads the record's data field at the offsets the service channel takes from it, and its transfer and flag
+// bytes as one 16-bit word at byte 224 (the flags are its high byte).
+inline constexpr std::size_t kRecIdn = offsetof(SL_TSercosPD, usIdn);
+inline constexpr std::size_t kRecAttr = 66; // the 32-bit attribute, its high word the data length code
+inline constexpr std::size_t kRecData = 96; // the data words, to the end of the data field
+inline constexpr std::size_t kRecFlags = offsetof(SL_TSercosPD, ucTransfer);
+static_assert(kRecFlags + 1 == offsetof(SL_TSercosPD, ucFlags));
+static_assert(kRecAttr + 4 <= kRecData && kRecData + 2 * kBufferWords == kRecFlags);
+inline constexpr std::uint16_t kRecWrite = kSL_FlagWritePending << 8, kRecRead = kSL_FlagReadPending << 8;
+inline constexpr int kRecords = kSL_Records, kAxes = kSL_MaxAxes;
+inline constexpr std::size_t kRecBytes = sizeof(SL_TSercosPD), kAxisBytes = kSL_AxisBytes;
 inline constexpr int kStagingRecords = 100;
 inline constexpr int kDriveSercos = 0;
 
@@ -397,7 +405,8 @@ private:
     void vControlBytes(std::uint8_t v);
     std::uint8_t* pRecord(int a, int r) const;
     void vFillStaging();
-    int nHighestDrive() const;
+    // The module that carries drive record r (drive address - 1), -1 when no module found carries it.
+    int nModuleOfRecord(int r) const;
 
     SC_TSetup m_tSetup;
     std::uint32_t m_ulCtlAddr = 0, m_ulTimerAddr = 0;

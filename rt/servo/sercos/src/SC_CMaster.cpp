@@ -1,5 +1,7 @@
 #include "SC_CMaster.h"
 
+#include "POS_DriverConsole.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -120,22 +122,14 @@ int SC_CMaster::nMap(int d) const {
 }
 
 void SC_CMaster::vPrintf(const char* fmt, ...) const {
-    char line[256];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(line, sizeof line, fmt, args);
+    POS_DriverConsole::vPrintLine(m_tSetup.print, fmt, args);
     va_end(args);
-    if (m_tSetup.print)
-        m_tSetup.print(line);
-    else
-        qv::rt::consolePrintf("%s", line);
 }
 
 void SC_CMaster::vSleep(int ms) const {
-    if (m_tSetup.sleep)
-        m_tSetup.sleep(std::chrono::milliseconds(ms));
-    else
-        qv::rt::pause(std::chrono::milliseconds(ms));
+    POS_DriverConsole::vPause(m_tSetup.sleep, ms, POS_DriverConsole::EPause::kHardware);
 }
 
 // ---- start-up
@@ -1217,8 +1211,10 @@ int SC_CMaster::SC_nParamStep(int nWrite, int nRead, int nSelect) {
             std::memcpy(&attr, rec + kRecAttr, sizeof attr);
             std::uint16_t data[kBufferWords];
             std::memcpy(data, rec + kRecData, sizeof data);
-            const int res =
-                SC_nSvcTransfer(w ? 1 : 0, m_naAddrM1[a], u16(rec + kRecIdn), &attr, data, nSelect);
+            // The transfer goes to the module that carries the axis's drive record (drive address - 1).
+            const int k = nModuleOfRecord(m_naAddrM1[a]);
+            if (k < 0) return -1;
+            const int res = SC_nSvcTransfer(w ? 1 : 0, k, u16(rec + kRecIdn), &attr, data, nSelect);
             if (res < 0) return -1;
             if (res == kSvcBusy) return 0;
             if (w) {
@@ -1241,11 +1237,22 @@ int SC_CMaster::SC_nParamStep(int nWrite, int nRead, int nSelect) {
     }
 }
 
-int SC_CMaster::nHighestDrive() const {
-    int h = 0;
-    for (int a = 0; a < kAxes; ++a)
-        if (m_naInUse[a] != 0 && m_naKind[a] == kDriveSercos) h = std::max(h, m_naAddrM1[a] + 1);
-    return h;
+int SC_CMaster::nModuleOfRecord(int r) const {
+    // The drives sit on the modules: an incremental interface module k carries drive records 8k to 8k + 7,
+    // the universal modules their servo and stepping channels, numbered across them in scan order (as the
+    // telegram layout points them).
+    if (r < 0 || r >= kAxes) return -1;
+    int ch = 0;
+    for (int k = 0; k < m_nFound && k < kMaxModules; ++k) {
+        if (nMap(kdKinds + k) == kKindUniversal) {
+            const int n = 2 * nMap(kdServoPairs + k) + 2 * nMap(kdStepPairs + k);
+            if (r >= ch && r < ch + n) return k;
+            ch += std::max(n, 0);
+        } else if (r / kIncAxes == k) {
+            return k;
+        }
+    }
+    return -1;
 }
 
 void SC_CMaster::vFillStaging() {
@@ -1277,8 +1284,9 @@ int SC_CMaster::SC_nIOParamStep() {
     for (; m_nIoModule < kMaxModules; ++m_nIoModule, m_nIoRec = 0) {
         const int id = nMap(kdIds + m_nIoModule);
         if (id == 0) continue;
-        // The drive modules come first on the ring; the I/O module must be one the scan found.
-        const int k = nHighestDrive() + id - 1;
+        // No drive is a slave of its own on this ring (the drives sit on the modules): the module of ID n
+        // is module n - 1, and it must be one the scan found.
+        const int k = id - 1;
         if (k < 0 || k >= m_nFound) return -1;
         for (; m_nIoRec < kStagingRecords; ++m_nIoRec) {
             std::uint8_t* rec = m_ucaStaging[m_nIoModule] + kRecBytes * static_cast<std::size_t>(m_nIoRec);

@@ -343,10 +343,7 @@ TEST_F(Sercos, ParameterWalkAndStagingRecords) {
     inUse[0] = inUse[1] = 1;
     addrM1[0] = addrM1[1] = 0;
     kind[1] = 1;
-    S(kdIds, 1);
-    // The I/O module follows the drive module: module 0 + 1 - 1 ... the drive address is 1, so the I/O
-    // module of ID 1 is module 1, which this ring lacks: the IDs of this test name none.
-    S(kdIds, 0);
+    S(kdIds, 0); // no module ID: only the drive records travel
     auto rec = [&](int a, int r) { return shm.data() + kAxisBytes * a + kRecBytes * r; };
     auto set = [&](int a, int r, std::uint16_t idn, std::uint16_t flag, std::uint16_t v) {
         std::uint8_t* p = rec(a, r);
@@ -373,6 +370,74 @@ TEST_F(Sercos, ParameterWalkAndStagingRecords) {
     EXPECT_EQ(until([&] { return m->SC_nParamStep(1, 1, 0); }), 1);
     EXPECT_EQ(until([&] { return m->SC_nParamStep(1, 1, 0); }), 1);
     EXPECT_EQ(card.modules[0].idn[1003], std::vector<std::uint16_t>{55});
+}
+
+// The records of SS_MEMNAME reach the module that carries the axis's drive record: one incremental
+// interface module carries the drive records 0-7, so axes at drive addresses 1, 2 and 3 all talk to module 0,
+// which is also the I/O module of ID 1 that takes the timing. A write carries the record's IDN, its data
+// length and its words; a read puts the module's value into the record's data; either clears its bit.
+TEST_F(Sercos, ParameterWalkTalksToTheModuleOfTheDriveRecord) {
+    shm.assign(3 * kAxisBytes, 0);
+    for (int a = 0; a < 3; ++a) {
+        inUse[a] = 1;
+        addrM1[a] = a;
+    }
+    auto rec = [&](int a, int r) { return shm.data() + kAxisBytes * a + kRecBytes * r; };
+    auto set = [&](int a, int r, std::uint16_t idn, std::uint16_t flag, std::uint16_t code,
+                   std::vector<std::uint16_t> v) {
+        std::uint8_t* p = rec(a, r);
+        std::memcpy(p, &idn, 2);
+        const std::uint32_t attr = std::uint32_t{code} << 16;
+        std::memcpy(p + kRecAttr, &attr, 4);
+        std::memcpy(p + kRecData, v.data(), 2 * v.size());
+        std::memcpy(p + kRecFlags, &flag, 2);
+    };
+    auto flagsOf = [&](int a, int r) {
+        std::uint16_t f;
+        std::memcpy(&f, rec(a, r) + kRecFlags, 2);
+        return f;
+    };
+    card.modules[0].idn[1105] = {321};
+    set(0, 4, 1100, kRecWrite, 1, {11});
+    set(1, 0, 1101, kRecWrite, 2, {0x2222, 0x0003}); // two words
+    set(2, 499, 1105, kRecRead, 1, {0});
+    ASSERT_EQ(install(), 0);
+    EXPECT_EQ(card.modules[0].idn[1100], std::vector<std::uint16_t>{11});
+    EXPECT_EQ(card.modules[0].idn[1101], (std::vector<std::uint16_t>{0x2222, 0x0003}));
+    std::uint16_t v;
+    std::memcpy(&v, rec(2, 499) + kRecData, 2);
+    EXPECT_EQ(v, 321);
+    for (auto [a, r] : {std::pair{0, 4}, {1, 0}, {2, 499}})
+        EXPECT_EQ(flagsOf(a, r), 0) << a << "/" << r;
+    EXPECT_EQ(card.modules[0].idn[32801], std::vector<std::uint16_t>{5}); // the timing, as module of ID 1
+
+    // A drive address that no module carries fails the walk (and so phase 2).
+    addrM1[2] = 8;
+    set(2, 0, 1106, kRecWrite, 1, {1});
+    card = SercosCard();
+    card.modules.push_back(module(1));
+    EXPECT_EQ(install(), kErrPhase2);
+}
+
+// The tick's walk: each call walks at most 500 records and returns 1 once the last axis has been walked;
+// axes that are not SERCOS drives are skipped whole, however many records they mark.
+TEST_F(Sercos, ParameterWalkOverAllAxes) {
+    shm.assign(kAxes * kAxisBytes, 0);
+    for (int a = 0; a < kAxes; ++a) {
+        inUse[a] = 1;
+        addrM1[a] = a % 8;
+    }
+    kind[5] = 1; // an analog drive: its marked records are not the ring's
+    const std::uint16_t w = kRecWrite;
+    std::memcpy(shm.data() + kAxisBytes * 5 + kRecBytes * 7 + kRecFlags, &w, 2);
+    make();
+    int calls = 0, r = 0;
+    while ((r = m->SC_nParamStep(1, 1, 0)) == 0 && calls < 100)
+        ++calls;
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(calls, kAxes - 2); // 500 records a call, the analog axis passed over in the call before it
+    // The walk starts again at axis 0.
+    EXPECT_EQ(m->SC_nParamStep(1, 1, 0), 0);
 }
 
 TEST_F(Sercos, IoModuleStagingRecords) {

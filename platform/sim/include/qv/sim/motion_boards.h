@@ -73,6 +73,14 @@ private:
     bool marker_ = false;
 };
 
+// A hand-wheel counter as the boards show it: 24 bits, the pulses shifted left by 2 (the counter counts each
+// edge of both channels).
+std::uint32_t wheelCounter(std::int32_t pulses);
+// Switches the limit-switch and reference-dog contacts of the axes that lie in inputs first to first + 31: an
+// axis beyond its limit (or on its dog) changes that contact from the standing one, so a normally open
+// switch (standing 0) closes and a normally closed one (standing 1) opens.
+std::uint32_t withLimits(std::uint32_t in, const SimAxis* axes, int n, int first);
+
 // Board that never answers, late tick: common to every board.
 struct BoardFaults {
     bool silent = false; // identification and every read register show nothing (all ones)

@@ -14,13 +14,21 @@
 // telegram addresses the module at configuration byte 22 through the container in bits 3-5 of byte 33;
 // afterwards container k belongs to module k in scan (address) order, and in phase 4 every module follows
 // its MDT data and answers in its AT block.
+//
+// The card also carries the three hand-wheel counters, in a window of their own 0x80000 bytes above the timer
+// window (the card base): wheel n at byte 4n, 24 bits low byte first, four counts a pulse, as the
+// interpolator maps and reads them. A card whose windows are kept in files (useFiles) keeps that window in a
+// file, so every process of the machine sees the counters, and beside it a file of three 32-bit pulse counts
+// (wheel n at byte 4n, low byte first) that another process writes to turn the wheels.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "qv/sim/battery_ram.h"
 #include "qv/sim/motion_boards.h"
 
 namespace qv::sim {
@@ -32,6 +40,10 @@ public:
     static constexpr std::size_t kRegisters = 0x40000; // R+0 in the controller window
     static constexpr std::size_t kTimerGate = 0x40000; // in the timer window: 1 runs, 0 stops
     static constexpr std::size_t kTimerCounter0 = 0, kTimerControl = 3;
+    static constexpr std::size_t kWheelOffset = 0x80000; // the wheel window, from the timer window
+    // The interpolator maps 0x50000 bytes at each counter (wheel window + 4n) and latches at + 0x40008.
+    static constexpr std::size_t kWheelBytes = 0x50010;
+    static constexpr int kWheels = 3;
     static constexpr int kMaxModules = 4;
     static constexpr int kIncAxes = 8; // axes of an incremental interface module
 
@@ -51,7 +63,9 @@ public:
         int servoPairs = 0, steppingPairs = 0, inputs = 0;
         std::map<std::uint16_t, std::vector<std::uint16_t>> idn; // IDN store (data words as sent)
         SimAxis axis[kIncAxes];
-        std::uint8_t inputBytes[8] = {}; // contacts, closed = 1 (the AT shows them inverted)
+        // Standing contacts, closed = 1 (the AT shows them inverted); the axes' limit switches and dogs
+        // (their input bits 0-63 of these bytes) change them as the axes move.
+        std::uint8_t inputBytes[8] = {};
         std::uint8_t outputBytes[8] = {};
         // Fault injection.
         bool atError = false;        // AT status bit 5
@@ -67,6 +81,16 @@ public:
     SercosCard();
     std::uint8_t* controller() { return controller_.data(); }
     std::uint8_t* timer() { return timer_.data(); }
+    std::uint8_t* wheels() { return wheelWindow_; }
+    // Keeps the wheel window in <prefix>.wheels and the pulse counts turned from outside in <prefix>.wheel
+    // (made on first use). False (error set) when a file cannot be made.
+    bool useFiles(const std::string& prefix, std::string* error = nullptr);
+    std::string wheelFile() const { return prefix_.empty() ? std::string() : prefix_ + ".wheel"; }
+    std::string wheelWindowFile() const { return prefix_.empty() ? std::string() : prefix_ + ".wheels"; }
+    // Pulses turned by a test, per wheel (added to the file's counts).
+    std::int32_t handWheel[kWheels] = {};
+    // The contacts module m shows (its standing contacts changed by its axes' switches), closed = 1.
+    std::uint64_t moduleContacts(const Module& m) const;
 
     // One step of dt seconds (a communication cycle).
     void step(double dt);
@@ -98,8 +122,14 @@ private:
     void exchange(double dt);
     bool layoutDone() const;
 
+    void putWheels();
+
     std::vector<std::uint8_t> controller_;
     std::vector<std::uint8_t> timer_;
+    std::vector<std::uint8_t> wheelMemory_;
+    BatteryRam wheelWindowFile_, wheelCountFile_;
+    std::uint8_t* wheelWindow_ = nullptr;
+    std::string prefix_;
     int resets_ = 0;
     std::uint16_t readyMask_ = 0;
     std::map<const Module*, std::uint16_t> currentIdn_;

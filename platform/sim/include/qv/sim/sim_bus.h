@@ -156,10 +156,14 @@ private:
     bool sercosOverlaps(std::uint64_t base, std::size_t size) const;
 };
 
-// A description line of the SERCOS card or one of its modules (sercos_card.cpp); false (error set) when the
-// line is bad.
+// A description line of the SERCOS card, one of its modules, or an axis or fault line below them
+// (sercos_bus.cpp); false (error set) when the line is bad.
 bool addSercosLine(SimBus& bus, const std::string& kind, const std::vector<std::string>& args,
-                   std::string* error);
+                   const std::string& descriptionPath, std::string* error);
+// The settings of an axis line from args[first] on (lag_ms, max_speed, ...) applied to a's dynamics; false
+// (error set) on a bad or unknown setting, a left unchanged.
+bool applyAxisSettings(const std::vector<std::string>& args, std::size_t first, SimAxis& a,
+                       std::string* error);
 
 // Reads a description of the simulated hardware, one device a line:
 //     battery_ram <physical address, hex> <size> <file path>
@@ -174,10 +178,19 @@ bool addSercosLine(SimBus& bus, const std::string& kind, const std::vector<std::
 //          port-I/O: channel 4 x servo board + j)
 //     fault lost_drive <channel> | encoder_error <channel> | late_ticks <n> | silent   (the board above)
 //     tick_us <period>
-//     sercos_card controller <hex> timer <hex> [ram <hex>] [irq <n>]
+//     sercos_card controller <hex> timer <hex> [ram <hex>] [irq <n>] [files <path prefix>]
+//          (files: the hand-wheel window in <prefix>.<instance>.wheels, the pulses turned from outside in
+//          <prefix>.<instance>.wheel, as the window boards' files)
+//     fault ring_break | receive_error | telegram_miss | no_step_grant   (the card above)
 //     sercos_module address <n> [kind <5|10>] [servo <pairs>] [stepping <pairs>] [inputs <n>]
+//          [contacts <hex>]
 //          (a module on the card's ring: kind 5 an incremental interface module of eight axes, 10 a
-//          universal module with the channels given)
+//          universal module with the channels given; contacts: its standing contacts on its 64 inputs,
+//          closed = 1, input byte i bits 8i to 8i + 7)
+//     axis <channel 0-7> ...   (a drive of the module above, with the settings of the boards' axes; its
+//          limit_inputs and dog bits are the module's inputs 0-63)
+//     fault at_error | never_ready | error_bit_3 | command_128_fails | lost_drive <channel> |
+//          encoder_error <channel>   (the module above)
 // Windows kept in files (files ...) are seen alike by every process of one instance that loads the
 // description (the interpolator maps the I/O window for the hand wheels); the files are
 // <prefix>.<instance>.dac/.timer/.ram/.io, so machines of other instances never share them. A relative
@@ -194,6 +207,13 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
 std::string runFolder();
 // Removes the run-time folder of this instance and everything in it; false when there was nothing to do.
 bool removeRunFolder();
+
+// The description a machine of the installation root reads: the file the setting QV_SIM_HARDWARE names
+// (a variant of the machine with hardware of its own, e.g. Machines/sercos.SimHardware.txt), else
+// <root>SimHardware.txt. Every process of one machine reads the same one (they inherit the setting).
+inline constexpr const char* kSimHardwareSetting = "QV_SIM_HARDWARE";
+inline constexpr const char* kSimHardwareFile = "SimHardware.txt";
+std::string simHardwarePath(const std::string& root);
 
 // Loads the description and installs the bus as the process's hardware (it lives until the process ends).
 // False (error set) when the description cannot be read; the hardware stays as it was.

@@ -146,8 +146,9 @@ std::string installRoot();
 // The simulated machine's hardware (battery RAM of the motion board, later the boards) is described by this
 // file in the root. Every process installs its own view of it at its start, before it maps physical memory.
 inline constexpr std::string_view kSimHardwareFile = "SimHardware.txt";
-// Installs the hardware that <root>SimHardware.txt describes; true also when there is no such file (the
-// machine then has no hardware at all). False (error set) when the file exists but cannot be used.
+// Installs the hardware that <root>SimHardware.txt describes (or the file the setting QV_SIM_HARDWARE names,
+// qv::sim::simHardwarePath); true also when there is no such file (the machine then has no hardware at
+// all). False (error set) when the file exists but cannot be used.
 bool installSimulatedHardware(std::string* error = nullptr);
 
 // The system map opened by name for a process of the frame: std::nullopt when the block does not exist or is
