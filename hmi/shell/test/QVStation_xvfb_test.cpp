@@ -170,6 +170,14 @@ protected:
 
     // The shell on the display, in English (or in the language of the locale given); its map once it shows
     // its first screen.
+    // The shell with the Korean setting: the installation's Korean data in the root, with the English
+    // small layout's real-time process list.
+    void startKoreanShell(const std::vector<std::string>& options) {
+        fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
+        fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
+                      fs::copy_options::overwrite_existing);
+        startShell(options, "ko_KR.UTF-8");
+    }
     void startShell(const std::vector<std::string>& options, const std::string& lang = "C.UTF-8") {
         std::vector<std::string> args{root + "QVStation"};
         args.insert(args.end(), options.begin(), options.end());
@@ -506,10 +514,7 @@ TEST_F(Xvfb, TheProgramKeyShowsTheProgramManagerAndItsSelectionRuns) {
 
 TEST_F(Xvfb, TheOffsetScreensInKorean) {
     // The Korean installation's data, with the English set's list of real-time processes.
-    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
-    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
-                  fs::copy_options::overwrite_existing);
-    startShell({}, "ko_KR.UTF-8");
+    startKoreanShell({});
     ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     struct TScreen {
         const char* key;
@@ -758,10 +763,7 @@ TEST_F(Xvfb, TheMdiScreenRunsATypedBlock) {
 }
 
 TEST_F(Xvfb, TheMdiScreenInKorean) {
-    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
-    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
-                  fs::copy_options::overwrite_existing);
-    startShell({}, "ko_KR.UTF-8");
+    startKoreanShell({});
     ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     const QImage jogKeys = picture().copy(kSoftKey3);
     turnSelector(3);
@@ -779,10 +781,7 @@ TEST_F(Xvfb, TheMdiScreenInKorean) {
 }
 
 TEST_F(Xvfb, TheSoftPanelInKorean) {
-    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
-    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
-                  fs::copy_options::overwrite_existing);
-    startShell({}, "ko_KR.UTF-8");
+    startKoreanShell({});
     ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     ASSERT_EQ(screenAfter("F7"), 96);
     std::this_thread::sleep_for(3 * kLook);
@@ -970,10 +969,7 @@ TEST_F(XvfbBlocks, TheBlockDisplayFollowsTheDemoAndCtrlSSetsTheRestartLine) {
 }
 
 TEST_F(XvfbBlocks, TheBlockDisplayAndTheRestartMessagesInKorean) {
-    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
-    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
-                  fs::copy_options::overwrite_existing);
-    startShell({"--unattended"}, "ko_KR.UTF-8");
+    startKoreanShell({"--unattended"});
     // In JOG, Ctrl+S only says that the restart data change in AUTO mode.
     ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     ctrlS();
@@ -1120,10 +1116,7 @@ TEST_F(Xvfb, TheEditAndScheduleScreensRunThePrograms) {
 
 // The Korean edit and schedule screens: their captions and title (pictures under the build tree).
 TEST_F(Xvfb, TheEditAndScheduleScreensInKorean) {
-    fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
-    fs::copy_file(root + "Data/ENG/HMIData_S/rtss.txt", root + "Data/KOR/HMIData_S/rtss.txt",
-                  fs::copy_options::overwrite_existing);
-    startShell({}, "ko_KR.UTF-8");
+    startKoreanShell({});
     ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     turnSelector(4);
     ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";

@@ -1,5 +1,6 @@
 // The milling (QM10) and turning (QT10) character tables and keyword tries: their structure, and what
 // the core lexer makes of text with them.
+#include "DIA_LexRender.h"
 #include "ERR_CIPR.h"
 #include "FTA_Dialect.h"
 #include "QM10_CLex.h"
@@ -231,14 +232,7 @@ const TLexCase kaLexCases[] = {
     {"X1\r", "!1", "!1"},
 };
 
-std::string sLex(LEX_CLex& lex, ERR_CIPR& err, const char* text) {
-    std::vector<LEX_TLexToken> tokens(LEX_kMaxTokens);
-    lex.LEX_vSetTokenMem(tokens.data(), LEX_kMaxTokens);
-    std::string buf = text;
-    buf.resize(LEX_CLex::kBlockTextCapacity, 0);
-    if (!lex.LEX_bLexProcess(buf.data(), text, 1, 0)) return "!" + std::to_string(err.ERR_nGetLastError());
-    return TST_sRenderChain(tokens.data(), tokens[0].ucNext);
-}
+using DIA_Test::sLex;
 
 TEST(DIA_LexTables, CoreLexerReadsWordsThroughTheTables) {
     for (const auto& c : kaLexCases) {

@@ -1,6 +1,7 @@
 // The lexer and grammar of the milling families FM, FM15, VRTM and DORM: the tables are the shared
 // milling ones (DORM's trie differs in the default of O alone), and what the core lexer and grammar
 // matcher make of blocks with them, QM10 for contrast.
+#include "DIA_LexRender.h"
 #include "DIA_MillTurnLex.h"
 #include "DIA_MillTurnYacc.h"
 #include "DIA_TestBlocks.h"
@@ -60,14 +61,7 @@ TEST(DIA_MillingFamilies, LexerTablesAreTheMillingOnes) {
     }
 }
 
-std::string sLex(LEX_CLex& lex, ERR_CIPR& err, const char* text) {
-    std::vector<LEX_TLexToken> tokens(LEX_kMaxTokens);
-    lex.LEX_vSetTokenMem(tokens.data(), LEX_kMaxTokens);
-    std::string buf = text;
-    buf.resize(LEX_CLex::kBlockTextCapacity, 0);
-    if (!lex.LEX_bLexProcess(buf.data(), text, 1, 0)) return "!" + std::to_string(err.ERR_nGetLastError());
-    return TST_sRenderChain(tokens.data(), tokens[0].ucNext);
-}
+using DIA_Test::sLex;
 
 TEST(DIA_MillingFamilies, LexerReadsWordsThroughTheTables) {
     struct {

@@ -1,6 +1,7 @@
 // The punch-press family NCT: its lexer and grammar (the pattern and macro statements), its G-code and
 // modal-group tables as the executor reads them, and the defaults of its set-up reset.
 #include "DIA_FamilyRig.h"
+#include "DIA_LexRender.h"
 #include "DIA_TestBlocks.h"
 #include "ERR_CIPR.h"
 #include "MapLayout.h"
@@ -22,14 +23,7 @@ using Actions = std::vector<std::pair<int, int>>;
 
 constexpr auto kNCT = DIA_Test::tFamily<NCT_CParser, NCT_CExecutor>("NCT");
 
-std::string sLex(LEX_CLex& lex, ERR_CIPR& err, const char* text) {
-    std::vector<LEX_TLexToken> tokens(LEX_kMaxTokens);
-    lex.LEX_vSetTokenMem(tokens.data(), LEX_kMaxTokens);
-    std::string buf = text;
-    buf.resize(LEX_CLex::kBlockTextCapacity, 0);
-    if (!lex.LEX_bLexProcess(buf.data(), text, 1, 0)) return "!" + std::to_string(err.ERR_nGetLastError());
-    return TST_sRenderChain(tokens.data(), tokens[0].ucNext);
-}
+using DIA_Test::sLex;
 
 TEST(NCT_Family, LexerReadsThePunchPressVocabulary) {
     const struct {

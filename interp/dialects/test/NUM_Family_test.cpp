@@ -2,6 +2,7 @@
 // the G77 section call), its G-code and modal-group tables as the executor reads them, and what its path
 // generator sets up: the decimal-point rule and the positioning slot the dispatcher never calls.
 #include "DIA_FamilyRig.h"
+#include "DIA_LexRender.h"
 #include "DIA_TestBlocks.h"
 #include "ERR_CIPR.h"
 #include "IPR_CInterpreter.h"
@@ -23,14 +24,7 @@ using Actions = std::vector<std::pair<int, int>>;
 
 constexpr auto kNUM = DIA_Test::tFamily<NUM_CParser, NUM_CExecutor>("NUM");
 
-std::string sLex(LEX_CLex& lex, ERR_CIPR& err, const char* text) {
-    std::vector<LEX_TLexToken> tokens(LEX_kMaxTokens);
-    lex.LEX_vSetTokenMem(tokens.data(), LEX_kMaxTokens);
-    std::string buf = text;
-    buf.resize(LEX_CLex::kBlockTextCapacity, 0);
-    if (!lex.LEX_bLexProcess(buf.data(), text, 1, 0)) return "!" + std::to_string(err.ERR_nGetLastError());
-    return TST_sRenderChain(tokens.data(), tokens[0].ucNext);
-}
+using DIA_Test::sLex;
 
 TEST(NUM_Family, LexerReadsTheNumVocabulary) {
     const struct {

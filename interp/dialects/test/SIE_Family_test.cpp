@@ -2,6 +2,7 @@
 // (the absolute and incremental address words X=AC(..) and X=IC(..)), and its turning G-code and
 // modal-group tables under a milling number, as the executor reads them.
 #include "DIA_FamilyRig.h"
+#include "DIA_LexRender.h"
 #include "DIA_TestBlocks.h"
 #include "ERR_CIPR.h"
 #include "SIE_Dialect.h"
@@ -21,14 +22,7 @@ using Actions = std::vector<std::pair<int, int>>;
 
 constexpr auto kSIE = DIA_Test::tFamily<SIE_CParser, SIE_CExecutor>("SIE");
 
-std::string sLex(LEX_CLex& lex, ERR_CIPR& err, const char* text) {
-    std::vector<LEX_TLexToken> tokens(LEX_kMaxTokens);
-    lex.LEX_vSetTokenMem(tokens.data(), LEX_kMaxTokens);
-    std::string buf = text;
-    buf.resize(LEX_CLex::kBlockTextCapacity, 0);
-    if (!lex.LEX_bLexProcess(buf.data(), text, 1, 0)) return "!" + std::to_string(err.ERR_nGetLastError());
-    return TST_sRenderChain(tokens.data(), tokens[0].ucNext);
-}
+using DIA_Test::sLex;
 
 TEST(SIE_Family, LexerReadsTheSieVocabulary) {
     const struct {
