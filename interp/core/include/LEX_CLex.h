@@ -34,6 +34,9 @@ public:
                                   std::size_t textCapacity = kBlockTextCapacity);
 
     unsigned char LEX_ucGetTokenCnt() const { return m_ucTokenCnt; }
+    // The last block holds a '#' token: without one no token refers to a variable, and the parser's
+    // variable passes have nothing to do.
+    bool LEX_bHasSharp() const { return m_bHasSharp != 0; }
     unsigned char LEX_ucGetDialect() const { return m_ucDialect; }
     const IPR_TDialectTraits& LEX_tTraits() const { return IPR_tDialectTraits(m_ucDialect); }
 
@@ -66,6 +69,10 @@ private:
     void LEX_vMarkExprStart();
     TKeyResult LEX_tWalkKeyword(const char* text, std::size_t start, unsigned char cls,
                                 unsigned char root) const;
+    // The walk through one of the two tries (their nodes differ only in the number of slots).
+    template <class TNode>
+    TKeyResult LEX_tWalkTrie(const TNode* trie, unsigned short nodeCnt, const char* text, std::size_t start,
+                             unsigned char root) const;
     // Class of the byte at text[i]; 255 for bytes from 0x80 (outside the 7-bit table).
     unsigned char LEX_ucClassOf(unsigned char c) const;
     unsigned char LEX_ucRemapNum(unsigned char kind, char c) const;
@@ -82,6 +89,9 @@ private:
     ERR_CIPR* m_pErr;
     LEX_TLexToken* m_tpTokens = nullptr;
     unsigned short m_usCapacity = 0;
+    // The block's text for an alarm: the caller's string while a block is lexed, copied (bounded) into
+    // m_szErrorText only when an error is reported.
+    const char* m_pszErrorSource = nullptr;
     char m_szErrorText[kErrorTextCapacity] = {};
     std::uint32_t m_ulLine = 0;
     long m_lPos = 0;
@@ -94,6 +104,7 @@ private:
     unsigned char m_bInAssign = 0;
     unsigned char m_ucPeekKind = 0;
     unsigned char m_bInComment = 0;
+    unsigned char m_bHasSharp = 0;
     unsigned short m_usTrie4Cnt = 0;
     unsigned short m_usTrie30Cnt = 0;
 };

@@ -38,6 +38,10 @@ void LEX_CLex::LEX_vSetTokenMem(LEX_TLexToken* tokens, unsigned short capacity) 
 }
 
 unsigned char LEX_CLex::LEX_bError(unsigned char number) {
+    // The block's text for the alarm, as a string: the error reporter reads it up to its terminator.
+    const std::size_t length = m_pszErrorSource ? strnlen(m_pszErrorSource, sizeof m_szErrorText - 1) : 0;
+    if (length) std::memcpy(m_szErrorText, m_pszErrorSource, length);
+    m_szErrorText[length] = '\0';
     if (m_pErr) m_pErr->ERR_vSetError(number, m_szErrorText, m_ulLine);
     return 0;
 }
@@ -83,18 +87,18 @@ LEX_TLexToken* LEX_CLex::LEX_pNewToken(unsigned char kind, std::size_t offset, c
         from.ucNext = idx;
     }
     LEX_TLexToken& t = m_tpTokens[idx];
-    // A cleared token with its two defaults, copied in whole: clearing by memset takes a string store
-    // (rep stos), whose start-up costs more than the copy of these 136 bytes.
-    static constexpr LEX_TLexToken kBlank = [] {
-        LEX_TLexToken b{};
-        b.nMul = 1;
-        b.nVarNo = -1;
-        return b;
-    }();
-    std::memcpy(&t, &kBlank, sizeof t);
+    // Every field is written, of the value its first eight bytes: the whole of a number, a character
+    // with its terminator. A character or number token is read no further; a text token (LEX_bText)
+    // writes its value whole. The rest of the 104 bytes is left as it was, not cleared for every token.
     t.ucKind = kind;
+    std::memset(&t.tVal, 0, sizeof t.tVal.dVal);
     t.cMsgKind = msgKind;
     t.lPos = static_cast<std::int32_t>(m_lPos + static_cast<long>(offset));
+    t.nMul = 1;
+    t.nVarNo = -1;
+    t.ucNext = 0;
+    t.ucAltNext = 0;
+    if (kind == LEX_SHARP) m_bHasSharp = 1;
     m_ucTokenCnt = idx;
     return &t;
 }
@@ -123,47 +127,45 @@ void LEX_CLex::LEX_vMarkExprStart() {
 
 LEX_CLex::TKeyResult LEX_CLex::LEX_tWalkKeyword(const char* text, std::size_t start, unsigned char cls,
                                                 unsigned char root) const {
-    const bool wide = cls == LEX_CC_KEYWORD30;
-    const unsigned short nodeCnt = wide ? m_usTrie30Cnt : m_usTrie4Cnt;
-    const int slots = wide ? 30 : 4;
-    TKeyResult r{TKeyResult::NoKeyword, 0, text[start], start + 1};
-    if ((wide ? static_cast<const void*>(m_tpTrie30) : static_cast<const void*>(m_tpTrie4)) == nullptr ||
-        root >= nodeCnt)
-        return r;
-    auto chars = [&](unsigned n) { return wide ? m_tpTrie30[n].ucChar : m_tpTrie4[n].ucChar; };
-    auto childs = [&](unsigned n) { return wide ? m_tpTrie30[n].ucChild : m_tpTrie4[n].ucChild; };
-    auto kinds = [&](unsigned n) { return wide ? m_tpTrie30[n].ucKind : m_tpTrie4[n].ucKind; };
-    auto dflt = [&](unsigned n) { return wide ? m_tpTrie30[n].ucDefault : m_tpTrie4[n].ucDefault; };
+    if (cls == LEX_CC_KEYWORD30) return LEX_tWalkTrie(m_tpTrie30, m_usTrie30Cnt, text, start, root);
+    return LEX_tWalkTrie(m_tpTrie4, m_usTrie4Cnt, text, start, root);
+}
+
+template <class TNode>
+LEX_CLex::TKeyResult LEX_CLex::LEX_tWalkTrie(const TNode* trie, unsigned short nodeCnt, const char* text,
+                                             std::size_t start, unsigned char root) const {
+    constexpr int kSlots = static_cast<int>(sizeof trie->ucChar);
+    const TKeyResult none{TKeyResult::NoKeyword, 0, text[start], start + 1};
+    if (trie == nullptr || root >= nodeCnt) return none;
 
     unsigned node = root;
     std::size_t j = start + 1;
     // Every step consumes one character, so a trie whose children point back cannot loop.
     for (;;) {
+        const TNode& n = trie[node];
         const unsigned char c = static_cast<unsigned char>(text[j]);
         int slot = -1;
-        if (c != 0 && c != LEX_kNoChar) {
-            const std::uint8_t* ch = chars(node);
-            for (int s = 0; s < slots; ++s)
-                if (ch[s] == c) {
+        if (c != 0 && c != LEX_kNoChar)
+            for (int s = 0; s < kSlots; ++s)
+                if (n.ucChar[s] == c) {
                     slot = s;
                     break;
                 }
-        }
         if (slot >= 0) {
-            const unsigned child = childs(node)[slot];
-            if (child == 0) return {TKeyResult::Token, kinds(node)[slot], static_cast<char>(c), j + 1};
-            if (child >= nodeCnt) return r;
+            const unsigned child = n.ucChild[slot];
+            if (child == 0) return {TKeyResult::Token, n.ucKind[slot], static_cast<char>(c), j + 1};
+            if (child >= nodeCnt) return none;
             node = child;
             ++j;
             continue;
         }
-        unsigned char d = dflt(node);
+        unsigned char d = n.ucDefault;
         if (d == LEX_kFallBack) {
-            d = dflt(root);
-            if (d == LEX_kFallBack) return r; // a root that falls back to itself names no keyword
+            d = trie[root].ucDefault;
+            if (d == LEX_kFallBack) return none; // a root that falls back to itself names no keyword
             j = start + 1;
         }
-        if (d == LEX_kNoKeyword) return r;
+        if (d == LEX_kNoKeyword) return none;
         if (d == LEX_kIgnoreRest) return {TKeyResult::IgnoreRest, 0, text[start], j};
         return {TKeyResult::Token, d, text[start], j};
     }
@@ -258,44 +260,43 @@ unsigned char LEX_CLex::LEX_bRewriteG79(char* text, std::size_t i, std::size_t c
 
 unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
     const std::size_t start = i;
-    char buf[16] = {};
-    std::size_t len = 0;
+    // One pass over the characters: at most twelve, as an integer they stay below 2^40 and are exact in a
+    // double, and so is the power of ten of at most eleven decimals, so one division gives the correctly
+    // rounded value that strtod gives, without its general conversion. A character other than a digit or
+    // the point (a dialect's own number character) takes the general way.
+    std::uint64_t digits = 0;
+    int decimals = 0;
     bool point = false;
-    while (text[i] != 0 && LEX_ucClassOf(static_cast<unsigned char>(text[i])) == LEX_CC_NUMBER) {
-        if (text[i] == '.') {
+    bool plain = true;
+    std::size_t len = 0;
+    for (;;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0 || LEX_ucClassOf(c) != LEX_CC_NUMBER) break;
+        if (c == '.') {
             if (point) return LEX_bError(ERR_LEX_SECOND_POINT);
             point = true;
         }
         if (len == 12) return LEX_bError(ERR_LEX_NUMBER_LONG);
-        buf[len++] = text[i++];
-    }
-    // At most twelve digits: as an integer they stay below 2^53 and are exact in a double, and so is the
-    // power of ten of at most eleven decimals, so one division gives the correctly rounded value that
-    // strtod gives, without its general conversion. A character other than a digit or the point (a
-    // dialect's own number character) takes the general way.
-    double digits = 0.0;
-    int decimals = 0;
-    bool plain = true;
-    bool afterPoint = false;
-    for (std::size_t k = 0; k < len; ++k) {
-        const char c = buf[k];
+        ++len;
+        ++i;
         if (c >= '0' && c <= '9') {
-            digits = digits * 10.0 + (c - '0');
-            if (afterPoint) ++decimals;
-        } else if (c == '.') {
-            afterPoint = true;
-        } else {
+            digits = digits * 10 + (c - '0');
+            if (point) ++decimals;
+        } else if (c != '.') {
             plain = false;
         }
     }
-    // The value is written into the token, which comes cleared.
-    const long long n = point || plain ? 0 : std::strtoll(buf, nullptr, 10);
-    const long long whole = plain ? static_cast<long long>(digits) : n;
+    char buf[16] = {};
+    if (!plain) std::memcpy(buf, text + start, len);
+    const long long whole = plain   ? static_cast<long long>(digits)
+                            : point ? 0
+                                    : std::strtoll(buf, nullptr, 10);
     const bool real = point || whole > INT32_MAX; // twelve digits do not fit the 32-bit integer of a token
     LEX_TLexToken* t = LEX_pNewToken(real ? LEX_REAL : LEX_INT, start, 0);
     if (!t) return 0;
     if (point)
-        t->tVal.dVal = plain ? digits / kPowersOfTen[decimals] : std::strtod(buf, nullptr);
+        t->tVal.dVal =
+            plain ? static_cast<double>(digits) / kPowersOfTen[decimals] : std::strtod(buf, nullptr);
     else if (real)
         t->tVal.dVal = static_cast<double>(whole); // the exact value as a real
     else
@@ -336,11 +337,7 @@ unsigned char LEX_CLex::LEX_bText(const char* text, std::size_t& i, unsigned cha
 unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsigned long line, long position,
                                         std::size_t textCapacity) {
     // Block start.
-    // The block's text for an alarm, as a string: the error reporter reads it up to its terminator, so
-    // the rest of the field is not cleared for every block.
-    const std::size_t errorLength = errorText ? strnlen(errorText, sizeof m_szErrorText - 1) : 0;
-    if (errorLength) std::memcpy(m_szErrorText, errorText, errorLength);
-    m_szErrorText[errorLength] = '\0';
+    m_pszErrorSource = errorText;
     m_ulLine = static_cast<std::uint32_t>(line);
     m_lPos = position;
     m_sBracketDepth = 0;
@@ -349,16 +346,18 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
     m_bLinkToAlt = m_bLinkFromExprStart = m_bInBracketExpr = m_bInAssign = 0;
     m_ucPeekKind = 0;
     m_bInComment = 0;
+    m_bHasSharp = 0;
     if (!m_tpTokens || m_usCapacity == 0) return LEX_bError(ERR_LEX_TOKENS_FULL);
     std::memset(&m_tpTokens[0], 0, sizeof(LEX_TLexToken));
     m_tpTokens[0].nMul = 1;
     m_tpTokens[0].nVarNo = -1;
     if (!text) return 1;
 
+    const bool g79Braces = LEX_tTraits().bG79ConditionBraces;
     std::size_t i = 0;
     while (text[i] != 0) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (LEX_tTraits().bG79ConditionBraces && !m_bInComment && m_ucTokenCnt > 0 &&
+        if (g79Braces && !m_bInComment && m_ucTokenCnt > 0 &&
             m_tpTokens[m_ucTokenCnt].ucKind == LEX_NUM_G79 && (c == 'L' || c == 'E')) {
             if (!LEX_bRewriteG79(text, i, textCapacity)) return 0;
             c = static_cast<unsigned char>(text[i]);
