@@ -203,12 +203,15 @@ unsigned char PAR_CParser::PAR_bParsing(char* text, const char* errorText, unsig
     b.usStmtCnt = 0;
     unsigned char r = 0;
     int stop = 0;
+    // Without a '#' token no token refers to a variable: the pre-pass and the reads find nothing.
+    bool variables = false;
     if (!m_pLex || !m_pYacc) {
         r = PAR_bError(ERR_LEX_SPLIT, errorText, line);
     } else {
         m_pLex->LEX_vSetTokenMem(b.taToken, LEX_kMaxTokens);
         r = m_pLex->LEX_bLexProcess(text, errorText, line, position, textCapacity);
-        if (r) r = PAR_bPrePass(b, errorText, line);
+        variables = m_pLex->LEX_bHasSharp();
+        if (r && variables) r = PAR_bPrePass(b, errorText, line);
         if (r) {
             m_pYacc->YCC_vSetTokenMem(b.taStmt, YCC_kMaxStatements);
             r = m_pYacc->YCC_bYaccProcess(b.taToken, errorText, line);
@@ -216,9 +219,14 @@ unsigned char PAR_CParser::PAR_bParsing(char* text, const char* errorText, unsig
         }
     }
     if (r && m_nHold == 0 && noEvaluation == 0) {
+        // The lexer marks the head token of a block that holds an expression; without one the calculator
+        // has nothing to evaluate.
+        const bool expressions = b.taToken[0].ucKind != 0;
         for (unsigned short i = 0; i < b.usStmtCnt; ++i) {
             const YCC_TYaccToken s = b.taStmt[i];
             for (int step = 0; step < 3; ++step) {
+                if (step == 0 && !expressions) continue;
+                if (step == 1 && !variables) continue;
                 if (step == 0)
                     r = m_pCalc->CAL_bExpProcess(b.taToken, errorText, line, level, s, &stop, waitAllowed);
                 else if (step == 1)
