@@ -48,6 +48,9 @@ private:
     YCC_TYaccToken* m_tpStmts = nullptr;
     unsigned short m_usCapacity = 0;
     unsigned short m_usCount = 0;
+    // The block's text for an alarm: the caller's string while a block is matched, copied (bounded) into
+    // m_szErrorText only when an error is reported.
+    const char* m_pszErrorSource = nullptr;
     char m_szErrorText[kErrorTextCapacity] = {};
     std::uint32_t m_ulLine = 0;
     unsigned char m_ucCursor = 0;

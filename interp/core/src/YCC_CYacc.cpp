@@ -21,6 +21,10 @@ void YCC_CYacc::YCC_vSetTokenMem(YCC_TYaccToken* statements, unsigned short capa
 }
 
 unsigned char YCC_CYacc::YCC_bError(unsigned char number) {
+    // The block's text for the alarm, as a string: the error reporter reads it up to its terminator.
+    const std::size_t length = m_pszErrorSource ? strnlen(m_pszErrorSource, sizeof m_szErrorText - 1) : 0;
+    if (length) std::memcpy(m_szErrorText, m_pszErrorSource, length);
+    m_szErrorText[length] = '\0';
     if (m_pErr) m_pErr->ERR_vSetError(number, m_szErrorText, m_ulLine);
     return 0;
 }
@@ -106,11 +110,7 @@ unsigned char YCC_CYacc::YCC_bTrieStmt(LEX_TLexToken* tokens, unsigned char firs
 }
 
 unsigned char YCC_CYacc::YCC_bYaccProcess(LEX_TLexToken* tokens, const char* errorText, unsigned long line) {
-    // The block's text for an alarm, as a string: the error reporter reads it up to its terminator, so
-    // the rest of the field is not cleared for every block.
-    const std::size_t errorLength = errorText ? strnlen(errorText, sizeof m_szErrorText - 1) : 0;
-    if (errorLength) std::memcpy(m_szErrorText, errorText, errorLength);
-    m_szErrorText[errorLength] = '\0';
+    m_pszErrorSource = errorText;
     m_ulLine = static_cast<std::uint32_t>(line);
     m_usCount = 0;
     if (!tokens) return 1;
