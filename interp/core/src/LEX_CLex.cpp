@@ -72,34 +72,44 @@ unsigned char LEX_CLex::LEX_ucRemapNum(unsigned char kind, char c) const {
     }
 }
 
-LEX_TLexToken* LEX_CLex::LEX_pNewToken(unsigned char kind, std::size_t offset, char msgKind) {
-    if (m_ucTokenCnt + 1 >= m_usCapacity) {
-        LEX_bError(ERR_LEX_TOKENS_FULL);
-        return nullptr;
-    }
-    const unsigned char idx = static_cast<unsigned char>(m_ucTokenCnt + 1);
-    LEX_TLexToken& from = m_tpTokens[m_bLinkFromExprStart ? m_ucExprStart : m_ucTokenCnt];
-    m_bLinkFromExprStart = 0;
-    if (m_bLinkToAlt) {
-        from.ucAltNext = idx;
-        m_bLinkToAlt = 0;
-    } else {
-        from.ucNext = idx;
-    }
-    LEX_TLexToken& t = m_tpTokens[idx];
-    // Every field is written, of the value its first eight bytes: the whole of a number, a character
-    // with its terminator. A character or number token is read no further; a text token (LEX_bText)
-    // writes its value whole. The rest of the 104 bytes is left as it was, not cleared for every token.
+// A token's fields but for the link into a chain: every field is written, of the value its first eight
+// bytes (the whole of a number, a character with its terminator). A character or number token is read no
+// further; a text token (LEX_bText) writes its value whole. The rest of the 104 bytes is left as it was,
+// not cleared for every token.
+void LEX_CLex::LEX_vBlankToken(LEX_TLexToken& t, unsigned char kind, std::int32_t position, char msgKind) {
     t.ucKind = kind;
     std::memset(&t.tVal, 0, sizeof t.tVal.dVal);
     t.cMsgKind = msgKind;
-    t.lPos = static_cast<std::int32_t>(m_lPos + static_cast<long>(offset));
+    t.lPos = position;
     t.nMul = 1;
     t.nVarNo = -1;
     t.ucNext = 0;
     t.ucAltNext = 0;
-    if (kind == LEX_SHARP) m_bHasSharp = 1;
+}
+
+LEX_TLexToken* LEX_CLex::LEX_pNewToken(unsigned char kind, std::size_t offset, char msgKind) {
+    // The lexer's state is read before the first write into the token memory: a byte written there may,
+    // to the compiler, be one of the members, which it would otherwise read again after every write.
+    const unsigned char last = m_ucTokenCnt;
+    if (last + 1 >= m_usCapacity) {
+        LEX_bError(ERR_LEX_TOKENS_FULL);
+        return nullptr;
+    }
+    const unsigned char idx = static_cast<unsigned char>(last + 1);
+    LEX_TLexToken* const tokens = m_tpTokens;
+    LEX_TLexToken& from = tokens[m_bLinkFromExprStart ? m_ucExprStart : last];
+    const bool toAlt = m_bLinkToAlt != 0;
+    const auto position = static_cast<std::int32_t>(m_lPos + static_cast<long>(offset));
+    m_bLinkFromExprStart = 0;
+    m_bLinkToAlt = 0;
     m_ucTokenCnt = idx;
+    if (kind == LEX_SHARP) m_bHasSharp = 1;
+    if (toAlt)
+        from.ucAltNext = idx;
+    else
+        from.ucNext = idx;
+    LEX_TLexToken& t = tokens[idx];
+    LEX_vBlankToken(t, kind, position, msgKind);
     return &t;
 }
 
@@ -269,16 +279,16 @@ unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
     bool point = false;
     bool plain = true;
     std::size_t len = 0;
-    for (;;) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == 0 || LEX_ucClassOf(c) != LEX_CC_NUMBER) break;
+    // Called at a number character: the character table is there.
+    const LEX_TCharEntry* const table = m_tpCharTable;
+    for (;; ++len) {
+        const unsigned char c = static_cast<unsigned char>(text[start + len]);
+        if (c == 0 || c >= LEX_kCharTableSize || table[c].ucClass != LEX_CC_NUMBER) break;
         if (c == '.') {
             if (point) return LEX_bError(ERR_LEX_SECOND_POINT);
             point = true;
         }
         if (len == 12) return LEX_bError(ERR_LEX_NUMBER_LONG);
-        ++len;
-        ++i;
         if (c >= '0' && c <= '9') {
             digits = digits * 10 + (c - '0');
             if (point) ++decimals;
@@ -286,6 +296,7 @@ unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
             plain = false;
         }
     }
+    i = start + len;
     char buf[16] = {};
     if (!plain) std::memcpy(buf, text + start, len);
     const long long whole = plain   ? static_cast<long long>(digits)
@@ -348,10 +359,12 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
     m_bInComment = 0;
     m_bHasSharp = 0;
     if (!m_tpTokens || m_usCapacity == 0) return LEX_bError(ERR_LEX_TOKENS_FULL);
-    std::memset(&m_tpTokens[0], 0, sizeof(LEX_TLexToken));
-    m_tpTokens[0].nMul = 1;
-    m_tpTokens[0].nVarNo = -1;
+    LEX_vBlankToken(m_tpTokens[0], 0, 0, 0);
     if (!text) return 1;
+    // Without a character table every character is invalid.
+    const LEX_TCharEntry* const table = m_tpCharTable;
+    if (!table) return text[0] == 0 ? 1 : LEX_bError(ERR_LEX_NO_WORD);
+    auto classOf = [table](unsigned char c) { return c < LEX_kCharTableSize ? table[c].ucClass : kNoClass; };
 
     const bool g79Braces = LEX_tTraits().bG79ConditionBraces;
     std::size_t i = 0;
@@ -362,7 +375,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
             if (!LEX_bRewriteG79(text, i, textCapacity)) return 0;
             c = static_cast<unsigned char>(text[i]);
         }
-        const unsigned char cls = LEX_ucClassOf(c);
+        const unsigned char cls = classOf(c);
         if (m_bInComment) {
             // Inside a comment everything is text, bytes from 0x80 included.
             if (cls == LEX_CC_COMMENT_START) {
@@ -390,7 +403,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
                 return 0;
             return 1;
         case LEX_CC_SINGLE: {
-            const unsigned char kind = LEX_ucRemapNum(m_tpCharTable[c].ucByte, static_cast<char>(c));
+            const unsigned char kind = LEX_ucRemapNum(table[c].ucByte, static_cast<char>(c));
             if (kind == LEX_LBRACKET) {
                 ++m_sBracketDepth;
                 if (!m_bInBracketExpr && !m_bInAssign) {
@@ -434,7 +447,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
             break;
         case LEX_CC_KEYWORD4:
         case LEX_CC_KEYWORD30: {
-            const TKeyResult r = LEX_tWalkKeyword(text, i, cls, m_tpCharTable[c].ucByte);
+            const TKeyResult r = LEX_tWalkKeyword(text, i, cls, table[c].ucByte);
             if (r.eKind == TKeyResult::NoKeyword) return LEX_bError(ERR_LEX_NO_WORD);
             if (r.eKind == TKeyResult::IgnoreRest) return 1;
             if (!LEX_bAddChar(r.ucKind, r.cValue, i)) return 0;
@@ -451,8 +464,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
             // Class 4, a class the table does not know, or a byte from 0x80 outside comments and texts.
             return LEX_bError(ERR_LEX_NO_WORD);
         }
-        if (m_bInAssign && text[i] != 0 &&
-            LEX_ucClassOf(static_cast<unsigned char>(text[i])) != LEX_CC_BLANK &&
+        if (m_bInAssign && text[i] != 0 && classOf(static_cast<unsigned char>(text[i])) != LEX_CC_BLANK &&
             !LEX_bCheckAssignEnd(text, i))
             return 0;
     }
