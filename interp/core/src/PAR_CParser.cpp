@@ -222,25 +222,26 @@ unsigned char PAR_CParser::PAR_bParsing(char* text, const char* errorText, unsig
         // The lexer marks the head token of a block that holds an expression; without one the calculator
         // has nothing to evaluate.
         const bool expressions = b.taToken[0].ucKind != 0;
+        // Each statement: its expressions, its variable reads, its variable writes and flow holds. The
+        // first step that fails, passes on another result or has to wait ends the block.
+        auto goOn = [&] { return r == 1 && (waitAllowed || !stop); };
         for (unsigned short i = 0; i < b.usStmtCnt; ++i) {
             const YCC_TYaccToken s = b.taStmt[i];
-            for (int step = 0; step < 3; ++step) {
-                if (step == 0 && !expressions) continue;
-                if (step == 1 && !variables) continue;
-                if (step == 0)
-                    r = m_pCalc->CAL_bExpProcess(b.taToken, errorText, line, level, s, &stop, waitAllowed);
-                else if (step == 1)
-                    r = PAR_bReadVars(b, s, errorText, line, level, &stop, waitAllowed);
-                else
-                    r = PAR_bWriteVars(b, s, errorText, line, level, &stop, waitAllowed);
-                if (r == 0) break;
-                if (r != 1) return r;
-                if (!waitAllowed && stop) {
-                    m_bReady = 1;
-                    return 4;
-                }
+            if (expressions) {
+                r = m_pCalc->CAL_bExpProcess(b.taToken, errorText, line, level, s, &stop, waitAllowed);
+                if (!goOn()) break;
             }
-            if (r == 0) break;
+            if (variables) {
+                r = PAR_bReadVars(b, s, errorText, line, level, &stop, waitAllowed);
+                if (!goOn()) break;
+            }
+            r = PAR_bWriteVars(b, s, errorText, line, level, &stop, waitAllowed);
+            if (!goOn()) break;
+        }
+        if (r != 0 && r != 1) return r;
+        if (r == 1 && !waitAllowed && stop) {
+            m_bReady = 1;
+            return 4;
         }
     }
     if (r == 0) {
