@@ -101,7 +101,7 @@ struct EXE_TGCAction {
     std::uint8_t ucLastLine;                   // the block is the last line delivered so far
     std::uint8_t ucActCnt;                     // action entries
     EXE_TLetter taLetter[EXE_kLetters];        // address letters
-    EXE_TLetter taCommaLetter[EXE_kLetters];   // comma letters (",C", ",R" ...)
+    EXE_TLetter taCommaLetter[EXE_kLetters];   // comma letters (",C", ",R" ...), written by the executor only
     std::uint8_t ucaWordKind[EXE_kLetters];    // code words per letter: 1 integer, 2 real
     double daWordValue[EXE_kLetters];          // the number as written
     std::int32_t naIJKCnt[3];                  // I, J, K: count (goes on past ten)
@@ -434,7 +434,8 @@ private:
     unsigned char m_ucMacroCall = 0;
     unsigned char m_ucHadM99 = 0;
     unsigned char m_ucActOverflow = 0;
-    int m_nLoopNo = 0; // loop number of the WHILE or DO being registered
+    unsigned char m_bCommaLettersSet = 0; // the current block wrote comma letters of the action record
+    int m_nLoopNo = 0;                    // loop number of the WHILE or DO being registered
     unsigned char m_ucChamferReq = 0;
     unsigned char m_ucChamferLetter = 'C' - 'A';
     unsigned char m_ucRoundLetter = 'R' - 'A';

@@ -37,6 +37,8 @@ void EXE_CExecutor::EXE_vExecuteGD(unsigned short statement, int comma, char loo
     const YCC_TYaccToken& s = m_pBlock->taStmt[statement];
     EXE_TLetter* set = lookahead ? (comma ? m_pNext->taCommaLetter : m_pNext->taLetter)
                                  : (comma ? m_pAct->taCommaLetter : m_pAct->taLetter);
+    if (comma && !lookahead) m_bCommaLettersSet = 1;
+    const bool turningLetters = !comma && EXE_tTraits().bTurningLetters;
     // A comma that stands just before the statement (a dialect that passes commas over) marks its first
     // letter too.
     unsigned char commaMark = 0;
@@ -93,7 +95,7 @@ void EXE_CExecutor::EXE_vExecuteGD(unsigned short statement, int comma, char loo
                     m_pAct->daWordValue[target] = value;
                 }
             }
-            if (!comma && EXE_tTraits().bTurningLetters) {
+            if (turningLetters) {
                 switch (lt.tVal.szText[0]) {
                 case 'C':
                 case 'X':

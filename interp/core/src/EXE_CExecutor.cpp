@@ -253,7 +253,13 @@ void EXE_CExecutor::EXE_vInitGCActionData() {
     a.naStartPos[m_ucLevel] = p.nStartPos;
     a.naRepeat[m_ucLevel] = p.nRepeat;
     a.nMainPass = p.nMainPass;
-    EXE_vClearLetters(a.taLetter, a.taCommaLetter);
+    std::memset(a.taLetter, 0, sizeof a.taLetter);
+    // Only the executor's address statements write the comma letters: a block that wrote none leaves
+    // them cleared for the next.
+    if (m_bCommaLettersSet) {
+        std::memset(a.taCommaLetter, 0, sizeof a.taCommaLetter);
+        m_bCommaLettersSet = 0;
+    }
     std::memset(a.ucaWordKind, 0, sizeof a.ucaWordKind);
     std::memset(a.naIJKCnt, 0, sizeof a.naIJKCnt);
     a.ucMCnt = 0;
