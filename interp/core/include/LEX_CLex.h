@@ -59,6 +59,16 @@ private:
         std::size_t uEnd;     // index of the first character not consumed
     };
 
+    // First-character table entry of a keyword letter: the kind the letter takes alone, when the next
+    // character continues none of its words (a set of 256 bits), so that the trie need not be walked.
+    struct TFirstChar {
+        std::uint64_t uaFollow[4];
+        std::uint8_t ucKind;
+        bool bAlone; // false: the root node is missing or its default is no kind (the walk decides)
+    };
+    template <class TNode>
+    static void LEX_vFillFirst(TFirstChar& f, const TNode* trie, unsigned short nodeCnt, unsigned char root);
+
     unsigned char LEX_bError(unsigned char number);
     unsigned char LEX_bAddToken(unsigned char kind, const LEX_TVal& value, std::size_t offset,
                                 char msgKind = 0);
@@ -108,4 +118,5 @@ private:
     unsigned char m_bHasSharp = 0;
     unsigned short m_usTrie4Cnt = 0;
     unsigned short m_usTrie30Cnt = 0;
+    TFirstChar m_taFirst[LEX_kCharTableSize] = {}; // built from the tables by LEX_vSetTables
 };

@@ -30,6 +30,30 @@ void LEX_CLex::LEX_vSetTables(const LEX_TCharEntry* charTable, const LEX_TKeyNod
     m_usTrie4Cnt = trie4 ? trie4Cnt : 0;
     m_tpTrie30 = trie30;
     m_usTrie30Cnt = trie30 ? trie30Cnt : 0;
+    for (std::size_t c = 0; c < LEX_kCharTableSize; ++c) {
+        TFirstChar& f = m_taFirst[c];
+        f = {};
+        if (!charTable) continue;
+        if (charTable[c].ucClass == LEX_CC_KEYWORD4)
+            LEX_vFillFirst(f, m_tpTrie4, m_usTrie4Cnt, charTable[c].ucByte);
+        else if (charTable[c].ucClass == LEX_CC_KEYWORD30)
+            LEX_vFillFirst(f, m_tpTrie30, m_usTrie30Cnt, charTable[c].ucByte);
+    }
+}
+
+// What the walk from the root gives when the character after the letter matches none of the root's slots
+// (LEX_tWalkTrie): the root's default, if it is a kind, consuming the letter alone.
+template <class TNode>
+void LEX_CLex::LEX_vFillFirst(TFirstChar& f, const TNode* trie, unsigned short nodeCnt, unsigned char root) {
+    if (!trie || root >= nodeCnt) return;
+    const TNode& n = trie[root];
+    const unsigned char d = n.ucDefault;
+    if (d == LEX_kFallBack || d == LEX_kNoKeyword || d == LEX_kIgnoreRest) return;
+    // The walk never matches a slot with the terminator or the empty-slot byte.
+    for (const unsigned char ch : n.ucChar)
+        if (ch != 0 && ch != LEX_kNoChar) f.uaFollow[ch >> 6] |= std::uint64_t{1} << (ch & 63);
+    f.ucKind = d;
+    f.bAlone = true;
 }
 
 void LEX_CLex::LEX_vSetTokenMem(LEX_TLexToken* tokens, unsigned short capacity) {
@@ -447,6 +471,15 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
             break;
         case LEX_CC_KEYWORD4:
         case LEX_CC_KEYWORD30: {
+            // A letter followed by a character that continues none of its words (a digit, mostly) is the
+            // letter alone, as the walk would find at its first step.
+            const TFirstChar& f = m_taFirst[c];
+            const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+            if (f.bAlone && ((f.uaFollow[next >> 6] >> (next & 63)) & 1) == 0) {
+                if (!LEX_bAddChar(f.ucKind, static_cast<char>(c), i)) return 0;
+                ++i;
+                break;
+            }
             const TKeyResult r = LEX_tWalkKeyword(text, i, cls, table[c].ucByte);
             if (r.eKind == TKeyResult::NoKeyword) return LEX_bError(ERR_LEX_NO_WORD);
             if (r.eKind == TKeyResult::IgnoreRest) return 1;
