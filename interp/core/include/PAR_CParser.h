@@ -64,6 +64,9 @@ private:
                                 unsigned long line, unsigned char level, int* stop, int waitAllowed);
     unsigned char PAR_bWriteVars(PAR_TBlock& b, const YCC_TYaccToken& s, const char* errorText,
                                  unsigned long line, unsigned char level, int* stop, int waitAllowed);
+    // '#' value '=' value: the variable write of an assignment statement.
+    unsigned char PAR_bAssign(PAR_TBlock& b, const YCC_TYaccToken& s, const char* errorText,
+                              unsigned long line, unsigned char level, int* stop, int waitAllowed);
     void PAR_vSetReady(unsigned char lastLine);
 
     MCR_CMcrMnger* m_pMcr;

@@ -148,9 +148,11 @@ unsigned char PAR_CParser::PAR_bReadVars(PAR_TBlock& b, const YCC_TYaccToken& s,
     return 1;
 }
 
-unsigned char PAR_CParser::PAR_bWriteVars(PAR_TBlock& b, const YCC_TYaccToken& s, const char* errorText,
-                                          unsigned long line, unsigned char level, int* stop,
-                                          int waitAllowed) {
+// Small enough to be taken into the statement loop: most statements (address data, M codes) neither write
+// a variable nor change the program flow.
+inline unsigned char PAR_CParser::PAR_bWriteVars(PAR_TBlock& b, const YCC_TYaccToken& s,
+                                                 const char* errorText, unsigned long line,
+                                                 unsigned char level, int* stop, int waitAllowed) {
     LEX_TLexToken* tk = b.taToken;
     const LEX_TLexToken& first = tk[s.ucFirst];
     switch (s.ucKind) {
@@ -174,20 +176,25 @@ unsigned char PAR_CParser::PAR_bWriteVars(PAR_TBlock& b, const YCC_TYaccToken& s
     case YCC_G77CALL:
         m_nHold = 1;
         break;
-    case YCC_ASSIGN: {
-        const unsigned char num = first.ucNext;
-        const unsigned char eq = num != 0 ? tk[num].ucNext : 0;
-        const unsigned char val = eq != 0 ? tk[eq].ucNext : 0;
-        int n = 0;
-        if (num == 0 || !varNumber(tk[num], n)) return PAR_bError(ERR_MACRO_VAR, errorText, line);
-        if (val == 0 || !isNumber(tk[val])) return PAR_bError(ERR_CALC_SYNTAX, errorText, line);
-        if (!m_pMcr) return PAR_bError(ERR_MACRO_VAR, errorText, line);
-        return m_pMcr->MCR_bSetMacro(n, tokenReal(tk[val]), level, errorText, line, stop, waitAllowed);
-    }
+    case YCC_ASSIGN:
+        return PAR_bAssign(b, s, errorText, line, level, stop, waitAllowed);
     default:
         break;
     }
     return 1;
+}
+
+unsigned char PAR_CParser::PAR_bAssign(PAR_TBlock& b, const YCC_TYaccToken& s, const char* errorText,
+                                       unsigned long line, unsigned char level, int* stop, int waitAllowed) {
+    const LEX_TLexToken* tk = b.taToken;
+    const unsigned char num = tk[s.ucFirst].ucNext;
+    const unsigned char eq = num != 0 ? tk[num].ucNext : 0;
+    const unsigned char val = eq != 0 ? tk[eq].ucNext : 0;
+    int n = 0;
+    if (num == 0 || !varNumber(tk[num], n)) return PAR_bError(ERR_MACRO_VAR, errorText, line);
+    if (val == 0 || !isNumber(tk[val])) return PAR_bError(ERR_CALC_SYNTAX, errorText, line);
+    if (!m_pMcr) return PAR_bError(ERR_MACRO_VAR, errorText, line);
+    return m_pMcr->MCR_bSetMacro(n, tokenReal(tk[val]), level, errorText, line, stop, waitAllowed);
 }
 
 unsigned char PAR_CParser::PAR_bParsing(char* text, const char* errorText, unsigned long line, long position,
@@ -226,7 +233,7 @@ unsigned char PAR_CParser::PAR_bParsing(char* text, const char* errorText, unsig
         // first step that fails, passes on another result or has to wait ends the block.
         auto goOn = [&] { return r == 1 && (waitAllowed || !stop); };
         for (unsigned short i = 0; i < b.usStmtCnt; ++i) {
-            const YCC_TYaccToken s = b.taStmt[i];
+            const YCC_TYaccToken& s = b.taStmt[i];
             if (expressions) {
                 r = m_pCalc->CAL_bExpProcess(b.taToken, errorText, line, level, s, &stop, waitAllowed);
                 if (!goOn()) break;
