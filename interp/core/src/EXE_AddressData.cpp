@@ -35,14 +35,21 @@ bool EXE_CExecutor::EXE_bStmtValue(const YCC_TYaccToken& s, double& value, bool&
 void EXE_CExecutor::EXE_vExecuteGD(unsigned short statement, int comma, char lookahead) {
     const LEX_TLexToken* tk = m_pBlock->taToken;
     const YCC_TYaccToken& s = m_pBlock->taStmt[statement];
+    // The records are reached through locals: a byte written into a letter could, to the compiler, be
+    // part of the executor's own pointers, which it would otherwise read again after every write.
+    EXE_TGCAction* const act = m_pAct.get();
     EXE_TLetter* set = lookahead ? (comma ? m_pNext->taCommaLetter : m_pNext->taLetter)
-                                 : (comma ? m_pAct->taCommaLetter : m_pAct->taLetter);
+                                 : (comma ? act->taCommaLetter : act->taLetter);
+    // The letters of the block itself (not of the look-ahead) also keep their code words.
+    const bool own = !comma && !lookahead;
     if (comma && !lookahead) m_bCommaLettersSet = 1;
     const bool turningLetters = !comma && EXE_tTraits().bTurningLetters;
     // A comma that stands just before the statement (a dialect that passes commas over) marks its first
-    // letter too.
+    // letter too. The statements follow the token chain in order: the token before this statement lies
+    // behind the last token of the one before.
     unsigned char commaMark = 0;
-    for (unsigned char t = tk[0].ucNext, guard = 0; t != 0 && t != s.ucFirst && guard < 255; ++guard) {
+    const unsigned char from = statement > 0 ? m_pBlock->taStmt[statement - 1].ucLast : tk[0].ucNext;
+    for (unsigned char t = from, guard = 0; t != 0 && t != s.ucFirst && guard < 255; ++guard) {
         const unsigned char n = tk[t].ucNext;
         if (n == s.ucFirst) commaMark = tk[t].ucKind == LEX_COMMA;
         t = n;
@@ -84,15 +91,15 @@ void EXE_CExecutor::EXE_vExecuteGD(unsigned short statement, int comma, char loo
         if (letter >= 0) {
             unsigned char target = static_cast<unsigned char>(letter);
             unsigned char attr = 0;
-            if (!comma && !lookahead) {
+            if (own) {
                 if (target == EXE_kLetterI || target == EXE_kLetterJ || target == EXE_kLetterK) {
                     const int k = target - EXE_kLetterI;
-                    const int c = m_pAct->naIJKCnt[k];
-                    if (c < EXE_kRepeatedValues) m_pAct->daIJKValue[k][c] = value;
-                    if (c < INT32_MAX) m_pAct->naIJKCnt[k] = c + 1;
+                    const int c = act->naIJKCnt[k];
+                    if (c < EXE_kRepeatedValues) act->daIJKValue[k][c] = value;
+                    if (c < INT32_MAX) act->naIJKCnt[k] = c + 1;
                 } else {
-                    m_pAct->ucaWordKind[target] = type;
-                    m_pAct->daWordValue[target] = value;
+                    act->ucaWordKind[target] = type;
+                    act->daWordValue[target] = value;
                 }
             }
             if (turningLetters) {
@@ -133,13 +140,13 @@ void EXE_CExecutor::EXE_vExecuteGD(unsigned short statement, int comma, char loo
             if (commaMark) e.ucComma = 1;
             // A family whose lexer makes F a plain address word (SIE, a lower-case f) feeds by it as by
             // the F word.
-            if (!comma && !lookahead && target == 'F' - 'A') EXE_vSetMotion(EXE_MC_FEED, 1, 0);
+            if (own && target == 'F' - 'A') EXE_vSetMotion(EXE_MC_FEED, 1, 0);
         }
         commaMark = 0;
         if (cur == s.ucLast) break;
         t = tk[cur].ucNext;
     }
-    if (!comma && !lookahead) m_ucAddrStmt = 1;
+    if (own) m_ucAddrStmt = 1;
 }
 
 void EXE_CExecutor::EXE_vExecuteAIC(unsigned short statement, char mode, char lookahead) {
