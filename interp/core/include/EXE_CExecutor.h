@@ -341,7 +341,8 @@ public:
     unsigned char EXE_ucGetMacroCall() const { return m_ucMacroCall; }
     int EXE_nGetStitch() const { return m_nStitch; }
     PAR_TBlock* EXE_tpGetCurBlock() const { return m_pBlock; }
-    const char* EXE_szGetErrorText() const { return m_szErrText; }
+    // The alarm text of the executor's errors: the program of the current block (of its action record).
+    const char* EXE_szGetErrorText() const { return m_pAct->szProgName; }
     unsigned long EXE_ulGetErrorLine() const { return m_ulErrLine; }
     // Label and loop tables of a level (null beyond level 9), for the sequencer's searches and the tests.
     const EXE_TLabel* EXE_tpGetLabels(unsigned char level) const;
@@ -404,7 +405,6 @@ private:
     void EXE_vClearLetters(EXE_TLetter* letters, EXE_TLetter* commaLetters);
     unsigned char EXE_bAddGCode(const TGCode& entry);
     unsigned char EXE_bPrepareList(char lookahead);
-    bool EXE_bHasAction(unsigned short action) const;
     std::int32_t EXE_nBlockPos(const PAR_TBlock* block) const;
     unsigned char EXE_bCallLetters(unsigned short statement, unsigned char errorNo, const char* allowed,
                                    bool* present, double* values);
@@ -457,7 +457,6 @@ private:
     EXE_TAction m_taNextMotion[EXE_kMaxActions] = {};
     std::uint8_t m_ucNextMCnt = 0;
     std::int32_t m_naNextMCode[EXE_kMaxMCodes] = {};
-    char m_szErrText[EXE_kNameSize] = {};
     unsigned long m_ulErrLine = 0;
     mutable double m_dNoBak = 0.0; // stands in for a backup-map double when there is no map
 };

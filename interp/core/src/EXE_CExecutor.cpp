@@ -99,7 +99,7 @@ unsigned char EXE_CExecutor::EXE_bExecutePunchStatement(unsigned short) {
 }
 
 unsigned char EXE_CExecutor::EXE_bError(unsigned char number) {
-    if (m_pErr) m_pErr->ERR_vSetError(number, m_szErrText, m_ulErrLine);
+    if (m_pErr) m_pErr->ERR_vSetError(number, EXE_szGetErrorText(), m_ulErrLine);
     return 0;
 }
 
@@ -283,7 +283,6 @@ unsigned char EXE_CExecutor::EXE_bExecutorProcess(unsigned char level) {
     m_pBlock = block;
     EXE_vInitGCActionData();
 
-    std::memcpy(m_szErrText, m_pAct->szProgName, EXE_kNameSize);
     m_ulErrLine = block->ulLine;
     m_Flow.ucRequest = EXE_FLOW_NONE;
     m_ucAddrData = 0;
@@ -382,24 +381,24 @@ unsigned char EXE_CExecutor::EXE_bExecutorProcess(unsigned char level) {
 
     if (!EXE_bPreparator()) return 0;
 
+    // The stitch mode is switched by an action or an M code. The look-ahead in between leaves the block's
+    // actions as they are: one walk over them finds both switches.
+    bool off = false;
+    bool on = false;
+    for (int i = 0; i < m_pAct->ucActCnt; ++i) {
+        off = off || m_pAct->taAction[i].usCode == EXE_MC_STITCH_OFF;
+        on = on || m_pAct->taAction[i].usCode == EXE_MC_STITCH_ON;
+    }
     const double stitchOff = EXE_dSys(kStitchOffM);
-    bool off = EXE_bHasAction(EXE_MC_STITCH_OFF);
     for (int i = 0; i < m_pAct->ucMCnt && !off; ++i)
         off = la_bIsEQ(static_cast<double>(m_pAct->naMCode[i]), stitchOff) != 0;
     if (off) m_nStitch = 0;
     if (!EXE_bRegisterNextBlk()) return 0;
     const double stitchOn = EXE_dSys(kStitchOnM);
-    bool on = EXE_bHasAction(EXE_MC_STITCH_ON);
     for (int i = 0; i < m_pAct->ucMCnt && !on; ++i)
         on = m_pAct->naMCode[i] != 0 && la_bIsEQ(static_cast<double>(m_pAct->naMCode[i]), stitchOn) != 0;
     if (on) m_nStitch = 1;
     return 1;
-}
-
-bool EXE_CExecutor::EXE_bHasAction(unsigned short action) const {
-    for (int i = 0; i < m_pAct->ucActCnt; ++i)
-        if (m_pAct->taAction[i].usCode == action) return true;
-    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -71,7 +71,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteLABEL(unsigned short statement, PAR_TBl
     if (!block) return 1;
     const unsigned long line = block->ulLine;
     auto fail = [&](unsigned char no) {
-        if (m_pErr) m_pErr->ERR_vSetError(no, m_szErrText, line);
+        if (m_pErr) m_pErr->ERR_vSetError(no, EXE_szGetErrorText(), line);
         return static_cast<unsigned char>(0);
     };
     EXE_TLabel* t = EXE_tpLabels(level);
