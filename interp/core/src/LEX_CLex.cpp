@@ -292,7 +292,8 @@ unsigned char LEX_CLex::LEX_bRewriteG79(char* text, std::size_t i, std::size_t c
     return 1;
 }
 
-unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
+// Called from the block loop alone, and taken into it (inline): it runs for every number of a block.
+inline unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
     const std::size_t start = i;
     // One pass over the characters: at most twelve, as an integer they stay below 2^40 and are exact in a
     // double, and so is the power of ten of at most eleven decimals, so one division gives the correctly
