@@ -128,6 +128,102 @@ TEST_F(LexFixture, LimitsOfTokensAndTexts) {
     EXPECT_EQ(run("X123456789012"), 1);
 }
 
+// The lexer writes a token's fields and the first eight bytes of its value only: a reused token memory
+// must still read as this block's tokens, whatever the block before left in it.
+TEST_F(LexFixture, ReusedTokenMemoryHoldsNothingOfTheBlockBefore) {
+    ASSERT_EQ(run("\"ABCDEFGHIJKLMNOP\" X[1+2] #3"), 1);
+    EXPECT_TRUE(lex.LEX_bHasSharp());
+    tokens[1].nMul = -1; // as the parser's variable pass leaves a token
+    tokens[1].nVarNo = 7;
+    ASSERT_EQ(run("X1 Y2.5"), 1);
+    EXPECT_FALSE(lex.LEX_bHasSharp());
+    EXPECT_EQ(tokens[0].ucKind, 0); // the block before held an expression
+    EXPECT_STREQ(tokens[1].tVal.szText, "X");
+    EXPECT_EQ(tokens[1].nMul, 1);
+    EXPECT_EQ(tokens[1].nVarNo, -1);
+    EXPECT_EQ(tokens[1].cMsgKind, 0);
+    EXPECT_EQ(tokens[2].ucKind, LEX_INT);
+    EXPECT_EQ(tokens[2].tVal.nVal, 1);
+    EXPECT_EQ(tokens[3].ucAltNext, 0); // an expression start before
+    EXPECT_EQ(tokens[4].ucKind, LEX_REAL);
+    EXPECT_EQ(tokens[4].tVal.dVal, 2.5);
+    EXPECT_EQ(tokens[4].ucNext, 0);
+    EXPECT_EQ(tokens[4].ucAltNext, 0);
+}
+
+// Keyword letters: a letter followed by a character that continues none of its words is the letter
+// alone without a walk through the trie, but only where the root names a kind; a root that ignores the
+// rest, names no keyword or lies outside the trie keeps its own answer.
+class TST_CTinyLex : public LEX_CLex {
+public:
+    explicit TST_CTinyLex(ERR_CIPR* err) : LEX_CLex(3, err) {
+        for (auto& e : m_taChars)
+            e = {LEX_CC_INVALID, 0};
+        m_taChars[static_cast<unsigned char>('1')] = {LEX_CC_NUMBER, 0};
+        auto node = [](std::uint8_t dflt) {
+            LEX_TKeyNode4 n{};
+            std::memset(n.ucChar, LEX_kNoChar, sizeof n.ucChar);
+            n.ucDefault = dflt;
+            return n;
+        };
+        m_taNodes[0] = node(LEX_G); // G, and GO as a word of its own
+        m_taNodes[0].ucChar[2] = 'O';
+        m_taNodes[0].ucKind[2] = LEX_GOTO;
+        m_taNodes[1] = node(LEX_kIgnoreRest);
+        m_taNodes[2] = node(LEX_kNoKeyword);
+        m_taNodes[3] = node(LEX_kFallBack);
+        const char letters[] = {'G', 'Q', 'P', 'F', 'R'};
+        for (unsigned char i = 0; i < sizeof letters; ++i)
+            m_taChars[static_cast<unsigned char>(letters[i])] = {LEX_CC_KEYWORD4, i}; // R: root 4, outside
+        m_taChars[static_cast<unsigned char>('K')] = {LEX_CC_KEYWORD30, 0};
+        m_tWide = {};
+        std::memset(m_tWide.ucChar, LEX_kNoChar, sizeof m_tWide.ucChar);
+        m_tWide.ucDefault = LEX_ADDRESS;
+        LEX_vSetTables(m_taChars, m_taNodes, 4, &m_tWide, 1);
+    }
+    void detach() { LEX_vSetTables(nullptr, nullptr, 0); }
+
+private:
+    LEX_TCharEntry m_taChars[LEX_kCharTableSize];
+    LEX_TKeyNode4 m_taNodes[4];
+    LEX_TKeyNode30 m_tWide;
+};
+
+TEST(LEX_CLexKeywords, LetterAloneOnlyWhereTheRootNamesAKind) {
+    TST_World w;
+    TST_CTinyLex lex(&w.err);
+    std::vector<LEX_TLexToken> tokens(LEX_kMaxTokens);
+    struct TCase {
+        const char* text;
+        int error;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"G1", 0, "G i1"}, {"GO1", 0, "k8 i1"}, {"G", 0, "G"},      {"K1", 0, "K i1"},
+        {"Q1G1", 0, ""},   {"P1", 1, nullptr},  {"F1", 1, nullptr}, {"R1", 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        char text[32] = {};
+        std::strcpy(text, c.text);
+        lex.LEX_vSetTokenMem(tokens.data(), LEX_kMaxTokens);
+        const unsigned char r = lex.LEX_bLexProcess(text, "O1", 1, 0, sizeof text);
+        if (c.error == 0) {
+            EXPECT_EQ(r, 1) << c.text;
+            EXPECT_EQ(TST_sRenderChain(tokens.data(), tokens[0].ucNext), c.expected) << c.text;
+        } else {
+            EXPECT_EQ(r, 0) << c.text;
+            EXPECT_EQ(w.err.ERR_nGetLastError(), c.error) << c.text;
+        }
+    }
+    // Without tables every character is invalid, and so is a letter the table named before.
+    lex.detach();
+    char text[8] = "G1";
+    EXPECT_EQ(lex.LEX_bLexProcess(text, "O1", 1, 0, sizeof text), 0);
+    EXPECT_EQ(w.err.ERR_nGetLastError(), 1);
+    char empty[8] = "";
+    EXPECT_EQ(lex.LEX_bLexProcess(empty, "O1", 1, 0, sizeof empty), 1);
+}
+
 // Dialect 7 wraps the words after G79 as "{...}" in place. The text grows by two bytes: in a full block
 // record it must refuse instead of writing past the buffer.
 TEST(LEX_CLexG79, RewriteIsBoundedByTheBuffer) {

@@ -99,6 +99,25 @@ TEST(NUM_Family, GrammarMakesTheNumStatements) {
     DIA_Test::vExpectBlocks<NUM_CParser>(kaBlocks);
 }
 
+// The parameter letters (E with a letter) fill the comma letters of the action record; the blocks after
+// one without them find them cleared.
+TEST(NUM_Family, ParameterLettersLastOneBlock) {
+    TFamilyRig r(kNUM);
+    ASSERT_EQ(r.run("G1 X10 EB-5 F100"), 1);
+    EXPECT_EQ(r.act().taCommaLetter['B' - 'A'].ucType, 1);
+    EXPECT_EQ(r.act().taCommaLetter['B' - 'A'].dValue, -5.0);
+    EXPECT_EQ(r.act().taCommaLetter['B' - 'A'].nSign, -1);
+    for (const char* next : {"G1 X20", "G1 X30"}) {
+        ASSERT_EQ(r.run(next), 1) << next;
+        for (const EXE_TLetter& l : r.act().taCommaLetter) {
+            EXPECT_EQ(l.ucType, 0) << next;
+            EXPECT_EQ(l.dValue, 0.0) << next;
+            EXPECT_EQ(l.usTokIdx, 0) << next;
+            EXPECT_EQ(l.nSign, 0) << next;
+        }
+    }
+}
+
 // Each part keeps a copy of its tables of exactly the family's size.
 TEST(NUM_Family, PartsCopyTheirTables) {
     TST_World w;
