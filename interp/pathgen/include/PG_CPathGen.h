@@ -299,6 +299,9 @@ public:
     int PG_nGetSignGED(unsigned char n, char next) const;
     void PG_vGetIncAbs(unsigned char n, char& mode, char next) const;
     int PG_nGetAxisCnt() const;
+    // The axes whose letter the block gives: bit i for m_ucaAxisLetter[i]. The walks over the axes read
+    // the letters once through it and visit only those (every per-axis step leaves an absent letter alone).
+    unsigned PG_uGivenAxes(char next) const;
     unsigned char PG_ucGetAxis(unsigned char n) const;
     char PG_cGetDwlMode() const;
 
@@ -321,6 +324,8 @@ public:
                                  char& sx, char& sy) const;
 
     // ---- position bookkeeping ----
+    // The full forms walk the axes the block gives (PG_uGivenAxes); PG_vSetCommandPos, which a family
+    // may override, is called for those only.
     void PG_vSetFullCommandPos(char next);
     void PG_vSetWorkPos(unsigned char letter, unsigned char slot, char next);
     void PG_vSetFullWorkPos(char next);

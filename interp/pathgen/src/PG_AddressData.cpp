@@ -10,6 +10,7 @@
 #include "GEO_Vector.h"
 #include "PG_MapIndex.h"
 
+#include <bit>
 #include <cmath>
 
 namespace M = PG_Map;
@@ -123,10 +124,19 @@ void PG_CPathGen::PG_vGetIncAbs(unsigned char n, char& mode, char next) const {
 }
 
 int PG_CPathGen::PG_nGetAxisCnt() const {
-    int count = 0;
-    for (int i = 0; i < kAxes; ++i)
-        if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) != 0) ++count;
-    return count;
+    return std::popcount(PG_uGivenAxes(0));
+}
+
+unsigned PG_CPathGen::PG_uGivenAxes(char next) const {
+    const EXE_TLetter* letters =
+        next ? (m_pNext ? m_pNext->taLetter : nullptr) : (m_pAct ? m_pAct->taLetter : nullptr);
+    if (!letters) return 0;
+    unsigned given = 0;
+    for (int i = 0; i < kAxes; ++i) {
+        const unsigned char n = m_ucaAxisLetter[i];
+        if (n < EXE_kLetters && letters[n].ucType != 0) given |= 1u << i;
+    }
+    return given;
 }
 
 unsigned char PG_CPathGen::PG_ucGetAxis(unsigned char n) const {

@@ -13,6 +13,7 @@
 #include "PG_TAutoFIFO.h"
 #include "la_Compare.h"
 
+#include <bit>
 #include <cmath>
 
 namespace L = MAP_Layout;
@@ -35,8 +36,10 @@ void PG_CPathGen::PG_vSetCommandPos(unsigned char letter, unsigned char slot, ch
 }
 
 void PG_CPathGen::PG_vSetFullCommandPos(char next) {
-    for (int i = 0; i < kAxes; ++i)
+    for (unsigned given = PG_uGivenAxes(next); given != 0; given &= given - 1) {
+        const int i = std::countr_zero(given);
         PG_vSetCommandPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
+    }
 }
 
 void PG_CPathGen::PG_vSetWorkPos(unsigned char letter, unsigned char slot, char next) {
@@ -48,8 +51,10 @@ void PG_CPathGen::PG_vSetWorkPos(unsigned char letter, unsigned char slot, char 
 }
 
 void PG_CPathGen::PG_vSetFullWorkPos(char next) {
-    for (int i = 0; i < kAxes; ++i)
+    for (unsigned given = PG_uGivenAxes(next); given != 0; given &= given - 1) {
+        const int i = std::countr_zero(given);
         PG_vSetWorkPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
+    }
 }
 
 void PG_CPathGen::PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char next) {
@@ -59,8 +64,10 @@ void PG_CPathGen::PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char
 }
 
 void PG_CPathGen::PG_vSetFullMSEndPos(char next) {
-    for (int i = 0; i < kAxes; ++i)
+    for (unsigned given = PG_uGivenAxes(next); given != 0; given &= given - 1) {
+        const int i = std::countr_zero(given);
         PG_vSetMSEndPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
+    }
 }
 
 unsigned char PG_CPathGen::PG_bSetFullEndPos(char next) {
@@ -151,8 +158,8 @@ void PG_CPathGen::PG_vGenWorkPos(unsigned char slot, double target) {
 }
 
 unsigned char PG_CPathGen::PG_bEtcChkMachPos() {
-    for (int i = 0; i < kAxes; ++i) {
-        if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) == 0) continue;
+    for (unsigned given = PG_uGivenAxes(0); given != 0; given &= given - 1) {
+        const int i = std::countr_zero(given);
         if (!la_bIsEQ(m_daMachPos[m_ucaAxisSlot[i]], 0.0)) return PG_bError(ERR_MACH_POS_CHECK);
     }
     return 1;
@@ -185,9 +192,10 @@ void PG_CPathGen::PG_vSetStrokeRange(unsigned char slot, unsigned char typeA, un
 // Position generators
 
 void PG_CPathGen::PG_vGenFullGoWorkPos() {
-    for (int i = 0; i < kAxes; ++i)
-        if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) != 0)
-            PG_vGenWorkPos(m_ucaAxisSlot[i], m_daEndPos[m_ucaAxisSlot[i]]);
+    for (unsigned given = PG_uGivenAxes(0); given != 0; given &= given - 1) {
+        const unsigned char slot = m_ucaAxisSlot[std::countr_zero(given)];
+        PG_vGenWorkPos(slot, m_daEndPos[slot]);
+    }
 }
 
 unsigned char PG_CPathGen::PG_bGenFullSngDirGoWorkPos() {
@@ -229,8 +237,10 @@ void PG_CPathGen::PG_vGenGoMachPos(unsigned char letter, unsigned char slot) {
 }
 
 void PG_CPathGen::PG_vGenFullGoMachPos() {
-    for (int i = 0; i < kAxes; ++i)
+    for (unsigned given = PG_uGivenAxes(0); given != 0; given &= given - 1) {
+        const int i = std::countr_zero(given);
         PG_vGenGoMachPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i]);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
