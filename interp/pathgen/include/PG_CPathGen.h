@@ -331,6 +331,9 @@ public:
     void PG_vSetFullWorkPos(char next);
     void PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char next);
     void PG_vSetFullMSEndPos(char next);
+    // The four steps in turn, the block's letters read once for them (again only after the polar step
+    // has marked the plane letters): command values, the polar point, work positions, mirror and scaling.
+    void PG_vSetGivenEndPos(char next);
     // The block's end point: command values, the polar point, work positions, mirror and scaling,
     // rotation, then the radius compensation of the two plane slots; 1 done, 0 error reported.
     unsigned char PG_bSetFullEndPos(char next);
@@ -542,8 +545,8 @@ public:
     unsigned char PG_bGetPolarPos(double v1, double v2, char mode1, char mode2, double& out1, double& out2,
                                   char next);
     // The polar step of the end point: the two plane axes' command values converted into their work,
-    // mirrored, plain, end and command positions, both plane letters then marked present.
-    void PG_vSetPolarWorkPos(char next);
+    // mirrored, plain, end and command positions, both plane letters then marked present (true: done).
+    bool PG_bSetPolarWorkPos(char next);
     double PG_dGetPolarRadius() const { return m_dPolarRadius; }
     double PG_dGetPolarAngle() const { return m_dPolarAngle; }
     // Polar interpolation: the straight path from the block's start to its end in the polar plane meets
@@ -1157,8 +1160,11 @@ protected:
     std::uint16_t m_usSavedNextPlane = 0; // look-ahead plane code saved by the polar set-up (0: none)
     unsigned char m_ucRadiusLetter = 17;
     unsigned char m_ucaCentreLetter[3] = {8, 9, 10};
-    unsigned char m_ucaAxisLetter[kAxes] = {23, 24, 25, 0, 1, 2, 20, 21, 22}; // X Y Z A B C U V W
-    unsigned char m_ucaAxisSlot[kAxes] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    // The axis letters and their slots are fixed; as constants the walks over the axes read each letter
+    // at a known place of the block.
+    static constexpr unsigned char m_ucaAxisLetter[kAxes] = {23, 24, 25, 0, 1,
+                                                             2,  20, 21, 22}; // X Y Z A B C U V W
+    static constexpr unsigned char m_ucaAxisSlot[kAxes] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 
     // ---- per-axis arrays ----
     double m_daCmdValue[kSlots] = {};

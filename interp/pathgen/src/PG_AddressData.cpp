@@ -10,6 +10,7 @@
 #include "GEO_Vector.h"
 #include "PG_MapIndex.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -131,11 +132,10 @@ unsigned PG_CPathGen::PG_uGivenAxes(char next) const {
     const EXE_TLetter* letters =
         next ? (m_pNext ? m_pNext->taLetter : nullptr) : (m_pAct ? m_pAct->taLetter : nullptr);
     if (!letters) return 0;
+    static_assert(std::ranges::all_of(m_ucaAxisLetter, [](unsigned char n) { return n < EXE_kLetters; }));
     unsigned given = 0;
-    for (int i = 0; i < kAxes; ++i) {
-        const unsigned char n = m_ucaAxisLetter[i];
-        if (n < EXE_kLetters && letters[n].ucType != 0) given |= 1u << i;
-    }
+    for (int i = 0; i < kAxes; ++i)
+        if (letters[m_ucaAxisLetter[i]].ucType != 0) given |= 1u << i;
     return given;
 }
 

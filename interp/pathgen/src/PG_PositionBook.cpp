@@ -35,11 +35,17 @@ void PG_CPathGen::PG_vSetCommandPos(unsigned char letter, unsigned char slot, ch
     PG_vGetGData(letter, type, m_daCmdValue[slot], next);
 }
 
+namespace {
+// Calls step(i) for every axis index i whose bit is set in given, lowest first.
+template <class Step> void forGivenAxes(unsigned given, Step step) {
+    for (; given != 0; given &= given - 1)
+        step(std::countr_zero(given));
+}
+} // namespace
+
 void PG_CPathGen::PG_vSetFullCommandPos(char next) {
-    for (unsigned given = PG_uGivenAxes(next); given != 0; given &= given - 1) {
-        const int i = std::countr_zero(given);
-        PG_vSetCommandPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
-    }
+    forGivenAxes(PG_uGivenAxes(next),
+                 [&](int i) { PG_vSetCommandPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next); });
 }
 
 void PG_CPathGen::PG_vSetWorkPos(unsigned char letter, unsigned char slot, char next) {
@@ -51,10 +57,8 @@ void PG_CPathGen::PG_vSetWorkPos(unsigned char letter, unsigned char slot, char 
 }
 
 void PG_CPathGen::PG_vSetFullWorkPos(char next) {
-    for (unsigned given = PG_uGivenAxes(next); given != 0; given &= given - 1) {
-        const int i = std::countr_zero(given);
-        PG_vSetWorkPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
-    }
+    forGivenAxes(PG_uGivenAxes(next),
+                 [&](int i) { PG_vSetWorkPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next); });
 }
 
 void PG_CPathGen::PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char next) {
@@ -64,10 +68,18 @@ void PG_CPathGen::PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char
 }
 
 void PG_CPathGen::PG_vSetFullMSEndPos(char next) {
-    for (unsigned given = PG_uGivenAxes(next); given != 0; given &= given - 1) {
-        const int i = std::countr_zero(given);
+    forGivenAxes(PG_uGivenAxes(next),
+                 [&](int i) { PG_vSetMSEndPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next); });
+}
+
+void PG_CPathGen::PG_vSetGivenEndPos(char next) {
+    unsigned given = PG_uGivenAxes(next);
+    forGivenAxes(given, [&](int i) { PG_vSetCommandPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next); });
+    if (PG_bSetPolarWorkPos(next)) given = PG_uGivenAxes(next);
+    forGivenAxes(given, [&](int i) {
+        PG_vSetWorkPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
         PG_vSetMSEndPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
-    }
+    });
 }
 
 unsigned char PG_CPathGen::PG_bSetFullEndPos(char next) {
@@ -77,10 +89,7 @@ unsigned char PG_CPathGen::PG_bSetFullEndPos(char next) {
         m_daEndPos[m_tPlane.ucSlot[0] % kSlots] = m_vCompProgEnd.x;
         m_daEndPos[m_tPlane.ucSlot[1] % kSlots] = m_vCompProgEnd.y;
     }
-    PG_vSetFullCommandPos(0);
-    PG_vSetPolarWorkPos(0);
-    PG_vSetFullWorkPos(0);
-    PG_vSetFullMSEndPos(0);
+    PG_vSetGivenEndPos(0);
     PG_vSetRotEndPos(0);
     return PG_bSetCompEndPos(next) != 0 ? 1 : 0;
 }
@@ -158,10 +167,9 @@ void PG_CPathGen::PG_vGenWorkPos(unsigned char slot, double target) {
 }
 
 unsigned char PG_CPathGen::PG_bEtcChkMachPos() {
-    for (unsigned given = PG_uGivenAxes(0); given != 0; given &= given - 1) {
-        const int i = std::countr_zero(given);
-        if (!la_bIsEQ(m_daMachPos[m_ucaAxisSlot[i]], 0.0)) return PG_bError(ERR_MACH_POS_CHECK);
-    }
+    for (unsigned given = PG_uGivenAxes(0); given != 0; given &= given - 1)
+        if (!la_bIsEQ(m_daMachPos[m_ucaAxisSlot[std::countr_zero(given)]], 0.0))
+            return PG_bError(ERR_MACH_POS_CHECK);
     return 1;
 }
 
@@ -192,10 +200,8 @@ void PG_CPathGen::PG_vSetStrokeRange(unsigned char slot, unsigned char typeA, un
 // Position generators
 
 void PG_CPathGen::PG_vGenFullGoWorkPos() {
-    for (unsigned given = PG_uGivenAxes(0); given != 0; given &= given - 1) {
-        const unsigned char slot = m_ucaAxisSlot[std::countr_zero(given)];
-        PG_vGenWorkPos(slot, m_daEndPos[slot]);
-    }
+    forGivenAxes(PG_uGivenAxes(0),
+                 [&](int i) { PG_vGenWorkPos(m_ucaAxisSlot[i], m_daEndPos[m_ucaAxisSlot[i]]); });
 }
 
 unsigned char PG_CPathGen::PG_bGenFullSngDirGoWorkPos() {
@@ -237,10 +243,7 @@ void PG_CPathGen::PG_vGenGoMachPos(unsigned char letter, unsigned char slot) {
 }
 
 void PG_CPathGen::PG_vGenFullGoMachPos() {
-    for (unsigned given = PG_uGivenAxes(0); given != 0; given &= given - 1) {
-        const int i = std::countr_zero(given);
-        PG_vGenGoMachPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i]);
-    }
+    forGivenAxes(PG_uGivenAxes(0), [&](int i) { PG_vGenGoMachPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i]); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
