@@ -133,8 +133,6 @@ void PG_CPathGen::PG_vGenWorkPos(unsigned char slot, double target) {
     if (PG_bEtcFindAxis(slot, mach) && mach >= 0 && mach < L::kAxes && m_pMap)
         r = PG_dSys(M::kdRollOver0 + mach + M::kKind3Stride * m_ucPath);
     if (!std::isfinite(r)) r = 0.0;
-    char mode = 1;
-    PG_vGetIncAbs(letter, mode, 0);
     const double offset = PG_dGetOffset(slot, 0);
     const double old = m_daMachPos[slot];
     double move = 0.0;
@@ -144,6 +142,8 @@ void PG_CPathGen::PG_vGenWorkPos(unsigned char slot, double target) {
         machine = old + move;
     } else {
         const double ar = std::fabs(r);
+        char mode = 1;
+        PG_vGetIncAbs(letter, mode, 0);
         if (mode == 2) {
             move = PG_dGetDataGD(letter, 0);
         } else if (PG_nTrunc(PG_dSys(M::kdShortestWay + M::kParamStride * m_ucPath)) != 0) {
