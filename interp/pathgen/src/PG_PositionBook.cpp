@@ -26,13 +26,16 @@ constexpr double kRotaryMin = 0.0001;
 } // namespace
 
 void PG_CPathGen::PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) {
-    if (slot >= kSlots || PG_ucGetTypeGD(letter, next) == 0) return;
+    if (slot >= kSlots) return;
+    unsigned char type = 0;
+    double value = 0.0;
+    PG_vGetGData(letter, type, value, next);
+    if (type == 0) return;
     char mode = 1;
     PG_vGetIncAbs(letter, mode, next);
     m_ucaCmdAttr[slot] = static_cast<unsigned char>(mode);
-    m_ucaCmdType[slot] = PG_ucGetTypeGD(letter, next);
-    unsigned char type = 0;
-    PG_vGetGData(letter, type, m_daCmdValue[slot], next);
+    m_ucaCmdType[slot] = type;
+    m_daCmdValue[slot] = value;
 }
 
 namespace {
