@@ -506,6 +506,8 @@ public:
     }
     // Plane code, full-circle flag and direction byte of the record being built.
     void PG_vPutArcFields(char dir, bool fullCircleCheck);
+    // The arc starts where the last block ended: its end positions and the machine positions.
+    void PG_vSetArcStart();
     // Positions back to the block's start after an arc block failed before writing a record.
     void PG_vArcRestoreStart();
 
