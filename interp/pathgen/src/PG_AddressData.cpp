@@ -153,7 +153,8 @@ char PG_CPathGen::PG_cGetDwlMode() const {
 // Conversions
 
 void PG_CPathGen::PG_vCvtDeciPoint(double& v, unsigned char type) const {
-    if (m_ucDeciPointAsWritten || PG_dParam(M::kdDeciPoint) != 0.0 || type != 1) return;
+    // Only a number written without a decimal point is scaled: the others need no look at the parameters.
+    if (type != 1 || m_ucDeciPointAsWritten || PG_dParam(M::kdDeciPoint) != 0.0) return;
     const double unit = PG_dParam(M::kdInputUnit);
     v *= unit == 0.0 ? 0.001 : unit;
 }
