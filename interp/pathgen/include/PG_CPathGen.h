@@ -299,6 +299,9 @@ public:
     int PG_nGetSignGED(unsigned char n, char next) const;
     void PG_vGetIncAbs(unsigned char n, char& mode, char next) const;
     int PG_nGetAxisCnt() const;
+    // The axes whose letter the block gives: bit i for m_ucaAxisLetter[i]. The walks over the axes read
+    // the letters once through it and visit only those (every per-axis step leaves an absent letter alone).
+    unsigned PG_uGivenAxes(char next) const;
     unsigned char PG_ucGetAxis(unsigned char n) const;
     char PG_cGetDwlMode() const;
 
@@ -321,11 +324,16 @@ public:
                                  char& sx, char& sy) const;
 
     // ---- position bookkeeping ----
+    // The full forms walk the axes the block gives (PG_uGivenAxes); PG_vSetCommandPos, which a family
+    // may override, is called for those only.
     void PG_vSetFullCommandPos(char next);
     void PG_vSetWorkPos(unsigned char letter, unsigned char slot, char next);
     void PG_vSetFullWorkPos(char next);
     void PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char next);
     void PG_vSetFullMSEndPos(char next);
+    // The four steps in turn, the block's letters read once for them (again only after the polar step
+    // has marked the plane letters): command values, the polar point, work positions, mirror and scaling.
+    void PG_vSetGivenEndPos(char next);
     // The block's end point: command values, the polar point, work positions, mirror and scaling,
     // rotation, then the radius compensation of the two plane slots; 1 done, 0 error reported.
     unsigned char PG_bSetFullEndPos(char next);
@@ -498,6 +506,8 @@ public:
     }
     // Plane code, full-circle flag and direction byte of the record being built.
     void PG_vPutArcFields(char dir, bool fullCircleCheck);
+    // The arc starts where the last block ended: its end positions and the machine positions.
+    void PG_vSetArcStart();
     // Positions back to the block's start after an arc block failed before writing a record.
     void PG_vArcRestoreStart();
 
@@ -537,8 +547,8 @@ public:
     unsigned char PG_bGetPolarPos(double v1, double v2, char mode1, char mode2, double& out1, double& out2,
                                   char next);
     // The polar step of the end point: the two plane axes' command values converted into their work,
-    // mirrored, plain, end and command positions, both plane letters then marked present.
-    void PG_vSetPolarWorkPos(char next);
+    // mirrored, plain, end and command positions, both plane letters then marked present (true: done).
+    bool PG_bSetPolarWorkPos(char next);
     double PG_dGetPolarRadius() const { return m_dPolarRadius; }
     double PG_dGetPolarAngle() const { return m_dPolarAngle; }
     // Polar interpolation: the straight path from the block's start to its end in the polar plane meets
@@ -1152,8 +1162,11 @@ protected:
     std::uint16_t m_usSavedNextPlane = 0; // look-ahead plane code saved by the polar set-up (0: none)
     unsigned char m_ucRadiusLetter = 17;
     unsigned char m_ucaCentreLetter[3] = {8, 9, 10};
-    unsigned char m_ucaAxisLetter[kAxes] = {23, 24, 25, 0, 1, 2, 20, 21, 22}; // X Y Z A B C U V W
-    unsigned char m_ucaAxisSlot[kAxes] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    // The axis letters and their slots are fixed; as constants the walks over the axes read each letter
+    // at a known place of the block.
+    static constexpr unsigned char m_ucaAxisLetter[kAxes] = {23, 24, 25, 0, 1,
+                                                             2,  20, 21, 22}; // X Y Z A B C U V W
+    static constexpr unsigned char m_ucaAxisSlot[kAxes] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 
     // ---- per-axis arrays ----
     double m_daCmdValue[kSlots] = {};

@@ -10,6 +10,8 @@
 #include "GEO_Vector.h"
 #include "PG_MapIndex.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace M = PG_Map;
@@ -123,10 +125,18 @@ void PG_CPathGen::PG_vGetIncAbs(unsigned char n, char& mode, char next) const {
 }
 
 int PG_CPathGen::PG_nGetAxisCnt() const {
-    int count = 0;
+    return std::popcount(PG_uGivenAxes(0));
+}
+
+unsigned PG_CPathGen::PG_uGivenAxes(char next) const {
+    const EXE_TLetter* letters =
+        next ? (m_pNext ? m_pNext->taLetter : nullptr) : (m_pAct ? m_pAct->taLetter : nullptr);
+    if (!letters) return 0;
+    static_assert(std::ranges::all_of(m_ucaAxisLetter, [](unsigned char n) { return n < EXE_kLetters; }));
+    unsigned given = 0;
     for (int i = 0; i < kAxes; ++i)
-        if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) != 0) ++count;
-    return count;
+        if (letters[m_ucaAxisLetter[i]].ucType != 0) given |= 1u << i;
+    return given;
 }
 
 unsigned char PG_CPathGen::PG_ucGetAxis(unsigned char n) const {
@@ -143,7 +153,8 @@ char PG_CPathGen::PG_cGetDwlMode() const {
 // Conversions
 
 void PG_CPathGen::PG_vCvtDeciPoint(double& v, unsigned char type) const {
-    if (m_ucDeciPointAsWritten || PG_dParam(M::kdDeciPoint) != 0.0 || type != 1) return;
+    // Only a number written without a decimal point is scaled: the others need no look at the parameters.
+    if (type != 1 || m_ucDeciPointAsWritten || PG_dParam(M::kdDeciPoint) != 0.0) return;
     const double unit = PG_dParam(M::kdInputUnit);
     v *= unit == 0.0 ? 0.001 : unit;
 }

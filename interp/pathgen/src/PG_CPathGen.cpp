@@ -406,7 +406,6 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
     m_tCyc.ucShiftGiven = 0; // a cycle's shift letters hold for their block only
     PG_vGenInit(0);
 
-    const double cylParam = PG_dParam(M::kdCylPlaneAxis);
     auto rotaryInPlane = [&](std::uint16_t plane) { return PG_bCylRotaryIsSecond(plane); };
 
     if (m_pNext) {
@@ -450,7 +449,7 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
                     (void)PG_bNextError(ERR_CYL_FEED);
                 swapSide();
                 PG_TPlane p = m_tNextPlane;
-                const int which = PG_nTrunc(cylParam, 1e-7, -1);
+                const int which = PG_nTrunc(PG_dParam(M::kdCylPlaneAxis), 1e-7, -1);
                 int replace = -1;
                 if (nextPlane == EXE_MC_PLANE_XY && (which == 0 || which == 1)) replace = which;
                 if (nextPlane == EXE_MC_PLANE_ZX && (which == 0 || which == 2)) replace = which;

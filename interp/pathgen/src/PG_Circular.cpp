@@ -366,6 +366,14 @@ unsigned char PG_CPathGen::PG_bGenArcSpiral(char dir) {
     return r == 1 ? 2 : r;
 }
 
+void PG_CPathGen::PG_vSetArcStart() {
+    // Plain loops: the compiler moves them in vector registers (a library copy would be a call each).
+    for (int s = 0; s < kSlots; ++s)
+        m_daArcStart[s] = m_daEndPos[s];
+    for (int s = 0; s < kSlots; ++s)
+        m_daStartMachPos[s] = m_daMachPos[s];
+}
+
 void PG_CPathGen::PG_vArcRestoreStart() {
     // The block wrote nothing: the generator stays where the machine stays.
     for (int s = 0; s < kSlots; ++s) {
@@ -385,10 +393,7 @@ unsigned char PG_CPathGen::PG_bArcBlock(unsigned char arg, char dir) {
     r = PG_bSetRoughCycArcShape(dir);
     if (r == kShapeRecorded) return 1;
     if (r == 0) return 0;
-    for (int s = 0; s < kSlots; ++s) {
-        m_daArcStart[s] = m_daEndPos[s];
-        m_daStartMachPos[s] = m_daMachPos[s];
-    }
+    PG_vSetArcStart();
     if (PG_bSetFullEndPos(PG_BK_CIRCULAR) == 0) return 0;
     PG_vGenInit(PG_BK_CIRCULAR);
     // Every programmed axis: the plane axes draw the arc, the others move linearly with it (helix).
@@ -510,10 +515,7 @@ unsigned char PG_CPathGen::PG_bArc3P(unsigned char arg) {
     r = PG_bSetRoughCycArcShape(-1);
     if (r == kShapeRecorded) return 1;
     if (r == 0) return 0;
-    for (int s = 0; s < kSlots; ++s) {
-        m_daArcStart[s] = m_daEndPos[s];
-        m_daStartMachPos[s] = m_daMachPos[s];
-    }
+    PG_vSetArcStart();
     if (PG_bSetFullEndPos(PG_BK_CIRCULAR) == 0) return 0;
     PG_vGenInit(PG_BK_CIRCULAR);
     PG_vGenFullGoWorkPos();

@@ -111,16 +111,16 @@ unsigned char PG_CPathGen::PG_bGetPolarPos(double v1, double v2, char mode1, cha
     return 1;
 }
 
-void PG_CPathGen::PG_vSetPolarWorkPos(char next) {
+bool PG_CPathGen::PG_bSetPolarWorkPos(char next) {
     // The end point arrays are the current block's; a look-ahead conversion is read through
     // PG_bGetPolarPos by the one who looks ahead.
-    if (next) return;
+    if (next) return false;
     const unsigned char s1 = m_tPlane.ucSlot[0], s2 = m_tPlane.ucSlot[1];
-    if (s1 >= kSlots || s2 >= kSlots) return;
+    if (s1 >= kSlots || s2 >= kSlots) return false;
     double out1 = 0.0, out2 = 0.0;
     if (PG_bGetPolarPos(m_daCmdValue[s1], m_daCmdValue[s2], static_cast<char>(m_ucaCmdAttr[s1]),
                         static_cast<char>(m_ucaCmdAttr[s2]), out1, out2, 0) != 1)
-        return;
+        return false;
     const double out[2] = {out1, out2};
     const unsigned char slots[2] = {s1, s2};
     for (int k = 0; k < 2; ++k) {
@@ -133,6 +133,7 @@ void PG_CPathGen::PG_vSetPolarWorkPos(char next) {
         m_pAct->taLetter[m_tPlane.ucAxis[0]].ucType = 2;
         m_pAct->taLetter[m_tPlane.ucAxis[1]].ucType = 2;
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------

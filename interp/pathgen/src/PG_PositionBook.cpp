@@ -13,6 +13,7 @@
 #include "PG_TAutoFIFO.h"
 #include "la_Compare.h"
 
+#include <bit>
 #include <cmath>
 
 namespace L = MAP_Layout;
@@ -25,18 +26,29 @@ constexpr double kRotaryMin = 0.0001;
 } // namespace
 
 void PG_CPathGen::PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) {
-    if (slot >= kSlots || PG_ucGetTypeGD(letter, next) == 0) return;
+    if (slot >= kSlots) return;
+    unsigned char type = 0;
+    double value = 0.0;
+    PG_vGetGData(letter, type, value, next);
+    if (type == 0) return;
     char mode = 1;
     PG_vGetIncAbs(letter, mode, next);
     m_ucaCmdAttr[slot] = static_cast<unsigned char>(mode);
-    m_ucaCmdType[slot] = PG_ucGetTypeGD(letter, next);
-    unsigned char type = 0;
-    PG_vGetGData(letter, type, m_daCmdValue[slot], next);
+    m_ucaCmdType[slot] = type;
+    m_daCmdValue[slot] = value;
 }
 
+namespace {
+// Calls step(i) for every axis index i whose bit is set in given, lowest first.
+template <class Step> void forGivenAxes(unsigned given, Step step) {
+    for (; given != 0; given &= given - 1)
+        step(std::countr_zero(given));
+}
+} // namespace
+
 void PG_CPathGen::PG_vSetFullCommandPos(char next) {
-    for (int i = 0; i < kAxes; ++i)
-        PG_vSetCommandPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
+    forGivenAxes(PG_uGivenAxes(next),
+                 [&](int i) { PG_vSetCommandPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next); });
 }
 
 void PG_CPathGen::PG_vSetWorkPos(unsigned char letter, unsigned char slot, char next) {
@@ -48,8 +60,8 @@ void PG_CPathGen::PG_vSetWorkPos(unsigned char letter, unsigned char slot, char 
 }
 
 void PG_CPathGen::PG_vSetFullWorkPos(char next) {
-    for (int i = 0; i < kAxes; ++i)
-        PG_vSetWorkPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
+    forGivenAxes(PG_uGivenAxes(next),
+                 [&](int i) { PG_vSetWorkPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next); });
 }
 
 void PG_CPathGen::PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char next) {
@@ -59,8 +71,18 @@ void PG_CPathGen::PG_vSetMSEndPos(unsigned char letter, unsigned char slot, char
 }
 
 void PG_CPathGen::PG_vSetFullMSEndPos(char next) {
-    for (int i = 0; i < kAxes; ++i)
+    forGivenAxes(PG_uGivenAxes(next),
+                 [&](int i) { PG_vSetMSEndPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next); });
+}
+
+void PG_CPathGen::PG_vSetGivenEndPos(char next) {
+    unsigned given = PG_uGivenAxes(next);
+    forGivenAxes(given, [&](int i) { PG_vSetCommandPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next); });
+    if (PG_bSetPolarWorkPos(next)) given = PG_uGivenAxes(next);
+    forGivenAxes(given, [&](int i) {
+        PG_vSetWorkPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
         PG_vSetMSEndPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i], next);
+    });
 }
 
 unsigned char PG_CPathGen::PG_bSetFullEndPos(char next) {
@@ -70,10 +92,7 @@ unsigned char PG_CPathGen::PG_bSetFullEndPos(char next) {
         m_daEndPos[m_tPlane.ucSlot[0] % kSlots] = m_vCompProgEnd.x;
         m_daEndPos[m_tPlane.ucSlot[1] % kSlots] = m_vCompProgEnd.y;
     }
-    PG_vSetFullCommandPos(0);
-    PG_vSetPolarWorkPos(0);
-    PG_vSetFullWorkPos(0);
-    PG_vSetFullMSEndPos(0);
+    PG_vSetGivenEndPos(0);
     PG_vSetRotEndPos(0);
     return PG_bSetCompEndPos(next) != 0 ? 1 : 0;
 }
@@ -117,8 +136,6 @@ void PG_CPathGen::PG_vGenWorkPos(unsigned char slot, double target) {
     if (PG_bEtcFindAxis(slot, mach) && mach >= 0 && mach < L::kAxes && m_pMap)
         r = PG_dSys(M::kdRollOver0 + mach + M::kKind3Stride * m_ucPath);
     if (!std::isfinite(r)) r = 0.0;
-    char mode = 1;
-    PG_vGetIncAbs(letter, mode, 0);
     const double offset = PG_dGetOffset(slot, 0);
     const double old = m_daMachPos[slot];
     double move = 0.0;
@@ -128,6 +145,8 @@ void PG_CPathGen::PG_vGenWorkPos(unsigned char slot, double target) {
         machine = old + move;
     } else {
         const double ar = std::fabs(r);
+        char mode = 1;
+        PG_vGetIncAbs(letter, mode, 0);
         if (mode == 2) {
             move = PG_dGetDataGD(letter, 0);
         } else if (PG_nTrunc(PG_dSys(M::kdShortestWay + M::kParamStride * m_ucPath)) != 0) {
@@ -151,10 +170,9 @@ void PG_CPathGen::PG_vGenWorkPos(unsigned char slot, double target) {
 }
 
 unsigned char PG_CPathGen::PG_bEtcChkMachPos() {
-    for (int i = 0; i < kAxes; ++i) {
-        if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) == 0) continue;
-        if (!la_bIsEQ(m_daMachPos[m_ucaAxisSlot[i]], 0.0)) return PG_bError(ERR_MACH_POS_CHECK);
-    }
+    for (unsigned given = PG_uGivenAxes(0); given != 0; given &= given - 1)
+        if (!la_bIsEQ(m_daMachPos[m_ucaAxisSlot[std::countr_zero(given)]], 0.0))
+            return PG_bError(ERR_MACH_POS_CHECK);
     return 1;
 }
 
@@ -185,9 +203,8 @@ void PG_CPathGen::PG_vSetStrokeRange(unsigned char slot, unsigned char typeA, un
 // Position generators
 
 void PG_CPathGen::PG_vGenFullGoWorkPos() {
-    for (int i = 0; i < kAxes; ++i)
-        if (PG_ucGetTypeGD(m_ucaAxisLetter[i], 0) != 0)
-            PG_vGenWorkPos(m_ucaAxisSlot[i], m_daEndPos[m_ucaAxisSlot[i]]);
+    forGivenAxes(PG_uGivenAxes(0),
+                 [&](int i) { PG_vGenWorkPos(m_ucaAxisSlot[i], m_daEndPos[m_ucaAxisSlot[i]]); });
 }
 
 unsigned char PG_CPathGen::PG_bGenFullSngDirGoWorkPos() {
@@ -229,8 +246,7 @@ void PG_CPathGen::PG_vGenGoMachPos(unsigned char letter, unsigned char slot) {
 }
 
 void PG_CPathGen::PG_vGenFullGoMachPos() {
-    for (int i = 0; i < kAxes; ++i)
-        PG_vGenGoMachPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i]);
+    forGivenAxes(PG_uGivenAxes(0), [&](int i) { PG_vGenGoMachPos(m_ucaAxisLetter[i], m_ucaAxisSlot[i]); });
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -42,23 +42,27 @@ constexpr unsigned char kErrCornerTwice = ERR_CORNER_TWICE; // corner form 0: tw
 
 unsigned char PG_CPathGen::PG_bEtcChkIJKCR(unsigned char i, unsigned char j, unsigned char k, unsigned char c,
                                            unsigned char r) {
-    const bool given[5] = {PG_ucGetTypeGD(i, 0) != 0, PG_ucGetTypeGD(j, 0) != 0, PG_ucGetTypeGD(k, 0) != 0,
-                           PG_ucGetTypeGD(c, 0) != 0, PG_ucGetTypeGD(r, 0) != 0};
-    const bool commaC = given[3] && PG_cGetCommaGD(c, 0) != 0;
-    const bool commaR = given[4] && PG_cGetCommaGD(r, 0) != 0;
-    const double form = PG_dParam(kdCornerForm);
-    const bool form0 = la_bIsEQ(form, 0.0) != 0;
+    const bool givenC = PG_ucGetTypeGD(c, 0) != 0;
+    const bool givenR = PG_ucGetTypeGD(r, 0) != 0;
+    const bool commaC = givenC && PG_cGetCommaGD(c, 0) != 0;
+    const bool commaR = givenR && PG_cGetCommaGD(r, 0) != 0;
+    // Without comma words only the turning dialects know a direct chamfer/corner form: a plain block of
+    // the other dialects is settled before the rest of its words and the corner form are read.
+    const bool commaWords = (commaC || commaR) && !PG_bCompInCancel();
+    if (!commaWords && (!PG_bIsTurning() || PG_bCompInCancel())) return 2;
 
-    if (!((commaC || commaR) && !PG_bCompInCancel())) {
-        // Without comma words only the turning dialects know a direct chamfer/corner form.
-        if (!PG_bIsTurning() || PG_bCompInCancel()) return 2;
-        const bool direct = form0 ? (given[0] || given[1] || given[2] || given[4]) : (given[3] || given[4]);
+    const bool givenI = PG_ucGetTypeGD(i, 0) != 0;
+    const bool givenJ = PG_ucGetTypeGD(j, 0) != 0;
+    const bool givenK = PG_ucGetTypeGD(k, 0) != 0;
+    const bool form0 = la_bIsEQ(PG_dParam(kdCornerForm), 0.0) != 0;
+    if (!commaWords) {
+        const bool direct = form0 ? (givenI || givenJ || givenK || givenR) : (givenC || givenR);
         if (!direct) return 2;
     }
     if (m_usCurCode != EXE_MC_LINEAR) return PG_bError(kErrCornerNotLinear);
     if (!form0) return 1;
     const int count =
-        (given[2] ? 1 : 0) + (given[0] ? 1 : 0) + (given[1] ? 1 : 0) + (given[4] ? 1 : 0) + (commaC ? 1 : 0);
+        (givenK ? 1 : 0) + (givenI ? 1 : 0) + (givenJ ? 1 : 0) + (givenR ? 1 : 0) + (commaC ? 1 : 0);
     if (count >= 2) return PG_bError(kErrCornerTwice);
     return 1;
 }

@@ -272,9 +272,8 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         const std::uint8_t* attr = rec->pucAt(PG_TAutoFIFO::kbAttrA);
         const bool onlyZ = attr[0] == 0 && attr[1] == 0 && attr[2] != 0 && attr[3] == 0 && attr[4] == 0 &&
                            attr[5] == 0 && attr[6] == 0 && attr[7] == 0 && attr[8] == 0;
-        const double plunge = PG_dParam(M::kdPlungeFeed);
-        if (onlyZ && rec->rdAt(PG_TAutoFIFO::kbAmountA + 16) < 1e-7 && plunge >= 0.9) {
-            feed = plunge;
+        if (onlyZ && rec->rdAt(PG_TAutoFIFO::kbAmountA + 16) < 1e-7 && PG_dParam(M::kdPlungeFeed) >= 0.9) {
+            feed = PG_dParam(M::kdPlungeFeed);
             if (PG_nTrunc(PG_dParam(M::kdPlungeStop), 0.001) > 0)
                 rec->rucAt(PG_TAutoFIFO::kbExactStopLinear) = 1;
         }

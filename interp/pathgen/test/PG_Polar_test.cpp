@@ -58,6 +58,22 @@ TEST(PG_Polar, RadiusAndAngleAboutTheWorkZero) {
     EXPECT_NEAR(r.machine(1), 0.0, 1e-12);
 }
 
+// A polar point moves both plane axes, also the one the block did not name: the mirror takes both.
+TEST(PG_Polar, MirrorTakesThePlaneAxisTheBlockDidNotName) {
+    PG_TestRig r;
+    ASSERT_EQ(r.start(), 1);
+    r.modal(EXE_GM_MIRROR, EXE_MC_MIRROR_ON);
+    ASSERT_EQ(r.block({EXE_MC_MIRROR_ON}, {{'X', 10.0}}), 1); // X about 10
+    r.modal(EXE_GM_POLAR_COORD, EXE_MC_POLAR_ON);
+    ASSERT_EQ(r.block({EXE_MC_POLAR_ON}), 1);
+    ASSERT_EQ(r.block({EXE_MC_LINEAR}, {{'X', 50.0}, {'Y', 30.0}}), 1);
+    EXPECT_NEAR(r.machine(0), 20.0 - 50.0 * std::cos(M_PI / 6.0), 1e-9);
+    EXPECT_NEAR(r.machine(1), 25.0, 1e-9);
+    ASSERT_EQ(r.block({EXE_MC_LINEAR}, {{'Y', 60.0}}), 1); // the angle alone
+    EXPECT_NEAR(r.machine(0), 20.0 - 25.0, 1e-9);
+    EXPECT_NEAR(r.machine(1), 50.0 * std::sin(M_PI / 3.0), 1e-9);
+}
+
 TEST(PG_Polar, PlaneOfTheModeAndTheLookAheadConversion) {
     PolarRig r;
     // G18: Z is the radius, X the angle.

@@ -44,10 +44,7 @@ unsigned char PG_CPathGen::PG_bSetIJKCRPos(unsigned char& type, unsigned char i,
         m_daEndPos[m_tPlane.ucSlot[0] % kSlots] = m_vCompProgEnd.x;
         m_daEndPos[m_tPlane.ucSlot[1] % kSlots] = m_vCompProgEnd.y;
     }
-    PG_vSetFullCommandPos(0);
-    PG_vSetPolarWorkPos(0);
-    PG_vSetFullWorkPos(0);
-    PG_vSetFullMSEndPos(0);
+    PG_vSetGivenEndPos(0);
     PG_vSetRotEndPos(0);
     const bool gC = PG_ucGetTypeGD(c, 0) != 0, gR = PG_ucGetTypeGD(r, 0) != 0;
     const bool cmC = gC && PG_cGetCommaGD(c, 0) != 0, cmR = gR && PG_cGetCommaGD(r, 0) != 0;

@@ -257,7 +257,7 @@ unsigned char PG_CPathGen::PG_bSetCurPosOnPlane() {
     const unsigned char a = m_tPlane.ucSlot[0], b = m_tPlane.ucSlot[1];
     PG_vSetCommandPos(m_tPlane.ucAxis[0], a, 0);
     PG_vSetCommandPos(m_tPlane.ucAxis[1], b, 0);
-    PG_vSetPolarWorkPos(0);
+    PG_bSetPolarWorkPos(0);
     PG_vSetWorkPos(m_tPlane.ucAxis[0], a, 0);
     PG_vSetWorkPos(m_tPlane.ucAxis[1], b, 0);
     PG_vSetMSEndPos(m_tPlane.ucAxis[0], a, 0);
@@ -292,10 +292,7 @@ unsigned char PG_CPathGen::PG_bGetNextPosOnPlane(double& x, double& y) {
         type[s] = m_ucaCmdType[s];
     }
     const double polarR = m_dPolarRadius, polarA = m_dPolarAngle;
-    PG_vSetFullCommandPos(1);
-    PG_vSetPolarWorkPos(1);
-    PG_vSetFullWorkPos(1);
-    PG_vSetFullMSEndPos(1);
+    PG_vSetGivenEndPos(1);
     PG_vSetRotEndPos(1);
     x = m_daEndPos[a];
     y = m_daEndPos[b];
