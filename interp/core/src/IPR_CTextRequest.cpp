@@ -57,14 +57,23 @@ bool IPR_CTextRequest::IPR_bTakeAhead(unsigned char code, const char* name, unsi
         chunk.lReqLine != static_cast<std::int32_t>(line) || IPR_bIsDncMode())
         return false;
     // The block buffer as the feeder leaves it: the request, the count, the records with the one after the
-    // last, and the reply.
+    // last, and the reply. Of a record's text the feeder writes the line and its terminator only: so does
+    // the copy (a record is mostly unused text room).
     m_pData->bRequest = code;
     m_pData->lReqPosition = chunk.lReqPosition;
     m_pData->lReqLine = chunk.lReqLine;
     const int count = PA_nBlockCount(chunk);
     m_pData->bBlockCount = static_cast<std::uint8_t>(count);
-    std::memcpy(m_pData->atBlock, chunk.atBlock,
-                sizeof(PA_TPBlock) * static_cast<std::size_t>(count < PA_kBlockCount ? count + 1 : count));
+    for (int k = 0; k < (count < PA_kBlockCount ? count + 1 : count); ++k) {
+        const PA_TPBlock& from = chunk.atBlock[k];
+        PA_TPBlock& to = m_pData->atBlock[k];
+        const std::size_t length = strnlen(from.szText, PA_kBlockTextSize - 1);
+        std::memcpy(to.szText, from.szText, length);
+        to.szText[length] = '\0';
+        to.lPosition = from.lPosition;
+        to.lLine = from.lLine;
+        to.bLastLine = from.bLastLine;
+    }
     MAP_Atomic::vStore(m_pData->bReply, static_cast<std::uint8_t>(PA_REP_BLOCKS));
     std::atomic_ref<std::uint32_t>(takenCount).store(taken + 1, std::memory_order_release);
     m_bNoAnswer = false;
