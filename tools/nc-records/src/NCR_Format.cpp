@@ -14,6 +14,48 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// 10^0 .. 10^19: a 64-bit value has at most 20 digits.
+constexpr std::uint64_t kPowersOfTen[20] = {1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
+
+// The decimal digits of u (no sign) at out; the end of them. Two digits a step from the pairs above, from
+// the last ones back: a record's integers and the whole part of its values have a few digits each.
+char* putDigits(char* out, std::uint64_t u) {
+    int count = 1;
+    while (count < 20 && u >= kPowersOfTen[count])
+        ++count;
+    char* const end = out + count;
+    char* at = end;
+    while (u >= 100) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * (u % 100), 2);
+        u /= 100;
+    }
+    if (u >= 10)
+        std::memcpy(at - 2, kDigitPairs + 2 * u, 2);
+    else
+        at[-1] = static_cast<char>('0' + u);
+    return end;
+}
+
 constexpr char kSlotNames[] = "XYZABCUVW"; // the axis slots' one-letter names
 constexpr int kNamedSlots = 9;
 
@@ -62,15 +104,14 @@ public:
     }
     template <std::size_t N> void integer(const char (&t)[N], long long v) {
         literal(t);
-        // Kinds, directions and most line numbers and M codes are short.
+        // Kinds and directions are one digit.
         if (v >= 0 && v < 10) {
             put(static_cast<char>('0' + v));
-        } else if (v >= 10 && v < 100) {
-            std::memcpy(m_pAt, kDigitPairs + 2 * v, 2);
-            m_pAt += 2;
-        } else {
-            m_pAt = std::to_chars(m_pAt, m_pAt + kIntCapacity, v).ptr;
+            return;
         }
+        if (v < 0) put('-');
+        // The magnitude without overflow, also of the most negative value.
+        m_pAt = putDigits(m_pAt, v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
     }
 
 private:
@@ -80,7 +121,6 @@ private:
         m_pAt += NCR_nFormatFixed4(m_pAt, v);
     }
 
-    static constexpr int kIntCapacity = 20; // the longest 64-bit integer with its sign
     char* m_pOut;
     char* m_pAt;
 };
@@ -112,14 +152,10 @@ int NCR_nFormatFixed4(char* out, double value) {
     if (std::signbit(value)) *w++ = '-';
     const std::uint64_t units = n / 10000;
     const unsigned decimals = static_cast<unsigned>(n - units * 10000);
-    if (units < 10) {
+    if (units < 10)
         *w++ = static_cast<char>('0' + units);
-    } else if (units < 100) {
-        std::memcpy(w, kDigitPairs + 2 * units, 2);
-        w += 2;
-    } else {
-        w = std::to_chars(w, out + NCR_kFixed4Capacity, units).ptr;
-    }
+    else
+        w = putDigits(w, units);
     *w = '.';
     std::memcpy(w + 1, kDigitPairs + 2 * (decimals / 100), 2);
     std::memcpy(w + 3, kDigitPairs + 2 * (decimals % 100), 2);
