@@ -456,6 +456,27 @@ TEST(IPR_CTextRequest, AnErrorMetWhileReadingAheadIsRaisedWhenItsChunkIsAskedFor
     EXPECT_EQ(ch.feeder().PA_rGetError().PA_nGetLastError(), PA_ERR_LINE_LONG);
 }
 
+TEST(IPR_CTextRequest, NothingReadAheadIsTakenOnceTheFeederHasGone) {
+    Channel ch;
+    ch.startFeeder();
+    const NumberedProgram program(500);
+    ch.writeProgram("P", program.text);
+    IPR_CTextRequest& req = ch.request();
+    ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_OPEN, "P", 1, 0), 1);
+    AheadView ahead;
+    ASSERT_TRUE(ahead.awaitHeld(11));
+    ch.stopFeeder();
+    // The refill asks, as it did before there was a read-ahead: nobody answers.
+    req.IPR_vSetAnswerTimeout(20ms);
+    req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+    EXPECT_EQ(req.IPR_nRefill(), 0);
+    EXPECT_TRUE(req.IPR_bNoAnswer());
+    EXPECT_EQ(ahead.held(), 11u);
+    // The block buffer holds what the feeder left as it stopped, not the chunk from line 46.
+    EXPECT_EQ(ch.data().bReply, PA_REP_RESET);
+    EXPECT_STREQ(ch.data().atBlock[0].szText, "N1 X1");
+}
+
 TEST(IPR_CTextRequest, TheSerialLineAndTheEditorAreNotReadAhead) {
     const NumberedProgram program(120);
     {
