@@ -2,17 +2,21 @@
 // to 50 block records, and refills them while it runs.
 //
 // One request is outstanding at a time: the request is written into the channel's block buffer, Cons_Sem is
-// released, and the answer is read after Prod_Sem. The requests are made by the channel's worker thread
-// only. The interpreter object hosts this class; what a reply changes beyond the chunk (the state, a reset,
-// the program sequence, the parser's look-ahead) it does through IPR_ITextRequestHost.
+// released, and the answer is read after Prod_Sem. A reposition request that the oldest chunk of the
+// feeder's read-ahead (PA_TPAhead.h) answers is not sent: that chunk is copied into the block buffer as the
+// feeder would have written it (outside DNC operation only). The requests are made by the channel's worker
+// thread only. The interpreter object hosts this class; what a reply changes beyond the chunk (the state, a
+// reset, the program sequence, the parser's look-ahead) it does through IPR_ITextRequestHost.
 #pragma once
 
 #include "ERR_TErrorCodes.h"
 #include <chrono>
 #include <cstdint>
 
+#include "PA_TPAhead.h"
 #include "PA_TPData.h"
 #include "qv/rt/semaphore.h"
+#include "qv/rt/shared_block.h"
 
 struct MAP_TData;
 class ERR_CIPR;
@@ -49,7 +53,7 @@ public:
     // The interpreter error of a request that got no answer.
     static constexpr unsigned char kErrNoAnswer = ERR_NO_ANSWER;
     // Fixed chunk positions of the refill rule.
-    static constexpr int kRefillAt = 45;
+    static constexpr int kRefillAt = PA_kRefillAt;
 
     // Opens "Cons_Sem<path><channel>" and "Prod_Sem<path><channel>" (channel as given: graphics channel 3
     // keeps its 3); a semaphore that does not exist yet is opened again at the next request. error may be
@@ -89,6 +93,12 @@ public:
 private:
     bool IPR_bOpenSemaphores();
     void IPR_vNoAnswer();
+    // Maps the feeder's read-ahead block when it is not mapped or closed (a feeder made anew makes a new
+    // one).
+    void IPR_vOpenAhead();
+    // The request answered from the read-ahead, when its oldest chunk answers exactly this one: true when
+    // the chunk is in the block buffer.
+    bool IPR_bTakeAhead(unsigned char code, const char* name, unsigned long line, long position);
 
     MAP_TData* m_pMap;
     PA_TPData* m_pData;
@@ -100,6 +110,9 @@ private:
     qv::rt::Semaphore m_ProdSem;
     char m_szConsName[PA_kSemNameSize] = {};
     char m_szProdName[PA_kSemNameSize] = {};
+    qv::rt::SharedBlock m_AheadBlock;
+    PA_TPAhead* m_pAhead = nullptr;
+    char m_szAheadName[PA_kAheadNameSize] = {};
     bool m_bNoAnswer = false;
     IPR_TChunkCursor m_Cursor;
 };

@@ -29,7 +29,55 @@ IPR_CTextRequest::IPR_CTextRequest(MAP_TData* map, PA_TPData* data, ERR_CIPR* er
     : m_pMap(map), m_pData(data), m_pError(error), m_pHost(host), m_nPath(path),
       m_AnswerTimeout(answerTimeout) {
     PA_vFormatSemNames(path, static_cast<unsigned char>(channel), m_szConsName, m_szProdName);
+    PA_vFormatAheadName(path, static_cast<unsigned char>(channel), m_szAheadName);
     IPR_bOpenSemaphores();
+    IPR_vOpenAhead();
+}
+
+void IPR_CTextRequest::IPR_vOpenAhead() {
+    if (m_pAhead && MAP_Atomic::ucLoad(m_pAhead->bOpen) != 0) return;
+    m_pAhead = nullptr;
+    m_AheadBlock = qv::rt::SharedBlock();
+    auto block = qv::rt::SharedBlock::open(m_szAheadName);
+    if (!block || block->size() < sizeof(PA_TPAhead)) return;
+    m_AheadBlock = std::move(*block);
+    m_pAhead = m_AheadBlock.as<PA_TPAhead>();
+}
+
+bool IPR_CTextRequest::IPR_bTakeAhead(unsigned char code, const char* name, unsigned long line,
+                                      long position) {
+    if (code != PA_REQ_SEEK || name || !m_pAhead || MAP_Atomic::ucLoad(m_pAhead->bOpen) == 0) return false;
+    // Only this thread counts chunks taken; the feeder publishes each chunk before its count.
+    std::uint32_t& takenCount = m_pAhead->ulTaken;
+    const std::uint32_t taken = std::atomic_ref<std::uint32_t>(takenCount).load(std::memory_order_relaxed);
+    if (taken == std::atomic_ref<std::uint32_t>(m_pAhead->ulWritten).load(std::memory_order_acquire))
+        return false;
+    const PA_TPData& chunk = m_pAhead->atChunk[taken % PA_kAheadChunks];
+    if (chunk.lReqPosition != static_cast<std::int32_t>(position) ||
+        chunk.lReqLine != static_cast<std::int32_t>(line) || IPR_bIsDncMode())
+        return false;
+    // The block buffer as the feeder leaves it: the request, the count, the records with the one after the
+    // last, and the reply. Of a record's text the feeder writes the line and its terminator only: so does
+    // the copy (a record is mostly unused text room).
+    m_pData->bRequest = code;
+    m_pData->lReqPosition = chunk.lReqPosition;
+    m_pData->lReqLine = chunk.lReqLine;
+    const int count = PA_nBlockCount(chunk);
+    m_pData->bBlockCount = static_cast<std::uint8_t>(count);
+    for (int k = 0; k < (count < PA_kBlockCount ? count + 1 : count); ++k) {
+        const PA_TPBlock& from = chunk.atBlock[k];
+        PA_TPBlock& to = m_pData->atBlock[k];
+        const std::size_t length = strnlen(from.szText, PA_kBlockTextSize - 1);
+        std::memcpy(to.szText, from.szText, length);
+        to.szText[length] = '\0';
+        to.lPosition = from.lPosition;
+        to.lLine = from.lLine;
+        to.bLastLine = from.bLastLine;
+    }
+    MAP_Atomic::vStore(m_pData->bReply, static_cast<std::uint8_t>(PA_REP_BLOCKS));
+    std::atomic_ref<std::uint32_t>(takenCount).store(taken + 1, std::memory_order_release);
+    m_bNoAnswer = false;
+    return true;
 }
 
 bool IPR_CTextRequest::IPR_bOpenSemaphores() {
@@ -85,8 +133,12 @@ void IPR_CTextRequest::IPR_vSetPAccess(unsigned char code, const char* name, uns
 int IPR_CTextRequest::IPR_bReqPAccess(unsigned char code, const char* name, unsigned long line,
                                       long position) {
     if (name && m_pHost) m_pHost->IPR_vSetLevelProgName(name);
-    IPR_vSetPAccess(code, name, line, position);
-    if (m_bNoAnswer) return 0;
+    // A program opened anew: a feeder made since then has a read-ahead block of its own.
+    if (code == PA_REQ_OPEN) IPR_vOpenAhead();
+    if (!IPR_bTakeAhead(code, name, line, position)) {
+        IPR_vSetPAccess(code, name, line, position);
+        if (m_bNoAnswer) return 0;
+    }
     m_Cursor.ucBlocksParsed = 0;
     m_Cursor.ucBlocksDone = 0;
     m_Cursor.ulChunkStart = 1;

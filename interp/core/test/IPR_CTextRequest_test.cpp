@@ -11,12 +11,15 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "ERR_CIPR.h"
 #include "MAP_CMapMnger.h"
 #include "MapLayout.h"
 #include "PA_CPAccess.h"
+#include "PA_TPAhead.h"
 #include "qv/rt/clock.h"
+#include "qv/rt/shared_block.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -256,6 +259,266 @@ TEST(IPR_CTextRequest, ChunkAfterBlankLinesStartsAtItsOwnFirstLine) {
     ASSERT_EQ(ch.data().bBlockCount, 1);
     EXPECT_EQ(ch.data().atBlock[0].lLine, 54);
     EXPECT_EQ(req.IPR_rCursor().nCurLine, 54);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The feeder's read-ahead
+
+// The feeder's read-ahead ring of a channel, as the interpreter maps it.
+class AheadView {
+public:
+    explicit AheadView(char channel = 0, unsigned char path = 0) {
+        char name[PA_kAheadNameSize];
+        PA_vFormatAheadName(path, static_cast<unsigned char>(channel), name);
+        if (auto block = qv::rt::SharedBlock::open(name)) m_Block = std::move(*block);
+    }
+    bool mapped() const { return m_Block.mapped(); }
+    std::uint32_t written() const { return load(ring().ulWritten); }
+    std::uint32_t taken() const { return load(ring().ulTaken); }
+    std::uint32_t held() const { return written() - taken(); }
+    // Waits (bounded) until the feeder has read this many chunks ahead; after a request the feeder reads
+    // ahead until the ring is full or a chunk is not a full one, and then sleeps until the next request.
+    bool awaitHeld(std::uint32_t chunks) const {
+        for (int i = 0; i < 10000 && held() < chunks; ++i)
+            qv::rt::sleepMs(1);
+        return held() == chunks;
+    }
+
+private:
+    PA_TPAhead& ring() const { return *m_Block.as<PA_TPAhead>(); }
+    static std::uint32_t load(std::uint32_t& v) {
+        return std::atomic_ref<std::uint32_t>(v).load(std::memory_order_acquire);
+    }
+    qv::rt::SharedBlock m_Block;
+};
+
+// Lines "N<k> X<k>" and where each starts in the file.
+struct NumberedProgram {
+    NumberedProgram(int lines, const char* letter = "N") {
+        offset.push_back(0);
+        for (int n = 1; n <= lines; ++n) {
+            offset.push_back(static_cast<int>(text.size()));
+            text += line(n, letter) + "\n";
+        }
+        offset.push_back(static_cast<int>(text.size()));
+        m_sLetter = letter;
+    }
+    static std::string line(int n, const char* letter) {
+        return letter + std::to_string(n) + " X" + std::to_string(n);
+    }
+    // The chunk in the block buffer holds lines first..first+count-1 as records 0..count-1.
+    void expectChunk(const PA_TPData& data, int first, int count) const {
+        ASSERT_EQ(data.bReply, PA_REP_BLOCKS) << "chunk from line " << first;
+        ASSERT_EQ(data.bBlockCount, count) << "chunk from line " << first;
+        for (int k = 0; k < count; ++k) {
+            const PA_TPBlock& r = data.atBlock[k];
+            ASSERT_EQ(r.szText, line(first + k, m_sLetter.c_str()))
+                << "chunk from line " << first << ", " << k;
+            ASSERT_EQ(r.lLine, first + k);
+            ASSERT_EQ(r.lPosition, offset[static_cast<std::size_t>(first + k)]);
+        }
+    }
+    std::string text;
+    std::vector<int> offset; // offset[n]: where line n starts
+    std::string m_sLetter;
+};
+
+TEST(IPR_CTextRequest, RefillsTakeTheReadAheadChunksInOrderAcrossTheRingsWrap) {
+    // 41 chunks: 0 from the open, 1..40 from line 45 k + 1 (the last of 5 lines); the ring holds 16.
+    constexpr int kLines = 45 * 40 + 5;
+    Channel ch;
+    ch.startFeeder();
+    const NumberedProgram program(kLines);
+    ch.writeProgram("P", program.text);
+    IPR_CTextRequest& req = ch.request();
+    ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_OPEN, "P", 1, 0), 1);
+    program.expectChunk(ch.data(), 1, 50);
+    AheadView ahead;
+    ASSERT_TRUE(ahead.mapped());
+    ASSERT_TRUE(ahead.awaitHeld(16));
+    int requests = 1;
+    for (int chunk = 1; chunk <= 40; ++chunk) {
+        SCOPED_TRACE(chunk);
+        // A ring left empty means the feeder sleeps since it was full: the refill asks it, and it reads the
+        // next chunks ahead after its answer.
+        const bool fromRing = ahead.held() > 0;
+        const std::uint32_t takenBefore = ahead.taken();
+        req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+        ASSERT_EQ(req.IPR_nRefill(), 1);
+        const int first = 45 * chunk + 1;
+        program.expectChunk(ch.data(), first, chunk < 40 ? 50 : 5);
+        // The block buffer as the feeder's answer to the refill's reposition leaves it.
+        EXPECT_EQ(ch.data().bRequest, PA_REQ_SEEK);
+        EXPECT_EQ(ch.data().lReqLine, first);
+        EXPECT_EQ(ch.data().lReqPosition, program.offset[static_cast<std::size_t>(first)]);
+        EXPECT_EQ(ahead.taken(), takenBefore + (fromRing ? 1u : 0u));
+        if (!fromRing) {
+            ++requests;
+            ASSERT_TRUE(ahead.awaitHeld(static_cast<std::uint32_t>(std::min(16, 40 - chunk))));
+        }
+        if (chunk == 1) {
+            // The first refill took one of the 16 chunks the open was followed by.
+            EXPECT_TRUE(fromRing);
+            EXPECT_EQ(ahead.held(), 15u);
+        }
+    }
+    // The open and the refills of chunks 17 and 34 went to the feeder; 38 chunks came from the ring.
+    EXPECT_EQ(requests, 3);
+    EXPECT_EQ(ahead.taken(), 38u);
+    EXPECT_EQ(ch.data().atBlock[4].bLastLine, 1);
+    EXPECT_EQ(ch.data().atBlock[5].lLine, kLines + 1);
+    EXPECT_EQ(ch.data().atBlock[5].lPosition, static_cast<int>(program.text.size()));
+    // The last chunk done: the text goes on after it (not after what was read ahead), and ends.
+    req.IPR_rCursor().ucBlocksDone = 5;
+    req.IPR_rCursor().nCurLine = kLines + 1;
+    EXPECT_EQ(req.IPR_nRefill(), 2);
+    EXPECT_EQ(ch.host().m_nState, IPR_END);
+}
+
+TEST(IPR_CTextRequest, SeekOpenNextAndCloseDropWhatWasReadAhead) {
+    // Chunks from lines 1, 46, .., 451 (50 each) and 496 (5): eleven read ahead after the open.
+    Channel ch;
+    ch.startFeeder();
+    const NumberedProgram program(500);
+    const NumberedProgram other(120, "Q");
+    ch.writeProgram("P", program.text);
+    ch.writeProgram("Q", other.text);
+    IPR_CTextRequest& req = ch.request();
+    ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_OPEN, "P", 1, 0), 1);
+    AheadView ahead;
+    ASSERT_TRUE(ahead.awaitHeld(11));
+    req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+    ASSERT_EQ(req.IPR_nRefill(), 1);
+    program.expectChunk(ch.data(), 46, 50);
+    EXPECT_EQ(ahead.taken(), 1u);
+
+    // A chunk from the current position goes on after the chunk taken, not after the read-ahead.
+    ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_NEXT, nullptr, 96, 0), 1);
+    program.expectChunk(ch.data(), 96, 50);
+    EXPECT_EQ(ahead.taken(), 1u);
+    // ... and is followed by its own read-ahead: 141, 186, .., 411 (50 each) and 456 (45).
+    ASSERT_TRUE(ahead.awaitHeld(8));
+
+    // A reposition elsewhere is the feeder's; the read-ahead then goes on from there.
+    ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_SEEK, nullptr, 300, program.offset[300]), 1);
+    program.expectChunk(ch.data(), 300, 50);
+    EXPECT_EQ(ahead.taken(), 1u);
+    ASSERT_TRUE(ahead.awaitHeld(4)); // 345, 390, 435 (50 each), 480 (21)
+    req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+    ASSERT_EQ(req.IPR_nRefill(), 1);
+    program.expectChunk(ch.data(), 345, 50);
+    EXPECT_EQ(ahead.taken(), 2u);
+
+    // Another program: its own chunks, never the first one's.
+    ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_OPEN, "Q", 1, 0), 1);
+    other.expectChunk(ch.data(), 1, 50);
+    ASSERT_TRUE(ahead.awaitHeld(2)); // 46 (50), 91 (30)
+    req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+    ASSERT_EQ(req.IPR_nRefill(), 1);
+    other.expectChunk(ch.data(), 46, 50);
+    EXPECT_EQ(ahead.taken(), 3u);
+
+    // The close drops the rest, and nothing is read ahead after it: the next refill asks the feeder, which
+    // has no program open.
+    req.IPR_vSetPAccess(PA_REQ_CLOSE, nullptr, 0, 0);
+    EXPECT_EQ(ahead.held(), 0u);
+    req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+    EXPECT_EQ(req.IPR_nRefill(), 0);
+    EXPECT_EQ(ch.host().m_nState, IPR_ALARM);
+    EXPECT_EQ(ahead.taken(), 3u);
+}
+
+TEST(IPR_CTextRequest, AnErrorMetWhileReadingAheadIsRaisedWhenItsChunkIsAskedFor) {
+    // Line 300 is too long: chunks from 46, 91, 136, 181, 226 are read ahead, the one from 271 is not.
+    Channel ch;
+    ch.startFeeder();
+    NumberedProgram program(299);
+    program.text += std::string(400, 'X') + "\nM30\n";
+    ch.writeProgram("P", program.text);
+    IPR_CTextRequest& req = ch.request();
+    ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_OPEN, "P", 1, 0), 1);
+    AheadView ahead;
+    ASSERT_TRUE(ahead.awaitHeld(5));
+    qv::rt::sleepMs(20); // time for the feeder to meet the long line (the checks hold without it)
+    EXPECT_FALSE(ch.alarmBit(kbAlarmFeeder, 11));
+    for (int chunk = 1; chunk <= 5; ++chunk) {
+        req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+        ASSERT_EQ(req.IPR_nRefill(), 1);
+        program.expectChunk(ch.data(), 45 * chunk + 1, 50);
+        EXPECT_FALSE(ch.alarmBit(kbAlarmFeeder, 11)) << chunk;
+    }
+    EXPECT_EQ(ahead.taken(), 5u);
+    req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+    EXPECT_EQ(req.IPR_nRefill(), 0);
+    EXPECT_EQ(ch.host().m_nState, IPR_ALARM);
+    EXPECT_EQ(ch.error().ERR_nGetStatus(), ERR_CIPR::kStatusBlockFeeder);
+    EXPECT_TRUE(ch.alarmBit(kbAlarmFeeder, 11));
+    EXPECT_EQ(ch.feeder().PA_rGetError().PA_nGetLastError(), PA_ERR_LINE_LONG);
+}
+
+TEST(IPR_CTextRequest, NothingReadAheadIsTakenOnceTheFeederHasGone) {
+    Channel ch;
+    ch.startFeeder();
+    const NumberedProgram program(500);
+    ch.writeProgram("P", program.text);
+    IPR_CTextRequest& req = ch.request();
+    ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_OPEN, "P", 1, 0), 1);
+    AheadView ahead;
+    ASSERT_TRUE(ahead.awaitHeld(11));
+    ch.stopFeeder();
+    // The refill asks, as it did before there was a read-ahead: nobody answers.
+    req.IPR_vSetAnswerTimeout(20ms);
+    req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+    EXPECT_EQ(req.IPR_nRefill(), 0);
+    EXPECT_TRUE(req.IPR_bNoAnswer());
+    EXPECT_EQ(ahead.held(), 11u);
+    // The block buffer holds what the feeder left as it stopped, not the chunk from line 46.
+    EXPECT_EQ(ch.data().bReply, PA_REP_RESET);
+    EXPECT_STREQ(ch.data().atBlock[0].szText, "N1 X1");
+}
+
+TEST(IPR_CTextRequest, TheSerialLineAndTheEditorAreNotReadAhead) {
+    const NumberedProgram program(120);
+    {
+        SCOPED_TRACE("DNC operation");
+        // The refill of DNC operation asks the feeder to go on from its position: never a chunk read ahead
+        // (here the files serve it, so that the feeder has something to read ahead).
+        Channel ch;
+        ch.startFeeder();
+        ch.writeProgram("P", program.text);
+        ch.setMode(MAP_Layout::kDnc);
+        IPR_CTextRequest& req = ch.request();
+        ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_OPEN, "P", 1, 0), 1);
+        AheadView ahead;
+        ASSERT_TRUE(ahead.awaitHeld(2));
+        req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+        ASSERT_EQ(req.IPR_nRefill(), 1);
+        EXPECT_EQ(ch.data().bRequest, PA_REQ_NEXT);
+        EXPECT_EQ(ahead.taken(), 0u);
+        // The feeder went on after the chunk it had delivered.
+        EXPECT_STREQ(ch.data().atBlock[0].szText, "N51 X51");
+    }
+    {
+        SCOPED_TRACE("MDI");
+        Channel ch(1, 0);
+        ch.startFeeder();
+        HeldSource source(program.text);
+        source.letGo();
+        ch.setMode(MAP_Layout::kMdi);
+        ch.feeder().PA_vSetMethod(PA_METHOD_DIRECT);
+        ch.feeder().PA_vSetEditor(&source);
+        IPR_CTextRequest& req = ch.request();
+        ASSERT_EQ(req.IPR_bReqPAccess(PA_REQ_OPEN, "MDI", 1, 0), 1);
+        ASSERT_EQ(ch.data().bBlockCount, 50);
+        AheadView ahead(1, 0);
+        ASSERT_TRUE(ahead.mapped());
+        EXPECT_EQ(ahead.written(), 0u);
+        req.IPR_rCursor().ucBlocksDone = IPR_CTextRequest::kRefillAt;
+        ASSERT_EQ(req.IPR_nRefill(), 1);
+        EXPECT_STREQ(ch.data().atBlock[0].szText, "N46 X46");
+        EXPECT_EQ(ahead.written(), 0u);
+        EXPECT_EQ(ahead.taken(), 0u);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

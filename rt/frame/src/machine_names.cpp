@@ -8,6 +8,7 @@
 
 #include "qv/rt/instance.h"
 #include "qv/rt/semaphore.h"
+#include "qv/rt/shared_block.h"
 
 namespace qv::rtframe {
 
@@ -37,6 +38,8 @@ std::string shellLockPath() {
 void removeMachineSemaphores() {
     for (const char* s : kMachineSemaphores)
         qv::rt::Semaphore::remove(s);
+    for (const char* b : kFeederAheadBlocks)
+        qv::rt::SharedBlock::remove(b);
 }
 
 bool removeStaleShellLock() {

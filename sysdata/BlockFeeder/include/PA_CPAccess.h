@@ -23,6 +23,7 @@ struct PG_TAFQue;
 class PA_CAccess;
 class PA_CFileAccess;
 class PA_CDirectAccess;
+class PA_CReadAhead;
 
 // Sources of program text (PA_vSetMethod).
 enum PA_TMethod : int {
@@ -35,18 +36,21 @@ class PA_CPAccess {
 public:
     // Graphics flag = channel 2 or 3. Creates "Cons_Sem%d%d" and "Prod_Sem%d%d" (path, channel as given)
     // with count 0 and maximum 1 and starts the worker; when a semaphore cannot be created (or the worker
-    // cannot start) it raises feeder error 3 and serves nothing. rtx chose between the two kinds of
+    // cannot start) it raises feeder error 3 and serves nothing. Creates the read-ahead block
+    // "PA_AHEAD%d%d" (include/PA_TPAhead.h): after a full chunk of a program file the worker reads the
+    // refill's next chunks ahead while no request waits. rtx chose between the two kinds of
     // semaphores of the original platform; here both are the same named semaphores. dncBuff and ring are
     // for the DNC source and may be null.
     PA_CPAccess(MAP_CMapMnger* maps, PA_TPData* data, PA_TPDNCBuff* dncBuff, char channel, unsigned char path,
                 char rtx, PG_TAFQue* ring);
     // Ends a chunk in progress, stops the worker (which releases Prod_Sem once more, so that a waiting
-    // interpreter returns) and closes the open program.
+    // interpreter returns), closes the open program and removes the read-ahead block's name.
     ~PA_CPAccess();
     PA_CPAccess(const PA_CPAccess&) = delete;
     PA_CPAccess& operator=(const PA_CPAccess&) = delete;
 
     // The source of the next requests: 0 file, 1 DNC, 2 direct (MDI editor). Other values change nothing.
+    // A change closes the read-ahead until the next request served from the files.
     void PA_vSetMethod(int method);
     int PA_nGetMethod() const { return m_nMethod.load(std::memory_order_relaxed); }
     // The MDI editor's text, or nullptr (see PA_IEditorText.h for the hand-over through the system map).
@@ -61,6 +65,9 @@ private:
     void PA_vServe();
 
     std::unique_ptr<PA_CFileAccess> m_pFileAccess;
+    // The read-ahead of program files ("PA_AHEAD<path><channel>"), or nullptr when its block could not be
+    // made (every chunk is then read on request).
+    std::unique_ptr<PA_CReadAhead> m_pReadAhead;
     std::unique_ptr<PA_CDirectAccess> m_pDirectAccess;
     // The serial DNC source, built for a feeder with the DNC display ring. Without it, a request in DNC
     // operation answers the feeder's error.

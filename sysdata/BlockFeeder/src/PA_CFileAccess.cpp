@@ -71,3 +71,8 @@ void PA_CFileAccess::PA_vChunk() {
         break;
     }
 }
+
+PA_TChunkEnd PA_CFileAccess::PA_nReadAhead(PA_TPData& chunk, long from, int carried) {
+    if (!m_File.PA_bIsOpen() || !m_File.PA_bSeek(from)) return PA_TChunkEnd::ReadError;
+    return m_File.PA_nReadChunk(chunk, m_Clean, m_bExit, carried);
+}

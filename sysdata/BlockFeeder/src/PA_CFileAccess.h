@@ -20,6 +20,14 @@ public:
     void PA_vSeek();  // code 1: seek, read a chunk
     void PA_vChunk(); // code 0: read a chunk from the current position
 
+    // For the read-ahead, which raises no error of its own: reads the chunk that goes on from the file
+    // position from, with records 0..carried-1 already in chunk (see PA_CProgFile::PA_nReadChunk).
+    PA_TChunkEnd PA_nReadAhead(PA_TPData& chunk, long from, int carried);
+    // Where the next line would be read; and a return there after reading ahead (for a request that goes on
+    // from the current position).
+    long PA_lPosition() const { return m_File.PA_lTell(); }
+    void PA_vPutBack(long position) { m_File.PA_bSeek(position); }
+
 private:
     PA_CProgFile m_File;
     PA_TClean m_Clean;

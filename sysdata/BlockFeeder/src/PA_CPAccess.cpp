@@ -8,6 +8,7 @@
 #include "PA_CDNCAccess.h"
 #include "PA_CDirectAccess.h"
 #include "PA_CFileAccess.h"
+#include "PA_CReadAhead.h"
 #include "qv/rt/clock.h"
 
 namespace {
@@ -31,6 +32,8 @@ PA_CPAccess::PA_CPAccess(MAP_CMapMnger* maps, PA_TPData* data, PA_TPDNCBuff* dnc
     if (m_pDNCBuff != nullptr)
         m_pDNCAccess = std::make_unique<PA_CDNCAccess>(m_pMap, m_pData, m_pRing, m_pDNCBuff, graphics, path,
                                                        m_pError.get());
+    m_pReadAhead = std::make_unique<PA_CReadAhead>(*m_pFileAccess, path, channel);
+    if (!m_pReadAhead->PA_bIsReady()) m_pReadAhead.reset();
 
     PA_vFormatSemNames(path, static_cast<unsigned char>(channel), m_szConsName, m_szProdName);
     auto cons = qv::rt::Semaphore::create(m_szConsName, 0, PA_kSemMaxCount);
@@ -53,6 +56,8 @@ PA_CPAccess::~PA_CPAccess() {
     m_pFileAccess->PA_vSetExitResetOn();
     m_pDirectAccess->PA_vSetExitResetOn();
     if (m_pDNCAccess) m_pDNCAccess->PA_vSetExitResetOn();
+    // What was read ahead is not taken once the feeder is going away.
+    if (m_pReadAhead) m_pReadAhead->PA_vClose();
     if (m_Thread.joinable()) {
         m_bStop.store(true);
         m_ConsSem.release();
@@ -61,8 +66,10 @@ PA_CPAccess::~PA_CPAccess() {
 }
 
 void PA_CPAccess::PA_vSetMethod(int method) {
-    if (method == PA_METHOD_FILE || method == PA_METHOD_DNC || method == PA_METHOD_DIRECT)
-        m_nMethod.store(method, std::memory_order_relaxed);
+    if (method != PA_METHOD_FILE && method != PA_METHOD_DNC && method != PA_METHOD_DIRECT) return;
+    // Chunks read ahead from a program file are no answer for another source.
+    if (m_nMethod.exchange(method, std::memory_order_relaxed) != method && m_pReadAhead)
+        m_pReadAhead->PA_vClose();
 }
 
 void PA_CPAccess::PA_vSetEditor(PA_IEditorText* editor) {
@@ -70,8 +77,11 @@ void PA_CPAccess::PA_vSetEditor(PA_IEditorText* editor) {
 }
 
 void PA_CPAccess::PA_vMainProcess() {
+    // A request that came while the worker read ahead: its count is taken already.
+    bool waiting = false;
     for (;;) {
-        const qv::rt::WaitResult woken = m_ConsSem.wait();
+        const qv::rt::WaitResult woken = waiting ? qv::rt::WaitResult::Acquired : m_ConsSem.wait();
+        waiting = false;
         if (m_bStop.load()) {
             // The interpreter waiting on this request (if any) must not take the records of an earlier one
             // as its answer: it resets. The store is atomic: a requester that did not wait may still be
@@ -86,11 +96,14 @@ void PA_CPAccess::PA_vMainProcess() {
         }
         PA_vServe();
         m_ProdSem.release();
+        if (m_pReadAhead) waiting = m_pReadAhead->PA_bReadAhead(m_ConsSem, m_bStop);
     }
 }
 
 void PA_CPAccess::PA_vServe() {
-    switch (m_nMethod.load(std::memory_order_relaxed)) {
+    const int method = m_nMethod.load(std::memory_order_relaxed);
+    if (m_pReadAhead) m_pReadAhead->PA_vBeforeRequest(m_pData->bRequest, method == PA_METHOD_FILE);
+    switch (method) {
     case PA_METHOD_DNC:
         m_pFileAccess->PA_vClose();
         if (m_pDNCAccess) {
@@ -111,4 +124,5 @@ void PA_CPAccess::PA_vServe() {
         m_pFileAccess->PA_vProcess();
         break;
     }
+    if (m_pReadAhead) m_pReadAhead->PA_vAfterRequest(*m_pData, method == PA_METHOD_FILE);
 }

@@ -84,10 +84,11 @@ int PA_CProgFile::PA_nReadLine(char* text, bool& atEnd) {
     return length;
 }
 
-PA_TChunkEnd PA_CProgFile::PA_nReadChunk(PA_TPData& data, PA_TClean clean, const std::atomic<bool>& exit) {
-    if (m_nFd < 0) return PA_TChunkEnd::ReadError;
-    int k = 0;
-    int lineCounter = 0;
+PA_TChunkEnd PA_CProgFile::PA_nReadChunk(PA_TPData& data, PA_TClean clean, const std::atomic<bool>& exit,
+                                         int carried) {
+    if (m_nFd < 0 || carried < 0 || carried >= PA_kBlockCount) return PA_TChunkEnd::ReadError;
+    int k = carried;
+    int lineCounter = carried > 0 ? data.atBlock[carried - 1].lLine + 1 - data.lReqLine : 0;
     // Where each line starts: the position of the next byte, then counted on by the lengths read.
     long position = m_lBufferStart + m_lBufferNext;
     int lastLength = 0;

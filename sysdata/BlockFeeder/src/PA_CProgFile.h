@@ -32,11 +32,16 @@ public:
     // position inside what was last read from the file is taken from there, without asking the host.
     bool PA_bSeek(long position);
 
+    // Byte offset of the next line to be read.
+    long PA_lTell() const { return m_lBufferStart + m_lBufferNext; }
+
     // Reads up to 50 records from the current position into the buffer, numbered from the request line:
     // every line read counts, only lines with text after cleaning become records. Each record carries the
     // byte offset at which its line starts; the record after the last delivered one holds where the next
-    // chunk starts.
-    PA_TChunkEnd PA_nReadChunk(PA_TPData& data, PA_TClean clean, const std::atomic<bool>& exit);
+    // chunk starts. carried: records 0..carried-1 are in the buffer already (read before, the current
+    // position right after the last of them), and the numbering goes on from the line after it.
+    PA_TChunkEnd PA_nReadChunk(PA_TPData& data, PA_TClean clean, const std::atomic<bool>& exit,
+                               int carried = 0);
 
 private:
     // Reads one line of at most 302 bytes, up to and including its LF, into the record text. Returns the

@@ -21,11 +21,13 @@
 #include "MapLayout.h"
 #include "NCR_Families.h"
 #include "PA_CPAccess.h"
+#include "PA_TPAhead.h"
 #include "PA_TPData.h"
 #include "PG_CPathGen.h"
 #include "PG_TAutoFIFO.h"
 #include "qv/rt/clock.h"
 #include "qv/rt/semaphore.h"
+#include "qv/rt/shared_block.h"
 
 namespace fs = std::filesystem;
 using namespace MAP_Layout;
@@ -136,6 +138,9 @@ void NCR_CChannel::NCR_vRemoveNames() {
     PA_vFormatSemNames(kPath, static_cast<unsigned char>(kChannel), cons, prod);
     qv::rt::Semaphore::remove(cons);
     qv::rt::Semaphore::remove(prod);
+    char ahead[PA_kAheadNameSize];
+    PA_vFormatAheadName(kPath, static_cast<unsigned char>(kChannel), ahead);
+    qv::rt::SharedBlock::remove(ahead);
     for (int p = 0; p < kPaths; ++p) {
         qv::rt::Semaphore::remove("AUTO_ATOM" + std::to_string(p));
         qv::rt::Semaphore::remove("MDI_ATOM" + std::to_string(p));
@@ -186,10 +191,11 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
         return false;
     }
 
-    m_pMap = std::make_unique<MAP_TData>();
-    m_pBMap = std::make_unique<MAP_TBData>();
-    m_pData = std::make_unique<PA_TPData>();
-    m_pRing = std::make_unique<PG_TAFQue>();
+    // Cleared once, here (a value-initialising make_unique would clear them a first time).
+    m_pMap = std::make_unique_for_overwrite<MAP_TData>();
+    m_pBMap = std::make_unique_for_overwrite<MAP_TBData>();
+    m_pData = std::make_unique_for_overwrite<PA_TPData>();
+    m_pRing = std::make_unique_for_overwrite<PG_TAFQue>();
     std::memset(static_cast<void*>(m_pMap.get()), 0, sizeof(MAP_TData));
     std::memset(static_cast<void*>(m_pBMap.get()), 0, sizeof(MAP_TBData));
     std::memset(static_cast<void*>(m_pData.get()), 0, sizeof(PA_TPData));

@@ -8,7 +8,55 @@
 
 namespace {
 
-constexpr const char* kSlotNames[] = {"X", "Y", "Z", "A", "B", "C", "U", "V", "W"};
+// "00" to "99": two decimals at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// 10^0 .. 10^19: a 64-bit value has at most 20 digits.
+constexpr std::uint64_t kPowersOfTen[20] = {1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
+
+// The decimal digits of u (no sign) at out; the end of them. Two digits a step from the pairs above, from
+// the last ones back: a record's integers and the whole part of its values have a few digits each.
+char* putDigits(char* out, std::uint64_t u) {
+    int count = 1;
+    while (count < 20 && u >= kPowersOfTen[count])
+        ++count;
+    char* const end = out + count;
+    char* at = end;
+    while (u >= 100) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * (u % 100), 2);
+        u /= 100;
+    }
+    if (u >= 10)
+        std::memcpy(at - 2, kDigitPairs + 2 * u, 2);
+    else
+        at[-1] = static_cast<char>('0' + u);
+    return end;
+}
+
+constexpr char kSlotNames[] = "XYZABCUVW"; // the axis slots' one-letter names
 constexpr int kNamedSlots = 9;
 
 // Centre (relative to the start) and direction of the circular records.
@@ -24,7 +72,9 @@ public:
     explicit LineWriter(char* out) : m_pOut(out), m_pAt(out) {}
     int length() const { return static_cast<int>(m_pAt - m_pOut); }
     void put(char c) { *m_pAt++ = c; }
-    template <std::size_t N> void text(const char (&t)[N]) {
+    // A literal of known length (a name of its own: beside text(const char*), overload resolution would
+    // prefer the loop).
+    template <std::size_t N> void literal(const char (&t)[N]) {
         std::memcpy(m_pAt, t, N - 1);
         m_pAt += N - 1;
     }
@@ -33,21 +83,44 @@ public:
             *m_pAt++ = *t++;
     }
     // " <name>=<value>" with 4 decimals, as "%.4f" prints it.
-    void value(const char* name, double v) {
-        // No "-0.0000": a value that rounds to zero prints as zero.
-        if (std::fabs(v) < 0.00005 || std::isnan(v)) v = 0.0;
+    void value(char name, double v) {
+        put(' ');
+        put(name);
+        put('=');
+        number(v);
+    }
+    template <std::size_t N> void value(const char (&name)[N], double v) {
+        put(' ');
+        literal(name);
+        put('=');
+        number(v);
+    }
+    // The same for a name from a table.
+    void namedValue(const char* name, double v) {
         put(' ');
         text(name);
         put('=');
-        m_pAt += NCR_nFormatFixed4(m_pAt, v);
+        number(v);
     }
     template <std::size_t N> void integer(const char (&t)[N], long long v) {
-        text(t);
-        m_pAt = std::to_chars(m_pAt, m_pAt + kIntCapacity, v).ptr;
+        literal(t);
+        // Kinds and directions are one digit.
+        if (v >= 0 && v < 10) {
+            put(static_cast<char>('0' + v));
+            return;
+        }
+        if (v < 0) put('-');
+        // The magnitude without overflow, also of the most negative value.
+        m_pAt = putDigits(m_pAt, v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
     }
 
 private:
-    static constexpr int kIntCapacity = 20; // the longest 64-bit integer with its sign
+    void number(double v) {
+        // No "-0.0000": a value that rounds to zero prints as zero.
+        if (std::fabs(v) < 0.00005 || std::isnan(v)) v = 0.0;
+        m_pAt += NCR_nFormatFixed4(m_pAt, v);
+    }
+
     char* m_pOut;
     char* m_pAt;
 };
@@ -66,23 +139,27 @@ int NCR_nFormatFixed4(char* out, double value) {
         return static_cast<int>(r.ptr - out);
     }
     const double p = a * 10000.0;
-    const double e = std::fma(a, 10000.0, -p);
-    const double whole = std::floor(p);
-    const double fraction = p - whole;
-    const bool up =
-        fraction > 0.5 || (fraction == 0.5 && (e > 0.0 || (e == 0.0 && std::fmod(whole, 2.0) != 0.0)));
-    const std::int64_t n = static_cast<std::int64_t>(whole) + (up ? 1 : 0);
+    // p is below 2^40 and not negative: the conversion cuts off the fraction, which is exact.
+    const std::uint64_t whole = static_cast<std::uint64_t>(p);
+    const double fraction = p - static_cast<double>(whole);
+    bool up = fraction > 0.5;
+    if (fraction == 0.5) {
+        const double e = std::fma(a, 10000.0, -p);
+        up = e > 0.0 || (e == 0.0 && (whole & 1u) != 0);
+    }
+    const std::uint64_t n = whole + (up ? 1u : 0u);
     char* w = out;
     if (std::signbit(value)) *w++ = '-';
-    const auto r = std::to_chars(w, out + NCR_kFixed4Capacity, n / 10000);
-    w = r.ptr;
-    *w++ = '.';
-    const int decimals = static_cast<int>(n % 10000);
-    *w++ = static_cast<char>('0' + decimals / 1000);
-    *w++ = static_cast<char>('0' + decimals / 100 % 10);
-    *w++ = static_cast<char>('0' + decimals / 10 % 10);
-    *w++ = static_cast<char>('0' + decimals % 10);
-    return static_cast<int>(w - out);
+    const std::uint64_t units = n / 10000;
+    const unsigned decimals = static_cast<unsigned>(n - units * 10000);
+    if (units < 10)
+        *w++ = static_cast<char>('0' + units);
+    else
+        w = putDigits(w, units);
+    *w = '.';
+    std::memcpy(w + 1, kDigitPairs + 2 * (decimals / 100), 2);
+    std::memcpy(w + 3, kDigitPairs + 2 * (decimals % 100), 2);
+    return static_cast<int>(w + 5 - out);
 }
 
 std::string NCR_sFormatRecord(const PG_TAutoFIFO& rec, bool flags) {
@@ -128,7 +205,7 @@ int NCR_nFormatRecord(char* line, const PG_TAutoFIFO& rec, bool flags) {
                                                            "retC", "retU", "retV", "retW"};
             for (int s = 0; s < kNamedSlots; ++s) {
                 const double back = rec.rdAt(PG_TAutoFIFO::kbThreadReturn0 + 8 * static_cast<std::size_t>(s));
-                if (back != 0.0) out.value(kReturnNames[s], back);
+                if (back != 0.0) out.namedValue(kReturnNames[s], back);
             }
         }
     } else if (rec.ucKind == PG_BK_CYLINDRICAL) {
@@ -150,7 +227,7 @@ int NCR_nFormatRecord(char* line, const PG_TAutoFIFO& rec, bool flags) {
         out.integer(" tapdir=", static_cast<std::int8_t>(rec.rucAt(PG_TAutoFIFO::kbTapDir)));
     }
     out.value("F", rec.dFeed);
-    out.text(" M=");
+    out.literal(" M=");
     for (int i = 0; i < rec.ucMCnt && i < PG_TAutoFIFO::kMCodes; ++i) {
         if (i) out.put(',');
         out.integer("", rec.naMCode[i]);

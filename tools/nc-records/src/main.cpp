@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
     const int recordsFd = dup(STDOUT_FILENO);
     FILE* out = recordsFd >= 0 ? fdopen(recordsFd, "w") : nullptr;
     if (!out || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return usage("standard output not usable");
+    // The records come in the tens of megabytes: into a file or a pipe they are written 256 kB at a time,
+    // not in the stream's own 4 kB (a terminal keeps its lines).
+    static char outBuffer[256 * 1024];
+    if (!isatty(recordsFd)) std::setvbuf(out, outBuffer, _IOFBF, sizeof outBuffer);
 
     // A run of its own: its named objects never meet those of a control or of another run, and a tool
     // does not take real-time priority from the machine it runs beside. The instance it was started in

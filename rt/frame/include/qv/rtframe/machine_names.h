@@ -1,6 +1,7 @@
-// The named objects of a running machine besides its shared blocks: the semaphores and locks that its
-// processes create (the block feeders', the map manager's block locks, the real-time processes' wake-ups and
-// the interpreter's calculator lock) and the operator shell's single-instance lock file.
+// The named objects of a running machine besides the kernel manager's shared blocks: the semaphores and locks
+// that its processes create (the block feeders', the map manager's block locks, the real-time processes'
+// wake-ups and the interpreter's calculator lock), the block feeders' read-ahead blocks and the operator
+// shell's single-instance lock file.
 //
 // Semaphore names outlive their users, so whoever ends the machine removes them: the shell at its close, and
 // the kernel manager when its watchdog stopped the machine after the shell died.
@@ -14,10 +15,15 @@ inline constexpr const char* kMachineSemaphores[] = {
     "Cons_Sem00", "Prod_Sem00", "Cons_Sem01", "Prod_Sem01", "SemaPOS",   "SemaIPO",   "SemaPLC",
     "SEMAPHORE",  "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"};
 
+// The read-ahead blocks of the shell's two block feeders (AUTO and MDI channel of path 0): each feeder makes
+// its own and removes it as it ends.
+inline constexpr const char* kFeederAheadBlocks[] = {"PA_AHEAD00", "PA_AHEAD01"};
+
 // The shell's lock file of this instance: /dev/shm/<instance>.QVStation.lock, beside the named objects.
 std::string shellLockPath();
 
-// Removes every semaphore of kMachineSemaphores (handles still open stay usable).
+// Removes every semaphore of kMachineSemaphores and the feeders' read-ahead blocks of kFeederAheadBlocks
+// (handles and mappings still open stay usable).
 void removeMachineSemaphores();
 
 // Removes the shell's lock file when no process holds it; false when a shell holds it (nothing is removed).
