@@ -123,16 +123,9 @@ TEST(DIA_CodeSystemsBC, BlocksThroughTheExecutor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.f.szName) + " " + c.szBlock);
         TFamilyRig r(c.f);
-        const unsigned char res = r.run(c.szBlock);
-        EXPECT_EQ(r.err(), c.nError);
-        if (c.nError < 0) {
-            EXPECT_EQ(res, 1);
-            EXPECT_EQ(r.actions(), c.tActions);
-            if (c.nGroup >= 0) {
-                EXPECT_EQ(r.act().daModalG[c.nGroup], c.dModal);
-            }
-        } else {
-            EXPECT_EQ(res, 0);
+        r.expectOutcome(c.szBlock, c.nError, c.tActions);
+        if (c.nError < 0 && c.nGroup >= 0) {
+            EXPECT_EQ(r.act().daModalG[c.nGroup], c.dModal);
         }
     }
 }

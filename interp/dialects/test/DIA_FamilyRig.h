@@ -7,6 +7,8 @@
 #include "PAR_CParser.h"
 #include "TST_World.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -75,6 +77,18 @@ struct TFamilyRig {
         for (int i = 0; i < act().ucActCnt; ++i)
             v.emplace_back(act().taAction[i].usCode, act().taAction[i].ucArg);
         return v;
+    }
+    // Runs the block and checks what became of it: accepted (error -1) with these actions, or refused
+    // with this error number.
+    void expectOutcome(const char* block, int error, const std::vector<std::pair<int, int>>& expected) {
+        const unsigned char res = run(block);
+        EXPECT_EQ(err(), error);
+        if (error < 0) {
+            EXPECT_EQ(res, 1);
+            EXPECT_EQ(actions(), expected);
+        } else {
+            EXPECT_EQ(res, 0);
+        }
     }
 };
 

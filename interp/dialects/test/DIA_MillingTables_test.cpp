@@ -206,14 +206,7 @@ TEST(DIA_MillingTables, BlocksThroughTheExecutor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.f.szName) + " " + c.szBlock);
         TFamilyRig r(c.f);
-        const unsigned char res = r.run(c.szBlock);
-        EXPECT_EQ(r.err(), c.nError);
-        if (c.nError < 0) {
-            EXPECT_EQ(res, 1);
-            EXPECT_EQ(r.actions(), c.tActions);
-        } else {
-            EXPECT_EQ(res, 0);
-        }
+        r.expectOutcome(c.szBlock, c.nError, c.tActions);
     }
 }
 

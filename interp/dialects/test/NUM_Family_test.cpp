@@ -161,14 +161,7 @@ TEST(NUM_Family, BlocksGiveTheNumActions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szBlock);
         TFamilyRig r(kNUM);
-        const unsigned char res = r.run(c.szBlock);
-        EXPECT_EQ(r.err(), c.nError);
-        if (c.nError < 0) {
-            EXPECT_EQ(res, 1);
-            EXPECT_EQ(r.actions(), c.tActions);
-        } else {
-            EXPECT_EQ(res, 0);
-        }
+        r.expectOutcome(c.szBlock, c.nError, c.tActions);
     }
 }
 
