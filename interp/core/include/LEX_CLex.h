@@ -76,6 +76,8 @@ private:
     // The next token, linked behind the last one, cleared but for its kind, position and message kind,
     // its value for the caller to write; nullptr (error set) once the token memory is full.
     LEX_TLexToken* LEX_pNewToken(unsigned char kind, std::size_t offset, char msgKind);
+    // The alarm of a full token memory; nullptr.
+    LEX_TLexToken* LEX_pTokensFull();
     static void LEX_vBlankToken(LEX_TLexToken& t, unsigned char kind, std::int32_t position, char msgKind);
     void LEX_vMarkExprStart();
     TKeyResult LEX_tWalkKeyword(const char* text, std::size_t start, unsigned char cls,

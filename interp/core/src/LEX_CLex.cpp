@@ -111,14 +111,21 @@ void LEX_CLex::LEX_vBlankToken(LEX_TLexToken& t, unsigned char kind, std::int32_
     t.ucAltNext = 0;
 }
 
-LEX_TLexToken* LEX_CLex::LEX_pNewToken(unsigned char kind, std::size_t offset, char msgKind) {
+LEX_TLexToken* LEX_CLex::LEX_pTokensFull() {
+    LEX_bError(ERR_LEX_TOKENS_FULL);
+    return nullptr;
+}
+
+// Taken into its callers, even at link time (always_inline): it runs for every token, and a call would make
+// the callers keep their numbers in memory around it. The alarm of a full token memory, which needs a frame
+// of its own, is called out of it.
+[[gnu::always_inline]] inline LEX_TLexToken* LEX_CLex::LEX_pNewToken(unsigned char kind, std::size_t offset,
+                                                                     char msgKind) {
     // The lexer's state is read before the first write into the token memory: a byte written there may,
     // to the compiler, be one of the members, which it would otherwise read again after every write.
     const unsigned char last = m_ucTokenCnt;
-    if (last + 1 >= m_usCapacity) {
-        LEX_bError(ERR_LEX_TOKENS_FULL);
-        return nullptr;
-    }
+    if (last + 1 >= m_usCapacity) [[unlikely]]
+        return LEX_pTokensFull();
     const unsigned char idx = static_cast<unsigned char>(last + 1);
     LEX_TLexToken* const tokens = m_tpTokens;
     LEX_TLexToken& from = tokens[m_bLinkFromExprStart ? m_ucExprStart : last];
@@ -145,7 +152,9 @@ unsigned char LEX_CLex::LEX_bAddToken(unsigned char kind, const LEX_TVal& value,
     return 1;
 }
 
-unsigned char LEX_CLex::LEX_bAddChar(unsigned char kind, char c, std::size_t offset) {
+// Taken into the block loop, as the token it makes (always_inline, see LEX_pNewToken).
+[[gnu::always_inline]] inline unsigned char LEX_CLex::LEX_bAddChar(unsigned char kind, char c,
+                                                                   std::size_t offset) {
     // The token comes cleared: only the character is written (no value to clear and copy besides).
     LEX_TLexToken* t = LEX_pNewToken(kind, offset, 0);
     if (!t) return 0;
@@ -322,8 +331,11 @@ inline unsigned char LEX_CLex::LEX_bNumber(const char* text, std::size_t& i) {
         }
     }
     i = start + len;
-    char buf[16] = {};
-    if (!plain) std::memcpy(buf, text + start, len);
+    char buf[16];
+    if (!plain) {
+        std::memcpy(buf, text + start, len);
+        buf[len] = '\0';
+    }
     const long long whole = plain   ? static_cast<long long>(digits)
                             : point ? 0
                                     : std::strtoll(buf, nullptr, 10);
@@ -489,11 +501,14 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
             break;
         }
         case LEX_CC_QUOTE:
-            if (!LEX_bText(text, i, LEX_QUOTED)) return 0;
+        case LEX_CC_MESSAGE: {
+            // The text moves a copy of the index: the block's index, whose address is never taken, can
+            // stay in a register through the whole block.
+            std::size_t end = i;
+            if (!LEX_bText(text, end, cls == LEX_CC_QUOTE ? LEX_QUOTED : LEX_MESSAGE)) return 0;
+            i = end;
             break;
-        case LEX_CC_MESSAGE:
-            if (!LEX_bText(text, i, LEX_MESSAGE)) return 0;
-            break;
+        }
         default:
             // Class 4, a class the table does not know, or a byte from 0x80 outside comments and texts.
             return LEX_bError(ERR_LEX_NO_WORD);
