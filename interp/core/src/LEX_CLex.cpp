@@ -78,7 +78,8 @@ unsigned char LEX_CLex::LEX_ucClassOf(unsigned char c) const {
 }
 
 unsigned char LEX_CLex::LEX_ucRemapNum(unsigned char kind, char c) const {
-    if (!LEX_tTraits().bExprFunctionLetters || !(m_bInBracketExpr || m_bInAssign)) return kind;
+    // Outside an expression (most characters) the dialect's traits are not asked.
+    if (!(m_bInBracketExpr || m_bInAssign) || !LEX_tTraits().bExprFunctionLetters) return kind;
     switch (kind) {
     case LEX_ADDRESS:
         if (c == 'A') return LEX_ATAN;
