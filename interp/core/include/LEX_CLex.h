@@ -116,7 +116,6 @@ private:
     unsigned char m_bInBracketExpr = 0;
     unsigned char m_bInAssign = 0;
     unsigned char m_ucPeekKind = 0;
-    unsigned char m_bInComment = 0;
     unsigned char m_bHasSharp = 0;
     unsigned short m_usTrie4Cnt = 0;
     unsigned short m_usTrie30Cnt = 0;

@@ -394,7 +394,6 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
     m_ucExprStart = 0;
     m_bLinkToAlt = m_bLinkFromExprStart = m_bInBracketExpr = m_bInAssign = 0;
     m_ucPeekKind = 0;
-    m_bInComment = 0;
     m_bHasSharp = 0;
     if (!m_tpTokens || m_usCapacity == 0) return LEX_bError(ERR_LEX_TOKENS_FULL);
     LEX_vBlankToken(m_tpTokens[0], 0, 0, 0);
@@ -406,30 +405,37 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
 
     const bool g79Braces = LEX_tTraits().bG79ConditionBraces;
     std::size_t i = 0;
+    // After a token: an assignment's expression ends before the next word that cannot continue it; 0 on
+    // an error (reported).
+    auto assignGoesOn = [&]() -> bool {
+        return !m_bInAssign || text[i] == 0 || classOf(static_cast<unsigned char>(text[i])) == LEX_CC_BLANK ||
+               LEX_bCheckAssignEnd(text, i);
+    };
     while (text[i] != 0) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (g79Braces && !m_bInComment && m_ucTokenCnt > 0 &&
-            m_tpTokens[m_ucTokenCnt].ucKind == LEX_NUM_G79 && (c == 'L' || c == 'E')) {
+        if (g79Braces && m_ucTokenCnt > 0 && m_tpTokens[m_ucTokenCnt].ucKind == LEX_NUM_G79 &&
+            (c == 'L' || c == 'E')) {
             if (!LEX_bRewriteG79(text, i, textCapacity)) return 0;
             c = static_cast<unsigned char>(text[i]);
         }
         const unsigned char cls = classOf(c);
-        if (m_bInComment) {
-            // Inside a comment everything is text, bytes from 0x80 included.
-            if (cls == LEX_CC_COMMENT_START) {
-                if (!LEX_bAddChar(LEX_IGNORE, static_cast<char>(c), i)) return 0;
-            } else if (cls == LEX_CC_COMMENT_END) {
-                m_bInComment = 0;
-            }
-            ++i;
-            continue;
-        }
         switch (cls) {
         case LEX_CC_COMMENT_START:
             if (!LEX_bAddChar(LEX_IGNORE, static_cast<char>(c), i)) return 0;
-            m_bInComment = 1;
             ++i;
-            break;
+            if (!assignGoesOn()) return 0;
+            // Inside a comment everything is text, bytes from 0x80 included, up to its end: only a comment
+            // start makes a token there. The comment is read here to its end, so that the loop over the
+            // block asks no comment state for every character.
+            for (; text[i] != 0; ++i) {
+                const unsigned char inner = classOf(static_cast<unsigned char>(text[i]));
+                if (inner == LEX_CC_COMMENT_END) {
+                    ++i;
+                    break;
+                }
+                if (inner == LEX_CC_COMMENT_START && !LEX_bAddChar(LEX_IGNORE, text[i], i)) return 0;
+            }
+            continue;
         case LEX_CC_COMMENT_END:
             ++i;
             break;
@@ -514,9 +520,7 @@ unsigned char LEX_CLex::LEX_bLexProcess(char* text, const char* errorText, unsig
             // Class 4, a class the table does not know, or a byte from 0x80 outside comments and texts.
             return LEX_bError(ERR_LEX_NO_WORD);
         }
-        if (m_bInAssign && text[i] != 0 && classOf(static_cast<unsigned char>(text[i])) != LEX_CC_BLANK &&
-            !LEX_bCheckAssignEnd(text, i))
-            return 0;
+        if (!assignGoesOn()) return 0;
     }
     if (m_sBracketDepth != 0) return LEX_bError(ERR_LEX_SPLIT);
     return 1;

@@ -40,6 +40,11 @@ const TLexCase kLexCases[] = {
     {"G01 (\xED\x95\x9C\xEA\xB8\x80 \xEC\xA3\xBC\xEC\x84\x9D) X1", 0, 0,
      "G i1 ~ X i1"}, // Korean in a comment
     {"(\x80\xFF\xC0) ;", 0, 0, "~"},
+    {"X1 (A(B) Y2", 0, 0, "X i1 ~ ~ Y i2"},     // a comment start inside a comment
+    {"(OPEN X1", 0, 0, "~"},                    // a comment to the end of the block
+    {"#1=2(C)X3", 0, 0, "# i1 = E{i2} ~ X i3"}, // a comment ends an assignment
+    {"#1=(C)2", 0, 0, "# i1 = E{} ~ i2"},
+    {"#1=( C)2", 0, 0, "# i1 = E{} ~ i2"},
     {"X1 \"\xED\x95\x9C\"", 0, 0, "X i1 k52"}, // Korean in a quoted text
     {"X1 !5 \xED\x95\x9C rest; of it", 0, 0, "X i1 k53"},
     {";", 0, 0, "~"},
