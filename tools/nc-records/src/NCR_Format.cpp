@@ -139,9 +139,12 @@ int NCR_nFormatFixed4(char* out, double value) {
         return static_cast<int>(r.ptr - out);
     }
     const double p = a * 10000.0;
-    // p is below 2^40 and not negative: the conversion cuts off the fraction, which is exact.
-    const std::uint64_t whole = static_cast<std::uint64_t>(p);
-    const double fraction = p - static_cast<double>(whole);
+    // p is below 2^40 and not negative: the conversion cuts off the fraction, which is exact. It goes by
+    // the signed 64-bit type, which the processor converts in one instruction each way (the unsigned one
+    // takes a test and a second path for values beyond 2^63, which p never reaches).
+    const std::int64_t truncated = static_cast<std::int64_t>(p);
+    const std::uint64_t whole = static_cast<std::uint64_t>(truncated);
+    const double fraction = p - static_cast<double>(truncated);
     bool up = fraction > 0.5;
     if (fraction == 0.5) {
         const double e = std::fma(a, 10000.0, -p);
@@ -152,10 +155,15 @@ int NCR_nFormatFixed4(char* out, double value) {
     if (std::signbit(value)) *w++ = '-';
     const std::uint64_t units = n / 10000;
     const unsigned decimals = static_cast<unsigned>(n - units * 10000);
-    if (units < 10)
+    // Positions and feeds have one or two digits before the point as a rule: those need no digit count.
+    if (units < 10) {
         *w++ = static_cast<char>('0' + units);
-    else
+    } else if (units < 100) {
+        std::memcpy(w, kDigitPairs + 2 * units, 2);
+        w += 2;
+    } else {
         w = putDigits(w, units);
+    }
     *w = '.';
     std::memcpy(w + 1, kDigitPairs + 2 * (decimals / 100), 2);
     std::memcpy(w + 3, kDigitPairs + 2 * (decimals % 100), 2);
