@@ -56,6 +56,14 @@ char* putDigits(char* out, std::uint64_t u) {
     return end;
 }
 
+// A product p = a x 10^4 whose fraction is exactly one half: whether the exact product lies above it, or
+// on it with an odd whole part (a tie goes to the even one). Out of line: the rare case's call keeps the
+// common one free of saving registers.
+[[gnu::noinline]] bool tieRoundsUp(double a, double p, std::uint64_t whole) {
+    const double e = std::fma(a, 10000.0, -p);
+    return e > 0.0 || (e == 0.0 && (whole & 1u) != 0);
+}
+
 constexpr char kSlotNames[] = "XYZABCUVW"; // the axis slots' one-letter names
 constexpr int kNamedSlots = 9;
 
@@ -116,8 +124,12 @@ public:
 
 private:
     void number(double v) {
-        // No "-0.0000": a value that rounds to zero prints as zero.
-        if (std::fabs(v) < 0.00005 || std::isnan(v)) v = 0.0;
+        // No "-0.0000": a value that rounds to zero prints as zero, as the conversion prints 0.0 (written
+        // straight away: an arc's third centre word, a move's untouched axis are zero in most records).
+        if (std::fabs(v) < 0.00005 || std::isnan(v)) {
+            literal("0.0000");
+            return;
+        }
         m_pAt += NCR_nFormatFixed4(m_pAt, v);
     }
 
@@ -145,11 +157,7 @@ int NCR_nFormatFixed4(char* out, double value) {
     const std::int64_t truncated = static_cast<std::int64_t>(p);
     const std::uint64_t whole = static_cast<std::uint64_t>(truncated);
     const double fraction = p - static_cast<double>(truncated);
-    bool up = fraction > 0.5;
-    if (fraction == 0.5) {
-        const double e = std::fma(a, 10000.0, -p);
-        up = e > 0.0 || (e == 0.0 && (whole & 1u) != 0);
-    }
+    const bool up = fraction > 0.5 || (fraction == 0.5 && tieRoundsUp(a, p, whole));
     const std::uint64_t n = whole + (up ? 1u : 0u);
     char* w = out;
     if (std::signbit(value)) *w++ = '-';
