@@ -1,5 +1,6 @@
 #include "NCR_Format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -39,9 +40,11 @@ constexpr std::uint64_t kPowersOfTen[20] = {1ull,
 // The decimal digits of u (no sign) at out; the end of them. Two digits a step from the pairs above, from
 // the last ones back: a record's integers and the whole part of its values have a few digits each.
 char* putDigits(char* out, std::uint64_t u) {
-    int count = 1;
-    while (count < 20 && u >= kPowersOfTen[count])
-        ++count;
+    // The digit count from the bit width: bits x log10(2) (1233 / 4096, a shade above it) is the count or
+    // one below it, which a single comparison settles; 0 has one digit.
+    const int estimate = (static_cast<int>(std::bit_width(u)) * 1233) >> 12;
+    int count = estimate + (u >= kPowersOfTen[estimate] ? 1 : 0);
+    if (count == 0) count = 1;
     char* const end = out + count;
     char* at = end;
     while (u >= 100) {
