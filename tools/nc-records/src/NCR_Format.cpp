@@ -38,8 +38,9 @@ constexpr std::uint64_t kPowersOfTen[20] = {1ull,
                                             10000000000000000000ull};
 
 // The decimal digits of u (no sign) at out; the end of them. Two digits a step from the pairs above, from
-// the last ones back: a record's integers and the whole part of its values have a few digits each.
-char* putDigits(char* out, std::uint64_t u) {
+// the last ones back: a record's integers and the whole part of its values have a few digits each. Inline:
+// it is called two or three times a record line.
+inline char* putDigits(char* out, std::uint64_t u) {
     // The digit count from the bit width: bits x log10(2) (1233 / 4096, a shade above it) is the count or
     // one below it, which a single comparison settles; 0 has one digit.
     const int estimate = (static_cast<int>(std::bit_width(u)) * 1233) >> 12;
