@@ -525,8 +525,18 @@ void PG_CPathGen::PG_vEtcUpdateMachPos() {
 }
 
 void PG_CPathGen::PG_vEtcSaveOldPos() {
-    for (unsigned char s = 0; s < kSlots; ++s)
-        PG_vEtcSaveOldPos(s);
+    // The same copies as the one-slot form's for every slot, an array at a time: plain loops over whole
+    // arrays, which the compiler moves in vector registers (a call per slot checked and copied one by one).
+    for (int s = 0; s < kSlots; ++s)
+        m_daOldWorkPos[s] = m_daWorkPos[s];
+    for (int s = 0; s < kSlots; ++s)
+        m_daOldMSEndPos[s] = m_daMSEndPos[s];
+    for (int s = 0; s < kSlots; ++s)
+        m_daOldPlainEndPos[s] = m_daPlainEndPos[s];
+    for (int s = 0; s < kSlots; ++s)
+        m_daOldEndPos[s] = m_daEndPos[s];
+    for (int s = 0; s < kSlots; ++s)
+        m_daOldMachPos[s] = m_daMachPos[s];
 }
 
 void PG_CPathGen::PG_vEtcSaveOldPos(unsigned char slot) {

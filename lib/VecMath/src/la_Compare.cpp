@@ -16,45 +16,17 @@ double la_dGetEPS() {
     return la_dEPS;
 }
 
-int la_nComp(double a, double b, double dTol) {
-    if (std::fabs(a - b) < dTol) return 0;
-    return a > b ? 1 : -1;
-}
+namespace {
 
-int la_nComp(double a, double b) {
-    return la_nComp(a, b, la_dEPS);
-}
+// The comparisons are inline in the header; taking the address of each here makes the compiler emit
+// its definition into the library, so that the library goes on exporting every one of them for what
+// links them by name.
+using TCompare2 = int (*)(double, double);
+using TCompare3 = int (*)(double, double, double);
 
-// The relations are written as "apart by at least the tolerance" plus the plain order, so that a NaN
-// (which is never apart) reads as equal-or-unordered the same way in every form.
-int la_bIsEQ(double a, double b, double dTol) {
-    return std::fabs(a - b) < dTol ? 1 : 0;
-}
-int la_bIsLT(double a, double b, double dTol) {
-    return (std::fabs(a - b) >= dTol && !(a > b)) ? 1 : 0;
-}
-int la_bIsLE(double a, double b, double dTol) {
-    return (std::fabs(a - b) >= dTol && a > b) ? 0 : 1;
-}
-int la_bIsGT(double a, double b, double dTol) {
-    return (std::fabs(a - b) >= dTol && a > b) ? 1 : 0;
-}
-int la_bIsGE(double a, double b, double dTol) {
-    return (std::fabs(a - b) >= dTol && !(a > b)) ? 0 : 1;
-}
+[[gnu::used]] const TCompare2 kaExported2[] = {&la_nComp, &la_bIsEQ, &la_bIsLT,
+                                               &la_bIsLE, &la_bIsGT, &la_bIsGE};
+[[gnu::used]] const TCompare3 kaExported3[] = {&la_nComp, &la_bIsEQ, &la_bIsLT,
+                                               &la_bIsLE, &la_bIsGT, &la_bIsGE};
 
-int la_bIsEQ(double a, double b) {
-    return la_bIsEQ(a, b, la_dEPS);
-}
-int la_bIsLT(double a, double b) {
-    return la_bIsLT(a, b, la_dEPS);
-}
-int la_bIsLE(double a, double b) {
-    return la_bIsLE(a, b, la_dEPS);
-}
-int la_bIsGT(double a, double b) {
-    return la_bIsGT(a, b, la_dEPS);
-}
-int la_bIsGE(double a, double b) {
-    return la_bIsGE(a, b, la_dEPS);
-}
+} // namespace

@@ -353,6 +353,8 @@ void NCR_CChannel::NCR_vTakeRecord(const PG_TAutoFIFO& rec) {
         for (int s = 0; s < kPathSlots; ++s)
             if (m_vAxisOfSlot[s] >= 0) store(rdBak(b, nMachPos(kPath, m_vAxisOfSlot[s])), rec.daEnd[s]);
     }
+    // Unrolled: each group is one load and one store, where the loop spent three more on its count.
+#pragma GCC unroll 32
     for (int g = 0; g < PG_TAutoFIFO::kModalGroups; ++g)
         store(rdBak(b, nModalG(kPath, g)), rec.daModalG[g]);
     store(rdBak(b, nModalFeed(kPath)), rec.dFeed);

@@ -1,5 +1,6 @@
 #include "NCR_Format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -37,11 +38,14 @@ constexpr std::uint64_t kPowersOfTen[20] = {1ull,
                                             10000000000000000000ull};
 
 // The decimal digits of u (no sign) at out; the end of them. Two digits a step from the pairs above, from
-// the last ones back: a record's integers and the whole part of its values have a few digits each.
-char* putDigits(char* out, std::uint64_t u) {
-    int count = 1;
-    while (count < 20 && u >= kPowersOfTen[count])
-        ++count;
+// the last ones back: a record's integers and the whole part of its values have a few digits each. Inline:
+// it is called two or three times a record line.
+inline char* putDigits(char* out, std::uint64_t u) {
+    // The digit count from the bit width: bits x log10(2) (1233 / 4096, a shade above it) is the count or
+    // one below it, which a single comparison settles; 0 has one digit.
+    const int estimate = (static_cast<int>(std::bit_width(u)) * 1233) >> 12;
+    int count = estimate + (u >= kPowersOfTen[estimate] ? 1 : 0);
+    if (count == 0) count = 1;
     char* const end = out + count;
     char* at = end;
     while (u >= 100) {
@@ -54,6 +58,14 @@ char* putDigits(char* out, std::uint64_t u) {
     else
         at[-1] = static_cast<char>('0' + u);
     return end;
+}
+
+// A product p = a x 10^4 whose fraction is exactly one half: whether the exact product lies above it, or
+// on it with an odd whole part (a tie goes to the even one). Out of line: the rare case's call keeps the
+// common one free of saving registers.
+[[gnu::noinline]] bool tieRoundsUp(double a, double p, std::uint64_t whole) {
+    const double e = std::fma(a, 10000.0, -p);
+    return e > 0.0 || (e == 0.0 && (whole & 1u) != 0);
 }
 
 constexpr char kSlotNames[] = "XYZABCUVW"; // the axis slots' one-letter names
@@ -116,8 +128,12 @@ public:
 
 private:
     void number(double v) {
-        // No "-0.0000": a value that rounds to zero prints as zero.
-        if (std::fabs(v) < 0.00005 || std::isnan(v)) v = 0.0;
+        // No "-0.0000": a value that rounds to zero prints as zero, as the conversion prints 0.0 (written
+        // straight away: an arc's third centre word, a move's untouched axis are zero in most records).
+        if (std::fabs(v) < 0.00005 || std::isnan(v)) {
+            literal("0.0000");
+            return;
+        }
         m_pAt += NCR_nFormatFixed4(m_pAt, v);
     }
 
@@ -139,23 +155,27 @@ int NCR_nFormatFixed4(char* out, double value) {
         return static_cast<int>(r.ptr - out);
     }
     const double p = a * 10000.0;
-    // p is below 2^40 and not negative: the conversion cuts off the fraction, which is exact.
-    const std::uint64_t whole = static_cast<std::uint64_t>(p);
-    const double fraction = p - static_cast<double>(whole);
-    bool up = fraction > 0.5;
-    if (fraction == 0.5) {
-        const double e = std::fma(a, 10000.0, -p);
-        up = e > 0.0 || (e == 0.0 && (whole & 1u) != 0);
-    }
+    // p is below 2^40 and not negative: the conversion cuts off the fraction, which is exact. It goes by
+    // the signed 64-bit type, which the processor converts in one instruction each way (the unsigned one
+    // takes a test and a second path for values beyond 2^63, which p never reaches).
+    const std::int64_t truncated = static_cast<std::int64_t>(p);
+    const std::uint64_t whole = static_cast<std::uint64_t>(truncated);
+    const double fraction = p - static_cast<double>(truncated);
+    const bool up = fraction > 0.5 || (fraction == 0.5 && tieRoundsUp(a, p, whole));
     const std::uint64_t n = whole + (up ? 1u : 0u);
     char* w = out;
     if (std::signbit(value)) *w++ = '-';
     const std::uint64_t units = n / 10000;
     const unsigned decimals = static_cast<unsigned>(n - units * 10000);
-    if (units < 10)
+    // Positions and feeds have one or two digits before the point as a rule: those need no digit count.
+    if (units < 10) {
         *w++ = static_cast<char>('0' + units);
-    else
+    } else if (units < 100) {
+        std::memcpy(w, kDigitPairs + 2 * units, 2);
+        w += 2;
+    } else {
         w = putDigits(w, units);
+    }
     *w = '.';
     std::memcpy(w + 1, kDigitPairs + 2 * (decimals / 100), 2);
     std::memcpy(w + 3, kDigitPairs + 2 * (decimals % 100), 2);

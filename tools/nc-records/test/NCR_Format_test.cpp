@@ -1,6 +1,8 @@
 // The record lines' numbers are printf's "%.4f", byte for byte: the goldens were written with it.
 #include "NCR_Format.h"
 
+#include "PG_TAutoFIFO.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,4 +73,21 @@ TEST(NCR_Format, FourDecimalsAsPrintfPrintsThem) {
         const double v = (static_cast<double>(x >> 11) / 9007199254740992.0 - 0.5) * scale;
         ASSERT_EQ(fixed4(v), printfFixed4(v)) << v;
     }
+}
+
+TEST(NCR_Format, ValuesThatRoundToZeroPrintAsZero) {
+    // A record's values below half the last decimal (of either sign) and values that are no number print
+    // as "0.0000", never "-0.0000"; the others as the conversion prints them.
+    PG_TAutoFIFO rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.ucKind = PG_BK_LINEAR;
+    rec.nLine = 7;
+    for (int s = 0; s < 4; ++s)
+        rec.rucAt(PG_TAutoFIFO::kbAttrA + static_cast<std::size_t>(s)) = 1;
+    rec.daEnd[0] = -0.00004;
+    rec.daEnd[1] = std::nan("");
+    rec.daEnd[2] = -0.00005;
+    rec.daEnd[3] = 0.00004999;
+    rec.dFeed = -0.0;
+    EXPECT_EQ(NCR_sFormatRecord(rec), "kind=2 line=7 X=0.0000 Y=0.0000 Z=-0.0001 A=0.0000 F=0.0000 M=");
 }
