@@ -160,8 +160,15 @@ int main() {
     if (!mkdtemp(pattern)) return 1;
     const fs::path dir = pattern;
     std::ofstream(dir / "tool.tbl") << "T1 P1 Z0 D0\n"; // the peer wants a tool table
-    const std::vector<std::pair<std::string, std::string>> ourEnv = {
-        {"QV_INSTANCE", "benchpeer" + std::to_string(getpid())}, {"QV_REALTIME", "0"}};
+    // Each run of ours is an instance of its own: the interpreter's threads share the one processor its
+    // name picks (as a machine's threads do), so one name for all runs would make the median the figure of
+    // that one processor and of whatever else the host runs there.
+    int runNumber = 0;
+    auto ourEnv = [&runNumber] {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"QV_INSTANCE", "benchpeer" + std::to_string(getpid()) + "r" + std::to_string(++runNumber)},
+            {"QV_REALTIME", "0"}};
+    };
 
     std::printf("nc-records: %s\npeer: %s\n%d paired runs each, medians\n", ours.c_str(),
                 peer.empty() ? "(none found: QV_BENCH_PEER or rs274 on PATH)" : peer.c_str(), kPairs);
@@ -172,7 +179,7 @@ int main() {
         std::ofstream(ngc) << p.sText;
         std::vector<double> ourWall, ourCpu, peerWall, peerCpu;
         for (int i = 0; i < kPairs; ++i) {
-            const TRun a = run({ours, nc.string()}, (dir / "ours.out").string(), ourEnv);
+            const TRun a = run({ours, nc.string()}, (dir / "ours.out").string(), ourEnv());
             if (!a.bOk) ++failed;
             ourWall.push_back(a.dWall);
             ourCpu.push_back(a.dCpu);
