@@ -9,8 +9,7 @@
 //
 // The comparisons are defined here, inline, because the interpreter and the path generator call them
 // several times a block: a call into the shared library would go through the dynamic linker's table
-// every time. The library still exports every one of them (la_Compare.cpp) for code that takes their
-// address or was linked against them.
+// every time.
 #pragma once
 
 #include <cmath>

@@ -15,18 +15,3 @@ void la_vSetEPS(double dEps) {
 double la_dGetEPS() {
     return la_dEPS;
 }
-
-namespace {
-
-// The comparisons are inline in the header; taking the address of each here makes the compiler emit
-// its definition into the library, so that the library goes on exporting every one of them for what
-// links them by name.
-using TCompare2 = int (*)(double, double);
-using TCompare3 = int (*)(double, double, double);
-
-[[gnu::used]] const TCompare2 kaExported2[] = {&la_nComp, &la_bIsEQ, &la_bIsLT,
-                                               &la_bIsLE, &la_bIsGT, &la_bIsGE};
-[[gnu::used]] const TCompare3 kaExported3[] = {&la_nComp, &la_bIsEQ, &la_bIsLT,
-                                               &la_bIsLE, &la_bIsGT, &la_bIsGE};
-
-} // namespace
