@@ -1,7 +1,7 @@
 // The few registry values the shell reads, from the installation's settings file <root>Registry.ini: a
 // section per key path ("[System\CurrentControlSet\Services\QV]", under the local machine) and name=value
-// lines. Section and value names are compared without regard to case, as the registry does; blank lines
-// and lines starting with ';' or '#' are skipped.
+// lines, read as an ini file (qv::win::IniFile). Section and value names are compared without regard to
+// case, as the registry does; blank lines and comment lines (';', '#') hold no value.
 #pragma once
 
 #include <string>
