@@ -1,6 +1,8 @@
 #include "PlcAssembler.h"
 
 #include "KM_TKerMgrCtrl.h"
+#include "LadderDefs.h"
+#include "LadderProgram.h"
 #include "MapLayout.h"
 #include "PLC_CFunc.h"
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
@@ -19,91 +22,122 @@ namespace qv::plcasm {
 
 namespace {
 
-using namespace MAP_Layout;
-
-// Bit forms of the area codes: the executor takes the word code + 128 as a bit code of X, Y, F, G and R,
-// which keeps contacts and coils apart from word operands in the editor's address definitions.
-constexpr std::uint8_t bitCode(std::uint8_t word) {
-    return static_cast<std::uint8_t>(word + kAreaBitFlag);
-}
+// A basic code of 0: the area has no bit access.
 constexpr std::uint8_t kNoBits = 0;
-constexpr std::uint8_t kWordBits = 32;
 
-// Label and subroutine numbers index the loader's tables.
-constexpr std::uint16_t kFlowMax = kPLCLabels - 1;
-static_assert(kPLCLabels == kPLCSubs);
+// The rows read from the shared definition files, and the texts the rows point into (kept for the
+// process: the rows' names are plain pointers).
+struct Tables {
+    bool loaded = false;
+    std::string error;
+    std::deque<std::string> texts;
+    std::vector<AreaDef> areas;
+    std::vector<BasicDef> basics;
+    std::vector<FuncDef> funcs;
+    std::uint8_t numberArea = 0;
+    const char* keep(const std::string& s) { return texts.emplace_back(s).c_str(); }
+};
+
+Tables& tables() {
+    static Tables t;
+    return t;
+}
+
+// The folder of the installation's definition files: $QV_PLC_DEFS, else PLC/ of the root this tool lies in
+// (<root>/tools/plc-asm).
+std::string defaultFolder() {
+    if (const char* env = std::getenv("QV_PLC_DEFS"); env != nullptr && *env != '\0') return env;
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "PLC";
+    std::string path(exe, static_cast<std::size_t>(n));
+    for (int up = 0; up < 2; ++up)
+        path = path.substr(0, path.find_last_of('/'));
+    return path + "/PLC";
+}
+
+void ensureLoaded() {
+    if (!tables().loaded) loadDefinitions(defaultFolder());
+}
 
 } // namespace
 
+bool loadDefinitions(const std::string& folder) {
+    Tables& t = tables();
+    t = Tables{};
+    t.loaded = true;
+    lvxSetProgramPath(folder.c_str());
+    LadderProgram program; // reads the address definitions of the configuration ini
+    program.readDefinitions(LadderProgram::kLadderDefsAll);
+    const std::string commands = LadderCommandFile(kLadderIniDefault);
+    if (program.addressDefs.size() == 0 || program.funcDefs.size() == 0 || commands.empty()) {
+        t.error = folder + "/" + kLadderIniDefault +
+                  ": no ladder definitions (address, command and function files)";
+        return false;
+    }
+    for (std::size_t i = 0; i < program.addressDefs.size(); ++i) {
+        const LadderAddressDef& d = program.addressDefs.at(i);
+        t.areas.push_back({t.keep(d.letters), d.basicCode, d.funcCode, d.size, d.low, d.high, d.use});
+    }
+    program.addressDefs.codeOf("", kLadderModeFunc, t.numberArea);
+    for (const LadderCommandDef& c : LadderCommandTable()) {
+        const EBasicKind kind = LadderIsLatch(c)                   ? EBasicKind::Latch
+                                : c.op == kLadderOpOut             ? EBasicKind::Coil
+                                : c.stack && c.op != kLadderOpLoad ? EBasicKind::Stack
+                                                                   : EBasicKind::Contact;
+        t.basics.push_back({t.keep(c.name), static_cast<std::uint8_t>(c.code), kind});
+    }
+    for (std::size_t i = 0; i < program.funcDefs.size(); ++i) {
+        const LadderFuncDef& d = program.funcDefs.at(i);
+        // The assembler's operand letters: a read operand of a bit function is a bit address ('B').
+        std::string kinds = d.kinds.substr(0, d.operands);
+        std::uint16_t numberMax = 0;
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            if (kinds[k] == 'A' && d.bitOperands != 0) kinds[k] = 'B';
+            if (kinds[k] == 'N') {
+                long low = 0, high = 0;
+                const LadderAddressDef* area = program.addressDefs.find("");
+                if (!LadderOperandRange(commands, d.number, static_cast<int>(k + 1), 2, low, high))
+                    high = area != nullptr ? area->high : 0;
+                numberMax = static_cast<std::uint16_t>(std::clamp<long>(high, 0, UINT16_MAX));
+            } else if (kinds[k] != 'A' && kinds[k] != 'R' && kinds[k] != 'B') {
+                t.error = "function " + d.name + ": operand kind '" + kinds[k] + "' is not assembled";
+                return false;
+            }
+        }
+        if (kinds.size() != d.operands) {
+            t.error = "function " + d.name + ": " + std::to_string(d.operands) + " operands, kinds \"" +
+                      d.kinds + "\"";
+            return false;
+        }
+        t.funcs.push_back({t.keep(d.name), static_cast<std::uint8_t>(d.number), t.keep(kinds), numberMax});
+    }
+    return true;
+}
+
+const std::string& definitionsError() {
+    ensureLoaded();
+    return tables().error;
+}
+
 const std::vector<AreaDef>& areaDefs() {
-    static const std::vector<AreaDef> defs = {
-        {"X", bitCode(kAreaX), kAreaX, kWordBits, 0, kXWords - 1, kUseRead},
-        {"Y", bitCode(kAreaY), kAreaY, kWordBits, 0, kYWords - 1, kUseRead | kUseWrite},
-        {"F", bitCode(kAreaF), kAreaF, kWordBits, 0, kFWords - 1, kUseRead},
-        {"G", bitCode(kAreaG), kAreaG, kWordBits, 0, kGWords - 1, kUseRead | kUseWrite},
-        {"R", bitCode(kAreaR), kAreaR, kWordBits, 0, kRLast, kUseRead | kUseWrite},
-        {"C", kNoBits, kAreaC, kWordBits, 0, kCWords - 1, kUseRead | kUseWrite},
-        {"D", kNoBits, kAreaD, kWordBits, 0, kDWords - 1, kUseRead | kUseWrite},
-        {"T", kNoBits, kAreaT, kWordBits, 0, kTWords - 1, kUseRead | kUseWrite},
-    };
-    return defs;
+    ensureLoaded();
+    return tables().areas;
 }
 
 const std::vector<BasicDef>& basicDefs() {
-    // In the order of the editor's basic command table.
-    static const std::vector<BasicDef> defs = {
-        {"Read", kRead, EBasicKind::Contact},
-        {"ReadNot", kReadNot, EBasicKind::Contact},
-        {"Write", kWrite, EBasicKind::Coil},
-        {"WriteNot", kWriteNot, EBasicKind::Coil},
-        {"And", kAnd, EBasicKind::Contact},
-        {"AndNot", kAndNot, EBasicKind::Contact},
-        {"Or", kOr, EBasicKind::Contact},
-        {"OrNot", kOrNot, EBasicKind::Contact},
-        {"ReadStack", kReadStack, EBasicKind::Contact},
-        {"ReadNotStack", kReadNotStack, EBasicKind::Contact},
-        {"AndStack", kAndStack, EBasicKind::Stack},
-        {"OrStack", kOrStack, EBasicKind::Stack},
-        {"Set", kSet, EBasicKind::Latch},
-        {"Reset", kReset, EBasicKind::Latch},
-    };
-    return defs;
+    ensureLoaded();
+    return tables().basics;
 }
 
 const std::vector<FuncDef>& funcDefs() {
-    // In ascending order of function number, as the editor keeps its function definitions.
-    static const std::vector<FuncDef> defs = {
-        {"END1", kEndLevel1, "", 0},
-        {"END2", kEndLevel2, "", 0},
-        {"ANDMOV", kAndMove, "AAR", 0}, // source & mask -> destination
-        {"TMR", kTimerA, "NA", kTWords - 1},
-        {"DCNV", kDataConvert, "AR", 0},
-        {"ROT", kRotateBin, "AAAR", 0}, // positions, current, target -> result
-        {"ORMOV", kOrMove, "AAR", 0},
-        {"DSCH", kDataSearchBin, "AAAR", 0}, // count, first D, key -> index found
-        {"XMOV", kXMovementBin, "AARA", 0},  // count, first D, data, index
-        {"ADD", kAddBin, "AAR", 0},
-        {"SUB", kSubBin, "AAR", 0},
-        {"MUL", kMulBin, "AAR", 0},
-        {"DIV", kDivBin, "AAR", 0},
-        {"MACRD", kReadMacroVar, "AAR", 0}, // variable, count -> first word
-        {"MACWR", kSetMacroVar, "AA", 0},   // value -> variable
-        {"MOV", kMovementBin, "AR", 0},
-        {"CTR", kCounterA, "NA", kCWords - 1},
-        {"COIN", kCoincidenceA, "AA", 0},
-        {"CALL", kSubCall, "N", kFlowMax},
-        {"JMP", kJumpB, "N", kFlowMax},
-        {"LBL", kJumpLabel, "N", kFlowMax},
-        {"SP", kSubCallStart, "N", kFlowMax},
-        {"SPE", kSubCallEnd, "", 0},
-        {"NOT", kInverseBit, "B", 0},
-        {"EQ", kEqual, "AA", 0},
-        {"GT", kGreaterThen, "AA", 0},
-        {"LT", kLessThen, "AA", 0},
-        {"SFR", kShiftRight, "RA", 0}, // word shifted in place, by a count
-        {"SFL", kShiftLeft, "RA", 0},
-    };
-    return defs;
+    ensureLoaded();
+    return tables().funcs;
+}
+
+std::uint8_t numberAreaCode() {
+    ensureLoaded();
+    return tables().numberArea;
 }
 
 namespace {
@@ -402,8 +436,8 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
                              quoted(op) + " is no number 0-" + std::to_string(func->numberMax));
                     break;
                 }
-                steps.push_back(
-                    packed(kKindOperand, kOperandWord, address(0, static_cast<std::uint16_t>(*n), 0)));
+                steps.push_back(packed(kKindOperand, kOperandWord,
+                                       address(numberAreaCode(), static_cast<std::uint16_t>(*n), 0)));
                 break;
             }
             case 'A':

@@ -4,13 +4,14 @@
 // One instruction a line: a mnemonic, then its operands separated by commas; ";" starts a comment that
 // runs to the end of the line. The mnemonics of the contacts and coils are the names of the ladder
 // editor's basic command table ("Read", "AndNot", "OrStack", "Write", ...), the function mnemonics are
-// the names of the function definitions below; both are matched without regard to case. Addresses are
+// the names of the ladder function definitions; both are matched without regard to case. Addresses are
 // written as the editor shows them: the area letters, the word number, and for a bit a "." and the bit
 // number in hexadecimal (X1.0, F37.0B); word operands have no bit part (D100); a constant is a decimal
 // number.
 //
-// The codes are the PLC executor's own (`PLC_CFunc.h`), so the executor, the editor's definition files
-// and this tool cannot drift apart: the tool's tests check every row against the executor.
+// The rows come from the installation's ladder definition files (PLC/KLADDER.INI and the files it names,
+// data/PLC/README.md), read through the ladder library as the editor reads them, so that editor and tool
+// share one instruction table; the tool's tests check every row against the executor's codes.
 #pragma once
 
 #include "PLC_TLadder.h"
@@ -53,10 +54,11 @@ struct BasicDef {
     EBasicKind kind;
 };
 
-// Operand kinds of a function definition (one letter a function operand):
+// Operand kinds of a function definition (one letter a function operand, from the function file):
 //   'A' a constant or a word address that is read, 'R' a word address that is written (or read and
-//   written), 'B' a bit address that is read, 'N' a number (timer, counter, label, subroutine) in bytes
-//   3-4 of its step, at most the definition's number limit.
+//   written), 'B' a bit address that is read (an 'A' operand of a function with the bit-operand flag),
+//   'N' a number (timer, counter, label, subroutine) written as a word address of the number area, so in
+//   bytes 3-4 of its step, at most the range the command file gives it.
 struct FuncDef {
     const char* name;
     std::uint8_t code;
@@ -71,9 +73,17 @@ inline constexpr std::uint8_t kOperandBit = 208;
 // Byte 0 of an operand step.
 inline constexpr std::uint8_t kKindOperand = 129;
 
+// Reads the definition files of `folder` (the configuration ini KLADDER.INI and the files it names);
+// false with definitionsError() set when they are missing or hold what the tool cannot assemble. Without
+// a call the tables are read from $QV_PLC_DEFS, else from PLC/ of the root the tool lies in.
+bool loadDefinitions(const std::string& folder);
+const std::string& definitionsError();
+
 const std::vector<AreaDef>& areaDefs();
 const std::vector<BasicDef>& basicDefs();
 const std::vector<FuncDef>& funcDefs();
+// Area code of the number operands' area (the area without letters).
+std::uint8_t numberAreaCode();
 
 struct Assembly {
     std::vector<TPLCLdrData> steps;
