@@ -5,6 +5,7 @@
 #include "LadderProgram.h"
 #include "LadderProgramFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,15 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)ready;
     static const std::string base = "/tmp/rungstudio_fuzz_" + std::to_string(getpid());
-    // The first byte splits the input: steps before the split, symbol text after it.
-    const std::size_t split = size == 0 ? 0 : std::min<std::size_t>(size - 1, data[0] * 8u);
+    // The first byte gives the ladder file's length in units of 8 bytes; the symbol text follows it.
+    if (size == 0) return 0;
+    const std::size_t ladder = std::min<std::size_t>(size - 1, data[0] * 8u);
     const std::string la = base + ".#LA", sy = base + ".#SY";
     if (std::FILE* f = std::fopen(la.c_str(), "wb")) {
-        if (split > 1) std::fwrite(data + 1, 1, split - 1, f);
+        std::fwrite(data + 1, 1, ladder, f);
         std::fclose(f);
     }
     if (std::FILE* f = std::fopen(sy.c_str(), "wb")) {
-        if (size > split) std::fwrite(data + split, 1, size - split, f);
+        std::fwrite(data + 1 + ladder, 1, size - 1 - ladder, f);
         std::fclose(f);
     }
     LadderProgram program;

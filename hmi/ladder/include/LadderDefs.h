@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// A text cut to at most `maxBytes` bytes at a UTF-8 character boundary.
+std::string LadderCut(const std::string& text, std::size_t maxBytes);
+
 // ---- Configuration directory and ini ------------------------------------------------------------------
 
 inline constexpr std::size_t kLadderPathMax = 255;

@@ -1,6 +1,7 @@
 #include "LadderDefs.h"
 
 #include "FL_FindNoCase.h"
+#include "FL_Text.h"
 #include "qv/win/ini_file.h"
 
 #include <algorithm>
@@ -39,20 +40,18 @@ long leadingNumber(const std::string& s) {
     return errno == 0 ? v : 0;
 }
 
-// Cut at a character boundary of UTF-8 to at most `max` bytes.
-std::string cut(const std::string& s, std::size_t max) {
-    if (s.size() <= max) return s;
-    std::size_t n = max;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-        --n;
-    return s.substr(0, n);
-}
-
 std::string functionSection(int function) {
     return "Function" + std::to_string(function);
 }
 
 } // namespace
+
+std::string LadderCut(const std::string& text, std::size_t maxBytes) {
+    std::string out(maxBytes + 1, '\0');
+    out.resize(
+        static_cast<std::size_t>(FL_nCopyText(out.data(), static_cast<int>(maxBytes + 1), text.c_str())));
+    return out;
+}
 
 extern "C" int lvxSetProgramPath(const char* directory) {
     if (directory == nullptr) return 0;
@@ -130,7 +129,8 @@ bool LadderReadCommandFile(const std::string& path) {
 
 std::string LadderFuncInputs(const std::string& commandFile, int function) {
     if (commandFile.empty()) return "";
-    return cut(qv::win::profileString(commandFile, functionSection(function), "Input"), kLadderCommentMax);
+    return LadderCut(qv::win::profileString(commandFile, functionSection(function), "Input"),
+                     kLadderCommentMax);
 }
 
 std::string LadderOperandPrompt(const std::string& commandFile, int function, int operand) {
@@ -212,7 +212,7 @@ void LadderAddressDefList::read(const std::string& path) {
         const std::string v = ini.get("Address", symbolKey(n));
         const auto comma = v.find(',');
         LadderAddressDef d;
-        d.letters = cut(v.substr(0, comma), kLadderAreaLettersMax);
+        d.letters = LadderCut(v.substr(0, comma), kLadderAreaLettersMax);
         int f[6] = {};
         if (comma != std::string::npos)
             std::sscanf(v.c_str() + comma + 1, "%d,%d,%d,%d,%d,%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
@@ -326,7 +326,7 @@ LadderFuncDef LadderParseFuncLine(const std::string& line) {
     d.tableOperand = number16(line, kTable);
     d.name = field(line, kName);
     d.kinds = field(line, kKinds);
-    d.comment = cut(field(line, kComment), kLadderCommentMax);
+    d.comment = LadderCut(field(line, kComment), kLadderCommentMax);
     return d;
 }
 
@@ -342,7 +342,7 @@ bool LadderFuncDefList::read(const std::string& path, const std::string& command
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (trimmed(line).empty()) continue;
         LadderFuncDef d = LadderParseFuncLine(line);
-        d.inputLabels = cut(commands.get(functionSection(d.number), "Input"), kLadderCommentMax);
+        d.inputLabels = LadderCut(commands.get(functionSection(d.number), "Input"), kLadderCommentMax);
         insert(d);
     }
     return true;

@@ -62,6 +62,13 @@ private:
         p_.stack.pop_back();
         return true;
     }
+    // The two top lines of the stack (top the newer); false, the stack unchanged, when fewer are open.
+    bool popTwo(Line& top, Line& low) {
+        if (p_.stack.size() < 2) return false;
+        pop(top);
+        pop(low);
+        return true;
+    }
     Head* newRung() {
         cur_ = p_.rungAt(p_.totalRows());
         p_.currentRow = cur_->firstRow;
@@ -105,10 +112,8 @@ private:
                 static_cast<Edge*>(l.second)->elements.push_back(element(p_, *cmd, st));
                 p_.stack.push_back(l);
             } else {
-                if (p_.stack.size() < 2) return;
                 Line top, low;
-                pop(top);
-                pop(low);
+                if (!popTwo(top, low)) return;
                 if (low.second->isJunction() && top.first->isJunction())
                     LadderMerge(top.first, low.second);
                 else
@@ -131,10 +136,8 @@ private:
                 LadderLink(e, l.second);
                 p_.stack.push_back(l);
             } else {
-                if (p_.stack.size() < 2) return;
                 Line top, low;
-                pop(top);
-                pop(low);
+                if (!popTwo(top, low)) return;
                 if (isEdge(low.second)) {
                     DummyNode* j = cur_->make<DummyNode>(kLadderNodeJunction, "Or Stack");
                     LadderLink(low.second, j);

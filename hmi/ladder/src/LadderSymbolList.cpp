@@ -1,5 +1,7 @@
 #include "LadderSymbolList.h"
 
+#include "LadderDefs.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -8,14 +10,6 @@ namespace {
 bool before(const LadderAddress& a, const LadderAddress& b) {
     return std::make_tuple(a.word, a.letters, a.number, a.bit) <
            std::make_tuple(b.word, b.letters, b.number, b.bit);
-}
-
-std::string cut(const std::string& s, std::size_t max) {
-    if (s.size() <= max) return s;
-    std::size_t n = max;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-        --n;
-    return s.substr(0, n);
 }
 
 } // namespace
@@ -97,7 +91,7 @@ void LadderSymbolList::displayTexts(const LadderAddress& a, std::size_t width, s
     const LadderSymbolEnt* e = find(a);
     const std::string text = a.text();
     if (e == nullptr) {
-        line1 = cut(text, width);
+        line1 = LadderCut(text, width);
         line2.clear();
         return;
     }
@@ -111,6 +105,6 @@ void LadderSymbolList::displayTexts(const LadderAddress& a, std::size_t width, s
         line1 = candidate.empty() ? text : candidate;
         line2.clear();
     }
-    line1 = cut(line1, width);
-    line2 = cut(line2, width);
+    line1 = LadderCut(line1, width);
+    line2 = LadderCut(line2, width);
 }

@@ -19,6 +19,16 @@ LadderAddressDef area(const std::string& letters, int basic, int func, int size,
 }
 
 TEST_F(LadderDefs, DefinitionFilesAndTheirLookUps) {
+    // The command file's labels, prompts and ranges of a function (the width's range without a key).
+    const std::string commands = LadderCommandFile(kLadderIniDefault);
+    EXPECT_EQ(LadderFuncInputs(commands, 12), "TYPE,ACT");
+    EXPECT_EQ(LadderOperandPrompt(commands, 65, 1), "Subprogram number");
+    long low = 0, high = 0;
+    EXPECT_TRUE(LadderOperandRange(commands, 65, 1, 4, low, high));
+    EXPECT_EQ(std::make_pair(low, high), std::make_pair(0L, 99L));
+    EXPECT_FALSE(LadderOperandRange(commands, 36, 2, 1, low, high));
+    EXPECT_EQ(std::make_pair(low, high), std::make_pair(-128L, 127L));
+
     // A command file that gives "Set" the code of "Write": a step of that code is a Write.
     write("LCMDDEF.INI", "[Command]\nWrite=30,Write\nSet=30,Set\nRead=1\n");
     ASSERT_TRUE(LadderReadCommandFile(LadderCommandFile(kLadderIniDefault)));

@@ -122,4 +122,48 @@ TEST_F(LadderModel, GraphsFromCells) {
     EXPECT_EQ(rung.steps, 5);
 }
 
+TEST_F(LadderModel, FunctionAreaCheck) {
+    struct Case {
+        const char* what;
+        const char* box;
+        bool contact;   // X0.0 in column 1, lines up to the box
+        bool lineAfter; // a line from the box to the coil column
+        bool coil;      // a coil in the coil column
+        bool below;     // a line drawn under the box, in a rung of two rows
+        int result;
+        const char* message;
+    } cases[] = {
+        {"input, no output, line to the end", "JMP", true, true, false, false, 1, ""},
+        {"input, no output, the end open", "JMP", true, false, false, false, 0, ""},
+        {"input without a contact", "JMP", false, true, false, false, 0, ""},
+        {"an output without a coil", "COIN", true, false, false, false, 0, ""},
+        {"an output with its coil", "COIN", true, false, true, false, 1, ""},
+        {"neither inputs nor outputs, lines on both sides", "END1", false, true, false, false, 1, ""},
+        {"something under the box", "JMP", true, true, false, true, 0,
+         " 함수 영역 아래는 아무 것도 그릴 수 없습니다."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages_.clear();
+        LadderProgram q;
+        q.readDefinitions(LadderProgram::kLadderDefsAll);
+        Cells cells{LadderGrid(kLadderColumns, 4), &q};
+        cells.box(kLadderFuncColumn, 0, c.box, {"7", "1"});
+        if (c.contact) {
+            cells.contact(1, 0, "X0.0");
+            cells.lines(2, kLadderFuncColumn - 1, 0);
+        } else {
+            cells.lines(1, kLadderFuncColumn - 1, 0);
+        }
+        const int after = kLadderFuncColumn + 4 - (std::string(c.box) == "END1" ? 2 : 0);
+        if (c.lineAfter) cells.lines(after, cells.grid.coilColumn(), 0);
+        if (c.coil) cells.coil(0, "Y0.0");
+        if (c.below) cells.line(kLadderFuncColumn + 1, 1);
+        Head& rung = *q.rungAt(0);
+        rung.rows = c.below ? 2 : 1;
+        EXPECT_EQ(q.functionAreaCheck(rung, cells.grid), c.result);
+        EXPECT_EQ(messages_, c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    }
+}
+
 } // namespace

@@ -16,7 +16,7 @@ TEST(LadderReaderCorpus, RandomFilesReadCleanly) {
     for (int run = 0; run < 300; ++run) {
         std::vector<std::uint8_t> in;
         const std::size_t steps = rng() % 60;
-        in.push_back(static_cast<std::uint8_t>((4 + steps * 6) / 8 + 1));
+        in.push_back(static_cast<std::uint8_t>((4 + steps * 6 + 7) / 8));
         for (int k = 0; k < 4; ++k)
             in.push_back(static_cast<std::uint8_t>(rng()));
         for (std::size_t s = 0; s < steps; ++s) {

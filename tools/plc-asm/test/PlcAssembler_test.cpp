@@ -129,9 +129,14 @@ TEST(PlcAssembler, TablesAgreeWithTheExecutor) {
     // operand steps as the executor moves over, so the step index never lands inside an operand.
     const char* names[] = {"Read",  "ReadNot",   "Write",        "WriteNot", "And",     "AndNot", "Or",
                            "OrNot", "ReadStack", "ReadNotStack", "AndStack", "OrStack", "Set",    "Reset"};
+    // The rows are read from the installation's definition files: their codes must be the executor's.
+    const int codes[] = {kRead,  kReadNot,   kWrite,        kWriteNot, kAnd,     kAndNot, kOr,
+                         kOrNot, kReadStack, kReadNotStack, kAndStack, kOrStack, kSet,    kReset};
     ASSERT_EQ(basicDefs().size(), std::size(names));
-    for (std::size_t i = 0; i < basicDefs().size(); ++i)
+    for (std::size_t i = 0; i < basicDefs().size(); ++i) {
         EXPECT_STREQ(basicDefs()[i].name, names[i]);
+        EXPECT_EQ(basicDefs()[i].code, codes[i]) << names[i];
+    }
     const std::vector<int> executorFunctions = {1,  2,  8,  12, 14, 26, 28, 34, 35, 36, 37, 38, 39, 41, 42,
                                                 47, 55, 56, 65, 68, 69, 71, 72, 74, 75, 76, 77, 78, 79};
     ASSERT_EQ(funcDefs().size(), executorFunctions.size());
