@@ -24,8 +24,8 @@ extern "C" int lvxSetProgramPath(const char* directory);
 const std::string& LadderProgramPath();
 
 // Path of a definition file named by [Config] `key` of the ini (directory + "/" + value, the components
-// found case-insensitively); empty when the key is missing or its value is no plain file name (a
-// separator or ".." in it), so that the reader opens nothing.
+// found case-insensitively); empty without a directory, when the key is missing or its value is no plain
+// file name (a separator or ".." in it), so that the reader opens nothing.
 std::string LadderConfigFile(const std::string& iniName, const char* key);
 inline std::string LadderAddressFile(const std::string& ini) {
     return LadderConfigFile(ini, "Address");

@@ -69,7 +69,9 @@ const std::string& LadderProgramPath() {
 }
 
 std::string LadderConfigFile(const std::string& iniName, const char* key) {
-    if (iniName.empty() || iniName.find_first_of("/\\") != std::string::npos) return "";
+    // No configuration directory set yet: no definitions (never a file of the file system's root).
+    if (programPath().empty() || iniName.empty() || iniName.find_first_of("/\\") != std::string::npos)
+        return "";
     const qv::win::IniFile ini(existing(programPath() + "/" + iniName));
     const std::string name = ini.get("Config", key);
     // Plain file names only: the definition files live in the configuration directory.
