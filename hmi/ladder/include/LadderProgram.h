@@ -64,12 +64,16 @@ public:
     int buildGraph(Head& rung, const LadderGrid& grid, bool checkOnly = false) const;
     // The check of a rung holding a function box; 1 when it passes.
     int functionAreaCheck(const Head& rung, const LadderGrid& grid) const;
+    // Deep copy of a rung's graph into `to` (its old graph deleted): every node once, shared successors
+    // shared again, contacts, coils and boxes copied with their source set; the rung's own fields too.
+    void copyGraph(const Head& from, Head& to) const;
 
     std::string iniName = kLadderIniDefault;
     LadderFuncDefList funcDefs;
     LadderSymbolList symbols;
     LadderAddressDefList addressDefs;
     std::vector<std::pair<DummyNode*, DummyNode*>> stack; // open logic lines while a file is replayed
+    std::vector<std::unique_ptr<Head>> clipboard;         // copied rungs
     int columns = kLadderColumns;
     int steps = 0;
     int currentRow = 0;

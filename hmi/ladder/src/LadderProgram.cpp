@@ -386,6 +386,63 @@ int LadderProgram::functionAreaCheck(const Head& rung, const LadderGrid& grid) c
     return 1;
 }
 
+void LadderProgram::copyGraph(const Head& from, Head& to) const {
+    to.clearGraph();
+    to.number = from.number, to.editable = from.editable, to.steps = from.steps,
+    to.firstStep = from.firstStep;
+    to.rows = from.rows, to.firstRow = from.firstRow, to.comment = from.comment,
+    to.rungWidth = from.rungWidth;
+    to.rungComplete = from.rungComplete, to.complete = from.complete;
+    // Each node is paired with its copy, so that a node reached twice is copied once.
+    std::map<const DummyNode*, DummyNode*> pairs{{&from, &to}};
+    const auto copyOf = [&](const DummyNode* n) -> DummyNode* {
+        DummyNode* c = nullptr;
+        if (n->kind == kLadderNodeEdge || n->kind == kLadderNodeWrite) {
+            const auto* e = static_cast<const Edge*>(n);
+            Edge* x = to.make<Edge>(n->kind);
+            for (const auto& el : e->elements) {
+                auto copy = std::make_unique<LadderEdgeEnt>(*el);
+                copy->source = el.get();
+                if (copy->owner == &from) copy->owner = &to;
+                x->elements.push_back(std::move(copy));
+            }
+            c = x;
+        } else if (n->kind == kLadderNodeFunc) {
+            const auto* f = static_cast<const Func*>(n);
+            Func* x = to.make<Func>(f->name.c_str());
+            if (f->box) {
+                x->box = std::make_unique<LadderFuncEnt>(*f->box);
+                x->box->source = f->box.get();
+                if (x->box->owner == &from) x->box->owner = &to;
+                x->out = std::make_unique<LadderFuncOut>(x->box.get());
+            }
+            x->boxCol = f->boxCol, x->boxRow = f->boxRow, x->boxWidth = f->boxWidth,
+            x->boxHeight = f->boxHeight;
+            c = x;
+        } else if (n->kind == kLadderNodeTail) {
+            c = to.make<Tail>();
+        } else {
+            c = to.make<DummyNode>(n->kind, "");
+            c->name = n->name;
+        }
+        c->col = n->col, c->row = n->row, c->width = n->width, c->height = n->height, c->source = n;
+        return c;
+    };
+    std::vector<const DummyNode*> todo{&from};
+    while (!todo.empty()) {
+        const DummyNode* n = todo.back();
+        todo.pop_back();
+        for (const DummyNode* s : n->succ) {
+            auto it = pairs.find(s);
+            if (it == pairs.end()) {
+                it = pairs.emplace(s, copyOf(s)).first;
+                todo.push_back(s);
+            }
+            LadderLink(pairs[n], it->second);
+        }
+    }
+}
+
 // ---- Coil references ------------------------------------------------------------------------------------
 
 void LadderCoilRefList::build(LadderProgram& program, const LadderGrid& grid) {

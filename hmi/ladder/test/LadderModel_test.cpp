@@ -120,6 +120,17 @@ TEST_F(LadderModel, GraphsFromCells) {
     EXPECT_EQ(codes, (std::vector<int>{1, 7, 5, 20, 30}));
     EXPECT_EQ(rung.rows, 2);
     EXPECT_EQ(rung.steps, 5);
+
+    // A copy of the graph (for the clipboard) compiles to the same steps and outlives the original.
+    p.clipboard.push_back(std::make_unique<Head>());
+    p.copyGraph(rung, *p.clipboard.back());
+    rung.clearGraph();
+    std::vector<LadderStepTuple> copied;
+    ASSERT_TRUE(p.compile(*p.clipboard.back(), copied));
+    ASSERT_EQ(copied.size(), t.size());
+    EXPECT_EQ(static_cast<const LadderEdgeEnt*>(copied[2].element)->address.text(), "X0.03");
+    EXPECT_EQ(p.clipboard.back()->nodes().size(), 7u)
+        << "three chains, two junctions, coils, tail: each once";
 }
 
 TEST_F(LadderModel, FunctionAreaCheck) {
