@@ -6,6 +6,7 @@
 // turning family has no rigid tapping code) runs on the lathe's data through the milling interpreter,
 // traced tick by tick: the spindle never passes its reversal and Z keeps in step with it. The programs are
 // the lathe's demonstration programs of the root's NC folder.
+#include "HeadlessRun.h"
 #include "MachineRun.h"
 #include "MotionTrace.h"
 
@@ -16,21 +17,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <functional>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -38,78 +28,18 @@ constexpr int kCountsPerMm = 1000;          // X and Z: 1 um a count
 constexpr int kCountsPerTurn = 10000;       // the spindle's encoder pulses a turn
 constexpr int kX = 0, kZ = 1, kS = 2;       // the path's axes as qv-headless prints them: slots 0, 2, 9
 constexpr int kZAxis = 2, kSpindleAxis = 3; // machine axes of Z and the spindle, as the tracer reads them
-constexpr int kBoundLooks = 1200;           // 120 s for a run, in looks of 100 ms
-constexpr std::chrono::milliseconds kLook{100};
 
-struct HeadlessRun {
-    int exitCode = -1;
-    std::string text;                   // what it printed
-    std::vector<std::vector<int>> axes; // every "axes" line, then the "final" one
-    bool spindleOn = false;
-};
-
-// qv-headless --machine lathe PROGRAM; `during`, when given, is called over and over while the run goes on
-// (a tracer's look at the next tick), in place of the waits between looks at the child.
-HeadlessRun headless(const char* program, const std::function<void()>& during = {}) {
-    HeadlessRun r;
-    char path[] = "/tmp/lathe_headless_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return r;
-    const std::string tool = qv::rtframe::installRoot() + "tools/qv-headless";
-    char* argv[] = {const_cast<char*>(tool.c_str()),
-                    const_cast<char*>("--machine"),
-                    const_cast<char*>("lathe"),
-                    const_cast<char*>("--time-limit"),
-                    const_cast<char*>("90"),
-                    const_cast<char*>(program),
-                    nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fd, STDOUT_FILENO);
-    pid_t pid = -1;
-    const bool spawned = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fd);
-    int status = 0;
-    bool ended = !spawned;
-    const auto bound = std::chrono::steady_clock::now() + kBoundLooks * kLook;
-    while (spawned && !ended && std::chrono::steady_clock::now() < bound) {
-        if (during)
-            during();
-        else
-            std::this_thread::sleep_for(kLook);
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-    }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    if (spawned && ended && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    std::ifstream in(path);
-    std::ostringstream all;
-    all << in.rdbuf();
-    r.text = all.str();
-    std::remove(path);
-    std::istringstream lines(r.text);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string head;
-        words >> head;
-        if (head == "axes" || head == "final") {
-            std::vector<int> v;
-            for (int n = 0; words >> n;)
-                v.push_back(n);
-            if (v.size() == 3) r.axes.push_back(v);
-        }
-        if (line == "spindle forward on") r.spindleOn = true;
-    }
+qvtest::HeadlessRun headless(const std::string& program, const std::function<void()>& during = {}) {
+    qvtest::HeadlessRun r = qvtest::headless("lathe", program, during);
+    // The lathe's three columns: X, Z and the spindle.
+    std::erase_if(r.axes, [](const std::vector<int>& v) { return v.size() != 3; });
     return r;
 }
 
 // G32 Z-30. F1.5 at S500 from X20. (a diameter: X at 10 mm): Z runs 1.5 mm a spindle turn and ends exactly
 // at -30; the spindle turns forward meanwhile.
 TEST(LatheHeadless, AThreadEndsExactlyAtItsEndWithTheSpindleTurning) {
-    const HeadlessRun r = headless("LTHREAD");
+    const qvtest::HeadlessRun r = headless("LTHREAD");
     ASSERT_EQ(r.exitCode, 0) << r.text;
     ASSERT_GE(r.axes.size(), 4u) << r.text;
     EXPECT_TRUE(r.spindleOn) << r.text;
@@ -136,7 +66,7 @@ TEST(LatheHeadless, AThreadEndsExactlyAtItsEndWithTheSpindleTurning) {
 // after pass in falling depth, each along Z from the start to Z-25; the last passes at the root; the
 // program ends at X40. Z10.
 TEST(LatheHeadless, TheThreadCycleCutsItsPassesDownToTheRoot) {
-    const HeadlessRun r = headless("LG76");
+    const qvtest::HeadlessRun r = headless("LG76");
     ASSERT_EQ(r.exitCode, 0) << r.text;
     ASSERT_FALSE(r.axes.empty()) << r.text;
     EXPECT_EQ(r.axes.back()[kX], 20 * kCountsPerMm) << r.text;
@@ -159,7 +89,7 @@ TEST(LatheHeadless, TheThreadCycleCutsItsPassesDownToTheRoot) {
 // in X and 0.1 mm in Z left), then G70 along the contour: X20. (10 mm) from Z0 to Z-15, the taper to X30.
 // Z-25, X30. to Z-40; the program ends at X50. Z10.
 TEST(LatheHeadless, StockRemovalCutsDownToItsContourAndTheFinishingPassFollowsIt) {
-    const HeadlessRun r = headless("LG71");
+    const qvtest::HeadlessRun r = headless("LG71");
     ASSERT_EQ(r.exitCode, 0) << r.text;
     ASSERT_FALSE(r.axes.empty()) << r.text;
     EXPECT_EQ(r.axes.back()[kX], 25 * kCountsPerMm) << r.text;
@@ -191,7 +121,7 @@ TEST(LatheHeadless, AThreadAboveTheHighestSpeedStartsAtTheSpeedTheSpindleReaches
     nc.program("LFAST", "G00 X20. Z10.\nM03 S3000\nG32 Z-60. F1.5\nM05\nM30\n");
     std::vector<qvtrace::Row> rows;
     qvtrace::Tracer tracer;
-    const HeadlessRun r = headless((nc.path + "LFAST.nc").c_str(), [&] {
+    const qvtest::HeadlessRun r = headless(nc.path + "LFAST.nc", [&] {
         std::string message;
         if (tracer.axes().empty() && !tracer.attach({kZAxis, kSpindleAxis}, &message)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the control is not up yet
