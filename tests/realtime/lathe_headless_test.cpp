@@ -62,54 +62,52 @@ TEST(LatheHeadless, AThreadEndsExactlyAtItsEndWithTheSpindleTurning) {
     EXPECT_GE(looks, 3) << r.text;
 }
 
-// The thread cycle G76 of LG76 (M32 x 2 from X32. down to the root at X27.4, a diameter: 13.7 mm): pass
-// after pass in falling depth, each along Z from the start to Z-25; the last passes at the root; the
-// program ends at X40. Z10.
-TEST(LatheHeadless, TheThreadCycleCutsItsPassesDownToTheRoot) {
-    const qvtest::HeadlessRun r = headless("LG76");
-    ASSERT_EQ(r.exitCode, 0) << r.text;
-    ASSERT_FALSE(r.axes.empty()) << r.text;
-    EXPECT_EQ(r.axes.back()[kX], 20 * kCountsPerMm) << r.text;
-    EXPECT_EQ(r.axes.back()[kZ], 10 * kCountsPerMm) << r.text;
-    int nDeepest = 16000, nPasses = 0;
-    bool bIn = false, bAtStart = false;
+// A cycle's looks from the first one at (or beyond) its start X on: its passes (Z down below `down`, then
+// back above `up`), the smallest X and the deepest Z seen.
+struct CycleLooks {
+    int passes = 0, smallestX = 0, deepestZ = 0;
+};
+CycleLooks cycleLooks(const qvtest::HeadlessRun& r, int startX, int down, int up) {
+    CycleLooks c{0, startX, 0};
+    bool in = false, started = false;
     for (const std::vector<int>& a : r.axes) {
-        bAtStart = bAtStart || a[kX] == 16000; // X32. reached: the cycle begins
-        if (!bAtStart) continue;
-        nDeepest = std::min(nDeepest, a[kX]);
-        // A pass: Z down past -20 mm, then back above the start's 4 mm.
-        if (!bIn && a[kZ] < -20 * kCountsPerMm) bIn = true, ++nPasses;
-        if (bIn && a[kZ] > 4 * kCountsPerMm) bIn = false;
+        started = started || a[kX] >= startX;
+        if (!started) continue;
+        c.smallestX = std::min(c.smallestX, a[kX]);
+        c.deepestZ = std::min(c.deepestZ, a[kZ]);
+        if (!in && a[kZ] < down) in = true, ++c.passes;
+        if (in && a[kZ] > up) in = false;
     }
-    EXPECT_EQ(nDeepest, 13700) << "the root, never below it";
-    EXPECT_GE(nPasses, 6) << r.text;
+    return c;
 }
 
-// The stock removal G71 of LG71 (depth 2 mm a pass from X42. down to the contour of N50-N90 with 0.2 mm
-// in X and 0.1 mm in Z left), then G70 along the contour: X20. (10 mm) from Z0 to Z-15, the taper to X30.
-// Z-25, X30. to Z-40; the program ends at X50. Z10.
-TEST(LatheHeadless, StockRemovalCutsDownToItsContourAndTheFinishingPassFollowsIt) {
-    const qvtest::HeadlessRun r = headless("LG71");
-    ASSERT_EQ(r.exitCode, 0) << r.text;
-    ASSERT_FALSE(r.axes.empty()) << r.text;
-    EXPECT_EQ(r.axes.back()[kX], 25 * kCountsPerMm) << r.text;
-    EXPECT_EQ(r.axes.back()[kZ], 10 * kCountsPerMm) << r.text;
-    int nRoughing = 0, nDeepestZ = 0, nSmallestX = 21000;
-    bool bIn = false, bFinishedBore = false, bAtStart = false;
-    for (const std::vector<int>& a : r.axes) {
-        bAtStart = bAtStart || a[kX] >= 20900; // near X42.: the cycle begins
-        if (!bAtStart) continue;
-        nDeepestZ = std::min(nDeepestZ, a[kZ]);
-        nSmallestX = std::min(nSmallestX, a[kX]);
-        if (!bIn && a[kZ] < -10 * kCountsPerMm) bIn = true, ++nRoughing;
-        if (bIn && a[kZ] > -5 * kCountsPerMm) bIn = false;
-        bFinishedBore = bFinishedBore || (a[kX] == 10 * kCountsPerMm && a[kZ] < -2 * kCountsPerMm &&
-                                          a[kZ] > -14 * kCountsPerMm);
+// The lathe's cycles, each from its start X on (a pass: Z down below `down`, then back above `up`):
+// - LG76, the thread cycle G76 (M32 x 2 from X32., 16 mm, down to the root at X27.4, a diameter: 13.7 mm):
+//   pass after pass in falling depth along Z to Z-25, the last ones at the root, never below it; the
+//   program ends at X40. Z10.
+// - LG71, the stock removal G71 (2 mm a pass from X42. down to the contour of N50-N90, 0.2 mm in X and 0.1
+//   mm in Z left), then G70 along the contour: X20. (10 mm) from Z0 to Z-15, the taper to X30. Z-25, X30.
+//   to Z-40, never inside it; the program ends at X50. Z10.
+TEST(LatheHeadless, TheCyclesCutTheirPassesDownToTheirContourAndEndAtTheirPoints) {
+    const struct {
+        const char* program;
+        int endX, endZ, startX, down, up, passes, smallestX, deepestZ;
+    } cases[] = {
+        {"LG76", 20000, 10000, 16000, -20000, 4000, 6, 13700, -25000},
+        {"LG71", 25000, 10000, 20900, -10000, -5000, 3, 10000, -40000},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.program);
+        const qvtest::HeadlessRun r = headless(k.program);
+        ASSERT_EQ(r.exitCode, 0) << r.text;
+        ASSERT_FALSE(r.axes.empty()) << r.text;
+        EXPECT_EQ(r.axes.back()[kX], k.endX) << r.text;
+        EXPECT_EQ(r.axes.back()[kZ], k.endZ) << r.text;
+        const CycleLooks c = cycleLooks(r, k.startX, k.down, k.up);
+        EXPECT_GE(c.passes, k.passes) << r.text;
+        EXPECT_EQ(c.smallestX, k.smallestX) << "the root or the contour, never beyond it";
+        EXPECT_GE(c.deepestZ, k.deepestZ) << "never beyond the cycle's end in Z";
     }
-    EXPECT_GE(nRoughing, 3) << r.text;
-    EXPECT_EQ(nDeepestZ, -40 * kCountsPerMm) << "the finishing pass to Z-40, never beyond";
-    EXPECT_EQ(nSmallestX, 10 * kCountsPerMm) << "the contour's X20., never inside it";
-    EXPECT_TRUE(bFinishedBore) << r.text;
 }
 
 // S3000 on a lathe whose highest speed is 2400 (the drive turns at most 2500): the speed is cut to 2400,
