@@ -1,5 +1,5 @@
 %
-(LTAP: the lathe variant, qv-headless --machine lathe: a rigid tapping cycle of lead 1.25 to 10 mm deep on the axis)
+(LTAP: rigid tapping on the lathe's servo spindle, lead 1.25 to 10 mm deep on the axis, in the milling family's words: the turning family has no rigid tapping code, so the lathe runs it only through the milling interpreter)
 N10 G90
 N20 G00 X0. Z10. M03 S500 (spindle on)
 N25 M29 (rigid tapping: the spindle into position control)

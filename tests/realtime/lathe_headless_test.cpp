@@ -1,138 +1,220 @@
-// The lathe variant run by qv-headless (--machine lathe) on the simulated machine, its servo spindle on
-// channel 3 of the motion board: a thread ends with Z exactly at its end while the spindle turns at its
-// speed, and a rigid tapping cycle ends with Z at its start and the spindle back at the angle the
-// tapping stored. The programs are the lathe's demonstration programs of the root's NC folder.
+// The lathe variant on the simulated machine, its servo spindle on channel 3 of the motion board, run by
+// qv-headless (--machine lathe: the turning family's interpreter, X a diameter): a thread ends with Z
+// exactly at its end while the spindle turns at its speed, a thread at a speed above the machine's highest
+// starts only once the spindle has reached the speed it is given, the thread cycle G76 and the stock
+// removal G71/G70 cut their passes and end at their points. Rigid tapping (the milling family's G84.2: the
+// turning family has no rigid tapping code) runs on the lathe's data through the milling interpreter,
+// traced tick by tick: the spindle never passes its reversal and Z keeps in step with it. The programs are
+// the lathe's demonstration programs of the root's NC folder.
+#include "HeadlessRun.h"
+#include "MachineRun.h"
+#include "MotionTrace.h"
+
 #include "qv/rtframe/process_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <spawn.h>
-#include <sstream>
+#include <cmath>
+#include <functional>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-constexpr int kCountsPerMm = 1000;    // X and Z: 1 um a count
-constexpr int kCountsPerTurn = 10000; // the spindle's encoder pulses a turn
-constexpr int kX = 0, kZ = 1, kS = 2; // the path's axes as qv-headless prints them: slots 0, 2, 9
-constexpr int kBoundLooks = 1200;     // 120 s for a run, in looks of 100 ms
-constexpr std::chrono::milliseconds kLook{100};
+constexpr int kCountsPerMm = 1000;          // X and Z: 1 um a count
+constexpr int kCountsPerTurn = 10000;       // the spindle's encoder pulses a turn
+constexpr int kX = 0, kZ = 1, kS = 2;       // the path's axes as qv-headless prints them: slots 0, 2, 9
+constexpr int kZAxis = 2, kSpindleAxis = 3; // machine axes of Z and the spindle, as the tracer reads them
 
-struct HeadlessRun {
-    int exitCode = -1;
-    std::string text;                   // what it printed
-    std::vector<std::vector<int>> axes; // every "axes" line, then the "final" one
-    bool spindleOn = false;
-};
-
-HeadlessRun headless(const char* program) {
-    HeadlessRun r;
-    char path[] = "/tmp/lathe_headless_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return r;
-    const std::string tool = qv::rtframe::installRoot() + "tools/qv-headless";
-    char* argv[] = {const_cast<char*>(tool.c_str()),
-                    const_cast<char*>("--machine"),
-                    const_cast<char*>("lathe"),
-                    const_cast<char*>("--time-limit"),
-                    const_cast<char*>("90"),
-                    const_cast<char*>(program),
-                    nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fd, STDOUT_FILENO);
-    pid_t pid = -1;
-    const bool spawned = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fd);
-    int status = 0;
-    bool ended = !spawned;
-    for (int look = 0; spawned && !ended && look < kBoundLooks; ++look) {
-        std::this_thread::sleep_for(kLook);
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-    }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    if (spawned && ended && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    std::ifstream in(path);
-    std::ostringstream all;
-    all << in.rdbuf();
-    r.text = all.str();
-    std::remove(path);
-    std::istringstream lines(r.text);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string head;
-        words >> head;
-        if (head == "axes" || head == "final") {
-            std::vector<int> v;
-            for (int n = 0; words >> n;)
-                v.push_back(n);
-            if (v.size() == 3) r.axes.push_back(v);
-        }
-        if (line == "spindle forward on") r.spindleOn = true;
-    }
+qvtest::HeadlessRun headless(const std::string& program, const std::function<void()>& during = {}) {
+    qvtest::HeadlessRun r = qvtest::headless("lathe", program, during);
+    // The lathe's three columns: X, Z and the spindle.
+    std::erase_if(r.axes, [](const std::vector<int>& v) { return v.size() != 3; });
     return r;
 }
 
-// G33 Z-30. F1.5 at S500 (the thread code of the build's dialect): Z runs 1.5 mm a spindle turn and ends
-// exactly at -30; the spindle turns forward meanwhile.
+// G32 Z-30. F1.5 at S500 from X20. (a diameter: X at 10 mm): Z runs 1.5 mm a spindle turn and ends exactly
+// at -30; the spindle turns forward meanwhile.
 TEST(LatheHeadless, AThreadEndsExactlyAtItsEndWithTheSpindleTurning) {
-    const HeadlessRun r = headless("LTHREAD");
+    const qvtest::HeadlessRun r = headless("LTHREAD");
     ASSERT_EQ(r.exitCode, 0) << r.text;
     ASSERT_GE(r.axes.size(), 4u) << r.text;
     EXPECT_TRUE(r.spindleOn) << r.text;
-    EXPECT_EQ(r.axes.back()[kX], 20 * kCountsPerMm);
+    EXPECT_EQ(r.axes.back()[kX], 10 * kCountsPerMm);
     EXPECT_EQ(r.axes.back()[kZ], -30 * kCountsPerMm) << r.text;
-    // Between two looks wholly inside the thread, Z's travel against the spindle's turn is the lead.
+    // Over the looks wholly inside the thread, Z's travel against the spindle's turn is the lead.
+    const std::vector<int>*first = nullptr, *last = nullptr;
     int looks = 0;
-    for (std::size_t i = 1; i < r.axes.size(); ++i) {
-        const std::vector<int>&a = r.axes[i - 1], &b = r.axes[i];
-        if (a[kZ] > -2 * kCountsPerMm || b[kZ] < -28 * kCountsPerMm) continue;
-        const double dTurns = static_cast<double>(b[kS] - a[kS]) / kCountsPerTurn;
-        const double dMm = static_cast<double>(a[kZ] - b[kZ]) / kCountsPerMm;
-        ASSERT_GT(dTurns, 0.5) << "the spindle turns forward";
-        EXPECT_NEAR(dMm / dTurns, 1.5, 0.03);
+    for (const std::vector<int>& a : r.axes) {
+        if (a[kZ] > -2 * kCountsPerMm || a[kZ] < -28 * kCountsPerMm) continue;
+        if (first == nullptr) first = &a;
+        last = &a;
         ++looks;
     }
+    ASSERT_NE(first, nullptr) << r.text;
+    const double dTurns = static_cast<double>((*last)[kS] - (*first)[kS]) / kCountsPerTurn;
+    const double dMm = static_cast<double>((*first)[kZ] - (*last)[kZ]) / kCountsPerMm;
+    ASSERT_GT(dTurns, 5.0) << "the spindle turns forward";
+    EXPECT_NEAR(dMm / dTurns, 1.5, 0.015);
     EXPECT_GE(looks, 3) << r.text;
 }
 
-// G84.2 X0. Z-10. R2. with lead 1.25 after M29 (the PLC switches the spindle into position control):
-// Z goes to -10 and back, the spindle turns 12 / 1.25 turns in and as many back, and the cycle ends with Z
-// at its start (10) and the spindle at the angle it stood at before the stroke.
-TEST(LatheHeadless, ARigidTappingCycleEndsAtItsStartWithTheSpindleAtItsStoredAngle) {
-    const HeadlessRun r = headless("LTAP");
+// A cycle's looks from the first one at (or beyond) its start X on: its passes (Z down below `down`, then
+// back above `up`), the smallest X and the deepest Z seen.
+struct CycleLooks {
+    int passes = 0, smallestX = 0, deepestZ = 0;
+};
+CycleLooks cycleLooks(const qvtest::HeadlessRun& r, int startX, int down, int up) {
+    CycleLooks c{0, startX, 0};
+    bool in = false, started = false;
+    for (const std::vector<int>& a : r.axes) {
+        started = started || a[kX] >= startX;
+        if (!started) continue;
+        c.smallestX = std::min(c.smallestX, a[kX]);
+        c.deepestZ = std::min(c.deepestZ, a[kZ]);
+        if (!in && a[kZ] < down) in = true, ++c.passes;
+        if (in && a[kZ] > up) in = false;
+    }
+    return c;
+}
+
+// The lathe's cycles, each from its start X on (a pass: Z down below `down`, then back above `up`):
+// - LG76, the thread cycle G76 (M32 x 2 from X32., 16 mm, down to the root at X27.4, a diameter: 13.7 mm):
+//   pass after pass in falling depth along Z to Z-25, the last ones at the root, never below it; the
+//   program ends at X40. Z10.
+// - LG71, the stock removal G71 (2 mm a pass from X42. down to the contour of N50-N90, 0.2 mm in X and 0.1
+//   mm in Z left), then G70 along the contour: X20. (10 mm) from Z0 to Z-15, the taper to X30. Z-25, X30.
+//   to Z-40, never inside it; the program ends at X50. Z10.
+TEST(LatheHeadless, TheCyclesCutTheirPassesDownToTheirContourAndEndAtTheirPoints) {
+    const struct {
+        const char* program;
+        int endX, endZ, startX, down, up, passes, smallestX, deepestZ;
+    } cases[] = {
+        {"LG76", 20000, 10000, 16000, -20000, 4000, 6, 13700, -25000},
+        {"LG71", 25000, 10000, 20900, -10000, -5000, 3, 10000, -40000},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.program);
+        const qvtest::HeadlessRun r = headless(k.program);
+        ASSERT_EQ(r.exitCode, 0) << r.text;
+        ASSERT_FALSE(r.axes.empty()) << r.text;
+        EXPECT_EQ(r.axes.back()[kX], k.endX) << r.text;
+        EXPECT_EQ(r.axes.back()[kZ], k.endZ) << r.text;
+        const CycleLooks c = cycleLooks(r, k.startX, k.down, k.up);
+        EXPECT_GE(c.passes, k.passes) << r.text;
+        EXPECT_EQ(c.smallestX, k.smallestX) << "the root or the contour, never beyond it";
+        EXPECT_GE(c.deepestZ, k.deepestZ) << "never beyond the cycle's end in Z";
+    }
+}
+
+// S3000 on a lathe whose highest speed is 2400 (the drive turns at most 2500): the speed is cut to 2400,
+// which the spindle reaches, and the thread starts only once it has: Z's first thread period finds the
+// spindle within 5 % of 2400, and Z runs 1.5 mm a turn (the spindle once stood near 2450 for 3000 and the
+// thread started anyway, cutting 1.41 mm a turn). Traced tick by tick beside qv-headless.
+TEST(LatheHeadless, AThreadAboveTheHighestSpeedStartsAtTheSpeedTheSpindleReaches) {
+    qvtest::ScratchDir nc;
+    nc.program("LFAST", "G00 X20. Z10.\nM03 S3000\nG32 Z-60. F1.5\nM05\nM30\n");
+    std::vector<qvtrace::Row> rows;
+    qvtrace::Tracer tracer;
+    const qvtest::HeadlessRun r = headless(nc.path + "LFAST.nc", [&] {
+        std::string message;
+        if (tracer.axes().empty() && !tracer.attach({kZAxis, kSpindleAxis}, &message)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the control is not up yet
+            return;
+        }
+        if (auto row = tracer.next(20)) rows.push_back(*row);
+    });
     ASSERT_EQ(r.exitCode, 0) << r.text;
-    ASSERT_GE(r.axes.size(), 4u) << r.text;
-    const auto deepest = std::min_element(r.axes.begin(), r.axes.end(),
-                                          [](const auto& a, const auto& b) { return a[kZ] < b[kZ]; });
-    EXPECT_EQ((*deepest)[kZ], -10 * kCountsPerMm) << r.text;
-    EXPECT_EQ(r.axes.back()[kZ], 10 * kCountsPerMm) << r.text;
-    // The spindle where the stroke begins: the last look before Z passes below R.
-    auto start = r.axes.begin();
-    for (auto it = r.axes.begin(); it != deepest; ++it)
-        if ((*it)[kZ] >= 2 * kCountsPerMm) start = it;
-    const int nStored = (*start)[kS];
-    EXPECT_NEAR(static_cast<double>((*deepest)[kS] - nStored) / kCountsPerTurn, 12.0 / 1.25, 0.2) << r.text;
-    // Back at the stored angle, within two degrees of the simulated spindle drive's settling.
-    constexpr int kSettle = kCountsPerTurn / 180;
-    EXPECT_NEAR(r.axes.back()[kS], nStored, kSettle) << r.text;
+    ASSERT_EQ(r.axes.back()[kZ], -60 * kCountsPerMm) << r.text;
+    constexpr double kTicksAMinute = 60000.0 / 4; // 4 ms position period
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < rows.size() && start == 0; ++i)
+        if (rows[i].ax[kZAxis].cmd < 9990 && rows[i - 1].ax[kZAxis].cmd >= 9990) start = i;
+    ASSERT_GT(start, 5u) << "the thread's start traced";
+    const double rpm = (rows[start].ax[kSpindleAxis].act - rows[start - 5].ax[kSpindleAxis].act) / 5.0 /
+                       kCountsPerTurn * kTicksAMinute;
+    EXPECT_NEAR(rpm, 2400, 2400 * 0.05) << "the spindle at its speed when the thread starts";
+    // Z's travel against the spindle's turn once Z has taken up its lag: 1.5 mm a turn.
+    std::size_t from = start, to = start;
+    for (std::size_t i = start; i < rows.size(); ++i) {
+        if (rows[i].ax[kZAxis].act < 5 * kCountsPerMm && from == start) from = i;
+        if (rows[i].ax[kZAxis].act > -50 * kCountsPerMm) to = i;
+    }
+    ASSERT_GT(to, from);
+    const double mm = (rows[from].ax[kZAxis].act - rows[to].ax[kZAxis].act) / double(kCountsPerMm);
+    const double turns =
+        (rows[to].ax[kSpindleAxis].act - rows[from].ax[kSpindleAxis].act) / double(kCountsPerTurn);
+    EXPECT_NEAR(mm / turns, 1.5, 1.5 * 0.01);
+}
+
+// G84.2 X0. Z-10. R2. with lead 1.25 after M29 (the PLC switches the spindle into position control), the
+// milling family's rigid tapping on the lathe's data: Z goes to -10 and back, the spindle turns 12 / 1.25
+// turns in and as many back, and the cycle ends with Z at its start (10) and the spindle at the angle it
+// stood at before the stroke. Traced tick by tick: the spindle never passes the turning point of its
+// command (it passed it by 356 counts once), Z reaches the bottom exactly and never beyond, and over both
+// strokes Z keeps within 30 um of the spindle's turn times the lead.
+TEST(LatheHeadless, RigidTappingKeepsZInStepWithTheSpindleAndEndsAtItsStart) {
+    qvtest::MachineRun run;
+    qvtest::MachineRun::Options o;
+    o.root = qv::rtframe::installRoot();
+    o.program = "LTAP";
+    o.mapFile = o.root + "Machines/lathe.q2p";
+    o.interpreter = o.root + "ProgInterpRt"; // the milling family: G84.2
+    std::string message;
+    ASSERT_TRUE(run.start(o, &message)) << message;
+    qvtrace::Tracer tracer;
+    ASSERT_TRUE(qvtest::waitUntil(
+        [&] {
+            return tracer.attach({kZAxis, kSpindleAxis}, &message);
+        },
+        2000, std::chrono::milliseconds(5)))
+        << message;
+    bool seen = false;
+    int still = 0;
+    const std::vector<qvtrace::Row> rows = tracer.record([&] {
+        const bool running = run.cycleRunning();
+        seen = seen || running;
+        still = seen && !running ? still + 1 : 0;
+        return still < 1500 && run.alarms().empty(); // a few seconds after the cycle has ended
+    });
+    const std::vector<int> alarms = run.alarms();
+    EXPECT_TRUE(alarms.empty()) << alarms.front();
+    EXPECT_TRUE(run.stop(&message)) << message;
+    ASSERT_FALSE(rows.empty());
+    auto z = [&](std::size_t i) { return rows[i].ax[kZAxis]; };
+    auto sp = [&](std::size_t i) { return rows[i].ax[kSpindleAxis]; };
+    std::size_t top = 0;
+    while (top < rows.size() && z(top).cmd < 10 * kCountsPerMm)
+        ++top;
+    std::size_t from = top;
+    while (from < rows.size() && z(from).cmd >= 2 * kCountsPerMm)
+        ++from;
+    ASSERT_LT(from, rows.size()) << "the stroke traced";
+    --from; // the last tick at R
+    std::size_t back = from;
+    while (back < rows.size() && !(z(back).cmd >= 2 * kCountsPerMm && back > from + 10))
+        ++back;
+    ASSERT_LT(back, rows.size()) << "the return stroke traced";
+    std::int32_t zDeepest = 0, sCmdPeak = sp(from).cmd, sActPeak = sp(from).act;
+    double worst = 0;
+    constexpr double kUmACount = 1250.0 / kCountsPerTurn; // lead 1.25 mm a turn
+    for (std::size_t i = from; i <= back + 100 && i < rows.size(); ++i) {
+        zDeepest = std::min(zDeepest, z(i).act);
+        sCmdPeak = std::max(sCmdPeak, sp(i).cmd);
+        sActPeak = std::max(sActPeak, sp(i).act);
+        const double e = (z(i).act - z(from).act) + kUmACount * (sp(i).act - sp(from).act);
+        worst = std::max(worst, std::fabs(e));
+    }
+    EXPECT_EQ(zDeepest, -10 * kCountsPerMm) << "the bottom, never beyond";
+    EXPECT_LE(sActPeak, sCmdPeak + 2) << "the spindle passed its reversal";
+    EXPECT_NEAR((sCmdPeak - sp(from).cmd) / double(kCountsPerTurn), 12.0 / 1.25, 0.01);
+    EXPECT_LE(worst, 30.0) << "synchronisation error, um";
+    // Back at the start and the stored angle, within two degrees of the spindle drive's settling.
+    EXPECT_EQ(z(rows.size() - 1).act, 10 * kCountsPerMm);
+    EXPECT_NEAR(sp(rows.size() - 1).act, sp(from).act, kCountsPerTurn / 180);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The default installation switched to its SERCOS variant (Machines/sercos.q2p, board type 0, with its own
 // simulated hardware Machines/sercos.SimHardware.txt): the ring boots to phase 4, drive parameter records
 // marked in SS_MEMNAME travel to the module's drives and back, the axes reach a program's end point through
-// the telegrams, and qv-headless runs DEMO on it to X 0 Y 0 Z 0. Waits are bounded looks, never timing
-// assertions; nothing named is left behind.
+// the telegrams, and qv-headless runs DEMO and a straight move on it to exactly their end points. Waits are
+// bounded looks, never timing assertions; nothing named is left behind.
 #include "MachineRun.h"
 
 #include "SL_TSercosPD.h"
@@ -99,42 +99,52 @@ TEST(SercosVariant, TheRingRunsTheParametersAndTheAxes) {
     EXPECT_FALSE(fs::exists(qv::sim::runFolder()));
 }
 
-// qv-headless --machine sercos --board 0: DEMO runs to its end on the ring, at X 0 Y 0 Z 0 as on the analog
-// board.
-TEST(SercosVariant, HeadlessRunsDemoOnTheRing) {
+// qv-headless --machine sercos --board 0: DEMO and a straight move run to their ends on the ring and stand
+// exactly at their end points, count for count, as on the analog board (a position term truncated below
+// one count once left every axis one count short: S34 at 2999 3999, DEMO at 1 1 -1).
+TEST(SercosVariant, HeadlessRunsEndExactlyOnTheRing) {
+    qvtest::ScratchDir nc;
+    nc.program("S34", "G90 G01 X3. Y4. F300.\nM30\n");
+    const struct {
+        std::string program;
+        int want[3];
+    } cases[] = {{"DEMO", {0, 0, 0}}, {nc.path + "S34.nc", {3000, 4000, 0}}};
     const std::string tool = qv::rtframe::installRoot() + "tools/qv-headless";
-    const std::string out = fs::temp_directory_path() / ("sercos_headless_" + std::to_string(getpid()));
-    const char* args[] = {tool.c_str(),   "--machine", "sercos", "--board", "0",
-                          "--time-limit", "240",       "DEMO",   nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &fa, nullptr, const_cast<char**>(args), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    int status = 0;
-    const bool ended = qvtest::waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30000,
-                                         std::chrono::milliseconds(10));
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string out = fs::temp_directory_path() / ("sercos_headless_" + std::to_string(getpid()));
+        const char* args[] = {tool.c_str(),   "--machine", "sercos",          "--board", "0",
+                              "--time-limit", "240",       c.program.c_str(), nullptr};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &fa, nullptr, const_cast<char**>(args), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        int status = 0;
+        const bool ended = qvtest::waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30000,
+                                             std::chrono::milliseconds(10));
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(ended);
+        std::stringstream text;
+        text << std::ifstream(out).rdbuf();
+        fs::remove(out);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
+        EXPECT_EQ(text.str().find("Sercos Install Failed"), std::string::npos) << text.str();
+        const std::size_t at = text.str().rfind("\nfinal ");
+        ASSERT_NE(at, std::string::npos) << text.str();
+        std::istringstream final(text.str().substr(at + 7));
+        for (int k = 0; k < 3; ++k) {
+            int v = 0;
+            ASSERT_TRUE(final >> v) << text.str();
+            EXPECT_EQ(v, c.want[k]) << "axis " << k;
+        }
+        EXPECT_EQ(namedObjectsOfInstance(), 0);
     }
-    ASSERT_TRUE(ended);
-    std::stringstream text;
-    text << std::ifstream(out).rdbuf();
-    fs::remove(out);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
-    EXPECT_EQ(text.str().find("Sercos Install Failed"), std::string::npos) << text.str();
-    const std::size_t at = text.str().rfind("\nfinal ");
-    ASSERT_NE(at, std::string::npos) << text.str();
-    std::istringstream final(text.str().substr(at + 7));
-    for (int k = 0; k < 3; ++k) {
-        int v = 0;
-        ASSERT_TRUE(final >> v) << text.str();
-        EXPECT_LE(std::abs(v), kBand) << "axis " << k;
-    }
-    EXPECT_EQ(namedObjectsOfInstance(), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "MAP_TData.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
+#include "qv/rtframe/process_frame.h"
 
 extern char** environ;
 
@@ -112,7 +113,10 @@ int MF_CRtProcesses::cStart(MF_ERtProc p) {
     MAP_Atomic::vStore(*byte(stopByte(p)), std::uint8_t{0});
     MAP_Atomic::vStore(*byte(readyByte(p)), std::uint8_t{0});
     const std::string loader = m_root + kLoader;
-    const std::string file = m_root + name;
+    // The interpreter of the machine's kind (a lathe's, a punch press's) in place of the mill's.
+    const std::string file =
+        m_root + qv::rtframe::processFile(
+                     name, MAP_Atomic::dLoad(MAP_Layout::rdSys(*m_map, qv::rtframe::kSysMachineType)));
     char* argv[] = {const_cast<char*>(loader.c_str()), const_cast<char*>(file.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, loader.c_str(), nullptr, nullptr, argv, environ) != 0) {

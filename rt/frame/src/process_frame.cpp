@@ -1,5 +1,6 @@
 #include "qv/rtframe/process_frame.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -122,6 +123,15 @@ std::string installRoot() {
     }
     if (root.empty() || root.back() != '/') root += '/';
     return root;
+}
+
+std::string processFile(std::string_view name, double machineType) {
+    if (name != kInterpreterProcess) return std::string(name);
+    // The type is a double of the map: its whole part counts, as the screens read it.
+    const double type = std::trunc(machineType);
+    if (type == kMachineTypeLathe) return std::string(kLatheInterpreterFile);
+    if (type == kMachineTypePunch) return std::string(kPunchInterpreterFile);
+    return std::string(name);
 }
 
 bool installSimulatedHardware(std::string* error) {

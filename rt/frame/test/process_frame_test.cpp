@@ -43,6 +43,25 @@ TEST(ProcessFrameLayout, BytesOfEachProcessAndTheGate) {
     EXPECT_EQ(kStartGateByte, 660552u);
 }
 
+TEST(ProcessFile, TheInterpreterOfTheMachinesKind) {
+    // The machine type is a double of the map: its whole part counts; every other process keeps its name.
+    const struct {
+        std::string_view name;
+        double type;
+        std::string_view file;
+    } cases[] = {{"ProgInterpRt", 0, "ProgInterpRt"},
+                 {"ProgInterpRt", 1, "ProgInterpRtLathe"},
+                 {"ProgInterpRt", 1.9, "ProgInterpRtLathe"},
+                 {"ProgInterpRt", 2, "ProgInterpRtPunch"},
+                 {"ProgInterpRt", 3, "ProgInterpRt"},
+                 {"ProgInterpRt", -1, "ProgInterpRt"},
+                 {"MotionIpo", 1, "MotionIpo"},
+                 {"ServoLoop", 2, "ServoLoop"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(processFile(c.name, c.type), c.file) << c.name << " " << c.type;
+    EXPECT_EQ(kSysMachineType, 42268 + 20); // kind 3, element 20
+}
+
 using ProcessFrameTest = MapFixture;
 
 TEST_F(ProcessFrameTest, WaitForStopLooksEveryPeriodUntilTheByteIsSet) {

@@ -16,6 +16,10 @@ using namespace IPO_Gen;
 using namespace IPO_Wait;
 constexpr int kAxes = IPO_Ctx::kAxes;
 
+// A dwell whose elapsed amount lies this close below its amount is complete: periods of 8 ms add up to a
+// whole second exactly, but a revolution count per period is a fraction.
+constexpr double kDwellDone = 1e-9;
+
 int nRound(double value) {
     return MAP_Layout::nTrunc(value + 1e-6);
 }
@@ -83,21 +87,26 @@ void IPO_CDwell::IPO_vRun() {
 bool IPO_CDwell::IPO_bCount() {
     IPO_TContext& c = *m_pCtx;
     double& rdLeft = rdSys(c, kdDwellLeft + 2000 * nChannel(c));
-    if (m_dElapsed > m_dAmount) {
+    // This period counts, and the dwell ends in the period that completes its amount: the command stands
+    // for the amount rounded up to whole periods, never a period more (judged before the addition, the
+    // period that reached the amount and the one after it both counted: G04 X2. held 2016 ms at 8 ms).
+    if (m_dElapsed < m_dAmount - kDwellDone) {
+        if (m_nMode == kDwellTime) {
+            m_dElapsed += c.tId.nIpoPeriod;
+            m_dElapsedMs = m_dElapsed;
+        } else {
+            m_dElapsed += c.tPath.nCmdS * c.tCfg.dFeedToDist; // revolutions of this period
+            m_dElapsedMs += c.tId.nIpoPeriod;
+        }
+    }
+    if (m_dElapsed >= m_dAmount - kDwellDone) {
         MAP_Atomic::vStore(rdLeft, 0.0);
         c.tPath.nInPosWaitTime = 0;
         for (double& d : c.tPath.daLastMotion)
             d = 0.0;
         return false;
     }
-    if (m_nMode == kDwellTime) {
-        m_dElapsed += c.tId.nIpoPeriod;
-        m_dElapsedMs = m_dElapsed;
-    } else {
-        m_dElapsed += c.tPath.nCmdS * c.tCfg.dFeedToDist; // revolutions of this period
-        m_dElapsedMs += c.tId.nIpoPeriod;
-    }
-    // The last period of counting may pass the amount by up to one period: the rest shows 0, not less.
+    // The rest shows what is left after this period; the last period of counting leaves 0 or less: 0.
     MAP_Atomic::vStore(rdLeft, std::max(0.0, m_dAmount - m_dElapsedMs));
     return true;
 }

@@ -61,6 +61,11 @@ void IPO_CThread::IPO_vRun() {
     IPO_vFilterMode(IPO_Filter::kModeChannel, true, 0, 0, false);
     switch (m_nPhase) {
     case kStartDelay:
+        // A thread is cut only at its spindle speed: the lead follows the commanded speed, so a spindle
+        // still turning up (or one that cannot reach the speed) would cut a wrong lead. The start waits for
+        // the spindle's arrival; after 5 s the wait raises its alarm and keeps waiting. A thread that
+        // continues another (types 2 and 3) starts in step with the one before and does not wait.
+        if (!IPO_nSpindleArrivalWait()) break;
         m_nPhase = kThreading;
         break;
     case kThreading:

@@ -39,9 +39,11 @@ TEST(IpoDwell, CountsTimeOrTurnsOnlyInPositionAndReadsTheModeAsAByte) {
         double dAmount;
         int nCmdS, nWant;
     } cases[] = {
-        {1, 1, 1000.0, 0, 127}, // a time dwell, whatever the byte behind the mode holds
-        {1, 0, 0.0, 0, 2},      // ends in the period after it starts
-        {0, 0, 1.5, 600, 20},   // 0.08 turns a period at S600
+        {1, 1, 1000.0, 0, 125}, // a time dwell, whatever the byte behind the mode holds: 125 periods
+        {1, 1, 1004.0, 0, 126}, // rounded up to whole periods, never a period more
+        {1, 0, 0.0, 0, 1},      // ends in the period it starts
+        {0, 0, 1.5, 600, 19},   // 0.08 turns a period at S600: 18.75 periods
+        {0, 0, 1.6, 600, 20},   // 20 x 0.08 adds up to a hair below 1.6: still 20
     };
     for (const Case& k : cases) {
         Channel ch;
@@ -80,6 +82,44 @@ TEST(IpoDwell, DoesNotCountWhileAnAxisIsOutOfPosition) {
     }
     EXPECT_TRUE(bEnded);
     EXPECT_GE(nWhileMoving, 4) << "the filter still let the linear move out when the dwell began";
+}
+
+TEST(IpoDwell, HoldsTheCommandForItsTimeOnceTheAxesAreInPosition) {
+    // X moves, dwells, moves on: from the first period in position (the rest of the dwell shows) to the
+    // next move's first increment the command stands for the dwell rounded up to whole
+    // periods, within one period of it; the in-position wait after the first move comes before.
+    for (double dMs : {1000.0, 2000.0, 500.0, 4.0}) {
+        SCOPED_TRACE(dMs);
+        Channel ch(2, [&](MAP_TData& s, MAP_TBData&) { rdK2(s, 12867) = 64; });
+        ch.push(tRecord(PG_BK_LINEAR, {1.0}, 600.0));
+        ch.push(tDwell(1, dMs));
+        ch.push(tRecord(PG_BK_LINEAR, {1.0}, 600.0));
+        ch.setG(9, 0, true);
+        int nCounting = -1, nFirstMove = -1, nLastMove = -1;
+        bool bDwellSeen = false;
+        for (int i = 0; i < 2000 && nFirstMove < 0; ++i) {
+            ch.step();
+            if (i == 1) ch.setG(9, 0, false);
+            const bool bMoves = ch.c.tMot.daInc[0] != 0.0;
+            if (ch.c.tMot.nBlockKind == PG_BK_DWELL) {
+                bDwellSeen = true;
+                EXPECT_FALSE(bMoves);
+                // Counting shows the rest; a dwell of one period ends in its first period in position.
+                if (nCounting < 0 && (L::rdSys(ch.smap(), 71068) > 0.0 || ch.c.tMot.naBlockState[0] == 1))
+                    nCounting = i;
+                if (nCounting < 0) {
+                    EXPECT_GE(i, nLastMove) << "waits in position";
+                }
+            } else if (bMoves) {
+                (bDwellSeen ? nFirstMove : nLastMove) = i;
+            }
+        }
+        ASSERT_GE(nCounting, 0);
+        ASSERT_GT(nFirstMove, nCounting);
+        const double dHeld = (nFirstMove - nCounting) * kPeriod;
+        EXPECT_GE(dHeld, dMs);
+        EXPECT_LT(dHeld, dMs + kPeriod);
+    }
 }
 
 PG_TAutoFIFO tSkip(double dX, double dFeed = 600.0, int nSignal = 1) {

@@ -160,6 +160,43 @@ TEST(IpoThread, TheSpindlesSpeedErrorCorrectsBothAxesAndTheEndPointHolds) {
     EXPECT_NEAR(l.c.tMot.daCmdPos[kX], -0.6, 1e-12);
 }
 
+TEST(IpoThread, AThreadStartsOnlyAtItsSpindleSpeedOrStopsWithItsAlarm) {
+    // The spindle turns 20 % below its command (outside the 5 % of speed reached): the thread does not
+    // start. Reaching its speed after 2 s, it starts then and cuts at its lead; never reaching it, the wait
+    // raises the spindle's arrival alarm (F848 bit 8) after 5 s, which stops the channel: nothing is cut.
+    constexpr int kAlarmWord = 842 + 2 * kSp, kArrivalBit = 8;
+    for (bool bReaches : {true, false}) {
+        SCOPED_TRACE(bReaches ? "reaches its speed after 2 s" : "never reaches its speed");
+        Lathe l;
+        l.spindle().dSpeedError = -0.2;
+        l.step(2);
+        l.push(tThread(-3.0));
+        const int nAt = 2000 / kPeriod;
+        const TRun t = tRun(
+            l,
+            [&](int i) {
+                if (i == nAt && bReaches) l.spindle().dSpeedError = 0.0;
+                if (i < nAt) {
+                    EXPECT_EQ(l.c.tMot.daCmdPos[kZ], 0.0) << "no cut below the spindle's speed, period " << i;
+                }
+                if (i == 5000 / kPeriod - 5) {
+                    EXPECT_FALSE(l.fBit(kAlarmWord, kArrivalBit)) << "not before 5 s";
+                }
+            },
+            0.0, 5000 / kPeriod + 50);
+        if (bReaches) {
+            ASSERT_GT(t.nFirstMove, 0);
+            EXPECT_NEAR(-t.vZ[t.nFirstMove + 5], 0.1, 1e-9) << "lead 1.5 at 500 turns a minute";
+            EXPECT_NEAR(l.c.tMot.daCmdPos[kZ], -3.0, 1e-12);
+            EXPECT_FALSE(l.fBit(kAlarmWord, kArrivalBit));
+        } else {
+            EXPECT_EQ(t.nFirstMove, -1);
+            EXPECT_EQ(l.c.tMot.daCmdPos[kZ], 0.0);
+            EXPECT_TRUE(l.fBit(kAlarmWord, kArrivalBit)) << "the arrival wait's alarm";
+        }
+    }
+}
+
 TEST(IpoThread, ChamferIsAtLeastTheTravelOfOnePointOnePeriods) {
     struct Case {
         double dLeads, dAngle, dRetract;

@@ -76,10 +76,14 @@ constexpr int kDefaultCounterClears = 3;
 constexpr double kDacGainUnit = 4e-7;
 constexpr double kSercosGainUnit = 0.001;
 // A position term below 1.000001 in magnitude is moved 0.8 away from zero and truncated, so that an error
-// from 0.2 up still gives one count; above DAC resolution 13 the term is always rounded.
+// from 0.2 up still gives one count; above DAC resolution 13 the term is always rounded. A SERCOS drive's
+// term is pushed alike (above one count it is truncated).
 constexpr double kSmallTerm = 1.000001;
 constexpr double kSmallPush = 0.8;
 constexpr int kFineDacBits = 13;
+std::int64_t nSmallPositionTerm(double p) {
+    return nTrunc(p + (p < 0 ? -kSmallPush : (p > 0 ? kSmallPush : 0)));
+}
 constexpr double kDirOffsetUnit = 0.1;
 // Standstill: no filter entry exceeds this in magnitude.
 constexpr double kStandstill = 1e-9;
@@ -708,16 +712,16 @@ void POS_CAxisControl::vFirstLaw(int a) {
         double F = 0;
         if (d != 0) F = (d > 0 ? x.dDirOffset : -x.dDirOffset) * (bSercos ? 1.0 : D * kDirOffsetUnit);
         if (bSercos) {
+            // Truncated, a term below one count would leave an axis standing one count short of its end
+            // (Kp 30 hands a standing error of one count 0.72): the small term is pushed as the analog one.
+            const double p = e * s * kp * N * kSercosGainUnit;
+            const std::int64_t lP = std::fabs(p) >= kSmallTerm ? nTrunc(p) : nSmallPositionTerm(p);
             lCmd = static_cast<std::int64_t>(nTrunc(d * s * kff * N * kSercosGainUnit)) +
-                   nTrunc(cc * s * kc * N * kSercosGainUnit) + nTrunc(e * s * kp * N * kSercosGainUnit) +
-                   nTrunc(F);
+                   nTrunc(cc * s * kc * N * kSercosGainUnit) + lP + nTrunc(F);
         } else {
             const double p = e * s * D * kp * kDacGainUnit;
-            std::int64_t lP;
-            if (std::fabs(p) >= kSmallTerm || N > kFineDacBits)
-                lP = nRoundHalfAway(p);
-            else
-                lP = nTrunc(p + (p < 0 ? -kSmallPush : (p > 0 ? kSmallPush : 0)));
+            const std::int64_t lP =
+                std::fabs(p) >= kSmallTerm || N > kFineDacBits ? nRoundHalfAway(p) : nSmallPositionTerm(p);
             lCmd = static_cast<std::int64_t>(nTrunc(d * s * D * kff * kDacGainUnit)) +
                    nTrunc(cc * s * D * kc * kDacGainUnit) + lP + nTrunc(F);
         }

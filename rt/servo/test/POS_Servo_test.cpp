@@ -201,6 +201,11 @@ TEST(ServoModule, DriveCommandOfTheFirstLaw) {
         {"fine DAC rounds", 1, 15, 30, 1, 32767, 0},              // N 15 above 13: 0.29 rounds to 0
         {"limited", 1, 16, 30, 100000, 1000, 1000},
         {"SERCOS drive", 0, 1, 30, 100, 32767, 4}, // trunc(100 x 1.5 x 30 x 1 x 0.001)
+        // The last count of a move: 1 x 1.5 x 30 x 16 x 0.001 = 0.72, truncated none, and the axis stood
+        // short.
+        {"SERCOS small term gives one count", 0, 16, 30, 1, 32767, 1},
+        {"SERCOS below 0.2 gives none", 0, 16, 3, 1, 32767, 0}, // 0.072 + 0.8
+        {"SERCOS negative small term", 0, 16, 30, -1, 32767, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -172,8 +172,12 @@ bool MachineRun::readMachineData(MAP_CMapMnger& maps, MAP_TData& map, std::strin
 
 pid_t MachineRun::spawn(const std::string& program) {
     const std::string loader = m_tOpt.root + "RTSSrun";
-    const std::string file =
-        program == "ProgInterpRt" && !m_tOpt.interpreter.empty() ? m_tOpt.interpreter : m_tOpt.root + program;
+    // The interpreter of the machine's kind, as the shell starts it, unless the options name another.
+    const double machineType =
+        m_oSMap ? MAP_Atomic::dLoad(rdSys(*m_oSMap->as<MAP_TData>(), qv::rtframe::kSysMachineType)) : 0.0;
+    const std::string file = program == qv::rtframe::kInterpreterProcess && !m_tOpt.interpreter.empty()
+                                 ? m_tOpt.interpreter
+                                 : m_tOpt.root + qv::rtframe::processFile(program, machineType);
     char* argv[] = {const_cast<char*>(loader.c_str()), const_cast<char*>(file.c_str()), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, loader.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;

@@ -139,6 +139,21 @@ private:
     std::unique_ptr<LivenessLocks> liveness_;
 };
 
+// The kinds of machine the system map's machine type (S[42288], the double the tool-path screens choose
+// their interpreter by) names, and the real-time interpreter process each kind runs: every kind's process
+// is its family's (one family a process), installed side by side in the root. A mill (any other value)
+// runs ProgInterpRt, the family the build chose (QV_RT_DIALECT, milling QM10 by default); a lathe (1) runs
+// ProgInterpRtLathe (the turning family QT10, as its tool-path screens); a punch press (2) ProgInterpRtPunch
+// (the punch family NCT).
+inline constexpr int kSysMachineType = 42288;
+inline constexpr int kMachineTypeLathe = 1, kMachineTypePunch = 2;
+inline constexpr std::string_view kInterpreterProcess = "ProgInterpRt";
+inline constexpr std::string_view kLatheInterpreterFile = "ProgInterpRtLathe";
+inline constexpr std::string_view kPunchInterpreterFile = "ProgInterpRtPunch";
+// The file of the root that runs the process named (as rtss.txt names it) on a machine of that type: the
+// interpreter of the machine's kind for ProgInterpRt, the name itself for every other process.
+std::string processFile(std::string_view name, double machineType);
+
 // The installation root the process belongs to: $QV_ROOT, else the folder of the running program (the shell
 // starts each process from the root). Ends with '/'.
 std::string installRoot();
