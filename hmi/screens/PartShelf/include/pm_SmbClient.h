@@ -17,8 +17,10 @@ struct pm_TSmbEntry {
     std::int64_t nTime = 0; // last change, seconds since 1970
 };
 
-// Whether a path is a network path of this client.
+// Whether a path is a network path of this client; whether it is a share's top folder
+// ("smb://server/share/").
 bool pm_bIsSmbPath(const std::string& path);
+bool pm_bIsSmbShareRoot(const std::string& path);
 
 // The log-on of the next connections (an empty user: a guest connection). Connections made before keep
 // theirs; a changed log-on drops them.

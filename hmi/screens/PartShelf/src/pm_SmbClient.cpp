@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,12 @@ constexpr const char* kScheme = "smb://";
 
 bool pm_bIsSmbPath(const std::string& path) {
     return path.rfind(kScheme, 0) == 0;
+}
+
+bool pm_bIsSmbShareRoot(const std::string& path) {
+    if (!pm_bIsSmbPath(path) || path.back() != '/') return false;
+    const std::string rest = path.substr(std::strlen(kScheme));
+    return std::count(rest.begin(), rest.end(), '/') == 2; // "server/share/"
 }
 
 #ifdef PM_HAVE_SMBCLIENT
