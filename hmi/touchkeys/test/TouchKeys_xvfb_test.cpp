@@ -1,7 +1,10 @@
 // The keyboard on an X server (Xvfb of the test's own): touches on its keys, made as an operator makes them
 // (pointer and button through the X server), type into the window of a second program that has the focus;
 // the keyboard never takes the focus, Shift latches for one key and Caps Lock toggles. Skipped without Xvfb.
+#include "TK_TestKeys.h"
 #include "TouchKeys.h"
+
+#include "QvTestPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +25,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -38,33 +38,6 @@ constexpr int kLooks = 1500; // 30 s: a program's start under the sanitizers on 
 std::string g_display;
 pid_t g_xvfb = -1;
 Display* g_dpy = nullptr;
-
-std::string sOnPath(const std::string& name) {
-    const char* p = std::getenv("PATH");
-    const std::string path = p != nullptr ? p : "";
-    for (std::size_t a = 0; a <= path.size();) {
-        const std::size_t b = std::min(path.find(':', a), path.size());
-        const std::string candidate = path.substr(a, b - a) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        a = b + 1;
-    }
-    return "";
-}
-
-pid_t spawn(std::vector<std::string> args, const std::string& log) {
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
 
 std::string readFile(const std::string& path) {
     QFile f(QString::fromStdString(path));
@@ -83,12 +56,7 @@ bool waitFor(const std::function<bool()>& pred) {
 }
 
 int keyIndex(const CKeyboardWnd& kb, std::uint8_t normal, std::uint8_t kind = 0) {
-    const auto& l = kb.kb_layout();
-    for (int i = 0; i < static_cast<int>(l.size()); ++i)
-        if ((normal != 0 && l[i].ucNormal == normal) ||
-            (normal == 0 && kind != 0 && l[i].ucNormal == 0 && l[i].ucSecond == kind))
-            return i;
-    return -1;
+    return TK_nTestKey(kb, normal, kind);
 }
 
 class XvfbKeyboard : public ::testing::Test {
@@ -101,7 +69,7 @@ protected:
         out_ = (dir_ / "typed.txt").string();
         const char* reader = std::getenv("QV_TOUCHKEYS_READER");
         ASSERT_NE(reader, nullptr);
-        reader_ = spawn({reader, out_}, (dir_ / "reader.txt").string());
+        reader_ = qvtest::nSpawn({reader, out_}, (dir_ / "reader.txt").string());
         ASSERT_GT(reader_, 0);
         ASSERT_TRUE(waitFor([&] { return fs::exists(out_ + ".ready"); }))
             << readFile((dir_ / "reader.txt").string());
@@ -174,10 +142,11 @@ TEST_F(XvfbKeyboard, KeysReachAnotherProgramsWindowWithShiftLatchedAndCapsLockTo
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    const std::string xvfb = sOnPath("Xvfb");
+    const std::string xvfb = qvtest::sOnPath("Xvfb");
     if (!xvfb.empty()) {
         g_display = ":" + std::to_string(100 + getpid() % 800);
-        g_xvfb = spawn({xvfb, g_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "/dev/null");
+        g_xvfb =
+            qvtest::nSpawn({xvfb, g_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "/dev/null");
         for (int i = 0; i < 200 && g_dpy == nullptr && g_xvfb > 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             g_dpy = XOpenDisplay(g_display.c_str());

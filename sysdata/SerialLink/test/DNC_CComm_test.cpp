@@ -124,7 +124,7 @@ TEST(DNC_CComm, SettingsAreTakenOverFieldByFieldUpToTheFirstOutOfRange) {
     EXPECT_EQ(comm.GetLineEnd(), kDNC_EndCrLf);
 }
 
-TEST(DNC_CComm, SettingsReachThePtyAndOneAndAHalfStopBitsAreRefusedWithTheReason) {
+TEST(DNC_CComm, SettingsReachThePtyEveryRateCarriesATransferAndOneAndAHalfStopBitsAreRefused) {
     CountingClock clock;
     PtyPorts ports(clock);
     PtyPair pty;
@@ -161,16 +161,6 @@ TEST(DNC_CComm, SettingsReachThePtyAndOneAndAHalfStopBitsAreRefusedWithTheReason
               std::string::npos);
     s.ucStopBits = 2;
     EXPECT_EQ(DNC_pszLineRefusal(s), nullptr);
-    TestComm closed(1, &ports);
-    EXPECT_EQ(closed.SetupConnection(), 0); // closed port
-}
-
-TEST(DNC_CComm, EveryRateOfTheTableIsTakenAndCarriesATransfer) {
-    CountingClock clock;
-    PtyPorts ports(clock);
-    PtyPair pty;
-    ports.map("COM1", pty.slavePath());
-    TestComm comm(1, &ports);
     // The rates termios names go through it; 14400, 56000, 128000 and 256000 by their number.
     const std::uint32_t rates[] = {110,   300,   600,   1200,  2400,   4800,  9600,
                                    14400, 19200, 38400, 56000, 128000, 256000};
@@ -191,6 +181,8 @@ TEST(DNC_CComm, EveryRateOfTheTableIsTakenAndCarriesATransfer) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(in)), "%\n");
         comm.PortDisconnection();
     }
+    TestComm closed(1, &ports);
+    EXPECT_EQ(closed.SetupConnection(), 0); // closed port
 }
 
 TEST(DNC_CComm, ABusyPortCannotBeOpenedAndAReconnectionDisconnectsFirst) {

@@ -1,10 +1,11 @@
 #include "pm_SmbServer.h"
 
+#include "QvTestPrograms.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -17,24 +18,9 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string sOnPath(const std::string& name) {
-    const char* p = std::getenv("PATH");
-    std::string path = p != nullptr ? p : "";
-    path += ":/usr/sbin:/sbin";
-    for (std::size_t a = 0; a <= path.size();) {
-        const std::size_t b = std::min(path.find(':', a), path.size());
-        const std::string candidate = path.substr(a, b - a) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        a = b + 1;
-    }
-    return "";
-}
 
 // A free port on the loopback (the kernel picks it; it is free again when this returns).
 int nFreePort() {
@@ -62,22 +48,6 @@ bool bAccepts(int port) {
     const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     close(s);
     return ok;
-}
-
-pid_t spawn(std::vector<std::string> args, const std::string& in, const std::string& log) {
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
 }
 
 // A server process: in a process group of its own (Samba's servers end their whole group when they stop,
@@ -108,7 +78,8 @@ pid_t spawnServer(std::vector<std::string> args, const std::string& log) {
 } // namespace
 
 pm_CSmbServer::pm_CSmbServer() {
-    const std::string smbd = sOnPath("smbd"), pdbedit = sOnPath("pdbedit");
+    const std::string smbd = qvtest::sOnPath("smbd", "/usr/sbin:/sbin"),
+                      pdbedit = qvtest::sOnPath("pdbedit", "/usr/sbin:/sbin");
     if (smbd.empty() || pdbedit.empty()) {
         m_sWhy = "smbd or pdbedit not installed (scripts/setup installs samba)";
         return;
@@ -136,8 +107,8 @@ pm_CSmbServer::pm_CSmbServer() {
                         << "[" << kShare << "]\n  path = " << m_sDir << "share\n  read only = yes\n"
                         << "  comment = fixture programs\n";
     std::ofstream(m_sDir + "password") << kPassword << "\n" << kPassword << "\n";
-    const pid_t add =
-        spawn({pdbedit, "-s", conf, "-a", "-u", kUser, "-t"}, m_sDir + "password", m_sDir + "pdbedit.log");
+    const pid_t add = qvtest::nSpawn({pdbedit, "-s", conf, "-a", "-u", kUser, "-t"}, m_sDir + "pdbedit.log",
+                                     m_sDir + "password");
     int status = 0;
     if (add <= 0 || waitpid(add, &status, 0) != add || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         m_sWhy = "pdbedit could not add the user (see " + m_sDir + "pdbedit.log)";
