@@ -2,8 +2,9 @@
 // "Apply" is pressed: year within kMinYear..kMaxYear, month 1-12, a day that exists in that month, hour
 // 0-23, minute and second 0-59; a value out of range keeps the dialog open with a message saying so.
 //
-// Setting the system clock is a hook of the caller (none by default, and none in simulation): without one
-// the dialog only checks and gives the values.
+// Setting the system clock is a hook of the caller (the shell's sets the system clock, MF_SystemClock.h);
+// without one the dialog only checks and gives the values. A time the hook refuses is said so and closes
+// the dialog, the clock unchanged.
 #pragma once
 
 #include <QDateTime>

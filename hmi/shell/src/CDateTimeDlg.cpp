@@ -114,8 +114,11 @@ void CDateTimeDlg::vApply() {
     }
     const QDateTime wanted(date, QTime(v[kHour], v[kMinute], v[kSecond]));
     if (m_setClock && !m_setClock(wanted)) {
+        // The system refused (no privilege to set the clock): said so, and the dialog closes with the
+        // clock as it was.
         MF_nMessageBox(this, "The system refused the date and time; the clock is unchanged.",
                        windowTitle().toUtf8().constData(), kMB_Ok | kMB_IconWarning);
+        reject();
         return;
     }
     m_taken = wanted;

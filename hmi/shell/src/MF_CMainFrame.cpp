@@ -25,6 +25,7 @@
 #include "MAP_CMapMnger.h"
 #include "MF_Board.h"
 #include "MF_CKernelLink.h"
+#include "MF_CNetShare.h"
 #include "MF_CPanel.h"
 #include "MF_CProdHistory.h"
 #include "MF_CRtProcesses.h"
@@ -478,6 +479,13 @@ int MF_CMainFrame::nOnCreate() {
 
     // 24. The production history.
     vOpenProdHistory();
+
+    // 25. The history folder shared on the network (where Samba's user shares can be made), the ladder
+    // files copied beside it.
+    {
+        MF_CNetShare share;
+        MF_vShareHistoryFolder(m_sRoot, share);
+    }
 
     // 26-28. Start-up done; the heartbeat, the MDI editor, the tray icon.
     m_bStartupDone = true;

@@ -11,6 +11,7 @@
 #include "MAP_CMapMnger.h"
 #include "MF_CPanel.h"
 #include "MF_MainFrameMap.h"
+#include "MF_SystemClock.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "OPC_Message.h"
@@ -350,7 +351,10 @@ bool MF_CMainFrame::event(QEvent* e) {
             return true;
         }
         if ((mods & Qt::ControlModifier) != 0 && k->key() == Qt::Key_T) {
-            CDateTimeDlg dlg(this, m_bKorean);
+            CDateTimeDlg dlg(this, m_bKorean, {}, [](const QDateTime& t) {
+                return MF_bSetLocalClock(t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
+                                         t.time().minute(), t.time().second());
+            });
             dlg.exec();
             return true;
         }

@@ -12,6 +12,15 @@
 #include <string>
 
 #include "MF_MessageBox.h"
+#include "MF_SystemClock.h"
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <fstream>
 
 namespace {
 
@@ -84,7 +93,7 @@ TEST(ShellDateDialog, ValuesOutOfRangeAreRefusedVisiblyAndTheDialogStaysOpen) {
     MF_vSetUnattended(false);
 }
 
-TEST(ShellDateDialog, TheClockHookSetsTheTimeOrItsRefusalIsShown) {
+TEST(ShellDateDialog, TheClockHookSetsTheTimeOrItsRefusalIsShownAndClosesTheDialog) {
     MF_vSetUnattended(true);
     QDateTime got;
     bool allow = false;
@@ -99,8 +108,11 @@ TEST(ShellDateDialog, TheClockHookSetsTheTimeOrItsRefusalIsShown) {
     testing::internal::CaptureStderr();
     d.applyButton()->click();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("clock is unchanged"), std::string::npos);
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.isVisible()) << "a refusal closes the dialog";
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.taken().isValid());
     allow = true;
+    d.show();
     d.applyButton()->click();
     EXPECT_EQ(got, QDateTime(QDate(2027, 3, 4), QTime(5, 6, 7)));
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -118,6 +130,57 @@ TEST(ShellDateDialog, EnterMovesToTheNextFieldAndAltCancels) {
     QTest::keyClick(d.field(CDateTimeDlg::kMinute), Qt::Key_Alt);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+// Whether this process may set the clock (CAP_SYS_TIME in its effective set).
+bool bMaySetClock() {
+    constexpr int kCapSysTime = 25; // linux/capability.h
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("CapEff:", 0) == 0)
+            return ((std::stoull(line.substr(7), nullptr, 16) >> kCapSysTime) & 1) != 0;
+    return true; // unknown: assume it may, and do not try
+}
+
+TEST(ShellSystemClock, ATimeTheCalendarLacksIsRefusedBeforeTheClockIsTouched) {
+    // None of these reaches the clock: the check refuses them first (as root too).
+    const int cases[][6] = {{2027, 1, 1, 24, 0, 0},
+                            {2027, 1, 1, 12, 60, 0},
+                            {2027, 1, 1, 12, 0, 60},
+                            {2027, 2, 31, 12, 0, 0},
+                            {2027, 13, 1, 0, 0, 0}};
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(MF_bSetLocalClock(c[0], c[1], c[2], c[3], c[4], c[5]))
+            << c[1] << "/" << c[2] << " " << c[3];
+        EXPECT_EQ(errno, EINVAL);
+    }
+}
+
+TEST(ShellSystemClock, WithoutThePrivilegeTheSystemRefusesAndTheClockStaysAsItWas) {
+    // In a child that gave up its privileges (nobody, when the test runs as root), the time it asks for
+    // is the present one, so that even a clock that let it through would not move.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(3);
+        if (bMaySetClock()) _exit(3);
+        const std::time_t now = std::time(nullptr);
+        std::tm t{};
+        localtime_r(&now, &t);
+        errno = 0;
+        const bool set =
+            MF_bSetLocalClock(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+        _exit(!set && errno == EPERM ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "could not give up the privilege to set the clock";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "refused with EPERM";
 }
 
 } // namespace

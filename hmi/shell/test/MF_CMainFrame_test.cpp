@@ -19,6 +19,7 @@
 #include "MAP_CMapMnger.h"
 #include "MAP_TData.h"
 #include "MF_CMainFrame.h"
+#include "MF_CNetShare.h"
 #include "MF_CPanel.h"
 #include "MF_CProdHistory.h"
 #include "MF_CUnattendedRun.h"
@@ -159,6 +160,63 @@ TEST_F(MainFrame, TheHistoryTimerSavesWhileTheShellRuns) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(frame_->prodHistory()->lastRecord().m_nPrNum, before + 3) << "the timer saved the increment";
+}
+
+// What Samba's `net` lists of the share "AEData" in the test's own configuration; empty without one.
+std::string shareInfo(const std::string& root) {
+    const std::string cmd = "net --configfile=" + root + "smb.conf usershare info AEData 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p) != nullptr)
+            out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+bool bSambaInstalled() {
+    return std::system("command -v net >/dev/null 2>&1") == 0;
+}
+
+TEST_F(MainFrame, TheHistoryFolderIsSharedReadOnlyWithTheLadderFilesAtEachStart) {
+    if (!bSambaInstalled()) GTEST_SKIP() << "Samba's net is not installed (scripts/setup installs it)";
+    EXPECT_EQ(shareInfo(root), "") << "a root without AEData shares nothing";
+    frame_.reset();
+    fs::create_directories(root + "AEData");
+    SetUpFrame();
+    std::string info = shareInfo(root);
+    EXPECT_NE(info.find("path=" + root + "AEData"), std::string::npos) << info;
+    EXPECT_NE(info.find("usershare_acl=S-1-1-0:R"), std::string::npos) << "read only for everyone: " << info;
+    EXPECT_EQ(read("AEData/PLC/QVMill.#LA"), read("PLC/QVMill.#LA"));
+    // The next start renews both: a share removed in between is there again, a stale copy is overwritten.
+    frame_.reset();
+    ASSERT_EQ(std::system(("net --configfile=" + root + "smb.conf usershare delete AEData").c_str()), 0);
+    ASSERT_EQ(shareInfo(root), "");
+    std::ofstream(root + "AEData/PLC/QVMill.#LA") << "stale";
+    SetUpFrame();
+    info = shareInfo(root);
+    EXPECT_NE(info.find("path=" + root + "AEData"), std::string::npos) << info;
+    EXPECT_EQ(read("AEData/PLC/QVMill.#LA"), read("PLC/QVMill.#LA"));
+}
+
+TEST(HistoryShare, WithoutSambaTheFolderStaysUnsharedSilentlyAndTheLadderIsStillCopied) {
+    const fs::path root = fs::temp_directory_path() / ("qvshare_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "AEData");
+    fs::create_directories(root / "PLC");
+    std::ofstream(root / "PLC" / "Mill.#LA") << "ladder";
+    MF_CNetShare missing("/nonexistent/net");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    MF_vShareHistoryFolder(root.string() + "/", missing);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(missing.bAddShare(root.string(), "AEData", "", true, ""));
+    std::stringstream copy;
+    copy << std::ifstream(root / "AEData" / "PLC" / "Mill.#LA").rdbuf();
+    EXPECT_EQ(copy.str(), "ladder");
+    fs::remove_all(root);
 }
 
 TEST_F(MainFrame, AliveSupervisionCountsTicks) {

@@ -8,6 +8,8 @@
 // prints no Qt painter warning. Without Xvfb or import on the machine the test is skipped.
 #include "ShellRoot.h"
 
+#include "QvTestPrograms.h"
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -124,16 +126,7 @@ protected:
         ShellRoot::TearDown();
     }
 
-    static std::string sOnPath(const std::string& name) {
-        const std::string path = env("PATH");
-        for (std::size_t a = 0; a <= path.size();) {
-            const std::size_t b = std::min(path.find(':', a), path.size());
-            const std::string candidate = path.substr(a, b - a) + "/" + name;
-            if (access(candidate.c_str(), X_OK) == 0) return candidate;
-            a = b + 1;
-        }
-        return "";
-    }
+    static std::string sOnPath(const std::string& name) { return qvtest::sOnPath(name); }
     static bool bOnPath(const std::string& name) { return !sOnPath(name).empty(); }
 
     pid_t spawn(const std::vector<std::string>& args, const std::string& out,

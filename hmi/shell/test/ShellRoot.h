@@ -52,6 +52,14 @@ protected:
         for (const char* s : {"StandinIpr", "StandinIpo", "StandinPlc", "StandinPos", "StandinIprDie"})
             fs::create_symlink(env("QV_RTSTANDIN"), root + s);
         setenv("QV_ROOT", root.c_str(), 1);
+        // The shell's network share goes into a Samba configuration of the test's own, never into the
+        // machine's user shares.
+        fs::create_directories(root + "usershares");
+        fs::permissions(root + "usershares",
+                        fs::perms::owner_all | fs::perms::group_all | fs::perms::sticky_bit);
+        std::ofstream(root + "smb.conf")
+            << "[global]\nusershare path = " << root << "usershares\nusershare max shares = 10\n";
+        setenv("QV_SAMBA_CONF", (root + "smb.conf").c_str(), 1);
     }
     void TearDown() override {
         setenv("QV_ROOT", install.c_str(), 1);

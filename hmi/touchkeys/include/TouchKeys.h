@@ -3,10 +3,11 @@
 // release events with the platform's virtual-key numbers), so screen keys, Escape and the rest reach the
 // screens and the shell as typed keys do.
 //
-// The keyboard serves the widgets of its own process: an application event filter (the "hooks") remembers
-// the focus widget and the active window at each left-button release outside the keyboard, gives them back
-// when the keyboard is touched and swallows the touch, so the keyboard window is never activated. Other
-// programs on the display are not reached.
+// Under X11 the keys go through the X server (XTest) to the window that has the focus, in this program or
+// another. Elsewhere the keyboard serves the widgets of its own process: an application event filter (the
+// "hooks") remembers the focus widget and the active window at each left-button release outside the
+// keyboard, gives them back when the keyboard is touched and swallows the touch, so the keyboard window is
+// never activated.
 //
 // The entry points keep their names and ordinals; window handles are 32-bit numbers of this process
 // (TK_uHandleOf / TK_pWidgetOf), so the shared record keeps its fields and offsets.

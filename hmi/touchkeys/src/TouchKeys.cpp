@@ -1,5 +1,7 @@
 #include "TouchKeys.h"
 
+#include "TK_XTest.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -91,7 +93,9 @@ private:
     }
     bool bMouseDown(QObject* obj, QMouseEvent* e) {
         if (e->button() != Qt::LeftButton || !bOnKeyboard(obj)) return false;
-        QWidget* lastFocus = TK_pWidgetOf(g_shared.hLastFocus);
+        // Through the X server the focus never left the window that had it (the keyboard takes none);
+        // giving a widget of this program the focus back would take it from another program's window.
+        QWidget* lastFocus = TK_bXTestKeys() ? nullptr : TK_pWidgetOf(g_shared.hLastFocus);
         QWidget* lastForeground = TK_pWidgetOf(g_shared.hLastForeground);
         if (lastFocus != nullptr) {
             if (lastForeground != nullptr && QApplication::activeWindow() != lastForeground)
@@ -314,6 +318,7 @@ CKeyboardWnd::CKeyboardWnd(QWidget* owner)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setAutoFillBackground(true);
+    TK_bXTestKeys(); // where the keys will go is said once, at the start
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(255, 255, 255));
     setPalette(pal);
@@ -459,6 +464,17 @@ void CKeyboardWnd::vSendKey(int vk, bool up) {
     if (target == this) target = nullptr;
     if (vk > 0 && vk < 256) m_baDown[vk] = !up;
     if (vk == kVkCapital && !up) m_bCapsToggle = !m_bCapsToggle;
+    if (TK_bXTestKeys()) {
+        // Through the X server, to the window that has its focus, in this program or another.
+        unsigned char normal = 0;
+        for (const KeyItem& k : m_layout)
+            if (k.ucNormal != 0 && vkOfChar(k.ucNormal) == vk) {
+                normal = k.ucNormal;
+                break;
+            }
+        TK_bXTestKey(vk, normal, up);
+        return;
+    }
     if (target == nullptr) return;
 
     Qt::KeyboardModifiers mods;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "TK_TestKeys.h"
 #include "TouchKeys.h"
 
 namespace {
@@ -33,12 +34,7 @@ public:
 constexpr int kShift = 16, kA = 'A', kX = 'X';
 
 int keyIndex(const CKeyboardWnd& kb, std::uint8_t normal, std::uint8_t kind = 0) {
-    const auto& l = kb.kb_layout();
-    for (int i = 0; i < static_cast<int>(l.size()); ++i)
-        if ((normal != 0 && l[i].ucNormal == normal) ||
-            (normal == 0 && kind != 0 && l[i].ucNormal == 0 && l[i].ucSecond == kind))
-            return i;
-    return -1;
+    return TK_nTestKey(kb, normal, kind);
 }
 
 // The operator's screen: two line edits, and the keyboard created once for the process.

@@ -107,6 +107,17 @@ inline constexpr const char* kDNC_PortSettingsFile = "SerialPorts.txt";
 // The ports of the installation: the setting under $QV_ROOT, else under the running program's folder.
 DNC_IPortSystem& DNC_rInstallPorts();
 
+// Why a port refuses the settings whatever its device: 1.5 stop bits (Linux serial drivers offer one or
+// two only), a byte size other than 7 or 8, no rate. nullptr when nothing in them is refused.
+const char* DNC_pszLineRefusal(const DNC_TLineSettings& settings);
+
+// Any rate by its number, through the kernel's termios2 interface (BOTHER): used for the rates of the
+// settings table that termios names no constant for (14400, 56000, 128000, 256000). The rest of the
+// line settings stay as they are. False when the device refuses the rate.
+bool DNC_bSetFreeRate(int fd, std::uint32_t baud);
+// The output rate the device reports in baud (termios2 read-back); 0 when it cannot be read.
+std::uint32_t DNC_ulReadRate(int fd);
+
 // Decodes the marked input of a termios port (parity checking with error marks): 0xFF 0xFF is a 0xFF byte,
 // 0xFF 0x00 c a byte received with a line error (it becomes kDNC_ErrorChar), any other byte itself. The
 // state carries a mark split across two reads. Returns the bytes written to out (at most n) and counts

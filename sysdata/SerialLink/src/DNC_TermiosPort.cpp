@@ -17,10 +17,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -29,14 +32,14 @@
 
 namespace {
 
-// The rates termios has among those of the settings table; the others are refused.
+// The rates termios names among those of the settings table; the others go through the kernel's
+// free-rate interface (DNC_Termios2.cpp).
 struct TRate {
     std::uint32_t baud;
     speed_t speed;
 };
-constexpr TRate kRates[] = {{110, B110},     {300, B300},     {600, B600},      {1200, B1200},
-                            {2400, B2400},   {4800, B4800},   {9600, B9600},    {19200, B19200},
-                            {38400, B38400}, {57600, B57600}, {115200, B115200}};
+constexpr TRate kRates[] = {{110, B110},   {300, B300},   {600, B600},     {1200, B1200},  {2400, B2400},
+                            {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400}};
 
 bool bSpeed(std::uint32_t baud, speed_t& speed) {
     for (const TRate& r : kRates)
@@ -45,6 +48,14 @@ bool bSpeed(std::uint32_t baud, speed_t& speed) {
             return true;
         }
     return false;
+}
+
+// A refusal's reason goes to the console once per reason and process.
+void vSayOnce(const char* why) {
+    static std::mutex lock;
+    static std::set<std::string> said;
+    std::lock_guard guard(lock);
+    if (said.insert(why).second) std::fprintf(stderr, "[DNC] settings refused: %s\n", why);
 }
 
 // Device majors of the pseudo-terminal slaves (Linux's devices list: 136-143, "Unix98 PTY slaves").
@@ -59,11 +70,13 @@ public:
     bool setup(const DNC_TLineSettings& s) override {
         termios t{};
         if (tcgetattr(m_nFd, &t) != 0) return false;
-        speed_t speed{};
-        if (!bSpeed(s.ulBaud, speed)) return false;
-        if (s.ucByteSize != 7 && s.ucByteSize != 8) return false;
-        // One and a half stop bits exist only with five data bits.
-        if (s.ucStopBits != 0 && s.ucStopBits != 2) return false;
+        if (const char* why = DNC_pszLineRefusal(s)) {
+            vSayOnce(why);
+            return false;
+        }
+        // A rate termios has no name for is set by its number after the rest of the settings.
+        speed_t speed = B9600;
+        const bool named = bSpeed(s.ulBaud, speed);
         t.c_iflag = INPCK | PARMRK; // parity checking is on, also without parity
         t.c_oflag = 0;
         t.c_lflag = 0;
@@ -94,6 +107,7 @@ public:
         // A pseudo-terminal has no line: it carries whole bytes whatever the byte size and parity, and
         // refuses to keep them (the C library reports that as a failure); its speed and stop bits it keeps.
         if (tcsetattr(m_nFd, TCSANOW, &t) != 0 && !(errno == EINVAL && bPseudoTerminal())) return false;
+        if (!named && !DNC_bSetFreeRate(m_nFd, s.ulBaud)) return false;
         // RTS follows the CTS kinds; a pseudo-terminal has no modem lines, which is no failure.
         int rts = TIOCM_RTS;
         ioctl(m_nFd, s.bCtsFlow ? TIOCMBIS : TIOCMBIC, &rts);
@@ -292,6 +306,14 @@ std::string sTrim(const std::string& s) {
 }
 
 } // namespace
+
+const char* DNC_pszLineRefusal(const DNC_TLineSettings& s) {
+    if (s.ucStopBits == 1) return "1.5 stop bits: Linux serial drivers offer one or two stop bits only";
+    if (s.ucStopBits != 0 && s.ucStopBits != 2) return "stop bits: one or two only";
+    if (s.ucByteSize != 7 && s.ucByteSize != 8) return "byte size: 7 or 8 data bits only";
+    if (s.ulBaud == 0) return "baud rate 0";
+    return nullptr;
+}
 
 int DNC_nDecodeMarks(DNC_TMarkState& state, const unsigned char* in, int n, unsigned char* out, int& errors) {
     int w = 0;

@@ -7,7 +7,10 @@
 #include <termios.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "DNC_CCNCAPI.h"
 #include "DNC_TestPorts.h"
@@ -121,7 +124,7 @@ TEST(DNC_CComm, SettingsAreTakenOverFieldByFieldUpToTheFirstOutOfRange) {
     EXPECT_EQ(comm.GetLineEnd(), kDNC_EndCrLf);
 }
 
-TEST(DNC_CComm, SettingsReachThePtyAndRatesTermiosLacksAreRefused) {
+TEST(DNC_CComm, SettingsReachThePtyEveryRateCarriesATransferAndOneAndAHalfStopBitsAreRefused) {
     CountingClock clock;
     PtyPorts ports(clock);
     PtyPair pty;
@@ -145,12 +148,38 @@ TEST(DNC_CComm, SettingsReachThePtyAndRatesTermiosLacksAreRefused) {
     EXPECT_TRUE(t.c_cflag & CSTOPB);
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
 
-    for (std::uint16_t baud : {7, 10, 11, 12}) { // 14400, 56000, 128000, 256000
-        DNC_TCommpara_tag p = para(baud, 1, 0);
+    // 1.5 stop bits: refused with the reason, the port stays closed.
+    DNC_TCommpara_tag oneAndHalf = para(6, 1, 0, 1);
+    ASSERT_EQ(comm.ParameterSet(&oneAndHalf), 1);
+    EXPECT_EQ(comm.SetupConnection(), 0);
+    EXPECT_EQ(comm.PortConnection(), nullptr);
+    EXPECT_FALSE(comm.IsOpen());
+    DNC_TLineSettings s;
+    s.ucStopBits = 1;
+    ASSERT_NE(DNC_pszLineRefusal(s), nullptr);
+    EXPECT_NE(std::string(DNC_pszLineRefusal(s)).find("1.5 stop bits: Linux serial drivers offer one or two"),
+              std::string::npos);
+    s.ucStopBits = 2;
+    EXPECT_EQ(DNC_pszLineRefusal(s), nullptr);
+    // The rates termios names go through it; 14400, 56000, 128000 and 256000 by their number.
+    const std::uint32_t rates[] = {110,   300,   600,   1200,  2400,   4800,  9600,
+                                   14400, 19200, 38400, 56000, 128000, 256000};
+    for (std::uint16_t i = 0; i < std::size(rates); ++i) {
+        SCOPED_TRACE(rates[i]);
+        DNC_TCommpara_tag p = para(i, 1, 0, 0, kDNC_FlowNone);
         ASSERT_EQ(comm.ParameterSet(&p), 1);
-        EXPECT_EQ(comm.SetupConnection(), 0) << baud;
-        EXPECT_EQ(comm.PortConnection(), nullptr) << baud; // refused: the port stays closed
-        EXPECT_FALSE(comm.IsOpen());
+        ASSERT_NE(comm.PortConnection(), nullptr);
+        EXPECT_EQ(DNC_ulReadRate(pty.slaveFd()), rates[i]);
+        const std::string out = "N" + std::to_string(rates[i]) + " G01 X1.\n";
+        std::vector<unsigned char> bytes(out.begin(), out.end());
+        EXPECT_EQ(comm.TTYputs(bytes.data(), static_cast<int>(bytes.size())), 1);
+        EXPECT_EQ(pty.read(out.size()), out);
+        pty.write("%\n");
+        EXPECT_TRUE(waitFor([&] { return comm.InBufCnt() == 2; }));
+        unsigned char in[3] = {};
+        EXPECT_EQ(comm.TTYgets(in, 2), 1);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(in)), "%\n");
+        comm.PortDisconnection();
     }
     TestComm closed(1, &ports);
     EXPECT_EQ(closed.SetupConnection(), 0); // closed port

@@ -26,8 +26,13 @@ public:
     void pm_vCtrlFile(const std::string& folder);
     // The sub-folders of a folder in name order (with ".." unless the folder is a drive root).
     void pm_vCtrlFolder(const std::string& folder);
-    // The drives (mounted file systems) and the program folder row "NC DIR".
+    // The drives (mounted file systems), the connected network share (the temporary drive) and the
+    // program folder row "NC DIR". A network folder (pm_SmbClient.h) is listed through the SMB client;
+    // the error of its last listing is pm_nNetError (0, or an errno: EACCES or EPERM ask for a log-on).
     void pm_vCtrlDrive(const std::string& programFolder);
+    void pm_vSetTempDrive(const std::string& share) { m_sTempDrive = share; }
+    const std::string& pm_caGetTempDrive() const { return m_sTempDrive; }
+    int pm_nNetError() const { return m_nNetError; }
     void pm_vSetItem(int row) { m_nItem = row; }
     int pm_nGetItem() const { return m_nItem; }
     const std::string& pm_caGetCurrentDir() const { return m_sCurrentDir; }
@@ -59,6 +64,8 @@ private:
     int m_nItem = 0;
     std::string m_sCurrentDir;
     std::string m_sFileCnt;
+    std::string m_sTempDrive;
+    int m_nNetError = 0;
 };
 
 // The icons of the image list, in the list's order (resource pictures 101-115).

@@ -24,8 +24,16 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// The log-on of a network server that refuses the connection without one (or with the one given): the
+// server's address in, the user and password out; false when the operator gives none. The default asks
+// with a small dialog; the tests put their own.
+using pm_TLogonPrompt =
+    std::function<bool(const std::string& server, std::string& user, std::string& password)>;
+void pm_vSetLogonPrompt(pm_TLogonPrompt prompt);
 
 class pm_CListView : public QTreeWidget {
 public:
@@ -133,7 +141,14 @@ private:
     void vOnEndLabelEdit(int row, const char* text);
     bool bConflictKey(UINT key);
     bool bDeleteKey(UINT key);
-    void vEndTemporaryConnection() {}
+    // The connected network share (the temporary drive) is given up.
+    void vEndTemporaryConnection() { m_oControl.pm_vSetTempDrive({}); }
+    // Connects a network share: it stands among the drives under its address, and its programs and
+    // folders are listed.
+    void vOpenNetworkShare(const std::string& share);
+    // After a network listing that failed with error: the log-on is asked for when the server wants one;
+    // true when one was given (the listing is then made again).
+    bool bLogonAfter(int error, const std::string& server);
     const char* szMsg(int index) const;
     const char* szOwn(int index) const;
     std::string sSourceTargetFolder() const;

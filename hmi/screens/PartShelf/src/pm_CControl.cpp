@@ -1,6 +1,8 @@
 // The lister: rows of files, folders, drives and the program folder.
 #include "pm_CControl.h"
 
+#include "pm_SmbClient.h"
+
 #include "pm_CListView.h"
 #include "pm_Folder.h"
 #include "pm_Mounts.h"
@@ -141,21 +143,31 @@ void pm_CControl::pm_vCtrlFile(const std::string& folder) {
         std::string sName;
         int nExt;
         std::uint64_t nSize;
+        std::int64_t nTime; // a network file's time (-1: read it from the local file)
     };
     std::vector<TFile> files;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.') continue; // hidden
-        std::error_code e2;
-        if (!it->is_regular_file(e2)) continue;
+    auto take = [&](const std::string& name, std::uint64_t size, std::int64_t time) {
+        if (name.empty() || name[0] == '.') return; // hidden
         int ext = -1;
         const std::string fileExt = pm_tSplitPath(name).sExt;
         for (int i = 0; i < static_cast<int>(m_aExt.size()) && ext < 0; ++i)
             if (pm_bHasExtension(name, {m_aExt[i]})) ext = i;
-        if (ext < 0 || fileExt.empty()) continue;
-        const std::uint64_t size = it->file_size(e2);
-        files.push_back({name, ext, e2 ? 0 : size});
+        if (ext < 0 || fileExt.empty()) return;
+        files.push_back({name, ext, size, time});
+    };
+    if (pm_bIsSmbPath(folder)) {
+        std::vector<pm_TSmbEntry> entries;
+        m_nNetError = pm_nSmbList(folder, entries);
+        for (const pm_TSmbEntry& e : entries)
+            if (e.eType == pm_TSmbEntry::kFile) take(e.sName, e.nSize, e.nTime);
+    } else {
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            std::error_code e2;
+            if (!it->is_regular_file(e2)) continue;
+            const std::uint64_t size = it->file_size(e2);
+            take(it->path().filename().string(), e2 ? 0 : size, -1);
+        }
     }
     std::sort(files.begin(), files.end(),
               [](const TFile& a, const TFile& b) { return bLessNoCase(a.sName, b.sName); });
@@ -164,16 +176,17 @@ void pm_CControl::pm_vCtrlFile(const std::string& folder) {
         row.eKind = pm_kRowFile;
         row.sPath = folder + f.sName;
         row.nImage = pm_kImageFile + f.nExt;
-        m_nItem = m_opList->nInsertRow(m_nItem, row,
-                                       {f.sName, sSizeText(f.nSize), m_aType[f.nExt], sTimeOf(row.sPath)}) +
-                  1;
+        const std::string time = f.nTime >= 0 ? sTimeText(f.nTime) : sTimeOf(row.sPath);
+        m_nItem =
+            m_opList->nInsertRow(m_nItem, row, {f.sName, sSizeText(f.nSize), m_aType[f.nExt], time}) + 1;
     }
     pm_vSetFileCnt(static_cast<int>(files.size()));
 }
 
 void pm_CControl::pm_vCtrlFolder(const std::string& folder) {
     m_sCurrentDir = folder;
-    if (!pm_bIsDriveRoot(folder)) {
+    const bool top = pm_bIsSmbPath(folder) ? pm_bIsSmbShareRoot(folder) : pm_bIsDriveRoot(folder);
+    if (!top) {
         std::string parent = folder.substr(0, folder.size() - 1);
         parent = parent.substr(0, parent.rfind('/') + 1);
         if (parent.empty()) parent = "/";
@@ -182,10 +195,17 @@ void pm_CControl::pm_vCtrlFolder(const std::string& folder) {
             m_opList->nInsertRow(m_nItem, row, {"..", "", m_aText[pm_kTypeFolder], sTimeOf(parent)}) + 1;
     }
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code e2;
-        if (it->is_directory(e2)) names.push_back(it->path().filename().string());
+    if (pm_bIsSmbPath(folder)) {
+        std::vector<pm_TSmbEntry> entries;
+        m_nNetError = pm_nSmbList(folder, entries);
+        for (const pm_TSmbEntry& e : entries)
+            if (e.eType == pm_TSmbEntry::kFolder) names.push_back(e.sName);
+    } else {
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            std::error_code e2;
+            if (it->is_directory(e2)) names.push_back(it->path().filename().string());
+        }
     }
     std::sort(names.begin(), names.end(), bLessNoCase);
     for (const std::string& name : names) {
@@ -201,6 +221,12 @@ void pm_CControl::pm_vCtrlDrive(const std::string& programFolder) {
     for (const pm_TMount& m : mounts) {
         const pm_TRow row = tMakeRow(pm_kRowDrive, m.sMountPoint, nDriveImage(m.eDrive));
         m_nItem = m_opList->nInsertRow(m_nItem, row, {m.sMountPoint, "", szDriveText(m.eDrive), ""}) + 1;
+    }
+    // A network share connected by the explorer stands among the drives under its address.
+    if (!m_sTempDrive.empty()) {
+        const pm_TRow row = tMakeRow(pm_kRowDrive, m_sTempDrive, nDriveImage(pm_kDriveRemote));
+        m_nItem =
+            m_opList->nInsertRow(m_nItem, row, {m_sTempDrive, "", szDriveText(pm_kDriveRemote), ""}) + 1;
     }
     const pm_TRow row = tMakeRow(pm_kRowDrive, programFolder, pm_kImageProgramFolder);
     m_nItem = m_opList->nInsertRow(m_nItem, row, {"NC DIR", "", m_aText[pm_kTypeSystemFolder], ""}) + 1;

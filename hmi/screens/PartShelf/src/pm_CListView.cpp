@@ -4,11 +4,18 @@
 #include "pm_Folder.h"
 #include "pm_Mounts.h"
 #include "pm_Notify.h"
+#include "pm_SmbClient.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -139,6 +146,13 @@ int pm_CListView::pm_vInitialize(QWidget* parent, int x, int y, const int* width
     m_oNet.pm_vCreate(this, m_tData.aText);
     m_sProgramFolder = programFolder;
     if (!m_sProgramFolder.empty() && m_sProgramFolder.back() != '/') m_sProgramFolder += '/';
+    // The SMB servers are named beside the program folder, in the installation's folder.
+    {
+        std::string install =
+            m_sProgramFolder.substr(0, m_sProgramFolder.empty() ? 0 : m_sProgramFolder.size() - 1);
+        install = install.substr(0, install.rfind('/') + 1);
+        m_oNet.pm_vSetServerList(install + pm_kNetServersFile);
+    }
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
         if (!m_bFilling && item != nullptr) vNotify(pm_LVN_ITEMCHANGED, indexOfTopLevelItem(item));
     });
@@ -220,6 +234,78 @@ void pm_CListView::vClearRows() {
     clear();
     m_bFilling = filling;
     m_aRows.clear();
+}
+
+// ---- programs on the network ------------------------------------------------------------------------------
+
+namespace {
+
+pm_TLogonPrompt& rLogonPrompt() {
+    static pm_TLogonPrompt prompt;
+    return prompt;
+}
+
+// The log-on dialog: user and password for the server.
+bool bAskLogonDialog(const std::string& server, std::string& user, std::string& password) {
+    QDialog dlg(QApplication::activeWindow());
+    dlg.setWindowTitle(QStringLiteral("Log On"));
+    auto* form = new QFormLayout(&dlg);
+    auto* name = new QLineEdit(&dlg);
+    auto* secret = new QLineEdit(&dlg);
+    secret->setEchoMode(QLineEdit::Password);
+    form->addRow(new QLabel(QString::fromStdString(server), &dlg));
+    form->addRow(QStringLiteral("User"), name);
+    form->addRow(QStringLiteral("Password"), secret);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    form->addRow(buttons);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    user = name->text().toStdString();
+    password = secret->text().toStdString();
+    return true;
+}
+
+} // namespace
+
+void pm_vSetLogonPrompt(pm_TLogonPrompt prompt) {
+    rLogonPrompt() = std::move(prompt);
+}
+
+bool pm_CListView::bLogonAfter(int error, const std::string& server) {
+    if (error != EACCES && error != EPERM) return false;
+    std::string user, password;
+    const pm_TLogonPrompt& prompt = rLogonPrompt();
+    if (!(prompt ? prompt(server, user, password) : bAskLogonDialog(server, user, password))) return false;
+    pm_vSmbLogon(user, password);
+    return true;
+}
+
+void pm_CListView::vOpenNetworkShare(const std::string& share) {
+    m_bNetwork = true;
+    m_eChosen = kChosenFolder;
+    m_oControl.pm_vSetTempDrive(share);
+    auto fill = [&] {
+        m_bFilling = true;
+        m_oNet.pm_vInitCount();
+        m_oControl.pm_vInitnItem(m_tData.aCaption);
+        m_oControl.pm_vCtrlFile(share);
+        const int error = m_oControl.pm_nNetError();
+        m_oControl.pm_vCtrlFolder(share);
+        m_oControl.pm_vCtrlDrive(m_sProgramFolder);
+        m_oNet.pm_bSearchResource(nullptr, m_oControl.pm_nGetItem());
+        m_bFilling = false;
+        return error;
+    };
+    int error = fill();
+    if (bLogonAfter(error, share)) error = fill();
+    if (error != 0) {
+        // Not connected: the share leaves the drives again.
+        vEndTemporaryConnection();
+        pm_vSendMessage(szMsg(pm_kMsgNetworkNone));
+    }
+    m_sCurrentDir = share;
+    vShowCount();
 }
 
 const pm_TRow* pm_CListView::tpRow(int row) const {
@@ -436,6 +522,11 @@ void pm_CListView::vOpenRow(int row) {
     case pm_kRowFolder:
     case pm_kRowDrive: {
         m_eChosen = kChosenFolder;
+        if (open.eKind == pm_kRowDrive && pm_bIsSmbPath(open.sPath)) {
+            // The connected share among the drives.
+            vOpenNetworkShare(open.sPath);
+            break;
+        }
         if (open.eKind == pm_kRowDrive) {
             m_bNetwork = false;
             if (!m_bCopyPending && !m_bMovePending) vEndTemporaryConnection();
@@ -459,9 +550,14 @@ void pm_CListView::vOpenRow(int row) {
         if (!m_bCopyPending && !m_bMovePending) vEndTemporaryConnection();
         m_eChosen = kChosenFolder;
         vFillNetwork(&open.tNet);
+        if (bLogonAfter(m_oNet.pm_nGetLastError(), open.tNet.sRemote)) vFillNetwork(&open.tNet);
         if (m_opStatus[1] != nullptr) m_opStatus[1]->setText(QStringLiteral("No files"));
         break;
     case pm_kRowNetShare: {
+        if (pm_bIsSmbPath(open.tNet.sRemote)) {
+            vOpenNetworkShare(open.tNet.sRemote);
+            break;
+        }
         // The share is mounted: its mount point is the network path.
         m_bNetwork = true;
         m_eChosen = kChosenFolder;
@@ -481,6 +577,9 @@ void pm_CListView::vOpenRow(int row) {
         break;
     }
     case pm_kRowFile:
+        // A program on a network share is run from a local copy (F1, then F4 in a local folder): the
+        // interpreter reads local files only.
+        if (pm_bIsSmbPath(open.sPath)) return;
         m_eChosen = kChosenFile;
         pm_vSetCurrentFile(open.sPath);
         return;

@@ -3,8 +3,12 @@
 
 #include "pm_CListView.h"
 #include "pm_Mounts.h"
+#include "pm_SmbClient.h"
 
+#include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 void pm_CNetControl::pm_vCreate(pm_CListView* list, const char* const* texts) {
     m_opList = list;
@@ -12,11 +16,52 @@ void pm_CNetControl::pm_vCreate(pm_CListView* list, const char* const* texts) {
         m_aText[i] = texts[i];
 }
 
+void pm_CNetControl::pm_vSmbServers(std::vector<pm_TNetResource>& out) const {
+    std::ifstream in(m_sServerList);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string server;
+        if (!(words >> server)) continue;
+        pm_TNetResource res;
+        res.nUsage = pm_TNetResource::kContainer;
+        res.nDisplayType = pm_TNetResource::kServer;
+        res.sRemote = "smb://" + server + "/";
+        out.push_back(res);
+    }
+}
+
 int pm_CNetControl::pm_bSearchResource(const pm_TNetResource* parent, int row) {
+    m_nLastError = 0;
+    if (parent != nullptr && pm_bIsSmbPath(parent->sRemote)) {
+        // A server's disk shares, through the SMB client.
+        std::vector<pm_TSmbEntry> entries;
+        m_nLastError = pm_nSmbList(parent->sRemote, entries);
+        if (m_nLastError != 0) return 0;
+        m_nItem = row;
+        auto buffer = std::make_unique<std::vector<pm_TNetResource>>();
+        for (const pm_TSmbEntry& e : entries) {
+            if (e.eType != pm_TSmbEntry::kShare) continue;
+            pm_TNetResource res;
+            res.nUsage = pm_TNetResource::kConnectable;
+            res.nDisplayType = pm_TNetResource::kShare;
+            res.sRemote = parent->sRemote + e.sName + "/";
+            res.sComment = e.sComment;
+            buffer->push_back(res);
+            if (static_cast<int>(buffer->size()) == kEntriesPerBuffer) break;
+        }
+        if (pm_nGetCount() >= kMaxBuffers) return 1;
+        for (const pm_TNetResource& res : *buffer)
+            pm_vDisplayResource(res);
+        m_aBuffers.push_back(std::move(buffer));
+        return 1;
+    }
     std::vector<pm_TMount> mounts;
     if (!pm_bReadMounts(mounts)) return 0;
     m_nItem = row;
     auto buffer = std::make_unique<std::vector<pm_TNetResource>>();
+    if (parent == nullptr) pm_vSmbServers(*buffer);
     std::set<std::string> servers;
     for (const pm_TMount& m : mounts) {
         if (m.eDrive != pm_kDriveRemote) continue;
@@ -74,6 +119,11 @@ void pm_CNetControl::pm_vDisplayResource(const pm_TNetResource& res) {
         if (d.nType == res.nDisplayType) image = d.nImage, text = d.nText;
     std::string name = res.sRemote;
     if (name.rfind("\\\\", 0) == 0) name.erase(0, 2);
+    // A network address shows as server or server/share, as the UNC names do.
+    if (pm_bIsSmbPath(name)) {
+        name.erase(0, std::strlen("smb://"));
+        if (!name.empty() && name.back() == '/') name.pop_back();
+    }
     if (name.empty()) name = res.sComment;
     pm_TRow row;
     row.eKind = (res.nUsage & pm_TNetResource::kConnectable) != 0 ? pm_kRowNetShare : pm_kRowNetContainer;

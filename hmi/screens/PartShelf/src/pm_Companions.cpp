@@ -1,6 +1,10 @@
 // The comment editor, the preview list and the picture window of the explorer.
 #include "pm_Companions.h"
 
+#include "pm_SmbClient.h"
+
+#include <sstream>
+
 #include "pm_CListView.h"
 #include "pm_Folder.h"
 #include "pm_Notify.h"
@@ -158,6 +162,22 @@ void pm_CListBox::pm_vInitialize(QWidget* parent, int x, int y, int w, int h) {
 void pm_CListBox::pm_vFileChanged(const std::string& programPath) {
     m_sPath = programPath;
     clear();
+    if (pm_bIsSmbPath(programPath)) {
+        // A program on the network: its first lines, through the SMB client.
+        const int lines = nLines();
+        std::string head;
+        if (lines <= 0 ||
+            pm_nSmbReadHead(programPath, static_cast<std::size_t>(lines) * (kLineBytes + 2), head) != 0)
+            return;
+        std::istringstream in(head);
+        std::string line;
+        for (int n = 0; n < lines && std::getline(in, line); ++n) {
+            if (const std::size_t cut = line.find('\r'); cut != std::string::npos) line.resize(cut);
+            if (line.size() > static_cast<std::size_t>(kLineBytes)) line.resize(kLineBytes);
+            addItem(QString::fromUtf8(line.c_str()));
+        }
+        return;
+    }
     FILE* f = std::fopen(programPath.c_str(), "rb");
     if (f == nullptr) return;
     const int lines = nLines();

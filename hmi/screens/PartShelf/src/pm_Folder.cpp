@@ -1,6 +1,8 @@
 // The program folder layout and the file operations that keep the companions with their program.
 #include "pm_Folder.h"
 
+#include "pm_SmbClient.h"
+
 #include "FL_FindNoCase.h"
 
 #include <algorithm>
@@ -275,6 +277,15 @@ pm_EResult pm_eMoveFileNoReplace(const std::string& source, const std::string& t
 }
 
 pm_EResult pm_eCopyProgram(const std::string& source, const std::string& target, bool replace) {
+    if (pm_bIsSmbPath(source)) {
+        // From the network: the program, then its comment where the share has one (".nct", as written).
+        if (pm_bIsSmbPath(target)) return pm_kRefused; // the shares are read here, never written
+        const int error = pm_nSmbCopyToLocal(source, target, replace);
+        if (error != 0) return eFromErrno(error);
+        pm_nSmbCopyToLocal(pm_sCommentPath(source), pm_sCommentPath(target), true);
+        return pm_kDone;
+    }
+    if (pm_bIsSmbPath(target)) return pm_kRefused;
     const pm_EResult result = pm_eCopyFile(source, target, replace);
     if (result != pm_kDone) return result;
     const std::string comment = sExistingComment(source);
@@ -286,6 +297,7 @@ pm_EResult pm_eCopyProgram(const std::string& source, const std::string& target,
 }
 
 pm_EResult pm_eMoveProgram(const std::string& source, const std::string& target) {
+    if (pm_bIsSmbPath(source) || pm_bIsSmbPath(target)) return pm_kRefused; // the shares are read only here
     const std::string comment = sExistingComment(source);
     const pm_EResult result = pm_eMoveFileNoReplace(source, target);
     if (result != pm_kDone) return result;

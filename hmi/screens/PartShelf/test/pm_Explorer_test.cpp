@@ -6,6 +6,8 @@
 #include "pm_Folder.h"
 #include "pm_Mounts.h"
 #include "pm_Notify.h"
+#include "pm_SmbClient.h"
+#include "pm_SmbServer.h"
 #include "pm_TestTree.h"
 
 #include <QApplication>
@@ -512,6 +514,63 @@ TEST_F(Explorer, KeysReachTheHost) {
     EXPECT_EQ(host->nCount(WM_NOTIFY), 4)
         << "a key-down notification for each of the three keys and the arrow's "
            "selection change";
+}
+
+// Programs on the network: a Samba server of the test's own on 127.0.0.1, named by the installation's
+// setting; its share browsed, connected under its address among the drives after a log-on, a program
+// previewed and copied with its comment into the program folder. Skipped without Samba.
+TEST_F(ExplorerOps, ANetworkShareIsBrowsedConnectedAndAProgramCopiedFromIt) {
+    static pm_CSmbServer server;
+    if (!server.ok()) GTEST_SKIP() << server.why();
+    std::ofstream(server.shareFolder() + "O4000.NC") << "O4000\nG01 X5. F100.\nM30\n";
+    std::ofstream(server.shareFolder() + "O4000.nct") << "from the network";
+    const std::string host = server.host();
+    tree->sWrite("NetServers.txt", "# the cell's program server\n" + host + "\n");
+    int asked = 0;
+    pm_vSmbLogon("", "");
+    pm_vSetLogonPrompt([&](const std::string& at, std::string& user, std::string& password) {
+        ++asked;
+        EXPECT_NE(at.find(host), std::string::npos) << at;
+        user = pm_CSmbServer::kUser;
+        password = pm_CSmbServer::kPassword;
+        return true;
+    });
+    x->pm_vRedrawScreen();
+    ASSERT_GE(row(host), 0);
+    EXPECT_EQ(col(row(host), 2), "Network Computer");
+    // The server's shares.
+    select(host);
+    key(Qt::Key_Return);
+    const std::string share = host + "/" + pm_CSmbServer::kShare;
+    ASSERT_GE(row(share), 0);
+    EXPECT_EQ(col(row(share), 2), "Network Folder");
+    EXPECT_EQ(image(row(share)), pm_kImageShare);
+    // Connected: its programs, and the share among the drives under its address.
+    select(share);
+    key(Qt::Key_Return);
+    EXPECT_GE(asked, 1) << "the server wants a log-on";
+    const std::string address = "smb://" + share + "/";
+    EXPECT_EQ(x->pm_caGetCurrentDir(), address);
+    ASSERT_GE(row("O4000.NC"), 0);
+    EXPECT_EQ(col(row("O4000.NC"), 1), "24");
+    ASSERT_GE(row(address), 0);
+    EXPECT_EQ(col(row(address), 2), "Network Drive");
+    EXPECT_EQ(row(".."), -1) << "the share's top folder";
+    select("O4000.NC");
+    ASSERT_GT(x->opPreview()->count(), 0);
+    EXPECT_EQ(x->opPreview()->item(0)->text().toStdString(), "O4000");
+    // Copied into the program folder with its comment; the connection ends with the paste.
+    x->pm_vCopyFile();
+    select("NC DIR");
+    key(Qt::Key_Return);
+    EXPECT_GE(row(address), 0) << "kept while the copy waits";
+    x->pm_vPasteFile(0);
+    EXPECT_EQ(tree->sRead("NC/O4000.NC"), "O4000\nG01 X5. F100.\nM30\n");
+    EXPECT_EQ(tree->sRead("NC/O4000.nct"), "from the network");
+    EXPECT_EQ(row(address), -1);
+    EXPECT_GE(row("O4000.NC"), 0);
+    pm_vSetLogonPrompt({});
+    pm_vSmbLogon("", "");
 }
 
 } // namespace
