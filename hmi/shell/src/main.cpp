@@ -7,13 +7,13 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "FL_File.h"
 #include "MF_CMainFrame.h"
 #include "MF_CSingleInstance.h"
 #include "MF_CUnattendedRun.h"
@@ -27,13 +27,6 @@ int g_signalPipe[2] = {-1, -1};
 void vOnSignal(int) {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = write(g_signalPipe[1], &c, 1);
-}
-
-std::string sRoot() {
-    if (const char* env = std::getenv("QV_ROOT"); env != nullptr && *env != '\0') return env;
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("./") : self.parent_path().string() + "/";
 }
 
 } // namespace
@@ -54,7 +47,7 @@ int main(int argc, char** argv) {
         hooks.openDocument = [](const std::string& path) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
         };
-    MF_CMainFrame frame(sRoot(), hooks);
+    MF_CMainFrame frame(FL_sInstallRoot(), hooks);
     // A termination request from the system closes the shell as a log-off does: in order, without a
     // question. It is taken from the start on and acted on once the event loop runs.
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
