@@ -206,7 +206,11 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
     }
     {
         EnvGuard rootGuard("QV_ROOT", m_sTempRoot + "/");
-        if (!m_pMaps->MAP_bReadSMapFile()) {
+        // A file the map manager takes only in part (empty, cut short) leaves it running on a map it
+        // partly filled, with its failure bit set: records from that map would be no machine's.
+        if (!m_pMaps->MAP_bReadSMapFile() ||
+            MAP_Atomic::bTestBit(MAP_Layout::rulSysWord(*m_pMap, MAP_Layout::kwMapFileFail),
+                                 MAP_Layout::kMapFileFailBit)) {
             message = "machine data cannot be read: " + mapFile;
             return false;
         }
