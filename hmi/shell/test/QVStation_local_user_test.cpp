@@ -81,11 +81,12 @@ protected:
         return all;
     }
     // Starts a program of the installation as a user would: its root found from where it is installed (no
-    // QV_ROOT), the test's runtime folder, its output in out.txt.
-    void start(const std::string& program, const std::vector<std::string>& args) {
+    // QV_ROOT; with testRoot the test's own root instead), the test's runtime folder, its output in out.txt.
+    void start(const std::string& program, const std::vector<std::string>& args, bool testRoot = false) {
         std::vector<std::string> envText;
         for (char** e = environ; *e != nullptr; ++e)
-            if (std::strncmp(*e, "QV_ROOT=", 8) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+            if ((testRoot || std::strncmp(*e, "QV_ROOT=", 8) != 0) &&
+                std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
                 envText.emplace_back(*e);
         envText.push_back("XDG_RUNTIME_DIR=" + runtime);
         envText.push_back("LANG=C.UTF-8");
@@ -229,19 +230,7 @@ TEST_F(LocalUser, ATerminationSignalStopsTheControlInOrderDuringTheStartUpAndWhi
     for (const char* moment : {"boot (", "position (counts): X"}) {
         SCOPED_TRACE(moment);
         // The shell of the test's root (not the installation's: its run rewrites the machine data).
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, (root + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        const std::string program = root + "QVStation";
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--run-program"),
-                        const_cast<char*>("LONG"), nullptr};
-        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        unsetenv("XDG_RUNTIME_DIR");
+        start(root + "QVStation", {"--run-program", "LONG"}, true);
         bool seen = false;
         for (int i = 0; i < kRunLooks && !seen && pid > 0; ++i) {
             seen = content(root + "out.txt").find(moment) != std::string::npos;

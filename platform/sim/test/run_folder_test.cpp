@@ -110,6 +110,12 @@ TEST_F(RunFolderTest, WhatALocalUserPlantsIsRefusedAndLeftAlone) {
             all += e.path().filename().string() + "=" + content(e.path().string()) + ";";
         return all;
     };
+    // The folders as the control makes them, for what is planted in them.
+    const auto privateFolders = [&] {
+        fs::create_directories(folder() + "sim");
+        for (const std::string& f : {base(), folder(), folder() + "sim/"})
+            chmod(f.c_str(), 0700);
+    };
     const Case cases[] = {
         {"the instance's folder a link to someone's folder", false,
          [&] {
@@ -122,9 +128,7 @@ TEST_F(RunFolderTest, WhatALocalUserPlantsIsRefusedAndLeftAlone) {
          base() + " is a symbolic link", victimFiles},
         {"the instance's folder another user's", true,
          [&] {
-             fs::create_directories(folder());
-             chmod(base().c_str(), 0700);
-             chmod(folder().c_str(), 0700);
+             privateFolders();
              fs::copy_file(victim(), folder() + "notes.txt");
              ASSERT_EQ(chown(folder().c_str(), kOtherUser, kOtherUser), 0);
          },
@@ -132,8 +136,7 @@ TEST_F(RunFolderTest, WhatALocalUserPlantsIsRefusedAndLeftAlone) {
          [&] { return victimFiles() + content(folder() + "notes.txt"); }},
         {"the instance's folder writable by everybody", false,
          [&] {
-             fs::create_directories(folder());
-             chmod(base().c_str(), 0700);
+             privateFolders();
              chmod(folder().c_str(), 0777);
              fs::copy_file(victim(), folder() + "notes.txt");
          },
@@ -141,17 +144,13 @@ TEST_F(RunFolderTest, WhatALocalUserPlantsIsRefusedAndLeftAlone) {
          [&] { return victimFiles() + content(folder() + "notes.txt"); }},
         {"a window file a link to someone's file", false,
          [&] {
-             fs::create_directories(folder() + "sim");
-             for (const std::string& f : {base(), folder(), folder() + "sim/"})
-                 chmod(f.c_str(), 0700);
+             privateFolders();
              fs::create_symlink(victim(), folder() + "sim/analog." + inst + ".io");
          },
          "sim/analog." + inst + ".io: is a symbolic link", victimFiles},
         {"a window file a hard link to someone's file", false,
          [&] {
-             fs::create_directories(folder() + "sim");
-             for (const std::string& f : {base(), folder(), folder() + "sim/"})
-                 chmod(f.c_str(), 0700);
+             privateFolders();
              fs::create_hard_link(victim(), folder() + "sim/analog." + inst + ".dac");
          },
          "sim/analog." + inst + ".dac: has another name (a hard link)", victimFiles},
