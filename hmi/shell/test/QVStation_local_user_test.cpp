@@ -39,18 +39,6 @@ std::string content(const std::string& path) {
     return s.str();
 }
 
-// Processes still running from the machine root (the real-time processes run from links in it).
-std::string processesOf(const std::string& root) {
-    std::string left;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        std::ifstream f(e.path() / "cmdline");
-        std::string cmd;
-        while (std::getline(f, cmd, '\0'))
-            if (cmd.rfind(root, 0) == 0) left += e.path().filename().string() + ":" + cmd + " ";
-    }
-    return left;
-}
-
 class LocalUser : public ShellRoot {
 protected:
     void SetUp() override {
