@@ -6,6 +6,7 @@
 //
 // Each record is one line of the file: a line with more or fewer fields than a record has is reported with
 // its number and dropped, so that a name holding a blank cannot shift the fields of the records after it.
+#include "FL_Text.h"
 #include "OD_Internal.h"
 
 #include <dlfcn.h>
@@ -131,9 +132,11 @@ private:
     bool m_bEnd = false;
 };
 
+// The line's own text (arg) is shown escaped and cut (FL_sShownText): a damaged file's binary reaches
+// neither the box nor the log raw.
 void vLineMessage(int line, const char* english, const char* korean, const std::string& arg) {
     char text[320];
-    std::snprintf(text, sizeof text, bKorean() ? korean : english, line, arg.c_str());
+    std::snprintf(text, sizeof text, bKorean() ? korean : english, line, FL_sShownText(arg).c_str());
     vMessage(text, "ERROR");
 }
 
@@ -163,7 +166,8 @@ bool bLoad(const TAsfLine& l, const std::string& name, OD_TAsfProcs& procs) {
     if (lib == nullptr) {
         char text[256];
         std::snprintf(text, sizeof text,
-                      bKorean() ? "%s ASF가 연결되지 못했습니다." : "%s ASF is not connected.", name.c_str());
+                      bKorean() ? "%s ASF가 연결되지 못했습니다." : "%s ASF is not connected.",
+                      FL_sShownText(name).c_str());
         vMessage(text, "ERROR");
         return false;
     }

@@ -64,20 +64,6 @@ void vComputeAxisStates() {
     }
 }
 
-std::string sHostRoot() {
-    const char* env = std::getenv("QV_ROOT");
-    std::string root;
-    if (env != nullptr && *env != '\0') {
-        root = env;
-    } else {
-        char buf[FL_MODULE_PATH_SIZE] = {};
-        FL_vGetModulePath(buf);
-        root = buf;
-    }
-    if (!root.empty() && root.back() != '/') root += '/';
-    return root;
-}
-
 void vProgress(OD_CDC* boot, int firstLine, int group) {
     if (boot == nullptr) return;
     boot->vSetTextColor(kProgressColour);
@@ -290,7 +276,7 @@ void OD_vCreateOperData(QWidget* mainWnd, MAP_TData* map, MAP_TBData* bmap, int 
     s.nCh = 0;
     vComputeAxisStates();
     s.nSysPrio = sysPrio;
-    if (!s.bRootSet) s.sRoot = sHostRoot();
+    if (!s.bRootSet) s.sRoot = FL_sInstallRoot();
     char data[L::kDataPathCap] = {};
     mapManager->MAP_vGetDataPath(data, sizeof data);
     s.sDataPath = data;

@@ -185,6 +185,12 @@ TEST_F(Asf, RefusedNamesAndBadLinesAreReportedByLineAndTheRestStaysInStep) {
          {refused(2, "../paneTestC"), badLine(3, "0 1"), badLine(6, "9 0")},
          1,
          1},
+        // A damaged file's binary is shown escaped and cut, never raw.
+        {"1 0 1 ../\x1B[2J\x01\x80\n1 0 1 pane\x07" + std::string(60, 'x') + "\n9 0 1 paneTestB\n-1\n",
+         {refused(1, "../\\x1B[2J\\x01\\x80"),
+          "ERROR|pane\\x07" + std::string(35, 'x') + "... ASF is not connected."},
+         0,
+         1},
     };
     for (const Case& c : cases) {
         asf_calls().clear();

@@ -118,6 +118,9 @@ public:
     void vShutdown();
     // Asks to close as the operator does (the question and the refusals of a close).
     bool bQueryClose();
+    // The end of the session (a log-off, a termination signal): the shell closes in order as Alt+X closes
+    // it, without the question and the refusals. Only once the start-up is done; nothing before.
+    void vEndSession();
 
     int currentScreen() const { return m_nScreen; }
     bool startupDone() const { return m_bStartupDone; }

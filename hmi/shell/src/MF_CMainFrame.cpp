@@ -598,6 +598,13 @@ bool MF_CMainFrame::bQueryClose() {
     return close;
 }
 
+void MF_CMainFrame::vEndSession() {
+    if (!m_bStartupDone || systemMap() == nullptr) return;
+    MAP_Atomic::vSetBit(rWord(kbSignalF18072), kBitSessionEnd, true);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
 void MF_CMainFrame::closeEvent(QCloseEvent* e) {
     if (!m_bShutDown && !bQueryClose()) {
         e->ignore();

@@ -1,5 +1,7 @@
 #include "MF_CRtProcesses.h"
 
+#include "FL_Text.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -99,14 +101,8 @@ int MF_CRtProcesses::cStart(MF_ERtProc p) {
     if (name.empty()) return 0;
     if (const char* why = pszRefusal(name)) {
         // The name is shown with its control characters as escapes, so that the line stays one line.
-        std::string shown;
-        for (unsigned char c : name) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, c < 0x20 || c == 0x7F ? "\\x%02X" : "%c", c);
-            shown += esc;
-        }
-        std::fprintf(stderr, "QVStation: the real-time process name \"%s\" is refused: %s\n", shown.c_str(),
-                     why);
+        std::fprintf(stderr, "QVStation: the real-time process name \"%s\" is refused: %s\n",
+                     FL_sShownText(name).c_str(), why);
         m_bStartFailed = true;
         return 0;
     }

@@ -85,9 +85,7 @@ LPARAM MF_CMainFrame::lWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         const int x = static_cast<short>(lParam & 0xFFFF), y = static_cast<short>((lParam >> 16) & 0xFFFF);
         switch (message) {
         case kMF_WmQueryEndSession:
-            MAP_Atomic::vSetBit(rWord(kbSignalF18072), kBitSessionEnd, true);
-            QMetaObject::invokeMethod(
-                this, [this] { close(); }, Qt::QueuedConnection);
+            vEndSession();
             break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:

@@ -161,21 +161,6 @@ TEST_F(ShellProgram, TheRealTimeSideStartsOnTheSimulatedBoardAndEndsWithTheShell
     EXPECT_EQ(namedObjects(), "");
 }
 
-// Processes still running from the machine root (the real-time processes run from links in it).
-std::string processesOf(const std::string& root) {
-    std::string left;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        std::ifstream f(e.path() / "cmdline");
-        std::string cmd;
-        std::getline(f, cmd, '\0');
-        if (cmd.rfind(root, 0) == 0) left += e.path().filename().string() + ":" + cmd + " ";
-        std::string arg;
-        while (std::getline(f, arg, '\0'))
-            if (arg.rfind(root, 0) == 0) left += e.path().filename().string() + ":" + arg + " ";
-    }
-    return left;
-}
-
 // The whole control through the shell, unattended: the kernel manager, the four real-time processes and
 // the PLC program; the shell turns its mode selector to AUTO, presses reset and then cycle start at its
 // panel, the program runs to its end point, and the shell closes everything in order.

@@ -22,6 +22,21 @@ inline std::string env(const char* name) {
     return v != nullptr ? v : "";
 }
 
+// Processes still running from the machine root (the real-time processes run from links in it).
+inline std::string processesOf(const std::string& root) {
+    std::string left;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        std::ifstream f(e.path() / "cmdline");
+        std::string cmd;
+        std::getline(f, cmd, '\0');
+        if (cmd.rfind(root, 0) == 0) left += e.path().filename().string() + ":" + cmd + " ";
+        std::string arg;
+        while (std::getline(f, arg, '\0'))
+            if (arg.rfind(root, 0) == 0) left += e.path().filename().string() + ":" + arg + " ";
+    }
+    return left;
+}
+
 class ShellRoot : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,4 +1,4 @@
-// The folder of the running program, file size and file existence.
+// The folder of the running program and the installation root it belongs to, file size and file existence.
 #pragma once
 
 #include <stdio.h>
@@ -25,4 +25,17 @@ int FL_bExistFile(const char* path);
 
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef __cplusplus
+#include <string>
+
+// The folder of an installation's tools (the programs the user and the build run beside the control):
+// the root's tools/, as their RPATH $ORIGIN/.. says.
+inline constexpr const char* kFL_ToolsFolder = "tools";
+
+// The installation root the running program belongs to, with a trailing '/': $QV_ROOT when it is set and
+// not empty, else where the program is installed: the folder of its executable, or, for a program in the
+// root's tools folder, that folder's parent. Empty when the executable's path cannot be read.
+std::string FL_sInstallRoot();
 #endif

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 void FL_vGetModulePath(char* out) {
@@ -39,4 +40,21 @@ int FL_bExistFile(const char* path) {
     bool isFile = fstat(fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
     std::fclose(f);
     return isFile ? 1 : 0;
+}
+
+std::string FL_sInstallRoot() {
+    std::string root;
+    if (const char* env = std::getenv("QV_ROOT"); env != nullptr && *env != '\0') {
+        root = env;
+        if (root.back() != '/') root += '/';
+        return root;
+    }
+    char buf[FL_MODULE_PATH_SIZE] = {};
+    FL_vGetModulePath(buf);
+    root = buf;
+    // root is "<folder>/": a folder named as the tools' lies in the root.
+    const std::string tools = std::string("/") + kFL_ToolsFolder + "/";
+    if (root.size() > tools.size() && root.compare(root.size() - tools.size(), tools.size(), tools) == 0)
+        root.resize(root.size() - tools.size() + 1);
+    return root;
 }

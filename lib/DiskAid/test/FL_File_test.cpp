@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,23 @@ TEST(FL_File, ModulePathIsFolderOfExecutable) {
     std::string exePath(exe);
     EXPECT_EQ(exePath.substr(0, path.size()), path);
     EXPECT_EQ(exePath.find('/', path.size()), std::string::npos); // nothing but the file name follows
+}
+
+TEST(FL_File, InstallRootIsTheSettingElseWhereTheProgramLies) {
+    const char* old = std::getenv("QV_ROOT");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("QV_ROOT", "/opt/qv", 1);
+    EXPECT_EQ(FL_sInstallRoot(), "/opt/qv/");
+    setenv("QV_ROOT", "", 1);
+    char own[FL_MODULE_PATH_SIZE];
+    FL_vGetModulePath(own);
+    // This test lies in the build's tests/ folder, no tools folder: its own folder is the root. (A tool in
+    // <root>tools/ finding <root> is run by the README's commands, tests/readme.)
+    EXPECT_EQ(FL_sInstallRoot(), own);
+    if (old != nullptr)
+        setenv("QV_ROOT", saved.c_str(), 1);
+    else
+        unsetenv("QV_ROOT");
 }
 
 TEST(FL_File, SizeRestoresPosition) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <thread>
 
-#include "qv/rt/instance.h"
 #include "qv/sim/sim_bus.h"
 
 namespace qv::sim {
@@ -229,16 +228,13 @@ bool addSercosLine(SimBus& bus, const std::string& kind, const std::vector<std::
         auto made = std::make_unique<SercosCard>();
         if (!prefix.empty()) {
             // As the window boards' files: out of the installation root, one machine an instance.
-            if (prefix[0] != '/') {
-                const std::string run = runFolder();
-                const std::size_t slash = descriptionPath.find_last_of('/');
-                prefix = (run.empty() ? (slash == std::string::npos ? std::string()
-                                                                    : descriptionPath.substr(0, slash + 1))
-                                      : run) +
-                         prefix;
-            }
-            prefix += "." + qv::rt::instanceName();
-            if (!made->useFiles(prefix, error)) return false;
+            const std::size_t slash = descriptionPath.find_last_of('/');
+            std::string path;
+            if (!runFilePrefix(
+                    prefix, slash == std::string::npos ? std::string() : descriptionPath.substr(0, slash + 1),
+                    &path, error))
+                return false;
+            if (!made->useFiles(path, error)) return false;
         }
         return bus.addSercosCard(std::move(made), controller, timer, ram,
                                  haveIrq ? static_cast<int>(irq) : -1, error);

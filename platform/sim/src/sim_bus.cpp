@@ -22,6 +22,7 @@
 
 #include "qv/rt/instance.h"
 #include "qv/sim/battery_ram.h"
+#include "qv/sim/run_folder.h"
 
 namespace qv::sim {
 
@@ -441,18 +442,6 @@ bool parseNumber(const std::string& token, bool hexDefault, std::uint64_t* value
     return true;
 }
 
-std::string runBase() {
-    if (const char* env = std::getenv("QV_RUN_DIR"); env != nullptr && *env != '\0') {
-        std::string base = env;
-        if (base.back() != '/') base += '/';
-        return base;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-    if (base.back() != '/') base += '/';
-    return base + "qv-run-" + std::to_string(getuid()) + "/";
-}
-
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -563,15 +552,11 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             std::string prefix;
             if (auto it = opt.find("files"); it != opt.end()) {
                 if (it->second.size() != 1) return fail(line, "files needs one path prefix");
-                prefix = it->second[0];
-                // Run-time files stay out of the installation root: a relative prefix lies in the
-                // instance's run-time folder (beside the description only when there is none).
-                if (prefix[0] != '/') {
-                    const std::string run = runFolder();
-                    prefix = (run.empty() ? folderOf(descriptionPath) : run) + prefix;
-                }
-                // Each instance is a machine of its own: its boards' windows are not another machine's.
-                prefix += "." + qv::rt::instanceName();
+                // Run-time files stay out of the installation root, in the instance's private run-time
+                // folder; each instance is a machine of its own, whose windows are not another machine's.
+                std::string why;
+                if (!runFilePrefix(it->second[0], folderOf(descriptionPath), &prefix, &why))
+                    return fail(line, why);
             }
             std::string why;
             auto board = WindowBoard::make(lite ? WindowBoard::Kind::Lite : WindowBoard::Kind::Analog,
@@ -673,21 +658,6 @@ bool installSimHardware(const std::string& descriptionPath, std::string* error) 
     qv::rt::setHardware(bus.get());
     installed->push_back(std::move(bus));
     return true;
-}
-
-std::string runFolder() {
-    const std::string instance = qv::rt::instanceName();
-    // Only a name that is one plain folder name: the folder is removed whole at the end of a run.
-    if (instance.empty() || instance == "." || instance == ".." || instance.find('/') != std::string::npos)
-        return {};
-    return runBase() + instance + "/";
-}
-
-bool removeRunFolder() {
-    const std::string folder = runFolder();
-    if (folder.empty()) return false;
-    std::error_code ec;
-    return std::filesystem::remove_all(folder, ec) > 0;
 }
 
 } // namespace qv::sim

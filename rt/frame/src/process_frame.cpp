@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "FL_File.h"
 #include "MapAtomic.h"
 #include "qv/rt/console.h"
 #include "qv/rtframe/process_liveness.h"
@@ -113,16 +114,7 @@ void ProcessFrame::console(const char* line) const {
 }
 
 std::string installRoot() {
-    std::string root;
-    if (const char* env = std::getenv("QV_ROOT"); env != nullptr && *env != '\0') {
-        root = env;
-    } else {
-        std::error_code ec;
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) root = self.parent_path().string();
-    }
-    if (root.empty() || root.back() != '/') root += '/';
-    return root;
+    return FL_sInstallRoot();
 }
 
 std::string processFile(std::string_view name, double machineType) {

@@ -386,17 +386,6 @@ void DNC_CTermiosPorts::sleepMs(unsigned ms) {
 }
 
 DNC_IPortSystem& DNC_rInstallPorts() {
-    static DNC_CTermiosPorts ports([] {
-        std::string root;
-        if (const char* env = std::getenv("QV_ROOT"); env != nullptr && *env != '\0') {
-            root = env;
-        } else {
-            char buf[FL_MODULE_PATH_SIZE] = {};
-            FL_vGetModulePath(buf);
-            root = buf;
-        }
-        if (!root.empty() && root.back() != '/') root += '/';
-        return root + kDNC_PortSettingsFile;
-    }());
+    static DNC_CTermiosPorts ports(FL_sInstallRoot() + kDNC_PortSettingsFile);
     return ports;
 }

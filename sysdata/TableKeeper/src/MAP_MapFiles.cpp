@@ -216,21 +216,6 @@ double dAt(const unsigned char* p, std::size_t byte) {
     return d;
 }
 
-// The installation root with its trailing '/': $QV_ROOT when set, else the folder of the running program.
-std::string sInstallRoot() {
-    std::string root;
-    const char* env = std::getenv("QV_ROOT");
-    if (env != nullptr && *env != '\0') {
-        root = env;
-    } else {
-        char buf[FL_MODULE_PATH_SIZE] = {};
-        FL_vGetModulePath(buf);
-        root = buf;
-    }
-    if (!root.empty() && root.back() != '/') root += '/';
-    return root;
-}
-
 // The existing entry of that name in the folder, found in any case (its exact spelling first); "" if none.
 std::string sFindNoCase(const std::string& sFolder, const std::string& sName) {
     const std::optional<std::string> found = FL_bFindFileNoCase(sFolder, sName);
@@ -367,7 +352,7 @@ std::string MAP_CMapMnger::MAP_sBackupWritePath() const {
 
 unsigned char MAP_CMapMnger::MAP_bReadSMapFile() {
     MAP_TData& map = *m_tpMap;
-    const std::string root = sInstallRoot();
+    const std::string root = FL_sInstallRoot();
     if (root.empty() || root.size() >= kSysRootCap) {
         MAP_vShowMessage(200, false);
         return 0;

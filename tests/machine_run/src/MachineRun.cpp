@@ -203,6 +203,16 @@ bool MachineRun::start(const Options& o, std::string* message) {
     setenv("QV_ROOT", o.root.c_str(), 1);
     if (!o.simHardware.empty()) setenv(qv::sim::kSimHardwareSetting, o.simHardware.c_str(), 1);
     removeNames();
+    // The simulated hardware's description, and so its run-time folder and window files, is checked before
+    // any process of the control starts: a folder or file refused is named here, and no process runs on it.
+    if (const std::string description = qv::sim::simHardwarePath(o.root);
+        std::filesystem::exists(description)) {
+        std::string error;
+        if (!qv::sim::loadSimBus(description, &error)) {
+            if (message) *message = error;
+            return false;
+        }
+    }
     if (spawn("qvWarden") < 0) {
         if (message) *message = "qvWarden cannot be started";
         return false;

@@ -107,7 +107,3 @@ private:
     std::string m_sTempRoot;
     TDoorbell m_Bell;
 };
-
-// The root of the installation a tool in <root>tools/ belongs to: $QV_ROOT, else the tool's folder's
-// parent. Ends with '/'.
-std::string NCR_sInstallRoot();

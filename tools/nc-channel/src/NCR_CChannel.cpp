@@ -14,6 +14,7 @@
 
 #include "CAL_CCalc.h"
 #include "ERR_CIPR.h"
+#include "FL_File.h"
 #include "IPR_CInterpreter.h"
 #include "MAP_CMapMnger.h"
 #include "MCR_CMcrMnger.h"
@@ -106,19 +107,6 @@ private:
 
 } // namespace
 
-std::string NCR_sInstallRoot() {
-    std::string root;
-    if (const char* env = std::getenv("QV_ROOT"); env && *env) {
-        root = env;
-    } else {
-        std::error_code ec;
-        const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-        if (!ec) root = self.parent_path().parent_path().string();
-    }
-    if (!root.empty() && root.back() != '/') root += '/';
-    return root;
-}
-
 NCR_CChannel::NCR_CChannel() = default;
 
 NCR_CChannel::~NCR_CChannel() {
@@ -160,7 +148,7 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
         message = "unknown dialect '" + options.sDialect + "' (" + names + ")";
         return false;
     }
-    std::string root = options.sRoot.empty() ? NCR_sInstallRoot() : options.sRoot;
+    std::string root = options.sRoot.empty() ? FL_sInstallRoot() : options.sRoot;
     if (!root.empty() && root.back() != '/') root += '/';
     // The instance is this run's own: a name found under it was left by a run that died and had the
     // same process number; its count or a half-made object would stop this run's locks.
@@ -218,7 +206,11 @@ bool NCR_CChannel::NCR_bSetUp(const NCR_TOptions& options, std::string& message)
     }
     {
         EnvGuard rootGuard("QV_ROOT", m_sTempRoot + "/");
-        if (!m_pMaps->MAP_bReadSMapFile()) {
+        // A file the map manager takes only in part (empty, cut short) leaves it running on a map it
+        // partly filled, with its failure bit set: records from that map would be no machine's.
+        if (!m_pMaps->MAP_bReadSMapFile() ||
+            MAP_Atomic::bTestBit(MAP_Layout::rulSysWord(*m_pMap, MAP_Layout::kwMapFileFail),
+                                 MAP_Layout::kMapFileFailBit)) {
             message = "machine data cannot be read: " + mapFile;
             return false;
         }

@@ -1,6 +1,7 @@
 // A compensated pocket of 10,000 blocks of lines and arcs run through a channel of its own: the run ends
 // without an alarm, and every record the compensation writes lies at the tool radius from the programmed
 // contour, lap after lap on the same closed path.
+#include "FL_File.h"
 #include "MapLayout.h"
 #include "NCR_CChannel.h"
 #include "PG_TAutoFIFO.h"
@@ -49,7 +50,7 @@ TEST(NCR_CompPocket, TenThousandBlocksStayAtTheRadius) {
         out << "G40 G01 X50. Y20.\nM30\n";
     }
     NCR_TOptions options;
-    options.sRoot = NCR_sInstallRoot();
+    options.sRoot = FL_sInstallRoot();
     options.sProgram = program.string();
     NCR_CChannel channel;
     std::string message;

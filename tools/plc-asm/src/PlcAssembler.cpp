@@ -1,5 +1,6 @@
 #include "PlcAssembler.h"
 
+#include "FL_Text.h"
 #include "KM_TKerMgrCtrl.h"
 #include "LadderDefs.h"
 #include "LadderProgram.h"
@@ -149,25 +150,9 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
-// Source text as a message shows it: at most kShownBytes (cut at a character boundary, "..." added),
-// control characters as '?', so that a damaged line neither floods nor garbles the terminal.
-constexpr std::size_t kShownBytes = 40;
-std::string shown(std::string_view s) {
-    std::string out;
-    const bool cut = s.size() > kShownBytes;
-    if (cut) {
-        std::size_t n = kShownBytes;
-        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) // inside a UTF-8 sequence
-            --n;
-        s = s.substr(0, n);
-    }
-    for (const char c : s)
-        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-    if (cut) out += "...";
-    return out;
-}
+// Source text as a message shows it (FL_sShownText): a damaged line neither floods nor garbles the terminal.
 std::string quoted(std::string_view s) {
-    return "\"" + shown(s) + "\"";
+    return "\"" + FL_sShownText(s) + "\"";
 }
 
 std::string_view trim(std::string_view s) {
@@ -242,8 +227,8 @@ public:
             return std::nullopt;
         }
         if (*n < a.area->low || *n > a.area->high) {
-            error("address " + shown(text) + " outside " + a.area->letters + std::to_string(a.area->low) +
-                  "-" + std::to_string(a.area->high));
+            error("address " + FL_sShownText(text) + " outside " + a.area->letters +
+                  std::to_string(a.area->low) + "-" + std::to_string(a.area->high));
             return std::nullopt;
         }
         a.number = static_cast<std::uint16_t>(*n);
@@ -256,7 +241,7 @@ public:
                 return std::nullopt;
             }
             if (v >= a.area->bits) {
-                error("address " + shown(text) + ": " + a.area->letters + " has " +
+                error("address " + FL_sShownText(text) + ": " + a.area->letters + " has " +
                       std::to_string(a.area->bits) + " bits a word");
                 return std::nullopt;
             }
@@ -379,7 +364,7 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
         const std::vector<std::string_view> ops = splitOperands(src.substr(k));
         const auto operandCount = [&](std::size_t want) {
             if (ops.size() == want) return true;
-            la.error(shown(mnemonic) + " takes " + std::to_string(want) + " operand(s), " +
+            la.error(FL_sShownText(mnemonic) + " takes " + std::to_string(want) + " operand(s), " +
                      std::to_string(ops.size()) + " given");
             return false;
         };

@@ -301,6 +301,7 @@ TEST_F(PlcAsmTool, RefusesWhatThePlcCannotRun) {
          std::to_string(KM_kPlcStepsMax + 1) +
              ": the program passes 1048576 steps, the most the PLC can load"},
         {"a 5 MB operand", longOperand, "1: unknown address area \"" + std::string(40, 'Q') + "...\""},
+        {"binary in an operand", "Read X\x01\x1B[2J\xFF\n", "1: \"X\\x01\\x1B[2J\\xFF\" has no word number"},
         {"an empty file", "", "1: no END1\n"},
         {"only comments", "; a\n\n; b\n", "3: no END1\n"},
     };

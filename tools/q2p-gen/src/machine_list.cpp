@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FL_Text.h"
 #include "MapLayout.h"
 #include "MapText.h"
 
@@ -107,34 +108,38 @@ bool applyMachineList(std::istream& in, const std::string& root, MAP_TData& map,
         const std::string& kindName = fields[0];
         int index = 0;
         int element = 0;
-        if (!parseInt(fields[1], index)) return fail("bad index '" + fields[1] + "'");
-        if (!parseInt(fields[2], element)) return fail("bad element '" + fields[2] + "'");
+        if (!parseInt(fields[1], index)) return fail("bad index '" + FL_sShownText(fields[1]) + "'");
+        if (!parseInt(fields[2], element)) return fail("bad element '" + FL_sShownText(fields[2]) + "'");
 
         int kind = -1;
         if (!quoted[0] && parseInt(kindName, kind) && kind >= 0 && kind <= 5) {
             const TKind& k = kKind[kind];
             if (index < 0 || index >= k.nFirstCount)
-                return fail("index " + fields[1] + " out of range " + range(k.nFirstCount - 1) +
-                            " for kind " + kindName);
+                return fail("index " + FL_sShownText(fields[1]) + " out of range " +
+                            range(k.nFirstCount - 1) + " for kind " + FL_sShownText(kindName));
             if (element < 0 || element >= k.nElements)
-                return fail("element " + fields[2] + " out of range " + range(k.nElements - 1) +
-                            " for kind " + kindName);
+                return fail("element " + FL_sShownText(fields[2]) + " out of range " +
+                            range(k.nElements - 1) + " for kind " + FL_sShownText(kindName));
             double value = 0.0;
-            if (quoted[3] || !parseDouble(fields[3], value)) return fail("bad number '" + fields[3] + "'");
+            if (quoted[3] || !parseDouble(fields[3], value))
+                return fail("bad number '" + FL_sShownText(fields[3]) + "'");
             rdSys(map, nKindIndex(kind, index, element)) = value;
             continue;
         }
         const TextTarget* target = nullptr;
         for (const TextTarget& t : kTextTargets)
             if (!quoted[0] && kindName == t.name) target = &t;
-        if (target == nullptr) return fail("unknown kind '" + kindName + "' (0-5, 8, 9 or ncpath)");
+        if (target == nullptr)
+            return fail("unknown kind '" + FL_sShownText(kindName) + "' (0-5, 8, 9 or ncpath)");
         if (index < 0 || index >= target->count)
-            return fail("index " + fields[1] + " out of range " + range(target->count - 1) + " for kind " +
-                        kindName);
-        if (element != 0) return fail("element " + fields[2] + " out of range 0-0 for kind " + kindName);
+            return fail("index " + FL_sShownText(fields[1]) + " out of range " + range(target->count - 1) +
+                        " for kind " + FL_sShownText(kindName));
+        if (element != 0)
+            return fail("element " + FL_sShownText(fields[2]) + " out of range 0-0 for kind " +
+                        FL_sShownText(kindName));
         const std::string text = expandRoot(fields[3], root);
         if (text.size() >= target->cap)
-            return fail("text too long for kind " + kindName + " (at most " +
+            return fail("text too long for kind " + FL_sShownText(kindName) + " (at most " +
                         std::to_string(target->cap - 1) + " bytes)");
         MAP_Text::vStore(target->field(map, index), target->cap, text.c_str());
     }

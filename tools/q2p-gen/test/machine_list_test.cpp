@@ -69,6 +69,13 @@ TEST(MachineList, BadLineIsReportedWithItsNumber) {
         {"8 32 0 \"X\"", 1, "index 32 out of range 0-31 for kind 8"},
         {"9 0 0 \"0123456789012345678901234567890\"", 1, "text too long for kind 9 (at most 29 bytes)"},
         {"ncpath 3 0 \"/nc/\"", 1, "index 3 out of range 0-2"},
+        // Binary of a damaged file is shown escaped and cut, never raw.
+        {"\x7F"
+         "ELF\x02\x01 0 0 1",
+         1, "unknown kind '\\x7FELF\\x02\\x01'"},
+        {"0 0 1 \x1B[2J\xFF", 1, "bad number '\\x1B[2J\\xFF'"},
+        {"0 0 1 QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ", 1,
+         "bad number 'QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ...'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -25,8 +25,10 @@ public:
     }
 
     // Maps the first size bytes of the file at path. On first use the file is created and sized (filled with
-    // zeros); a file shorter than size is grown with zeros, a longer one keeps its length. std::nullopt (and
-    // error set, when given) when the file cannot be created, sized or mapped, or size is 0.
+    // zeros); a file shorter than size is grown with zeros, a longer one keeps its length. A link in the
+    // file's place is never followed, and an existing file must be a plain file of one name. std::nullopt
+    // (and error set, when given) when the file is refused or cannot be created, sized or mapped, or size is
+    // 0.
     static std::optional<BatteryRam> map(const std::string& path, std::size_t size,
                                          std::string* error = nullptr);
 

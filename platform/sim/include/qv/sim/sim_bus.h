@@ -22,6 +22,7 @@
 #include "qv/rt/hardware.h"
 #include "qv/sim/analog_input.h"
 #include "qv/sim/motion_boards.h"
+#include "qv/sim/run_folder.h"
 #include "qv/sim/sercos_card.h"
 
 namespace qv::sim {
@@ -194,19 +195,12 @@ bool applyAxisSettings(const std::vector<std::string>& args, std::size_t first, 
 // Windows kept in files (files ...) are seen alike by every process of one instance that loads the
 // description (the interpolator maps the I/O window for the hand wheels); the files are
 // <prefix>.<instance>.dac/.timer/.ram/.io, so machines of other instances never share them. A relative
-// prefix lies in the instance's run-time folder (runFolder()), never in the installation root; an
-// absolute one stands as it is.
+// prefix lies in the instance's private run-time folder (run_folder.h), never in the installation root; an
+// absolute one stands as it is. A run-time folder that fails its check fails the description's line.
 // The size is decimal or 0x-prefixed hex; the path is the rest of the line, relative to the description
 // file's folder unless it starts with '/'. Blank lines and lines starting with '#' are skipped. Any other
 // line is an error that names its line number. nullptr (error set) on any error; nothing is installed then.
 std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::string* error = nullptr);
-
-// The run-time folder of this process's instance, ending with '/': $QV_RUN_DIR/<instance>/ when QV_RUN_DIR
-// is set, else <$TMPDIR or /tmp>/qv-run-<uid>/<instance>/. Empty for an instance name that cannot be a
-// folder name. Whoever starts or tears down a machine removes it (removeRunFolder) with its names.
-std::string runFolder();
-// Removes the run-time folder of this instance and everything in it; false when there was nothing to do.
-bool removeRunFolder();
 
 // The description a machine of the installation root reads: the file the setting QV_SIM_HARDWARE names
 // (a variant of the machine with hardware of its own, e.g. Machines/sercos.SimHardware.txt), else

@@ -22,6 +22,17 @@ inline constexpr const char* kFeederAheadBlocks[] = {"PA_AHEAD00", "PA_AHEAD01"}
 // The shell's lock file of this instance: /dev/shm/<instance>.QVStation.lock, beside the named objects.
 std::string shellLockPath();
 
+// Opens the shell's lock file at path without following a link, making it (mode 0600, by this call alone)
+// when create is set and it is missing. An existing file must be a plain file of one name owned by the
+// control's user: /dev/shm is writable by every user, and the control may run as root, so a link or a file
+// planted there by someone else is never opened, locked or removed. The descriptor, or -1 with why set
+// (naming the file) when it is refused or cannot be opened; a missing file without create sets no why.
+int openShellLockFile(const std::string& path, bool create, std::string* why = nullptr);
+
+// True when path still names the file open at fd (nobody replaced it since): only then may its holder
+// unlink the name.
+bool namesOpenFile(const std::string& path, int fd);
+
 // Removes every semaphore of kMachineSemaphores and the feeders' read-ahead blocks of kFeederAheadBlocks
 // (handles and mappings still open stay usable).
 void removeMachineSemaphores();

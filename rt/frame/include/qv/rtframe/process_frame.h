@@ -154,8 +154,8 @@ inline constexpr std::string_view kPunchInterpreterFile = "ProgInterpRtPunch";
 // interpreter of the machine's kind for ProgInterpRt, the name itself for every other process.
 std::string processFile(std::string_view name, double machineType);
 
-// The installation root the process belongs to: $QV_ROOT, else the folder of the running program (the shell
-// starts each process from the root). Ends with '/'.
+// The installation root the process belongs to: $QV_ROOT, else where the program is installed (its folder,
+// the root's parent for a tool in the root's tools/ folder; FL_sInstallRoot). Ends with '/'.
 std::string installRoot();
 
 // The simulated machine's hardware (battery RAM of the motion board, later the boards) is described by this
