@@ -121,19 +121,27 @@ TEST(PG_Cycles, ManualBoringWaitEndsOnResetAndIsSkippedOnGraphics) {
     EXPECT_EQ(rig.count(PG_BK_AUX), 2);
 }
 
-// The count word: above 9999 it is 9999, below 1 nothing is written (never an integer out of range),
-// exactly 0 positions only.
+// The count word: 1 to 9999 holes (a fraction cut), exactly 0 positions only; a count beyond four digits
+// or below one hole is error 12 with nothing written (never cut to what fits, never an integer out of
+// range).
 TEST(PG_Cycles, CountLimits) {
     struct {
         double k;
         int holes;    // positioning records of the hole
-        int zRecords; // records along Z
-    } cases[] = {{10000.0, 9999, 3 * 9999}, {-1e20, 0, 0}, {0.5, 0, 0},
-                 {1e300, 9999, 3 * 9999},   {0.0, 1, 0},   {2.9, 2, 6}};
+        int zRecords; // records along Z; -1: the block is refused
+    } cases[] = {{9999.0, 9999, 3 * 9999}, {10000.0, 0, -1}, {-1e20, 0, -1}, {-5.0, 0, -1}, {0.5, 0, -1},
+                 {1e300, 0, -1},           {0.0, 1, 0},      {2.9, 2, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.k));
         TCycRig rig;
-        ASSERT_EQ(rig.cycle(EXE_MC_DRILL, {{'Z', -5.0}, {'R', 2.0}, {'K', c.k}}), 1);
+        const unsigned char r = rig.cycle(EXE_MC_DRILL, {{'Z', -5.0}, {'R', 2.0}, {'K', c.k}});
+        if (c.zRecords < 0) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(rig.lastError(), ERR_ADDRESS_DATA);
+            EXPECT_TRUE(rig.records.empty());
+            continue;
+        }
+        ASSERT_EQ(r, 1);
         int holes = 0;
         for (const PG_TAutoFIFO& r : rig.records)
             holes += r.ucKind == PG_BK_POSITIONING && r.rucAt(PG_TAutoFIFO::kbAttrA) != 0 ? 1 : 0;
