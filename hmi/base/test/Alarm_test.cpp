@@ -37,6 +37,13 @@ protected:
         return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     void check() { OD_vCheckAlmOpData(nullptr, 1); }
+    // Starts on the default installation's message files of a language (1033 English, 1042 Korean).
+    void startInstalled(const char* install, int language) {
+        MAP_CMapMnger::MAP_vSetLanguage(language);
+        MAP_Text::vStore(map->szDataPath, sizeof map->szDataPath,
+                         (std::string(install) + "Data/" + (language == 1042 ? "KOR" : "ENG") + "/").c_str());
+        start();
+    }
     std::vector<std::string> boxTexts(int screen) {
         std::vector<std::string> out;
         for (const auto& t : draw([&](OD_CDC* dc) { OD_vDrawAlmOpData(dc, screen, 1); }).texts())
@@ -292,10 +299,7 @@ TEST_F(Alarm, EveryInterpreterErrorHasItsTextInBothLanguages) {
     constexpr int kFirstWarningGroup = 910; // the groups from here on are the warning table's
     for (const int language : {1033, 1042}) {
         const std::string lang = language == 1042 ? "KOR" : "ENG";
-        MAP_CMapMnger::MAP_vSetLanguage(language);
-        MAP_Text::vStore(map->szDataPath, sizeof map->szDataPath,
-                         (std::string(install) + "Data/" + lang + "/").c_str());
-        start();
+        startInstalled(install, language);
         for (const unsigned char number : ERR_kaErrorCodes)
             for (const bool graphics : {false, true}) {
                 const ERR_CIPR::TBit b = ERR_CIPR::ERR_tGetBit(number, graphics);
@@ -338,10 +342,7 @@ TEST_F(Alarm, DefaultInstallationTextsAndTheEmergencyStop) {
     };
     for (const int language : {1033, 1042}) {
         const std::string lang = language == 1042 ? "KOR" : "ENG";
-        MAP_CMapMnger::MAP_vSetLanguage(language);
-        MAP_Text::vStore(map->szDataPath, sizeof map->szDataPath,
-                         (std::string(install) + "Data/" + lang + "/").c_str());
-        start();
+        startInstalled(install, language);
         for (const Raised& r : raised) {
             int log = -1;
             char text[152] = {};
