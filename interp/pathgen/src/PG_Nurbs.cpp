@@ -171,23 +171,25 @@ unsigned char PG_CPathGen::PG_bNurbsBlock() {
     };
 
     const int order = s.nOrder;
+    // A curve of fewer entries than the window holds ends here when this block closes it: its last
+    // `order` knots are equal (and above the one before them). Its spans are drawn now, the entries
+    // after it repeating its last one, as a curve that fills the window leaves them; this comes before
+    // the end-knots mode, whose flush would draw such a curve as one straight chord.
+    const int c = s.nCount;
+    if (c <= S::kWindow - 2 && c + 1 >= 2 * order && la_bIsLT(s.daKnot[c - order], knot)) {
+        bool closed = true;
+        for (int i = c - order + 1; i < c; ++i)
+            closed = closed && la_bIsEQ(s.daKnot[i], knot);
+        if (closed) {
+            for (int i = c; i < S::kWindow; ++i)
+                store(i);
+            s.nLastSpan = 1;
+            s.nEndKnots = 0;
+            return PG_bNurbsSpans(c + 2 - 2 * order);
+        }
+    }
     if (s.nCount <= S::kWindow - 2 && !s.nEndKnots) {
         store(s.nCount);
-        // A curve of fewer entries than the window holds ends here when this block closes it: its last
-        // `order` knots are equal (and above the one before them). Its spans are drawn now; the entries
-        // after it repeat its last one, as a curve that fills the window leaves them.
-        const int c = s.nCount;
-        if (c + 1 >= 2 * order && la_bIsLT(s.daKnot[c - order], knot)) {
-            bool closed = true;
-            for (int i = c - order + 1; i < c; ++i)
-                closed = closed && la_bIsEQ(s.daKnot[i], knot);
-            if (closed) {
-                for (int i = c + 1; i < S::kWindow; ++i)
-                    store(i);
-                s.nLastSpan = 1;
-                return PG_bNurbsSpans(c + 2 - 2 * order);
-            }
-        }
         if (s.nCount > 5) {
             int z = 0, e = 0;
             for (int i = 0; i < order; ++i)

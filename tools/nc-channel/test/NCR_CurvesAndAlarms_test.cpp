@@ -26,8 +26,14 @@ struct TCase {
 constexpr const char* kFivePointCurve = "G6.2 P4 K0 X0. Y0.\nK0 X10. Y20.\nK0 X20. Y20.\nK0 X30. Y0.\n"
                                         "K1. X40. Y10.\nK3.\nK3.\nK3.\nK3.\n";
 
+// One Bezier span: four control points, knots 0 0 0 0 1 1 1 1 (line 11 closes it); the curve, not its chord
+// from the first point to the last.
+constexpr const char* kBezier =
+    "G6.2 P4 K0 X0. Y0.\nK0 X10. Y20.\nK0 X20. Y20.\nK0 X40. Y10.\nK1.\nK1.\nK1.\nK1.\n";
+
 const TCase kaCases[] = {
     {"a five-point cubic is drawn", kFivePointCurve, 0, 12},
+    {"a Bezier cubic is drawn", kBezier, 0, 11},
     // Knot 2 then 1 on line 8: the curve is malformed there.
     {"decreasing knots", "G6.2 P4 K0 X0. Y0.\nK0 X10. Y20.\nK0 X20. Y20.\nK2. X30. Y0.\nK1. X40. Y10.\n",
      ERR_NURBS_KNOTS, 8},
