@@ -63,11 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"linear feed of 1e30", "G01 X1. F#6", 12}, TCase{"arc feed of 1e30", "G02 X2. Y0. R1. F#6", 12},
         TCase{"drilling feed of 1e30", "G81 X1. Y1. Z-10. R-2. F#6", 12},
         TCase{"feed in range", "G01 X1. F3000.", 0},
+        // Arcs: a centre or radius beyond every word; a gentle arc's far centre is no fault.
+        TCase{"arc radius of 1e30", "G02 X1. R#6 F100.", 12},
+        TCase{"arc centre of 1e30", "G02 X1. I#6 F100.", 12},
+        TCase{"arc of radius 10000 mm", "G02 X1. R10000. F100.", 0},
         // Repetition counts: four digits at most, never cut to what fits, never below one.
         TCase{"hole count of a billion", "G91 G81 X1. Z-5. R-2. K999999999 F100.", 12},
         TCase{"negative hole count", "G91 G81 X1. Z-5. R-2. K-5 F100.", 12},
         TCase{"hole count below one", "G91 G81 X1. Z-5. R-2. K0.5 F100.", 12},
         TCase{"hole count in range", "G91 G81 X1. Z-5. R-2. K3 F100.", 0},
+        TCase{"five million pecks", "G73 X1. Y1. Z-6. R-1. Q0.000001 F100.", 12},
+        TCase{"pecks in range", "G73 X1. Y1. Z-6. R-1. Q1. F100.", 0},
         TCase{"subprogram repeated 10000 times", "M98 P1 L10000", 21},
         TCase{"macro call repeated 10000 times", "G65 P1 L10000", 21},
         // The turning family FTA: the pattern repeating cycle's division count.

@@ -234,8 +234,9 @@ TEST(PG_Cycles, HoleTurnsUnderRotation) {
     EXPECT_NEAR(rig.machine(1), 5.5, 1e-9);
 }
 
-// Refusals before any record: polar or cylindrical interpolation (61, 64), a peck count beyond the int
-// range (12); an eleventh M code (29) after the hole has been positioned without it.
+// Refusals before any record: polar or cylindrical interpolation (61, 64), a peck count beyond four digits
+// (12: 10,000 pecks of 0.5 over 5,000 mm, and one beyond the int range); an eleventh M code (29) after the
+// hole has been positioned without it.
 TEST(PG_Cycles, RefusedCycleBlocks) {
     struct {
         const char* name;
@@ -243,17 +244,20 @@ TEST(PG_Cycles, RefusedCycleBlocks) {
         std::uint16_t modal;
         std::uint16_t code;
         double q;
+        double z;
         unsigned char error;
-    } cases[] = {{"G112", EXE_GM_POLAR_INTERP, EXE_MC_RPOLAR_ON, EXE_MC_DRILL, 0.0, 61},
-                 {"G107", EXE_GM_CYLINDRICAL, EXE_MC_CYLINDER, EXE_MC_DRILL, 0.0, 64},
-                 {"tiny Q", 0, 0, EXE_MC_PECK_DRILL, 1e-5, 12},
-                 {"tiny Q, G73", 0, 0, EXE_MC_HS_PECK_DRILL, 1e-5, 12}};
+    } cases[] = {{"G112", EXE_GM_POLAR_INTERP, EXE_MC_RPOLAR_ON, EXE_MC_DRILL, 0.0, -99998.0, 61},
+                 {"G107", EXE_GM_CYLINDRICAL, EXE_MC_CYLINDER, EXE_MC_DRILL, 0.0, -99998.0, 64},
+                 {"tiny Q", 0, 0, EXE_MC_PECK_DRILL, 1e-5, -99998.0, 12},
+                 {"tiny Q, G73", 0, 0, EXE_MC_HS_PECK_DRILL, 1e-5, -99998.0, 12},
+                 {"10,000 pecks", 0, 0, EXE_MC_PECK_DRILL, 0.5, -4998.0, 12},
+                 {"10,000 pecks, G73", 0, 0, EXE_MC_HS_PECK_DRILL, 0.5, -4998.0, 12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TCycRig rig;
         rig.w.sys(MAP_Layout::nSoftLimitMin(0, 2)) = -1e6;
         if (c.group) rig.modal(c.group, c.modal);
-        EXPECT_EQ(rig.cycle(c.code, {{'X', 10.0}, {'Z', -99998.0}, {'R', 2.0}, {'Q', c.q}}), 0);
+        EXPECT_EQ(rig.cycle(c.code, {{'X', 10.0}, {'Z', c.z}, {'R', 2.0}, {'Q', c.q}}), 0);
         EXPECT_EQ(rig.lastError(), c.error);
         EXPECT_TRUE(rig.records.empty());
     }
