@@ -1,4 +1,6 @@
 // Alarm and operator messages, their boxes, and the alarm log kept across restarts.
+#include "ERR_CIPR.h"
+#include "ERR_TErrorCodes.h"
 #include "OD_Internal.h"
 #include "ScreenHost.h"
 
@@ -35,6 +37,13 @@ protected:
         return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     void check() { OD_vCheckAlmOpData(nullptr, 1); }
+    // Starts on the default installation's message files of a language (1033 English, 1042 Korean).
+    void startInstalled(const char* install, int language) {
+        MAP_CMapMnger::MAP_vSetLanguage(language);
+        MAP_Text::vStore(map->szDataPath, sizeof map->szDataPath,
+                         (std::string(install) + "Data/" + (language == 1042 ? "KOR" : "ENG") + "/").c_str());
+        start();
+    }
     std::vector<std::string> boxTexts(int screen) {
         std::vector<std::string> out;
         for (const auto& t : draw([&](OD_CDC* dc) { OD_vDrawAlmOpData(dc, screen, 1); }).texts())
@@ -282,6 +291,33 @@ TEST_F(Alarm, ChannelChangeIsNoTransition) {
 
 namespace {
 
+// Every error number the interpreter raises, in the words of the machine's channels and of the tool-path
+// channels alike, has its text in both languages of the default installation.
+TEST_F(Alarm, EveryInterpreterErrorHasItsTextInBothLanguages) {
+    const char* install = std::getenv("SB_INSTALL_ROOT");
+    ASSERT_NE(install, nullptr);
+    constexpr int kFirstWarningGroup = 910; // the groups from here on are the warning table's
+    for (const int language : {1033, 1042}) {
+        const std::string lang = language == 1042 ? "KOR" : "ENG";
+        startInstalled(install, language);
+        for (const unsigned char number : ERR_kaErrorCodes)
+            for (const bool graphics : {false, true}) {
+                const ERR_CIPR::TBit b = ERR_CIPR::ERR_tGetBit(number, graphics);
+                const int group = static_cast<int>(b.byteOffset / 4) - (kwF800 - 800);
+                const int table = group < kFirstWarningGroup ? 0 : 1;
+                int log = -1;
+                char text[152] = {};
+                OD_vExtSearchData(table, group, b.bit, &log, text);
+                EXPECT_STRNE(text, "해당 메시지가 없습니다.")
+                    << lang << " error " << int(number) << (graphics ? " (tool path) " : " ") << group << "."
+                    << int(b.bit);
+                EXPECT_STRNE(text, "None connected message.")
+                    << lang << " error " << int(number) << (graphics ? " (tool path) " : " ") << group << "."
+                    << int(b.bit);
+            }
+    }
+}
+
 // The default installation's message files: every alarm the control raises has its text in both
 // languages, and the e-stop the PLC latches at power-on shows in the box until reset clears it.
 TEST_F(Alarm, DefaultInstallationTextsAndTheEmergencyStop) {
@@ -306,10 +342,7 @@ TEST_F(Alarm, DefaultInstallationTextsAndTheEmergencyStop) {
     };
     for (const int language : {1033, 1042}) {
         const std::string lang = language == 1042 ? "KOR" : "ENG";
-        MAP_CMapMnger::MAP_vSetLanguage(language);
-        MAP_Text::vStore(map->szDataPath, sizeof map->szDataPath,
-                         (std::string(install) + "Data/" + lang + "/").c_str());
-        start();
+        startInstalled(install, language);
         for (const Raised& r : raised) {
             int log = -1;
             char text[152] = {};

@@ -39,7 +39,7 @@ set(SB_TEST_SOURCES
 foreach(build ScreenBaseRTX ScreenBase)
   qv_test(${build}_test LABEL ${build}
           SOURCES ${SB_TEST_SOURCES}
-          LINKS ${build} asf_testlog PaintAid DiskAid Qt6::Test
+          LINKS ${build} asf_testlog PaintAid DiskAid Qt6::Test ProgInterp
           ENV SB_TEST_PLUGINS=${SB_TEST_ROOT}/ SB_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/test/fixtures/
               SB_INSTALL_ROOT=${QV_ROOT}/)
   target_include_directories(${build}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)

@@ -32,12 +32,15 @@ class ERR_CIPR;
 
 // ---------------------------------------------------------------------------------------------------------
 // Sizes of the executor's records.
-constexpr int EXE_kLevels = 10;         // program levels 0 (main program) .. 9
-constexpr int EXE_kGroups = 32;         // modal groups
-constexpr int EXE_kLetters = 26;        // address letters 0 'A' .. 25 'Z'
-constexpr int EXE_kMaxActions = 128;    // action entries of a block
-constexpr int EXE_kMaxGCodes = 128;     // G codes of a block
-constexpr int EXE_kMaxMCodes = 10;      // M codes of a block
+constexpr int EXE_kLevels = 10;      // program levels 0 (main program) .. 9
+constexpr int EXE_kGroups = 32;      // modal groups
+constexpr int EXE_kLetters = 26;     // address letters 0 'A' .. 25 'Z'
+constexpr int EXE_kMaxActions = 128; // action entries of a block
+constexpr int EXE_kMaxGCodes = 128;  // G codes of a block
+constexpr int EXE_kMaxMCodes = 10;   // M codes of a block
+// The largest repetition count a program may give (four digits: a call's L, a canned cycle's K, a
+// pattern cycle's divisions): a larger count is a mistyped word and refused, never cut to what fits.
+constexpr int EXE_kMaxRepeat = 9999;
 constexpr int EXE_kRepeatedValues = 10; // stored values of each of I, J and K
 constexpr int EXE_kLabelEntries = 1000; // label table of a level (entry 0 is the head)
 constexpr int EXE_kLoopEntries = 500;   // loop table of a level (entry 0 is the head)

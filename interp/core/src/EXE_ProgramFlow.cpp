@@ -223,8 +223,9 @@ unsigned char EXE_CExecutor::EXE_bExecuteM98(unsigned short statement) {
     if (!EXE_bCallLetters(statement, ERR_NO_PROGRAM, "PLQR", has, val)) return 0;
     const int P = static_cast<int>(val['P' - 'A']);
     const int L = has['L' - 'A'] ? static_cast<int>(val['L' - 'A']) : 1;
-    // A program number or repetition count below zero names nothing that can run.
-    if (!has['P' - 'A'] || P < 0 || L < 0) return EXE_bError(ERR_NO_PROGRAM);
+    // A program number or repetition count below zero names nothing that can run; a count beyond four
+    // digits is mistyped.
+    if (!has['P' - 'A'] || P < 0 || L < 0 || L > EXE_kMaxRepeat) return EXE_bError(ERR_NO_PROGRAM);
     EXE_vSetSubProg(0, P, L, has['Q' - 'A'] ? static_cast<int>(val['Q' - 'A']) : -1,
                     has['R' - 'A'] ? static_cast<int>(val['R' - 'A']) : -1);
     return 1;
@@ -269,7 +270,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteM99(unsigned short statement) {
     int L = 0;
     if (has['L' - 'A']) {
         L = static_cast<int>(val['L' - 'A']);
-        if (L < 0) return EXE_bError(ERR_M99);
+        if (L < 0 || L > EXE_kMaxRepeat) return EXE_bError(ERR_M99);
         if (L == 0) L = 1;
     }
     return EXE_bExecuteMainM99(hasP ? 1 : 0, P, L);
@@ -367,6 +368,7 @@ unsigned char EXE_CExecutor::EXE_bExecuteG77(unsigned short statement) {
     if (a != -1 && i < cnt && letters[i] == 'N') b = values[i++];
     if (i < cnt && letters[i] == 'S') c = values[i++];
     if (i != cnt) return 1; // any other shape does nothing
+    if (c < -1 || c > EXE_kMaxRepeat) return EXE_bError(ERR_ADDRESS_DATA);
     if (h != -1) {
         EXE_vSetSubProg(0, h, c == -1 ? 1 : c, a, b);
     } else if (a != -1) {

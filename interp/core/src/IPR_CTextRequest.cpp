@@ -159,9 +159,20 @@ int IPR_CTextRequest::IPR_bReqPAccess(unsigned char code, const char* name, unsi
         }
         return IPR_R_RESET;
     default:
-        // Reply 2, or a reply byte no feeder writes: the feeder's failure.
+        // Reply 2, or a reply byte no feeder writes: the feeder's failure, beside the line it failed on
+        // (a line too long, binary junk) when it names one.
         if (m_pHost) m_pHost->IPR_vSetRequestState(IPR_ALARM);
-        if (m_pError) m_pError->ERR_vSetStatus(ERR_CIPR::kStatusBlockFeeder);
+        if (m_pError) {
+            m_pError->ERR_vSetStatus(ERR_CIPR::kStatusBlockFeeder);
+            const PA_TPBlock* failed = PA_pFailedLine(*m_pData);
+            if (failed && failed->lLine > 0) {
+                // As every alarm: the program's name and the line.
+                char name[PA_kProgNameSize];
+                std::memcpy(name, m_pData->szProgName, sizeof name - 1);
+                name[sizeof name - 1] = '\0';
+                m_pError->ERR_vSetError(name, static_cast<unsigned long>(failed->lLine));
+            }
+        }
         return 0;
     }
 }

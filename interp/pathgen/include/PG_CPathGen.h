@@ -612,6 +612,9 @@ public:
     void PG_vNurbsReadLimits();
     // One G6.2 block after the activity check: 1, 0 error reported, 3 reset or writer abort.
     unsigned char PG_bNurbsBlock();
+    // The next `spans` spans of the window, each followed by the window's shift; the curve's last span
+    // ends the curve.
+    unsigned char PG_bNurbsSpans(int spans);
     // The way of the next step at the current parameter, and the curvature radius there (0: straight).
     double PG_dNurbsStep(CNurbsBlock* span, double& radius);
     const PG_TNurbsState& PG_tGetNurbs() const { return m_tNurbs; }
@@ -761,8 +764,8 @@ public:
     unsigned char PG_bGetCannedCycLastPos(double& p1, double& p2, double& depth, char& depthMode);
     // The same for the lathe forms (form 1: X and C position, Z drills; form 2: Z and C, X drills).
     unsigned char PG_bGetTCannedCycLastPos(char form, double& x, double& z, double& c, char& depthMode);
-    // The repetition count: 1, or 2 for a count word of exactly 0 (positioning only). A count below 1
-    // writes nothing.
+    // The repetition count: 1, or 2 for a count word of exactly 0 (positioning only); 0 for a word
+    // outside 1..9999 (the caller's error 12).
     unsigned char PG_bGetCannedCnt(unsigned char letter, int& count) const;
     // The single-direction overrun move of a G60 block; 1 or the mover's failing result.
     unsigned char PG_bGenSngDirCannedCycle(double p1, double p2);

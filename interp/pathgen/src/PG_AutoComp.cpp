@@ -144,6 +144,11 @@ unsigned char PG_CPathGen::PG_bGenAutoComp(unsigned char slot, int signal, char 
     const int tool = m_pAct ? m_pAct->nToolOffset : 0;
     if (toolFlag && (tool < kFirstTool || tool > kLastTool)) return PG_bError(ERR_TOOL_OFFSET);
 
+    // A measuring move without a measuring feed would not move (or, at a feed beyond any word, run away):
+    // refused before anything moves, as a feed motion without a feed is.
+    const double measureFeed = PG_dParam(kdMeasureFeed);
+    if (!(measureFeed > 0.0) || !PG_bValueInRange(measureFeed)) return PG_bError(ERR_ADDRESS_DATA);
+
     // 1. Rapid approach to the approach distance before the point; the block's end stays the point.
     double approach = PG_dParam(kdApproachDist);
     if (!std::isfinite(approach)) approach = 0.0;
@@ -162,7 +167,7 @@ unsigned char PG_CPathGen::PG_bGenAutoComp(unsigned char slot, int signal, char 
     // skip signal.
     const double feed = m_dFeed;
     const int cornerFeed = m_nCornerOvr;
-    m_dFeed = PG_dParam(kdMeasureFeed);
+    m_dFeed = measureFeed;
     m_nCornerOvr = 0;
     PG_vGenInit(PG_BK_MEASURE);
     PG_vSetAutoCompSkipNum(signal);

@@ -493,6 +493,16 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
     // 5. The actions in list order.
     bool had203 = false;
     const int count = m_pAct->ucActCnt < EXE_kMaxActions ? m_pAct->ucActCnt : EXE_kMaxActions;
+    // A NURBS curve that another motion interrupts before its last knots close it was never drawn: the
+    // interrupting block is refused (the curve is given up), instead of the curve vanishing.
+    if (m_tNurbs.nCount > 0)
+        for (int i = 0; i < count; ++i) {
+            const EXE_TAction& a = m_pAct->taAction[i];
+            if (a.ucArg != 0 && inRange(a.usCode, EXE_MC_POSITIONING, EXE_MC_END_TURN_CYCLE)) {
+                PG_bNurbsIntInit();
+                return PG_bError(ERR_NURBS_OPEN);
+            }
+        }
     for (int i = 0; i < count; ++i) {
         const EXE_TAction& entry = m_pAct->taAction[i];
         m_usCurCode = entry.usCode;

@@ -263,6 +263,11 @@ unsigned char PG_CPathGen::PG_bGenArc(char dir) {
         PG_vGenCenter(a);
         PG_vGenCenter(b);
     }
+    // A centre (from I, J, K or R) beyond every word (only a macro variable gets it there) would put an arc
+    // of no sense into the record: refused as every such value is. The axis's reach is no bound here: a
+    // gentle arc has its centre far off the travel.
+    if (!PG_bValueInRange(m_daArcCentre[a]) || !PG_bValueInRange(m_daArcCentre[b]))
+        return PG_bError(ERR_ADDRESS_DATA);
     // A mirrored plane axis reverses the sense of travel.
     char d = dir;
     if (m_ucaMirror[a]) d = static_cast<char>(-d);

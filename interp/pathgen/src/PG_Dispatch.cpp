@@ -105,6 +105,7 @@ constexpr TRow kaRows[] = {
     call(EXE_MC_END_DRILL_CYCLE, withArg<&P::PG_bEndDrillCycle>, kRestore),
     call(EXE_MC_DIA_DRILL_CYCLE, withArg<&P::PG_bDiaDrillCycle>, kRestore),
     call(EXE_MC_MULTI_THREAD_CYCLE, withArg<&P::PG_bMultiThreadCycle>, kRestore),
+    inlined(EXE_MC_CORNER_ARC),
     call(EXE_MC_G_MACRO, withIndex<&P::PG_bGMacro>),
     call(EXE_MC_M_MACRO, withIndex<&P::PG_bMMacro>),
     call(EXE_MC_ARC_3P, withArg<&P::PG_bArc3P>),
@@ -337,10 +338,19 @@ unsigned char PG_CPathGen::PG_bDispatchInline(unsigned code, const EXE_TAction& 
         // F word's handler takes it (after the inch conversion, which may overflow a huge value).
         double f = PG_dGetDataGD('F' - 'A', 0);
         PG_vCvtInchMetric(f);
-        if (!std::isfinite(f) || f < 0.0) return PG_bError(ERR_ADDRESS_DATA);
+        // A feed beyond any word (only a macro variable gets it there) is refused as in every other word.
+        if (!std::isfinite(f) || f < 0.0 || !PG_bValueInRange(f)) return PG_bError(ERR_ADDRESS_DATA);
         PG_vFeed();
         return IPR_R_DONE;
     }
+    case EXE_MC_CORNER_ARC:
+        // G39 under radius compensation: the corner arc leads into the direction its I, J, K give. A bare
+        // G39 gives none, and the block before it has already ended without an arc: refused here rather
+        // than passed over without a word.
+        if (PG_usModal(EXE_GM_RADIUS_COMP) != EXE_MC_RCOMP_OFF && PG_ucGetTypeGD('I' - 'A', 0) == 0 &&
+            PG_ucGetTypeGD('J' - 'A', 0) == 0 && PG_ucGetTypeGD('K' - 'A', 0) == 0)
+            return PG_bError(ERR_ADDRESS_DATA);
+        return IPR_R_DONE;
     case EXE_MC_RECORD_MODE_0:
     case EXE_MC_RECORD_MODE_1:
     case EXE_MC_RECORD_MODE_2:

@@ -79,10 +79,12 @@ namespace {
 
 // A program or count word that can name a call: written without a decimal point and not below 0 (a
 // negative number names no program, as for M98).
-bool callWord(const EXE_TLetter& l, int& value) {
+bool callWord(const EXE_TLetter& l, int& value, bool count = true) {
     if (l.ucType == 2 || !std::isfinite(l.dValue)) return false;
     const double t = std::trunc(l.dValue);
     if (t < 0.0 || t > 2147483647.0) return false;
+    // A count beyond four digits is mistyped (the program number may have more).
+    if (count && t > EXE_kMaxRepeat) return false;
     value = static_cast<int>(t);
     return true;
 }
@@ -93,7 +95,7 @@ unsigned char PG_CPathGen::PG_bSetMacroProg(unsigned char progLetter, unsigned c
     const EXE_TLetter& p = PG_tLetter(progLetter, 0);
     const EXE_TLetter& l = PG_tLetter(countLetter, 0);
     int program = 0, count = 0;
-    if (p.ucType == 0 || !callWord(p, program) || (l.ucType != 0 && !callWord(l, count)))
+    if (p.ucType == 0 || !callWord(p, program, false) || (l.ucType != 0 && !callWord(l, count)))
         return PG_bError(ERR_NO_PROGRAM);
     // A call from the deepest level has no level to enter: refused before anything is written there.
     if (m_pAct && m_pAct->ucLevel + 1 >= MAP_Layout::kMcrLevels) return PG_bError(ERR_NESTING);
@@ -125,7 +127,7 @@ unsigned char PG_CPathGen::PG_bSetModalMacroProg(unsigned char progLetter, unsig
     const EXE_TLetter& p = PG_tLetter(progLetter, 0);
     const EXE_TLetter& l = PG_tLetter(countLetter, 0);
     int program = 0, count = 0;
-    if (p.ucType == 0 || !callWord(p, program) || (l.ucType != 0 && !callWord(l, count)))
+    if (p.ucType == 0 || !callWord(p, program, false) || (l.ucType != 0 && !callWord(l, count)))
         return PG_bError(ERR_NO_PROGRAM);
     m_taModalMcr[m_nMcrNest].nProg = program;
     m_taModalMcr[m_nMcrNest].nCount = count;

@@ -142,6 +142,11 @@ unsigned char PG_CPathGen::PG_bNurbsBlock() {
         PG_bNurbsIntInit();
         return PG_bError(ERR_ADDRESS_DATA);
     }
+    // Knots never decrease along a curve: a smaller one is a malformed curve, refused at its block.
+    if (s.nCount > 0 && la_bIsLT(knot, s.daKnot[s.nCount - 1])) {
+        PG_bNurbsIntInit();
+        return PG_bError(ERR_NURBS_KNOTS);
+    }
     double point[3] = {};
     double* coords[3] = {s.daX, s.daY, s.daZ};
     for (int c = 0; c < 3; ++c) {
@@ -166,6 +171,23 @@ unsigned char PG_CPathGen::PG_bNurbsBlock() {
     };
 
     const int order = s.nOrder;
+    // A curve of fewer entries than the window holds ends here when this block closes it: its last
+    // `order` knots are equal (and above the one before them). Its spans are drawn now, the entries
+    // after it repeating its last one, as a curve that fills the window leaves them; this comes before
+    // the end-knots mode, whose flush would draw such a curve as one straight chord.
+    const int c = s.nCount;
+    if (c <= S::kWindow - 2 && c + 1 >= 2 * order && la_bIsLT(s.daKnot[c - order], knot)) {
+        bool closed = true;
+        for (int i = c - order + 1; i < c; ++i)
+            closed = closed && la_bIsEQ(s.daKnot[i], knot);
+        if (closed) {
+            for (int i = c; i < S::kWindow; ++i)
+                store(i);
+            s.nLastSpan = 1;
+            s.nEndKnots = 0;
+            return PG_bNurbsSpans(c + 2 - 2 * order);
+        }
+    }
     if (s.nCount <= S::kWindow - 2 && !s.nEndKnots) {
         store(s.nCount);
         if (s.nCount > 5) {
@@ -198,6 +220,13 @@ unsigned char PG_CPathGen::PG_bNurbsBlock() {
         s.nLastSpan = 1;
         spans = S::kWindow + 1 - 2 * order;
     }
+    return PG_bNurbsSpans(spans);
+}
+
+unsigned char PG_CPathGen::PG_bNurbsSpans(int spans) {
+    S& s = m_tNurbs;
+    const int order = s.nOrder;
+    unsigned char r = 1;
     for (int k = 0; k < spans; ++k) {
         const int lastFlag = (k == spans - 1 && (s.nLastSpan || s.nEndKnots)) ? 1 : 0;
         CNurbsBlock span(order - 1, s.daKnot, s.daX, s.daY, s.daZ, m_dFeed, lastFlag);

@@ -105,66 +105,79 @@ TEST(PG_Nurbs, ChordToleranceAndLimitParameters) {
     }
 }
 
-// Every record point lies on the curve, and the curve between two neighbouring points keeps within the
-// chord tolerance of the straight record between them.
-TEST(PG_Nurbs, RecordsFollowTheCurveWithinTheTolerance) {
-    for (const double tol : {0.001, 0.01}) {
-        PG_TestRig r;
-        r.w.sys(kdChordTol) = tol;
-        ASSERT_EQ(r.start(), 1);
-        const std::vector<TPoint> pts = curve(10.0, 20.0);
-        const TRun run = runCurve(r, pts);
-        ASSERT_EQ(run.error, 0);
-        ASSERT_GT(run.linear.size(), 20u);
+// A clamped cubic of five control points: knots 0 0 0 0 1 3 3 3 3, nine blocks, fewer than the window
+// holds; the block of its last knot closes it.
+std::vector<TPoint> shortCurve() {
+    return {{0, 0, 0, 0},   {0, 10, 20, 0}, {0, 20, 20, 0}, {0, 30, 0, 0}, {1, 40, 10, 0},
+            {3, 40, 10, 0}, {3, 40, 10, 0}, {3, 40, 10, 0}, {3, 40, 10, 0}};
+}
 
-        // The curve sampled finely, span by span, from the same window.
-        double k[10], x[10], y[10], z[10];
-        for (int i = 0; i < 10; ++i) {
-            k[i] = pts[i].k;
-            x[i] = pts[i].x;
-            y[i] = pts[i].y;
-            z[i] = pts[i].z;
-        }
-        std::vector<std::array<double, 2>> samples;
-        for (int span = 0; span < 3; ++span) {
-            CNurbsBlock b(3, k, x, y, z, 600.0, 0);
-            for (int i = 0; i <= 4000; ++i) {
-                double p[3];
-                b.CurvePoint(b.dU0() + (b.dU1() - b.dU0()) * i / 4000.0, p);
-                samples.push_back({p[0], p[1]});
+// Every record point lies on the curve, and the curve between two neighbouring points keeps within the
+// chord tolerance of the straight record between them: a curve that fills the window and one that does
+// not.
+TEST(PG_Nurbs, RecordsFollowTheCurveWithinTheTolerance) {
+    for (const bool full : {true, false})
+        for (const double tol : {0.001, 0.01}) {
+            SCOPED_TRACE(full ? "ten blocks" : "nine blocks");
+            PG_TestRig r;
+            r.w.sys(kdChordTol) = tol;
+            ASSERT_EQ(r.start(), 1);
+            const std::vector<TPoint> pts = full ? curve(10.0, 20.0) : shortCurve();
+            const TRun run = runCurve(r, pts);
+            ASSERT_EQ(run.error, 0);
+            ASSERT_GT(run.linear.size(), 20u);
+
+            // The curve sampled finely, span by span, from the same window (entries past the curve repeat
+            // its last one); a cubic of n blocks has n + 1 - 2 x 4 spans.
+            double k[10], x[10], y[10], z[10];
+            for (int i = 0; i < 10; ++i) {
+                const TPoint& p = pts[std::min<std::size_t>(i, pts.size() - 1)];
+                k[i] = p.k;
+                x[i] = p.x;
+                y[i] = p.y;
+                z[i] = p.z;
             }
-            for (int i = 0; i < 9; ++i) {
-                k[i] = k[i + 1];
-                x[i] = x[i + 1];
-                y[i] = y[i + 1];
+            const int spans = static_cast<int>(pts.size()) + 1 - 8;
+            std::vector<std::array<double, 2>> samples;
+            for (int span = 0; span < spans; ++span) {
+                CNurbsBlock b(3, k, x, y, z, 600.0, 0);
+                for (int i = 0; i <= 4000; ++i) {
+                    double p[3];
+                    b.CurvePoint(b.dU0() + (b.dU1() - b.dU0()) * i / 4000.0, p);
+                    samples.push_back({p[0], p[1]});
+                }
+                for (int i = 0; i < 9; ++i) {
+                    k[i] = k[i + 1];
+                    x[i] = x[i + 1];
+                    y[i] = y[i + 1];
+                }
             }
-        }
-        // Distance of a point to a chain of points (taken as straight pieces).
-        auto toChain = [](double px, double py, const std::vector<std::array<double, 2>>& c) {
-            double best = 1e9;
-            for (std::size_t i = 1; i < c.size(); ++i) {
-                const double ax = c[i - 1][0], ay = c[i - 1][1];
-                const double dx = c[i][0] - ax, dy = c[i][1] - ay;
-                const double len2 = dx * dx + dy * dy;
-                const double t =
-                    std::clamp(len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0, 0.0, 1.0);
-                best = std::min(best, std::hypot(px - ax - t * dx, py - ay - t * dy));
+            // Distance of a point to a chain of points (taken as straight pieces).
+            auto toChain = [](double px, double py, const std::vector<std::array<double, 2>>& c) {
+                double best = 1e9;
+                for (std::size_t i = 1; i < c.size(); ++i) {
+                    const double ax = c[i - 1][0], ay = c[i - 1][1];
+                    const double dx = c[i][0] - ax, dy = c[i][1] - ay;
+                    const double len2 = dx * dx + dy * dy;
+                    const double t =
+                        std::clamp(len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0, 0.0, 1.0);
+                    best = std::min(best, std::hypot(px - ax - t * dx, py - ay - t * dy));
+                }
+                return best;
+            };
+            std::vector<std::array<double, 2>> chain{{0.0, 0.0}};
+            for (const PG_TAutoFIFO& rec : run.linear) {
+                chain.push_back({endPos(rec, 0), endPos(rec, 1)});
+                EXPECT_LT(toChain(endPos(rec, 0), endPos(rec, 1), samples), 0.01 * tol)
+                    << "record point off the curve";
             }
-            return best;
-        };
-        std::vector<std::array<double, 2>> chain{{0.0, 0.0}};
-        for (const PG_TAutoFIFO& rec : run.linear) {
-            chain.push_back({endPos(rec, 0), endPos(rec, 1)});
-            EXPECT_LT(toChain(endPos(rec, 0), endPos(rec, 1), samples), 0.01 * tol)
-                << "record point off the curve";
+            EXPECT_NEAR(chain.back()[0], pts.back().x, 1e-9);
+            EXPECT_NEAR(chain.back()[1], pts.back().y, 1e-9);
+            double worst = 0.0;
+            for (const auto& p : samples)
+                worst = std::max(worst, toChain(p[0], p[1], chain));
+            EXPECT_LE(worst, tol * 1.05) << "chord error of tolerance " << tol;
         }
-        EXPECT_NEAR(chain.back()[0], 10.0, 1e-9);
-        EXPECT_NEAR(chain.back()[1], 0.0, 1e-9);
-        double worst = 0.0;
-        for (const auto& p : samples)
-            worst = std::max(worst, toChain(p[0], p[1], chain));
-        EXPECT_LE(worst, tol * 1.05) << "chord error of tolerance " << tol;
-    }
 }
 
 TEST(PG_Nurbs, DegenerateCurvesStayBoundedAndFinite) {
@@ -225,6 +238,18 @@ TEST(PG_Nurbs, DegenerateCurvesStayBoundedAndFinite) {
 }
 
 TEST(PG_Nurbs, RefusedBlocks) {
+    {
+        // A knot below the one before it: the curve is malformed at that block, nothing is written.
+        PG_TestRig r;
+        ASSERT_EQ(r.start(), 1);
+        r.records.clear();
+        std::vector<TPoint> pts = curve(1, 1);
+        pts[5].k = 0.5;
+        const TRun run = runCurve(r, pts);
+        EXPECT_EQ(run.error, ERR_NURBS_KNOTS);
+        EXPECT_TRUE(run.linear.empty());
+        EXPECT_EQ(r.pg.PG_tGetNurbs().nCount, 0) << "the curve ends";
+    }
     {
         // Under F0 the steps of T x F would never end the curve: the feed word's error, nothing written.
         PG_TestRig r;

@@ -77,13 +77,19 @@ enum PA_TRequest : std::uint8_t {
 enum PA_TReply : std::uint8_t {
     PA_REP_BLOCKS = 0, // blocks delivered, block count valid
     PA_REP_END = 1,    // end of program text, no blocks
-    PA_REP_ERROR = 2,  // the feeder raised its alarm
+    PA_REP_ERROR = 2,  // the feeder raised its alarm; the block count names the failing line (below)
     PA_REP_RESET = 3,  // the transfer was aborted (reset)
 };
 
 // Program names with a meaning of their own.
 constexpr const char* PA_kDncName = "DNC";
 constexpr const char* PA_kMdiName = "MDI";
+
+// With reply 2 the block count is the index of the record that holds the line the feeder failed on (its
+// line number and its text as far as it was read), or PA_kBlockCount when the failure is of no line.
+inline const PA_TPBlock* PA_pFailedLine(const PA_TPData& data) {
+    return data.bBlockCount < PA_kBlockCount ? &data.atBlock[data.bBlockCount] : nullptr;
+}
 
 // The block count as far as the records can hold it: a damaged count never reaches past record 49.
 inline int PA_nBlockCount(const PA_TPData& data) {

@@ -29,8 +29,10 @@ public:
     virtual void PA_vSetExitResetOn() { m_bExit.store(true, std::memory_order_relaxed); }
 
 protected:
-    // Answers the request as failed: the feeder error's alarm bit and reply 2.
+    // Answers the request as failed: the feeder error's alarm bit and reply 2; the failure is of no line.
     void PA_vFail(int error);
+    // The same for a failure on the line that record `index` holds (its number and text written).
+    void PA_vFailAtLine(int error, int index);
 
     MAP_TData* m_pMap;
     PA_TPData* m_pData;

@@ -109,7 +109,11 @@ void PA_CDirectAccess::PA_vEditorChunk() {
         const PA_TEditorLine& text = m_Lines[static_cast<std::size_t>(index)];
         record.lPosition = text.lPosition;
         if (text.sText.size() >= static_cast<std::size_t>(PA_kMaxLineLength)) {
-            PA_vFail(PA_ERR_LINE_LONG);
+            // The record shows the line's beginning beside its number.
+            const std::size_t shown = static_cast<std::size_t>(PA_kMaxLineLength) - 1;
+            std::memcpy(record.szText, text.sText.data(), shown);
+            record.szText[shown] = '\0';
+            PA_vFailAtLine(PA_ERR_LINE_LONG, k);
             return;
         }
         std::memcpy(record.szText, text.sText.data(), text.sText.size());

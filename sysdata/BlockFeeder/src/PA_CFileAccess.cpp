@@ -67,7 +67,8 @@ void PA_CFileAccess::PA_vChunk() {
         PA_vFail(PA_ERR_READ);
         break;
     case PA_TChunkEnd::TooLong:
-        PA_vFail(PA_ERR_LINE_LONG);
+        // The chunk's reader left the long line's record at the block count.
+        PA_vFailAtLine(PA_ERR_LINE_LONG, m_pData->bBlockCount);
         break;
     }
 }

@@ -112,7 +112,11 @@ PA_TChunkEnd PA_CProgFile::PA_nReadChunk(PA_TPData& data, PA_TClean clean, const
             data.bBlockCount = static_cast<std::uint8_t>(k);
             return PA_TChunkEnd::Blocks;
         }
-        if (length == PA_kMaxLineLength) return PA_TChunkEnd::TooLong;
+        if (length == PA_kMaxLineLength) {
+            // The record holds the long line's number and beginning; the count names it.
+            data.bBlockCount = static_cast<std::uint8_t>(k);
+            return PA_TChunkEnd::TooLong;
+        }
         if (atEnd) {
             // The last line has no line end: it is delivered as it was read.
             record.bLastLine = 1;

@@ -39,7 +39,8 @@ public:
     // every line read counts, only lines with text after cleaning become records. Each record carries the
     // byte offset at which its line starts; the record after the last delivered one holds where the next
     // chunk starts. carried: records 0..carried-1 are in the buffer already (read before, the current
-    // position right after the last of them), and the numbering goes on from the line after it.
+    // position right after the last of them), and the numbering goes on from the line after it. A line
+    // too long ends the chunk with the block count at the record that holds its number and beginning.
     PA_TChunkEnd PA_nReadChunk(PA_TPData& data, PA_TClean clean, const std::atomic<bool>& exit,
                                int carried = 0);
 

@@ -258,6 +258,11 @@ TEST(PA_CPAccessFile, LineReachingTheRecordLimitIsTheLineTooLongError) {
             EXPECT_EQ(rig.reply(), PA_REP_ERROR);
             EXPECT_EQ(rig.alarmWord(kbAlarmFile), 1u << 11);
             EXPECT_EQ(rig.feeder().PA_rGetError().PA_nGetLastError(), PA_ERR_LINE_LONG);
+            // The block count names the record of the long line: its number and its beginning.
+            const PA_TPBlock* failed = PA_pFailedLine(rig.data());
+            ASSERT_NE(failed, nullptr);
+            EXPECT_EQ(failed->lLine, 3);
+            EXPECT_EQ(std::string(failed->szText, 3), "XXX");
         } else {
             EXPECT_EQ(rig.reply(), PA_REP_BLOCKS);
             ASSERT_EQ(rig.count(), 4);
@@ -330,6 +335,7 @@ TEST(PA_CPAccessFile, MissingProgramAndRequestsWithoutAnOpenProgramFail) {
     ASSERT_TRUE(rig.ask(PA_REQ_OPEN, "NOPE"));
     EXPECT_EQ(rig.reply(), PA_REP_ERROR);
     EXPECT_TRUE(rig.alarmBit(kbAlarmFile, 9));
+    EXPECT_EQ(PA_pFailedLine(rig.data()), nullptr) << "a failure of no line names none";
     ASSERT_TRUE(rig.ask(PA_REQ_NEXT));
     EXPECT_EQ(rig.reply(), PA_REP_ERROR);
     EXPECT_TRUE(rig.alarmBit(kbAlarmFile, 8));

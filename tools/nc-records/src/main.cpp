@@ -16,7 +16,9 @@
 // ("/" alone is switch 0). --signal sets the PLC-to-NC signal word G<n> (0..999) of the path to WORD
 // (decimal or 0x hex), as the PLC would: G201 bits 16 and 17 choose the punch press's multiple-part mode.
 //
-// Exit code: 0 normal end without an alarm, 1 any alarm, 2 usage or set-up error.
+// Exit code: 0 normal end without an alarm, 1 any alarm, 2 usage or set-up error. A run stopped by
+// SIGINT, SIGTERM or SIGHUP removes its named objects and ends by that signal; a run removes the objects
+// that runs killed outright left behind.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +33,7 @@
 #include "NCR_AlarmText.h"
 #include "NCR_CChannel.h"
 #include "NCR_Format.h"
+#include "NCR_RunObjects.h"
 #include "PG_TAutoFIFO.h"
 #include "qv/rt/instance.h"
 
@@ -122,7 +125,12 @@ int main(int argc, char** argv) {
     // A run of its own: its named objects never meet those of a control or of another run, and a tool
     // does not take real-time priority from the machine it runs beside. The instance it was started in
     // stays the first part of the name, so whoever clears that instance's names clears a crashed run's too.
-    setenv("QV_INSTANCE", (qv::rt::instanceName() + "_ncrec" + std::to_string(getpid())).c_str(), 1);
+    // A run stopped by a signal takes its objects with it, and the objects of runs that were killed
+    // outright (no process left to own them) are removed before this one starts.
+    const std::string base = qv::rt::instanceName();
+    NCR_vRemoveObjectsOnSignal(base);
+    NCR_nRemoveDeadRuns(base);
+    setenv("QV_INSTANCE", NCR_sRunInstance(base, getpid()).c_str(), 1);
     setenv("QV_REALTIME", "0", 0);
 
     int code = 0;
@@ -153,8 +161,14 @@ int main(int argc, char** argv) {
             break;
         case NCR_TResult::kAlarm:
             if (result.nStatus == 1) {
-                std::fprintf(out, "alarm=feeder:%d \"%s\"\n", result.nFeederError,
-                             NCR_pszFeederText(result.nFeederError));
+                // A failure on a line (too long, binary junk) names it.
+                if (result.ulErrorLine == 0)
+                    std::fprintf(out, "alarm=feeder:%d \"%s\"\n", result.nFeederError,
+                                 NCR_pszFeederText(result.nFeederError));
+                else
+                    std::fprintf(out, "alarm=feeder:%d \"%s\" line=%lu program=%s\n", result.nFeederError,
+                                 NCR_pszFeederText(result.nFeederError), result.ulErrorLine,
+                                 result.sErrorText.c_str());
             } else {
                 // The number, what it means (for a function this build lacks: which one), and where.
                 std::string text = NCR_pszAlarmText(result.ucError);

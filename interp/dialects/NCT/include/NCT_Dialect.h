@@ -113,10 +113,13 @@ public:
     unsigned char PG_bGenWorkPosOnAxis(char kind, unsigned char slot, double target, char f1, char f2,
                                        char f3, char f4, char f5) override; // 2
     unsigned char PG_bGenWorkPosOnPlane(char kind, double a, double b, char f1, char f2, char f3, char f4,
-                                        char f5, char swap) override;                            // 3
-    double PG_dGetOffset(unsigned char slot, char source) override;                              // 4
-    void PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) override;        // 5
-    void PG_vSetModalMCode(int count, int* codes) override;                                      // 8
+                                        char f5, char swap) override;                     // 3
+    double PG_dGetOffset(unsigned char slot, char source) override;                       // 4
+    void PG_vSetCommandPos(unsigned char letter, unsigned char slot, char next) override; // 5
+    void PG_vSetModalMCode(int count, int* codes) override;                               // 8
+    // G00 and G01: a move to a position also ends the previous pattern's offset.
+    unsigned char PG_bPositioning(unsigned char arg, char kind, char punch) override;
+    unsigned char PG_bLinear(unsigned char arg) override;
     void PG_vNctPreGenInit(char a, char b, char c) override;                                     // 144
     unsigned char PG_bNctSYM(unsigned char arg) override;                                        // 136 G73
     unsigned char PG_bNctMULDefine(unsigned char arg) override;                                  // 139 G98
@@ -188,12 +191,14 @@ private:
     // One part of the layout along X (rowsAlongX) or Y; the order is the block's Q.
     unsigned char PG_bNextPart(bool rowsAlongX);
     // The pattern origin: the block's X and Y (or where the tool stands) in the unmirrored frame of the
-    // part, plus the pattern offset, which reading it clears.
+    // part; a block without X and Y adds the pattern offset. Reading it clears the offset.
     void PG_vGetCenterPos(double& cx, double& cy);
     // One stroke of a pattern: its punch bytes (b as PG_vNctPreGenInit takes it) and the plane move.
     unsigned char PG_bStroke(double x, double y, char b, bool last, char c = 0);
     // A pattern block that is not active: the explicit origin is given up (1).
     unsigned char PG_bPatternIdle();
+    // True when the block gives X or Y: its pattern starts there, not at the previous pattern's origin.
+    bool PG_bGivesPlanePosition() const;
     // The tool turn of a pattern's C word (a one-axis move without stroke).
     unsigned char PG_bTurnTool(double angle);
     // The end of a pattern: back behind a pattern call, and the tool back to 0 when it was turned.

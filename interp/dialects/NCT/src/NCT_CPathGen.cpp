@@ -362,6 +362,9 @@ void NCT_CPathGen::PG_vGetCenterPos(double& cx, double& cy) {
         m_daPatternOff[0] = m_daPatternOff[1] = 0.0;
         return;
     }
+    // The pattern offset leads a block without a position of its own back to the previous pattern's
+    // origin; a block that gives X or Y starts where it says.
+    const bool placed = PG_bGivesPlanePosition();
     double pos[2] = {};
     for (int axis = 0; axis < 2; ++axis) {
         const unsigned char slot = static_cast<unsigned char>(axis);
@@ -380,11 +383,28 @@ void NCT_CPathGen::PG_vGetCenterPos(double& cx, double& cy) {
             PG_vCvtLengthDim(v, type);
             if (std::isfinite(v)) here = mode == 2 ? here + v : v;
         }
-        pos[axis] = here + m_daPatternOff[axis];
+        pos[axis] = placed ? here : here + m_daPatternOff[axis];
         m_daPatternOff[axis] = 0.0;
     }
     cx = pos[0];
     cy = pos[1];
+}
+
+bool NCT_CPathGen::PG_bGivesPlanePosition() const {
+    return PG_ucGetTypeGD(kLetterX, 0) != 0 || PG_ucGetTypeGD(kLetterY, 0) != 0;
+}
+
+unsigned char NCT_CPathGen::PG_bPositioning(unsigned char arg, char kind, char punch) {
+    const unsigned char r = PG_CPathGen::PG_bPositioning(arg, kind, punch);
+    // A plain move to a position leaves the previous pattern behind: the next pattern starts here.
+    if (r == 1 && arg != 0 && PG_bGivesPlanePosition()) m_daPatternOff[0] = m_daPatternOff[1] = 0.0;
+    return r;
+}
+
+unsigned char NCT_CPathGen::PG_bLinear(unsigned char arg) {
+    const unsigned char r = PG_CPathGen::PG_bLinear(arg);
+    if (r == 1 && arg != 0 && PG_bGivesPlanePosition()) m_daPatternOff[0] = m_daPatternOff[1] = 0.0;
+    return r;
 }
 
 unsigned char NCT_CPathGen::PG_bPatternIdle() {

@@ -225,13 +225,15 @@ unsigned char NCT_CPathGen::PG_bSetBasicPos(unsigned char) {
     const unsigned char w = PG_bWaitEOM();
     if (w != 1) return w;
     bool given = false;
+    // As every pattern origin: the pattern offset counts only for a block without a position.
+    const bool placed = PG_bGivesPlanePosition();
     for (int axis = 0; axis < 2; ++axis) {
         const unsigned char slot = static_cast<unsigned char>(axis);
         const unsigned char letter = axis == 0 ? kLetterX : kLetterY;
         // Where the tool stands, in the frame of the part, unmirrored, with the pattern offset.
         double here = m_daMachPos[slot] - PG_dGetOffset(slot, 0) - (m_nMultiActive ? m_daPartOff[axis] : 0.0);
         PG_vSetSymmetryPos(axis, here);
-        here += m_daPatternOff[axis];
+        if (!placed) here += m_daPatternOff[axis];
         double origin = here;
         if (PG_ucGetTypeGD(letter, 0) != 0) {
             double v = 0.0;

@@ -120,8 +120,9 @@ unsigned char PG_CPathGen::PG_cGetCompInter_BlkBlk(const PG_TCompVec& p0, const 
     }
     if (nextArc) {
         r2 = PG_dCompArcOffsetRadius(1);
+        // Found while the block before it is built: the alarm names the arc's own line, the one to mend.
         if (!(r2 >= 0.0)) {
-            PG_bCompError(ERR_COMP_INTERFERENCE);
+            PG_bCompNextError(ERR_COMP_INTERFERENCE);
             return kInterGouge;
         }
     }

@@ -29,8 +29,9 @@ constexpr unsigned char kLetterP = 'P' - 'A';
 constexpr unsigned char kLetterQ = 'Q' - 'A';
 constexpr unsigned char kLetterR = 'R' - 'A';
 
-// The largest repetition count; a larger count word repeats this often.
-constexpr double kMaxCount = 9999.0;
+// The largest repetition count a count word may give; above it, or below 1 (but for an exact 0,
+// positioning only), the word is refused.
+constexpr double kMaxCount = EXE_kMaxRepeat;
 
 } // namespace
 
@@ -215,13 +216,11 @@ unsigned char PG_CPathGen::PG_bGetCannedCnt(unsigned char letter, int& count) co
         count = 1;
         return 2;
     }
-    // Compared before the conversion: a huge or negative word never reaches an integer out of range.
-    if (v > kMaxCount)
-        count = static_cast<int>(kMaxCount);
-    else if (v >= 1.0)
-        count = static_cast<int>(v);
-    else
-        count = 0;
+    // Compared before the conversion: a huge or negative word never reaches an integer out of range. A
+    // count beyond four digits or below one hole is a mistyped word, never cut to what fits.
+    count = 0;
+    if (!(v >= 1.0 && v <= kMaxCount)) return 0;
+    count = static_cast<int>(v);
     return 1;
 }
 
@@ -267,7 +266,7 @@ unsigned char PG_CPathGen::PG_bRunCannedCycle(unsigned char countLetter, const T
     int count = 1;
     TCycRep rep;
     rep.ucCnt = PG_bGetCannedCnt(countLetter, count);
-    if (count < 1) return 1;
+    if (rep.ucCnt == 0) return PG_bError(ERR_ADDRESS_DATA);
     const char lathe = form.cLathe;
     // The drilling axis: the plane's third axis, Z for the lathe form 1 and X for form 2.
     rep.ucSlot = lathe == 1 ? m_ucaAxisSlot[2] : lathe == 2 ? m_ucaAxisSlot[0] : m_tPlane.ucSlot[2];

@@ -10,7 +10,6 @@
 #include "PG_TAutoFIFO.h"
 #include "la_Compare.h"
 
-#include <climits>
 #include <cmath>
 
 using namespace PG_CycleFlags;
@@ -18,9 +17,10 @@ using namespace PG_CycleFlags;
 unsigned char PG_CPathGen::PG_bEtcCalcPeckDrillCnt(double peck, double depth, int& count) {
     count = 0;
     if (la_bIsEQ(peck, 0.0) || la_bIsEQ(depth, 0.0) || la_bIsGE(peck, depth)) return 2;
-    // In doubles: a tiny peck over a long hole would overflow an int count.
+    // In doubles: a tiny peck over a long hole would overflow an int count. A count of pecks beyond four
+    // digits is a mistyped Q (0.000001 over 5 mm made five million pecks): refused, as a count word is.
     const double n = std::ceil(depth / peck);
-    if (!(n <= static_cast<double>(INT_MAX))) return PG_bError(ERR_ADDRESS_DATA);
+    if (!(n <= static_cast<double>(EXE_kMaxRepeat))) return PG_bError(ERR_ADDRESS_DATA);
     count = static_cast<int>(n);
     return 1;
 }

@@ -121,19 +121,27 @@ TEST(PG_Cycles, ManualBoringWaitEndsOnResetAndIsSkippedOnGraphics) {
     EXPECT_EQ(rig.count(PG_BK_AUX), 2);
 }
 
-// The count word: above 9999 it is 9999, below 1 nothing is written (never an integer out of range),
-// exactly 0 positions only.
+// The count word: 1 to 9999 holes (a fraction cut), exactly 0 positions only; a count beyond four digits
+// or below one hole is error 12 with nothing written (never cut to what fits, never an integer out of
+// range).
 TEST(PG_Cycles, CountLimits) {
     struct {
         double k;
         int holes;    // positioning records of the hole
-        int zRecords; // records along Z
-    } cases[] = {{10000.0, 9999, 3 * 9999}, {-1e20, 0, 0}, {0.5, 0, 0},
-                 {1e300, 9999, 3 * 9999},   {0.0, 1, 0},   {2.9, 2, 6}};
+        int zRecords; // records along Z; -1: the block is refused
+    } cases[] = {{9999.0, 9999, 3 * 9999}, {10000.0, 0, -1}, {-1e20, 0, -1}, {-5.0, 0, -1}, {0.5, 0, -1},
+                 {1e300, 0, -1},           {0.0, 1, 0},      {2.9, 2, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.k));
         TCycRig rig;
-        ASSERT_EQ(rig.cycle(EXE_MC_DRILL, {{'Z', -5.0}, {'R', 2.0}, {'K', c.k}}), 1);
+        const unsigned char r = rig.cycle(EXE_MC_DRILL, {{'Z', -5.0}, {'R', 2.0}, {'K', c.k}});
+        if (c.zRecords < 0) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(rig.lastError(), ERR_ADDRESS_DATA);
+            EXPECT_TRUE(rig.records.empty());
+            continue;
+        }
+        ASSERT_EQ(r, 1);
         int holes = 0;
         for (const PG_TAutoFIFO& r : rig.records)
             holes += r.ucKind == PG_BK_POSITIONING && r.rucAt(PG_TAutoFIFO::kbAttrA) != 0 ? 1 : 0;
@@ -226,8 +234,9 @@ TEST(PG_Cycles, HoleTurnsUnderRotation) {
     EXPECT_NEAR(rig.machine(1), 5.5, 1e-9);
 }
 
-// Refusals before any record: polar or cylindrical interpolation (61, 64), a peck count beyond the int
-// range (12); an eleventh M code (29) after the hole has been positioned without it.
+// Refusals before any record: polar or cylindrical interpolation (61, 64), a peck count beyond four digits
+// (12: 10,000 pecks of 0.5 over 5,000 mm, and one beyond the int range); an eleventh M code (29) after the
+// hole has been positioned without it.
 TEST(PG_Cycles, RefusedCycleBlocks) {
     struct {
         const char* name;
@@ -235,17 +244,20 @@ TEST(PG_Cycles, RefusedCycleBlocks) {
         std::uint16_t modal;
         std::uint16_t code;
         double q;
+        double z;
         unsigned char error;
-    } cases[] = {{"G112", EXE_GM_POLAR_INTERP, EXE_MC_RPOLAR_ON, EXE_MC_DRILL, 0.0, 61},
-                 {"G107", EXE_GM_CYLINDRICAL, EXE_MC_CYLINDER, EXE_MC_DRILL, 0.0, 64},
-                 {"tiny Q", 0, 0, EXE_MC_PECK_DRILL, 1e-5, 12},
-                 {"tiny Q, G73", 0, 0, EXE_MC_HS_PECK_DRILL, 1e-5, 12}};
+    } cases[] = {{"G112", EXE_GM_POLAR_INTERP, EXE_MC_RPOLAR_ON, EXE_MC_DRILL, 0.0, -99998.0, 61},
+                 {"G107", EXE_GM_CYLINDRICAL, EXE_MC_CYLINDER, EXE_MC_DRILL, 0.0, -99998.0, 64},
+                 {"tiny Q", 0, 0, EXE_MC_PECK_DRILL, 1e-5, -99998.0, 12},
+                 {"tiny Q, G73", 0, 0, EXE_MC_HS_PECK_DRILL, 1e-5, -99998.0, 12},
+                 {"10,000 pecks", 0, 0, EXE_MC_PECK_DRILL, 0.5, -4998.0, 12},
+                 {"10,000 pecks, G73", 0, 0, EXE_MC_HS_PECK_DRILL, 0.5, -4998.0, 12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TCycRig rig;
         rig.w.sys(MAP_Layout::nSoftLimitMin(0, 2)) = -1e6;
         if (c.group) rig.modal(c.group, c.modal);
-        EXPECT_EQ(rig.cycle(c.code, {{'X', 10.0}, {'Z', -99998.0}, {'R', 2.0}, {'Q', c.q}}), 0);
+        EXPECT_EQ(rig.cycle(c.code, {{'X', 10.0}, {'Z', c.z}, {'R', 2.0}, {'Q', c.q}}), 0);
         EXPECT_EQ(rig.lastError(), c.error);
         EXPECT_TRUE(rig.records.empty());
     }

@@ -9,15 +9,14 @@
 #include "GEO_Vector.h"
 #include "PG_TAutoFIFO.h"
 
-#include <climits>
 #include <cmath>
 
 namespace {
 
 constexpr char kStop = 1;
 
-// The division count is stored as written: a count beyond this has no integer to run.
-constexpr double kMaxPasses = static_cast<double>(INT_MAX);
+// The division count is stored as written (the block that gives it refuses more than this).
+constexpr double kMaxPasses = EXE_kMaxRepeat;
 
 } // namespace
 
@@ -26,7 +25,7 @@ unsigned char PG_CPathGen::PG_bGenPatternCyclePath(double u, double w) {
     const double rk = PG_dGetCycData(PG_ECycData::PatternRelief1);
     const double count = std::fabs(PG_dGetCycData(PG_ECycData::PatternCount));
     if (m_ucGraphics) m_nCycDataFlag = 0;
-    if (!std::isfinite(ri) || !std::isfinite(rk) || !(count < kMaxPasses)) return PG_bError(ERR_CYCLE_MOVE);
+    if (!std::isfinite(ri) || !std::isfinite(rk) || !(count <= kMaxPasses)) return PG_bError(ERR_CYCLE_MOVE);
     const int n = static_cast<int>(count);
     if (n == 0) return 1; // no pass: the cycle end still returns to the start point
 

@@ -8,6 +8,7 @@
 // apart and so that the tool-path channels can run with what the machine channel stored.
 #include "PG_CPathGen.h"
 
+#include "EXE_CExecutor.h"
 #include "EXE_TActionCodes.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
@@ -134,8 +135,13 @@ unsigned char PG_CPathGen::PG_bSetPatternCycleData(unsigned char relief2, unsign
         m_nCycDataFlag = 1;
         PG_vPutCycData(Item::PatternRelief1, lengthWord(*this, relief1, t));
     }
-    // A count, not a length: no decimal-point rule, and the flag stays as it is.
-    if (PG_ucGetTypeGD(count, 0) != 0) PG_vPutCycData(Item::PatternCount, std::fabs(PG_dGetDataGD(count, 0)));
+    // A count, not a length: no decimal-point rule, and the flag stays as it is. A count beyond four
+    // digits is mistyped: refused with the block that gives it, before anything is stored.
+    if (PG_ucGetTypeGD(count, 0) != 0) {
+        const double n = std::fabs(PG_dGetDataGD(count, 0));
+        if (!(n <= EXE_kMaxRepeat)) return PG_bError(ERR_ADDRESS_DATA);
+        PG_vPutCycData(Item::PatternCount, n);
+    }
     return 1;
 }
 
