@@ -260,7 +260,10 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
             // stage: the window reaches back over that stage as well.
             const std::size_t back =
                 kSteadyReach + static_cast<std::size_t>(std::max(1, rows[i].ax[a].smooth)) - 1;
-            if (i >= back && i + kSteadyReach < n) {
+            // A tick the host's disturbance reaches (as for the acceleration below) is the host's too.
+            const std::size_t reach = static_cast<std::size_t>(kHostReachPeriods * ratio) +
+                                      static_cast<std::size_t>(std::max(1, rows[i].ax[a].smooth));
+            if (i >= back && i + kSteadyReach < n && !hostNear(i, back - 1 + reach, kSteadyReach)) {
                 bool run = true;
                 double lo = 1e300, hi = -1e300, sum = 0;
                 int changes = 0;
