@@ -4,8 +4,11 @@
 #       a shared library named after the deliverable, written into the root.
 #   qv_program(NAME SOURCES ... LINKS ...)
 #       a program written into the root.
-#   qv_test(NAME LABEL deliverable SOURCES ... LINKS ... [ENV K=V ...])
-#       a GoogleTest executable registered with CTest under the deliverable's label.
+#   qv_test(NAME LABEL deliverable SOURCES ... LINKS ... [ENV K=V ...] [TIMEOUT s] [SHARDS n])
+#       a GoogleTest executable registered with CTest under the deliverable's label (TIMEOUT seconds, 300
+#       by default). SHARDS n > 1 registers it as n tests NAME_1ofn ... NAME_nofn, each running every n-th
+#       of its test cases (GoogleTest's own sharding) in an instance of its own, so that ctest runs the
+#       parts side by side: for an executable of long cases that each start processes of their own.
 
 # Named objects of tests carry a prefix of their own build tree, so that two build trees (a developer's
 # and CI's, or two work trees) can run their tests side by side, and the clean-up of one tree's leftovers
@@ -14,6 +17,17 @@ string(MD5 _qv_tree_hash "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${_qv_tree_hash}" 0 6 _qv_tree_hash)
 set(QV_TEST_INSTANCE_PREFIX "t${_qv_tree_hash}_" CACHE INTERNAL "")
 file(WRITE ${CMAKE_BINARY_DIR}/test-instance-prefix "${QV_TEST_INSTANCE_PREFIX}\n")
+
+# Qt's test library gives each of its users two defines holding the absolute paths of the user's build and
+# source folders (for QFINDTESTDATA, which no test here uses). They made every translation unit of a Qt test
+# a ccache miss in another clone or build folder (CI builds a fresh clone in a folder of its own): its users
+# get the library's own define only.
+find_package(Qt6 COMPONENTS Test QUIET)
+if(TARGET Qt6::Test)
+  get_target_property(_qv_qt_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER _qv_qt_test_defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qv_qt_test_defs}")
+endif()
 
 function(qv_library name)
   cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS;INCLUDE" ${ARGN})
@@ -41,22 +55,38 @@ function(qv_program name)
 endfunction()
 
 function(qv_test name)
-  cmake_parse_arguments(A "" "LABEL" "SOURCES;LINKS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT;SHARDS" "SOURCES;LINKS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   # QvTestGuard (tests/guard): the test's child processes, and theirs, end with the test.
   target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main Threads::Threads QvTestGuard)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Tests live outside the root; they find the root's libraries through this RPATH.
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "${QV_ROOT}")
-  add_test(NAME ${name} COMMAND ${name})
-  # QV_DEFAULT_Q2P: the default machine's parameter file as built; a test that needs the machine data copies
-  # it, never the root's own, which a run of the control rewrites.
-  set(env "QV_INSTANCE=${QV_TEST_INSTANCE_PREFIX}${name}" "QV_ROOT=${QV_ROOT}/" "QT_QPA_PLATFORM=offscreen"
-          "QV_DEFAULT_Q2P=${QV_DEFAULT_MAP}")
-  if(A_ENV)
-    list(APPEND env ${A_ENV})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" ENVIRONMENT "${env}" TIMEOUT 300)
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  foreach(shard RANGE 1 ${A_SHARDS})
+    if(A_SHARDS EQUAL 1)
+      set(test ${name})
+      set(shard_env "")
+    else()
+      set(test ${name}_${shard}of${A_SHARDS})
+      math(EXPR index "${shard} - 1")
+      set(shard_env "GTEST_TOTAL_SHARDS=${A_SHARDS}" "GTEST_SHARD_INDEX=${index}")
+    endif()
+    add_test(NAME ${test} COMMAND ${name})
+    # QV_DEFAULT_Q2P: the default machine's parameter file as built; a test that needs the machine data
+    # copies it, never the root's own, which a run of the control rewrites.
+    set(env "QV_INSTANCE=${QV_TEST_INSTANCE_PREFIX}${test}" "QV_ROOT=${QV_ROOT}/" "QT_QPA_PLATFORM=offscreen"
+            "QV_DEFAULT_Q2P=${QV_DEFAULT_MAP}" ${shard_env})
+    if(A_ENV)
+      list(APPEND env ${A_ENV})
+    endif()
+    set_tests_properties(${test} PROPERTIES LABELS "${A_LABEL}" ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT})
+  endforeach()
 endfunction()
 
 # Adds the module directories of a layer. A module named here without its folder (or without the folder's

@@ -12,6 +12,24 @@
 struct MAP_TData;
 struct MAP_TBData;
 class MAP_CMapMnger;
+class QFont;
+class bh_CGridBase;
+class bh_CGridCtrl;
+
+// Colours of the parameter-style lists (the parameter and status screens; 0x00BBGGRR).
+namespace bh_ListColour {
+inline constexpr COLORREF kWhite = 0xFFFFFF;
+inline constexpr COLORREF kTextBk = 0xE0FFFF;
+inline constexpr COLORREF kGrey = 0xDCDCDC;
+inline constexpr COLORREF kFixedText = 0x303030;
+inline constexpr COLORREF kUnitBk = 0xDCDCC0;
+inline constexpr COLORREF kFocusBk = 0xFF0000;
+inline constexpr COLORREF kFocusText = 0xFFFFFF;
+inline constexpr COLORREF kHeader1Bk = 0xC0DCDC;
+inline constexpr COLORREF kHeader2Bk = 0xDCC0C0;
+// Rows a refresh looks at: what a tab shows at once.
+inline constexpr int kRefreshRows = 22;
+} // namespace bh_ListColour
 
 // Area kinds of a record: which map element a row shows and the name printed before its number.
 enum bh_EKind : int {
@@ -108,6 +126,26 @@ public:
     // per axis in use.
     void bh_vForEachRow(const bh_TpmrData& r, const std::function<void(int index)>& row) const;
     void bh_vAllocHeaders(int count);
+
+    // The parameter-style lists (the parameter and status screens). A grid filled from records: each
+    // record's header rows (header), then its rows (row, once per row the record stands in); the focus on
+    // the first value.
+    void bh_vFillList(bh_CGridCtrl* grid, bh_TpmrData* records, int count,
+                      const std::function<void(bh_TtxtData* header)>& header,
+                      const std::function<void(bh_TpmrData* record, int index)>& row) const;
+    // The header rows of a record: the headers that stand directly before it first, oldest first; the
+    // comment column in commentFormat, and in font where one is given.
+    void bh_vFillListHeaders(bh_CGridCtrl* grid, bh_TtxtData* header, int commentFormat,
+                             const QFont* font) const;
+    // The look of a value row: colours, height, the fixed unit and comment columns, the value read-only
+    // (grey) where readOnly.
+    static void bh_vSetValueRowLook(bh_CGridCtrl* grid, int row, bool readOnly);
+    // A fresh list grid of cols columns: one fixed header row and name column, the lists' colours.
+    static void bh_vSetupListGrid(bh_CGridBase* grid, int cols);
+    // A hidden value list on the table's parent: its id as object name, the four column heads (in
+    // headFont where one is given) and their widths.
+    bh_CGridCtrl* bh_opNewValueList(int id, int x, int y, int w, int h, const int (&widths)[4],
+                                    const QFont* headFont) const;
 
     // The element of a kind as a reference into the map, or null outside the map.
     std::uint32_t* bh_pulWord(int kind, int group, int n) const;

@@ -42,7 +42,6 @@ public:
 
 protected:
     void bh_vFillGridText(bh_CGridCtrl* grid, bh_TtxtData* header);
-    void bh_vSetRowInfo(bh_CGridCtrl* grid, int row, int readOnly);
 
 private:
     std::string sValueText(bh_TpmrData* r, int group, int index);

@@ -30,10 +30,11 @@ public:
     virtual void bh_vShow() = 0;
     virtual void bh_vHide() = 0;
     virtual void bh_vRefresh() = 0;
-    virtual void bh_vPaint(OD_CDC* dc) = 0;
-    virtual void bh_vSize(UINT type, int cx, int cy) = 0;
+    // What a module without drawing, sizing or child messages of its own does: nothing.
+    virtual void bh_vPaint(OD_CDC*) {}
+    virtual void bh_vSize(UINT, int, int) {}
     virtual int bh_nWndProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    virtual LPARAM bh_nWndProcFromChild(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual LPARAM bh_nWndProcFromChild(UINT, WPARAM, LPARAM) { return 0; }
 
     bh_CTabCtrl* bh_opGetTabCtrl() const { return m_opTab; }
     bh_CFloatFrame* opFrame() const { return m_opFrame; }
@@ -42,10 +43,31 @@ public:
     bool bBusy() const { return m_bBusy; }
 
 protected:
+    // Where a module that may float (diagnosis, status) puts its tab control: in a frame window of its own
+    // (the caption in both languages, the frame's and the tab's size), or on the main window at (x, y).
+    struct TTabPlace {
+        const char* sCaptionKo;
+        const char* sCaptionEn;
+        int nFrameW, nFrameH;
+        int nTabW, nTabH;
+        int nFixedX, nFixedY;
+        int nTabId, nTimerId;
+    };
+
     void vSetCommon(int flag, QWidget* parent, MAP_CMapMnger* map);
     void vFocusCurrent();
     // Page left and right, wrapping over the pages.
     void vStepPage(int step, int pages);
+    // The activation message of the host: the current page takes the focus. True when it was that message.
+    bool bActivated(UINT message, WPARAM wParam);
+    // A module that may float: its frame (when floating) and tab control made after vSetCommon, the first
+    // page selected and the module shown (floating, with its timer) or kept hidden once its pages are in,
+    // the tab control and frame deleted (after the module's own admin), shown and hidden.
+    void vCreateTab(const TTabPlace& place);
+    void vFinishCreate();
+    void vDestroyTab();
+    void vShowTab();
+    void vHideTab();
 
     QWidget* m_opParent = nullptr;
     bh_CTabCtrl* m_opTab = nullptr;
@@ -72,7 +94,6 @@ public:
     void bh_vHide() override;
     void bh_vRefresh() override;
     void bh_vPaint(OD_CDC* dc) override;
-    void bh_vSize(UINT, int, int) override {}
     int bh_nWndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LPARAM bh_nWndProcFromChild(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -110,10 +131,7 @@ public:
     void bh_vShow() override;
     void bh_vHide() override;
     void bh_vRefresh() override;
-    void bh_vPaint(OD_CDC*) override {}
-    void bh_vSize(UINT, int, int) override {}
     int bh_nWndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    LPARAM bh_nWndProcFromChild(UINT, WPARAM, LPARAM) override { return 0; }
 
     bh_CAdminDiag* bh_opGetAdmin() const { return m_opAdmin; }
     void bh_vFuncTabLeft();
@@ -140,10 +158,7 @@ public:
     void bh_vShow() override;
     void bh_vHide() override;
     void bh_vRefresh() override;
-    void bh_vPaint(OD_CDC*) override {}
-    void bh_vSize(UINT, int, int) override {}
     int bh_nWndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    LPARAM bh_nWndProcFromChild(UINT, WPARAM, LPARAM) override { return 0; }
 
     bh_CAdminStatus* bh_opGetAdmin() const { return m_opAdmin; }
     void bh_vFuncTabLeft();

@@ -6,6 +6,8 @@
 // record is marked broken and its row is never written back.
 #include "bh_CAdminBase.h"
 
+#include "bh_CGridCtrl.h"
+
 #include "OD_Internal.h"
 
 #include "MAP_CMapMnger.h"
@@ -333,4 +335,87 @@ const char* bh_CAdminBase::bh_caReadText(char* name, int kind, int /*unused*/, i
         if (m_opMap != nullptr) m_opMap->MAP_bGetMapData(kTextKindMachine, m_szText);
     }
     return m_szText;
+}
+
+// ---- the parameter-style lists ----------------------------------------------------------------------------
+
+void bh_CAdminBase::bh_vFillList(bh_CGridCtrl* grid, bh_TpmrData* records, int count,
+                                 const std::function<void(bh_TtxtData* header)>& header,
+                                 const std::function<void(bh_TpmrData* record, int index)>& row) const {
+    if (grid == nullptr || records == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+        bh_TpmrData* r = &records[i];
+        if (r->tpHeader != nullptr) header(r->tpHeader);
+        bh_vForEachRow(*r, [&](int index) { row(r, index); });
+    }
+    grid->SetFocusCell(1, 1);
+}
+
+void bh_CAdminBase::bh_vFillListHeaders(bh_CGridCtrl* grid, bh_TtxtData* header, int commentFormat,
+                                        const QFont* font) const {
+    using namespace bh_ListColour;
+    std::vector<bh_TtxtData*> chain;
+    for (bh_TtxtData* h = header; h != nullptr && chain.size() < m_vHeaders.size() + 1; h = h->tpPrev)
+        chain.push_back(h);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        bh_TtxtData* h = *it;
+        const int row = grid->InsertRow();
+        grid->SetItemData(row, bh_kColRecord, 0);
+        grid->SetItemText(row, bh_kColComment, QString::fromUtf8(h->szText));
+        grid->SetItemFormat(row, bh_kColComment, commentFormat);
+        if (font != nullptr) grid->SetItemFont(row, bh_kColComment, *font);
+        for (int c = 1; c <= 3; ++c)
+            grid->SetItemState(row, c, bh_kStReadOnly | bh_kStFixed);
+        // A header is of level 1 or 2 (the reader makes no other): level 2 spans the name column too.
+        grid->SetRowHeight(row, OD_nScale(15));
+        for (int c = h->nLevel == 2 ? 0 : 1; c <= 3; ++c)
+            grid->SetItemBkColour(row, c, h->nLevel == 2 ? kHeader2Bk : kHeader1Bk);
+    }
+}
+
+void bh_CAdminBase::bh_vSetValueRowLook(bh_CGridCtrl* grid, int row, bool readOnly) {
+    using namespace bh_ListColour;
+    grid->SetItemBkColour(row, bh_kColValue, kWhite);
+    grid->SetItemBkColour(row, bh_kColUnit, kUnitBk);
+    grid->SetItemFocusColours(row, bh_kColValue, kFocusBk, kFocusText);
+    grid->SetRowHeight(row, OD_nScale(15));
+    if (readOnly) {
+        grid->SetItemState(row, bh_kColValue, grid->GetItemState(row, bh_kColValue) | bh_kStReadOnly);
+        grid->SetItemBkColour(row, bh_kColValue, kGrey);
+    }
+    grid->SetItemState(row, bh_kColUnit, bh_kStReadOnly | bh_kStFixed);
+    grid->SetItemState(row, bh_kColComment, bh_kStReadOnly | bh_kStFixed);
+    grid->SetItemFormat(row, bh_kColValue, bh_kDtRight | bh_kDtVCenter | bh_kDtSingleLine);
+    grid->SetItemFormat(row, bh_kColUnit, bh_kDtLeft | bh_kDtVCenter | bh_kDtSingleLine);
+    grid->SetItemFormat(row, bh_kColComment, bh_kDtLeft | bh_kDtVCenter | bh_kDtSingleLine);
+}
+
+void bh_CAdminBase::bh_vSetupListGrid(bh_CGridBase* grid, int cols) {
+    using namespace bh_ListColour;
+    grid->SetEditable(true);
+    grid->SetColumnCount(cols);
+    grid->SetRowCount(1);
+    grid->SetFixedRowCount(1);
+    grid->SetFixedColumnCount(1);
+    grid->SetTextBkColor(kTextBk);
+    grid->SetFixedBkColor(kGrey);
+    grid->SetFixedTextColor(kFixedText);
+}
+
+bh_CGridCtrl* bh_CAdminBase::bh_opNewValueList(int id, int x, int y, int w, int h, const int (&widths)[4],
+                                               const QFont* headFont) const {
+    auto* g = new bh_CGridCtrl(0, 0, 0, 0);
+    g->SetInitData(m_opMap, m_nLanguage);
+    g->setParent(m_opParent);
+    g->setObjectName(QString::number(id));
+    g->setGeometry(x, y, w, h);
+    bh_vSetupListGrid(g, 4);
+    for (int c = 0; c < 4; ++c) {
+        g->SetItemText(0, c, bh_pszHead(static_cast<bh_EHead>(c), m_nLanguage));
+        g->SetItemFormat(0, c, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine);
+        g->SetColumnWidth(c, widths[c]);
+        if (headFont != nullptr) g->SetItemFont(0, c, *headFont);
+    }
+    g->hide();
+    return g;
 }

@@ -50,19 +50,9 @@ constexpr TFile kFileTable[kFiles] = {
     {"axis_spindle", -1}, {"io_module", 38}, {"userdefine", 39}, {"hmi", 40},
 };
 
-// Colours of the parameter lists (0x00BBGGRR).
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kTextBk = 0xE0FFFF;
-constexpr COLORREF kGrey = 0xDCDCDC;
-constexpr COLORREF kFixedText = 0x303030;
-constexpr COLORREF kUnitBk = 0xDCDCC0;
-constexpr COLORREF kFocusBk = 0xFF0000;
-constexpr COLORREF kFocusText = 0xFFFFFF;
-constexpr COLORREF kHeader1Bk = 0xC0DCDC;
-constexpr COLORREF kHeader2Bk = 0xDCC0C0;
-constexpr int kRefreshRows = 22; // rows a refresh looks at: what a tab shows at once
-
 } // namespace
+
+using namespace bh_ListColour;
 
 extern "C" {
 void OD_vWriteParamOutOfRange(const char* name, int group, int number, double value, double min, double max) {
@@ -126,29 +116,9 @@ void bh_CAdminParam::bh_vInitialize() {
     const int s10 = OD_nScale(10), s30 = OD_nScale(30), s590 = OD_nScale(590), s293 = OD_nScale(293);
     const bool large = OD::st().nLayout != 0;
     const int widths[4] = {OD_nScale(65), OD_nScale(70), OD_nScale(85), large ? OD_nScale(350) + 4 : 350};
-    for (int i = 0; i < kGrids; ++i) {
-        auto* g = new bh_CGridCtrl(0, 0, 0, 0);
-        g->SetInitData(m_opMap, m_nLanguage);
-        g->setParent(m_opParent);
-        g->setObjectName(QString::number(kGridId + i));
-        g->setGeometry(s10, s30, s590, s293);
-        g->SetEditable(true);
-        g->SetColumnCount(4);
-        g->SetRowCount(1);
-        g->SetFixedRowCount(1);
-        g->SetFixedColumnCount(1);
-        g->SetTextBkColor(kTextBk);
-        g->SetFixedBkColor(kGrey);
-        g->SetFixedTextColor(kFixedText);
-        for (int c = 0; c < 4; ++c) {
-            g->SetItemText(0, c, bh_pszHead(static_cast<bh_EHead>(c), m_nLanguage));
-            g->SetItemFormat(0, c, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine);
-            g->SetColumnWidth(c, widths[c]);
-            if (large) g->SetItemFont(0, c, m_oCellFont);
-        }
-        g->hide();
-        m_apGrid[i] = g;
-    }
+    for (int i = 0; i < kGrids; ++i)
+        m_apGrid[i] =
+            bh_opNewValueList(kGridId + i, s10, s30, s590, s293, widths, large ? &m_oCellFont : nullptr);
     bh_nLoadData();
     m_nLoaded = 1;
 }
@@ -197,13 +167,9 @@ int bh_CAdminParam::bh_nLoadData() {
 }
 
 void bh_CAdminParam::bh_vFillGrid(bh_CGridCtrl* grid, bh_TpmrData* records, int count, int group) {
-    if (grid == nullptr || records == nullptr) return;
-    for (int i = 0; i < count; ++i) {
-        bh_TpmrData* r = &records[i];
-        if (r->tpHeader != nullptr) bh_vFillGridText(grid, r->tpHeader);
-        bh_vForEachRow(*r, [&](int index) { bh_vSetItemText(grid, r, group, index); });
-    }
-    grid->SetFocusCell(1, 1);
+    bh_vFillList(
+        grid, records, count, [&](bh_TtxtData* h) { bh_vFillGridText(grid, h); },
+        [&](bh_TpmrData* r, int index) { bh_vSetItemText(grid, r, group, index); });
 }
 
 std::string bh_CAdminParam::sValueText(bh_TpmrData* r, int group, int index) {
@@ -231,7 +197,7 @@ void bh_CAdminParam::bh_vSetItemText(bh_CGridCtrl* grid, bh_TpmrData* r, int gro
     grid->SetItemData(row, bh_kColIndex, index);
     grid->SetItemData(row, bh_kColGroup, group);
     // A broken record stays read-only whatever the level: it has no sound way back into the map.
-    bh_vSetRowInfo(grid, row, r->nEditable == 0 || r->nBroken != 0);
+    bh_vSetValueRowLook(grid, row, r->nEditable == 0 || r->nBroken != 0);
     if (OD::st().nLayout != 0) {
         QFont f = m_oCellFont;
         f.setPixelSize(m_nLanguage == 0 ? 14 : 16);
@@ -257,44 +223,7 @@ double bh_CAdminParam::bh_dGetData(char* name, bh_TpmrData* r, int group, int in
 }
 
 void bh_CAdminParam::bh_vFillGridText(bh_CGridCtrl* grid, bh_TtxtData* header) {
-    // The headers that stand directly before this one come first, oldest first.
-    std::vector<bh_TtxtData*> chain;
-    for (bh_TtxtData* h = header; h != nullptr && chain.size() < m_vHeaders.size() + 1; h = h->tpPrev)
-        chain.push_back(h);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        bh_TtxtData* h = *it;
-        const int row = grid->InsertRow();
-        grid->SetItemData(row, bh_kColRecord, 0);
-        grid->SetItemText(row, bh_kColComment, QString::fromUtf8(h->szText));
-        grid->SetItemFormat(row, bh_kColComment, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine);
-        for (int c = 1; c <= 3; ++c)
-            grid->SetItemState(row, c, bh_kStReadOnly | bh_kStFixed);
-        if (h->nLevel == 1) {
-            grid->SetRowHeight(row, OD_nScale(15));
-            for (int c = 1; c <= 3; ++c)
-                grid->SetItemBkColour(row, c, kHeader1Bk);
-        } else if (h->nLevel == 2) {
-            grid->SetRowHeight(row, OD_nScale(15));
-            for (int c = 0; c <= 3; ++c)
-                grid->SetItemBkColour(row, c, kHeader2Bk);
-        }
-    }
-}
-
-void bh_CAdminParam::bh_vSetRowInfo(bh_CGridCtrl* grid, int row, int readOnly) {
-    grid->SetItemBkColour(row, bh_kColValue, kWhite);
-    grid->SetItemBkColour(row, bh_kColUnit, kUnitBk);
-    grid->SetItemFocusColours(row, bh_kColValue, kFocusBk, kFocusText);
-    grid->SetRowHeight(row, OD_nScale(15));
-    if (readOnly != 0) {
-        grid->SetItemState(row, bh_kColValue, grid->GetItemState(row, bh_kColValue) | bh_kStReadOnly);
-        grid->SetItemBkColour(row, bh_kColValue, kGrey);
-    }
-    grid->SetItemState(row, bh_kColUnit, bh_kStReadOnly | bh_kStFixed);
-    grid->SetItemState(row, bh_kColComment, bh_kStReadOnly | bh_kStFixed);
-    grid->SetItemFormat(row, bh_kColValue, bh_kDtRight | bh_kDtVCenter | bh_kDtSingleLine);
-    grid->SetItemFormat(row, bh_kColUnit, bh_kDtLeft | bh_kDtVCenter | bh_kDtSingleLine);
-    grid->SetItemFormat(row, bh_kColComment, bh_kDtLeft | bh_kDtVCenter | bh_kDtSingleLine);
+    bh_vFillListHeaders(grid, header, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine, nullptr);
 }
 
 void bh_CAdminParam::bh_vConfirmPrior(int level, int readOnly) {

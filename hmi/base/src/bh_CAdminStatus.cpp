@@ -12,29 +12,9 @@
 namespace {
 enum EFile : int { kStatus1, kStatus2, kSpecific, kMonitor, kStatus3, kFiles };
 constexpr const char* kFileNames[kFiles] = {"status1", "status2", "stspecific", "stmonitor", "status3"};
-
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kTextBk = 0xE0FFFF;
-constexpr COLORREF kGrey = 0xDCDCDC;
-constexpr COLORREF kFixedText = 0x303030;
-constexpr COLORREF kUnitBk = 0xDCDCC0;
-constexpr COLORREF kFocusBk = 0xFF0000;
-constexpr COLORREF kFocusText = 0xFFFFFF;
-constexpr COLORREF kHeader1Bk = 0xC0DCDC;
-constexpr COLORREF kHeader2Bk = 0xDCC0C0;
-constexpr int kRefreshRows = 22;
-
-void vSetupGrid(bh_CGridBase* g, int cols) {
-    g->SetEditable(true);
-    g->SetColumnCount(cols);
-    g->SetRowCount(1);
-    g->SetFixedRowCount(1);
-    g->SetFixedColumnCount(1);
-    g->SetTextBkColor(kTextBk);
-    g->SetFixedBkColor(kGrey);
-    g->SetFixedTextColor(kFixedText);
-}
 } // namespace
+
+using namespace bh_ListColour;
 
 bh_CAdminStatus::bh_CAdminStatus(QWidget* parent, MAP_CMapMnger* map, int language)
     : bh_CAdminBase(parent, map, language) {
@@ -54,30 +34,18 @@ void bh_CAdminStatus::bh_vInitialize() {
     const bool large = OD::st().nLayout != 0;
     const int widths[4] = {OD_nScale(60), OD_nScale(70), OD_nScale(85), large ? OD_nScale(355) + 4 : 355};
     for (int i = 0; i < kLists; ++i) {
-        auto* g = new bh_CGridCtrl(0, 0, 0, 0);
-        g->SetInitData(m_opMap, m_nLanguage);
-        g->setParent(m_opParent);
-        g->setObjectName(QString::number(kListId + i));
         if (large)
-            g->setGeometry(OD_nScale(10), OD_nScale(30), OD_nScale(590), OD_nScale(293) - 2);
+            m_apList[i] = bh_opNewValueList(kListId + i, OD_nScale(10), OD_nScale(30), OD_nScale(590),
+                                            OD_nScale(293) - 2, widths, &m_oCellFont);
         else
-            g->setGeometry(10, 30, 590, 293);
-        vSetupGrid(g, 4);
-        for (int c = 0; c < 4; ++c) {
-            g->SetItemText(0, c, bh_pszHead(static_cast<bh_EHead>(c), m_nLanguage));
-            g->SetItemFormat(0, c, bh_kDtCenter | bh_kDtVCenter | bh_kDtSingleLine);
-            g->SetColumnWidth(c, widths[c]);
-            if (large) g->SetItemFont(0, c, m_oCellFont);
-        }
-        g->hide();
-        m_apList[i] = g;
+            m_apList[i] = bh_opNewValueList(kListId + i, 10, 30, 590, 293, widths, nullptr);
     }
     m_opBits = new bh_CGridCtrlStatus3(0, 0, 0, 0);
     m_opBits->SetInitData(m_opMap, m_nLanguage);
     m_opBits->setParent(m_opParent);
     m_opBits->setObjectName(QString::number(kBitsId));
     m_opBits->setGeometry(OD_nScale(10), OD_nScale(30), OD_nScale(590), OD_nScale(293));
-    vSetupGrid(m_opBits, 3);
+    bh_vSetupListGrid(m_opBits, 3);
     static const bh_EHead kBitHeads[3] = {bh_kHeadNo, bh_kHeadValue, bh_kHeadComment};
     const int bitWidths[3] = {large ? OD_nScale(80) - 17 : 80, large ? OD_nScale(220) + 17 : 220,
                               large ? OD_nScale(270) + 4 : 270};
@@ -113,13 +81,9 @@ int bh_CAdminStatus::bh_nLoadData() {
 }
 
 void bh_CAdminStatus::bh_vFillGrid(bh_CGridCtrl* grid, bh_TpmrData* records, int count, int group) {
-    if (grid == nullptr || records == nullptr) return;
-    for (int i = 0; i < count; ++i) {
-        bh_TpmrData* r = &records[i];
-        if (r->tpHeader != nullptr) bh_vFillGridText(grid, r->tpHeader);
-        bh_vForEachRow(*r, [&](int index) { bh_vSetItemText(grid, r, group, index); });
-    }
-    grid->SetFocusCell(1, 1);
+    bh_vFillList(
+        grid, records, count, [&](bh_TtxtData* h) { bh_vFillGridText(grid, h); },
+        [&](bh_TpmrData* r, int index) { bh_vSetItemText(grid, r, group, index); });
 }
 
 double bh_CAdminStatus::bh_dGetData(char* name, bh_TpmrData* r, int group, int index) {
@@ -145,41 +109,14 @@ void bh_CAdminStatus::bh_vSetItemText(bh_CGridCtrl* grid, bh_TpmrData* r, int gr
     grid->SetItemData(row, bh_kColRecord, reinterpret_cast<LPARAM>(r));
     grid->SetItemData(row, bh_kColIndex, index);
     grid->SetItemData(row, bh_kColGroup, group);
-    grid->SetItemBkColour(row, bh_kColValue, kWhite);
-    grid->SetItemBkColour(row, bh_kColUnit, kUnitBk);
-    grid->SetItemFocusColours(row, bh_kColValue, kFocusBk, kFocusText);
-    grid->SetRowHeight(row, OD_nScale(15));
     // A list value is edited in place when its record allows it and the access level reaches the record's.
     // The access level is applied each time the screen is shown (bh_vConfirmPrior).
     const bool editable = r->nEditable != 0 && r->nBroken == 0 && OD_nGetSysPrio() >= r->nLevel;
-    if (!editable) {
-        grid->SetItemState(row, bh_kColValue, grid->GetItemState(row, bh_kColValue) | bh_kStReadOnly);
-        grid->SetItemBkColour(row, bh_kColValue, kGrey);
-    }
-    grid->SetItemState(row, bh_kColUnit, bh_kStReadOnly | bh_kStFixed);
-    grid->SetItemState(row, bh_kColComment, bh_kStReadOnly | bh_kStFixed);
-    grid->SetItemFormat(row, bh_kColValue, bh_kDtRight | bh_kDtVCenter | bh_kDtSingleLine);
-    grid->SetItemFormat(row, bh_kColUnit, bh_kDtLeft | bh_kDtVCenter | bh_kDtSingleLine);
-    grid->SetItemFormat(row, bh_kColComment, bh_kDtLeft | bh_kDtVCenter | bh_kDtSingleLine);
+    bh_vSetValueRowLook(grid, row, !editable);
 }
 
 void bh_CAdminStatus::bh_vFillGridText(bh_CGridCtrl* grid, bh_TtxtData* header) {
-    std::vector<bh_TtxtData*> chain;
-    for (bh_TtxtData* h = header; h != nullptr && chain.size() < m_vHeaders.size() + 1; h = h->tpPrev)
-        chain.push_back(h);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        bh_TtxtData* h = *it;
-        const int row = grid->InsertRow();
-        grid->SetItemData(row, bh_kColRecord, 0);
-        grid->SetItemText(row, bh_kColComment, QString::fromUtf8(h->szText));
-        grid->SetItemFormat(row, bh_kColComment, bh_kDtCenter);
-        if (OD::st().nLayout != 0) grid->SetItemFont(row, bh_kColComment, m_oCellFont);
-        for (int c = 1; c <= 3; ++c)
-            grid->SetItemState(row, c, bh_kStReadOnly | bh_kStFixed);
-        grid->SetRowHeight(row, OD_nScale(15));
-        for (int c = h->nLevel == 2 ? 0 : 1; c <= 3; ++c)
-            grid->SetItemBkColour(row, c, h->nLevel == 2 ? kHeader2Bk : kHeader1Bk);
-    }
+    bh_vFillListHeaders(grid, header, bh_kDtCenter, OD::st().nLayout != 0 ? &m_oCellFont : nullptr);
 }
 
 void bh_CAdminStatus::bh_vFillStatusBits(bh_CGridCtrlStatus3* grid, bh_TpmrData* records, int count,

@@ -109,6 +109,67 @@ void bh_CModuleBase::vStepPage(int step, int pages) {
     m_opTab->bh_vSelectPage(page);
 }
 
+bool bh_CModuleBase::bActivated(UINT message, WPARAM wParam) {
+    if (message != bh_WM_ACTIVATE || (wParam & 0xFFFF) != 1) return false;
+    vFocusCurrent();
+    return true;
+}
+
+void bh_CModuleBase::vCreateTab(const TTabPlace& place) {
+    QWidget* host = m_opParent;
+    if (m_nFlag == bh_kFloating) {
+        m_opFrame =
+            new bh_CFloatFrame(this, m_opParent, place.nTimerId,
+                               QString::fromUtf8(m_nLanguage == 0 ? place.sCaptionKo : place.sCaptionEn));
+        m_opFrame->setGeometry(OD_nScale(100), OD_nScale(100), OD_nScale(place.nFrameW),
+                               OD_nScale(place.nFrameH));
+        host = m_opFrame;
+    }
+    m_opTab = new bh_CTabCtrl(this, host);
+    m_opTab->setObjectName(QString::number(place.nTabId));
+    if (m_nFlag == bh_kFloating)
+        m_opTab->setGeometry(0, 0, OD_nScale(place.nTabW), OD_nScale(place.nTabH));
+    else
+        m_opTab->setGeometry(OD_nScale(place.nFixedX), OD_nScale(place.nFixedY), OD_nScale(place.nTabW),
+                             OD_nScale(place.nTabH));
+    if (const QFont* f = opHmiFont()) m_opTab->setFont(*f);
+}
+
+void bh_CModuleBase::vFinishCreate() {
+    m_opTab->bh_vSelectPage(0);
+    if (m_nFlag == bh_kFloating) {
+        m_opTab->show();
+        m_opFrame->vStartTimer();
+    } else {
+        m_opTab->hide();
+        if (m_opParent != nullptr) m_opParent->setFocus();
+    }
+}
+
+void bh_CModuleBase::vDestroyTab() {
+    delete m_opTab;
+    m_opTab = nullptr;
+    delete m_opFrame;
+    m_opFrame = nullptr;
+}
+
+void bh_CModuleBase::vShowTab() {
+    if (m_nFlag == bh_kFloating) {
+        m_opFrame->show();
+        m_opFrame->activateWindow();
+    } else {
+        m_bBusy = false;
+        m_opTab->show();
+    }
+    vFocusCurrent();
+}
+
+void bh_CModuleBase::vHideTab() {
+    if (m_opTab == nullptr || m_nFlag == bh_kFloating) return;
+    m_opTab->hide();
+    if (m_opParent != nullptr) m_opParent->setFocus();
+}
+
 // ---- parameters ------------------------------------------------------------------------------------------
 
 bh_CModuleParam::~bh_CModuleParam() {
@@ -243,10 +304,7 @@ void bh_CModuleParam::bh_vEnableAxisText(int on) {
 
 int bh_CModuleParam::bh_nWndProc(UINT message, WPARAM wParam, LPARAM) {
     if (m_opTab == nullptr) return 0;
-    if (message == bh_WM_ACTIVATE && (wParam & 0xFFFF) == 1) {
-        vFocusCurrent();
-        return 1;
-    }
+    if (bActivated(message, wParam)) return 1;
     if (message == WM_KEYDOWN) {
         switch (wParam) {
         case kKeyPageLeft:
@@ -449,70 +507,37 @@ bh_CModuleDiag::~bh_CModuleDiag() {
 
 int bh_CModuleDiag::bh_bCreate(int flag, QWidget* parent, MAP_CMapMnger* map) {
     vSetCommon(flag, parent, map);
-    QWidget* host = parent;
-    if (flag == bh_kFloating) {
-        m_opFrame = new bh_CFloatFrame(this, parent, kTimerId,
-                                       QString::fromUtf8(m_nLanguage == 0 ? "진단" : "Diagnosis"));
-        m_opFrame->setGeometry(OD_nScale(100), OD_nScale(100), OD_nScale(625), OD_nScale(360));
-        host = m_opFrame;
-    }
-    m_opTab = new bh_CTabCtrl(this, host);
-    m_opTab->setObjectName(QString::number(kTabId));
-    if (flag == bh_kFloating)
-        m_opTab->setGeometry(0, 0, OD_nScale(620), OD_nScale(338));
-    else
-        m_opTab->setGeometry(OD_nScale(10), OD_nScale(75), OD_nScale(620), OD_nScale(338));
-    if (const QFont* f = opHmiFont()) m_opTab->setFont(*f);
+    vCreateTab({"진단", "Diagnosis", 625, 360, 620, 338, 10, 75, kTabId, kTimerId});
     m_opAdmin = new bh_CAdminDiag(m_opTab, map, m_nLanguage);
     m_opAdmin->bh_vInitialize();
     for (int p = 0; p < kPages; ++p) {
         m_opTab->bh_bInsertPage(m_opAdmin->opGrid(p), kDiagTabs[p], p);
         m_opAdmin->opGrid(p)->setWindowTitle(kDiagTabs[p]);
     }
-    m_opTab->bh_vSelectPage(0);
-    if (flag == bh_kFloating) {
-        m_opTab->show();
-        m_opFrame->vStartTimer();
-    } else {
-        m_opTab->hide();
-        if (parent != nullptr) parent->setFocus();
-    }
+    vFinishCreate();
     return 1;
 }
 
 int bh_CModuleDiag::bh_bDestroy() {
     delete m_opAdmin;
     m_opAdmin = nullptr;
-    delete m_opTab;
-    m_opTab = nullptr;
-    delete m_opFrame;
-    m_opFrame = nullptr;
+    vDestroyTab();
     return 1;
 }
 
 void bh_CModuleDiag::bh_vShow() {
     if (m_opTab == nullptr) return;
-    if (m_nFlag == bh_kFloating) {
-        m_opFrame->show();
-        m_opFrame->activateWindow();
-    } else {
-        m_bBusy = false;
-        m_opTab->show();
-    }
-    vFocusCurrent();
+    vShowTab();
 }
 
 void bh_CModuleDiag::bh_vHide() {
-    if (m_opTab == nullptr || m_nFlag == bh_kFloating) return;
-    m_opTab->hide();
-    if (m_opParent != nullptr) m_opParent->setFocus();
+    vHideTab();
 }
 
 void bh_CModuleDiag::bh_vRefresh() {
-    if (m_opTab == nullptr || m_nFlag == bh_kFloating || m_bBusy) return;
-    m_bBusy = true;
-    m_opAdmin->bh_vRefresh(dynamic_cast<bh_CGridCtrlDiag*>(m_opTab->opCurPage()));
-    m_bBusy = false;
+    // A floating frame refreshes on its own timer.
+    if (m_nFlag == bh_kFloating) return;
+    vFrameRefresh();
 }
 
 void bh_CModuleDiag::vFrameRefresh() {
@@ -524,10 +549,7 @@ void bh_CModuleDiag::vFrameRefresh() {
 
 int bh_CModuleDiag::bh_nWndProc(UINT message, WPARAM wParam, LPARAM) {
     if (m_opTab == nullptr) return 0;
-    if (message == bh_WM_ACTIVATE && (wParam & 0xFFFF) == 1) {
-        vFocusCurrent();
-        return 1;
-    }
+    if (bActivated(message, wParam)) return 1;
     if (message != WM_KEYDOWN) return 0;
     switch (wParam) {
     case kKeyPageLeft:
@@ -574,20 +596,7 @@ bh_CModuleStatus::~bh_CModuleStatus() {
 
 int bh_CModuleStatus::bh_bCreate(int flag, QWidget* parent, MAP_CMapMnger* map) {
     vSetCommon(flag, parent, map);
-    QWidget* host = parent;
-    if (flag == bh_kFloating) {
-        m_opFrame = new bh_CFloatFrame(
-            this, parent, kTimerId, QString::fromUtf8(m_nLanguage == 0 ? "상태정보" : "Status Information"));
-        m_opFrame->setGeometry(OD_nScale(100), OD_nScale(100), OD_nScale(615), OD_nScale(350));
-        host = m_opFrame;
-    }
-    m_opTab = new bh_CTabCtrl(this, host);
-    m_opTab->setObjectName(QString::number(kTabId));
-    if (flag == bh_kFloating)
-        m_opTab->setGeometry(0, 0, OD_nScale(610), OD_nScale(338));
-    else
-        m_opTab->setGeometry(OD_nScale(15), OD_nScale(75), OD_nScale(610), OD_nScale(338));
-    if (const QFont* f = opHmiFont()) m_opTab->setFont(*f);
+    vCreateTab({"상태정보", "Status Information", 615, 350, 610, 338, 15, 75, kTabId, kTimerId});
     m_opAdmin = new bh_CAdminStatus(m_opTab, map, m_nLanguage);
     m_opAdmin->bh_vInitialize();
     const char* const* tabs = m_nLanguage == 0 ? kStatusTabsKo : kStatusTabsEn;
@@ -597,44 +606,25 @@ int bh_CModuleStatus::bh_bCreate(int flag, QWidget* parent, MAP_CMapMnger* map) 
         m_opTab->bh_bInsertPage(g, tabs[p], p);
         g->setWindowTitle(QString::fromUtf8(tabs[p]));
     }
-    m_opTab->bh_vSelectPage(0);
-    if (flag == bh_kFloating) {
-        m_opTab->show();
-        m_opFrame->vStartTimer();
-    } else {
-        m_opTab->hide();
-        if (parent != nullptr) parent->setFocus();
-    }
+    vFinishCreate();
     return 1;
 }
 
 int bh_CModuleStatus::bh_bDestroy() {
     delete m_opAdmin;
     m_opAdmin = nullptr;
-    delete m_opTab;
-    m_opTab = nullptr;
-    delete m_opFrame;
-    m_opFrame = nullptr;
+    vDestroyTab();
     return 1;
 }
 
 void bh_CModuleStatus::bh_vShow() {
     if (m_opTab == nullptr) return;
     m_opAdmin->bh_vConfirmPrior(OD_nGetSysPrio());
-    if (m_nFlag == bh_kFloating) {
-        m_opFrame->show();
-        m_opFrame->activateWindow();
-    } else {
-        m_bBusy = false;
-        m_opTab->show();
-    }
-    vFocusCurrent();
+    vShowTab();
 }
 
 void bh_CModuleStatus::bh_vHide() {
-    if (m_opTab == nullptr || m_nFlag == bh_kFloating) return;
-    m_opTab->hide();
-    if (m_opParent != nullptr) m_opParent->setFocus();
+    vHideTab();
 }
 
 void bh_CModuleStatus::vFrameRefresh() {
@@ -653,10 +643,7 @@ void bh_CModuleStatus::bh_vRefresh() {
 
 int bh_CModuleStatus::bh_nWndProc(UINT message, WPARAM wParam, LPARAM) {
     if (m_opTab == nullptr) return 0;
-    if (message == bh_WM_ACTIVATE && (wParam & 0xFFFF) == 1) {
-        vFocusCurrent();
-        return 1;
-    }
+    if (bActivated(message, wParam)) return 1;
     if (message != WM_KEYDOWN) return 0;
     switch (wParam) {
     case kKeyPageLeft:

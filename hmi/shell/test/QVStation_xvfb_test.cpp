@@ -1,11 +1,12 @@
 // The real shell on an X server (Xvfb), driven as an operator drives it: keys and mouse clicks through the
 // X server's test extension, pictures taken of the screen with ImageMagick's import. Each soft key in JOG,
 // MDI and AUTO reaches its screen (the map's current screen, the work offset screen among them) and the
-// picture shows a new title; on the work offset screen a typed offset reaches map and parameter file and
-// text that is not a number shows the invalid-input text; F7 on the tool position screen asks before it
-// clears; the Korean installation shows the offset screens (pictures under the build tree); with the
-// demo program running at S1000 the picture's spindle value and axis positions change with the map; the run
-// prints no Qt painter warning. Without Xvfb or import on the machine the test is skipped.
+// picture shows a new title, and a click on each soft-key area does what its key does; on the work offset
+// screen a typed offset reaches map and parameter file and text that is not a number shows the invalid-input
+// text; F7 on the tool position screen asks before it clears; the Korean installation shows the offset
+// screens (pictures under the build tree); with the demo program running at S1000 the picture's spindle value
+// and axis positions change with the map; the run prints no Qt painter warning. Without Xvfb or import on the
+// machine the test is skipped.
 #include "ShellRoot.h"
 
 #include "QvTestPrograms.h"
@@ -23,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -72,6 +74,17 @@ const QRect kCaptionText(14, 82, 120, 16);
 const QPoint kAboveEditor(100, 60);
 const QPoint kScreenFace(380, 200);
 const QRect kSoftKey3(130, 440, 60, 30);
+// The soft-key areas of the small layout (Ftext.txt), in the order the shell numbers them: F9 and F10
+// (the keys common to every screen) first, then F1-F8.
+struct SoftKeyArea {
+    const char* key;
+    int x, y, w, h;
+};
+constexpr int kSoftKeyAreas = 10;
+constexpr SoftKeyArea kAreas[kSoftKeyAreas] = {
+    {"F9", 512, 436, 62, 42}, {"F10", 576, 436, 62, 42}, {"F1", 0, 436, 62, 42},   {"F2", 64, 436, 62, 42},
+    {"F3", 128, 436, 62, 42}, {"F4", 192, 436, 62, 42},  {"F5", 256, 436, 62, 42}, {"F6", 320, 436, 62, 42},
+    {"F7", 384, 436, 62, 42}, {"F8", 448, 436, 62, 42}};
 
 // The pixels of one colour in a picture.
 int iCount(const QImage& image, const QColor& colour) {
@@ -255,8 +268,11 @@ protected:
     }
     // The map's current screen after a key, within the bound.
     int screenAfter(const char* name) {
+        return screenAfter([&] { key(name); });
+    }
+    int screenAfter(const std::function<void()>& action) {
         const std::uint32_t before = word(kbCurrentScreen);
-        key(name);
+        action();
         for (int i = 0; i < kScreenLooks; ++i) {
             std::this_thread::sleep_for(kLook);
             if (word(kbCurrentScreen) != before) break;
@@ -352,6 +368,22 @@ TEST_F(Xvfb, EachSoftKeyReachesItsScreenInJogMdiAndAuto) {
                 EXPECT_EQ(titles[screen], title) << "screen " << screen << " in mode " << m.mode;
             }
         }
+    }
+    // A click on a soft-key area does what its key does (in AUTO): from one screen and one history (F2,
+    // then F9 back to the position screen, so that F10 goes back to the same screen either way), the key
+    // and the click on its area reach the same screen.
+    for (int area = 0; area < kSoftKeyAreas; ++area) {
+        const SoftKeyArea& a = kAreas[area];
+        SCOPED_TRACE(a.key);
+        const auto fromPosition = [&](const std::function<void()>& action) {
+            if (word(kbCurrentScreen) != 0) screenAfter("F9"); // F9 is common to every screen
+            EXPECT_EQ(screenAfter("F2"), 1);
+            EXPECT_EQ(screenAfter("F9"), 0);
+            return screenAfter(action);
+        };
+        const int byKey = fromPosition([&] { key(a.key); });
+        const int byClick = fromPosition([&] { click(a.x + a.w / 2, a.y + a.h / 2); });
+        EXPECT_EQ(byClick, byKey) << "the click on the area of " << a.key;
     }
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();

@@ -1126,6 +1126,9 @@ protected:
     static int PG_nTrunc(double value, double round = 1e-7, int fallback = 0);
     const EXE_TLetter& PG_tLetter(unsigned char n, char next) const;
     const EXE_TLetter& PG_tCommaLetter(unsigned char n, char next) const;
+    // A letter's value as the handlers read it: 0 when absent; under cylindrical interpolation the rotary
+    // letter (n) as the arc length its angle spans.
+    double PG_dLetterValue(const EXE_TLetter& letter, unsigned char n, char next) const;
     std::uint16_t PG_usModal(int group) const;     // current block's modal action
     std::uint16_t PG_usNextModal(int group) const; // look-ahead block's modal action
     bool PG_bHasAction(unsigned short code) const; // the current block's list holds the code

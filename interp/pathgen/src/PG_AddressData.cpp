@@ -54,22 +54,23 @@ double cylindrical(double value, bool cylinder, unsigned char n, unsigned char r
 
 } // namespace
 
+double PG_CPathGen::PG_dLetterValue(const EXE_TLetter& l, unsigned char n, char next) const {
+    const bool cyl =
+        (next ? PG_usNextModal(EXE_GM_CYLINDRICAL) : PG_usModal(EXE_GM_CYLINDRICAL)) == EXE_MC_CYLINDER;
+    return cylindrical(l.ucType ? l.dValue : 0.0, cyl, n, m_ucaCylLetter[next ? 1 : 0],
+                       m_daCylRadius[next ? 1 : 0]);
+}
+
 void PG_CPathGen::PG_vGetGData(unsigned char n, unsigned char& type, double& value, char next) const {
     const EXE_TLetter& l = PG_tLetter(n, next);
     type = l.ucType;
-    value = l.ucType ? l.dValue : 0.0;
-    const bool cyl =
-        (next ? PG_usNextModal(EXE_GM_CYLINDRICAL) : PG_usModal(EXE_GM_CYLINDRICAL)) == EXE_MC_CYLINDER;
-    value = cylindrical(value, cyl, n, m_ucaCylLetter[next ? 1 : 0], m_daCylRadius[next ? 1 : 0]);
+    value = PG_dLetterValue(l, n, next);
 }
 unsigned char PG_CPathGen::PG_ucGetTypeGD(unsigned char n, char next) const {
     return PG_tLetter(n, next).ucType;
 }
 double PG_CPathGen::PG_dGetDataGD(unsigned char n, char next) const {
-    unsigned char type = 0;
-    double value = 0.0;
-    PG_vGetGData(n, type, value, next);
-    return value;
+    return PG_dLetterValue(PG_tLetter(n, next), n, next);
 }
 char PG_CPathGen::PG_cGetAtrGD(unsigned char n, char next) const {
     return static_cast<char>(PG_tLetter(n, next).ucAttr);
@@ -87,19 +88,13 @@ int PG_CPathGen::PG_nGetSignGD(unsigned char n, char next) const {
 void PG_CPathGen::PG_vGetGEData(unsigned char n, unsigned char& type, double& value, char next) const {
     const EXE_TLetter& l = PG_tCommaLetter(n, next);
     type = l.ucType;
-    value = l.ucType ? l.dValue : 0.0;
-    const bool cyl =
-        (next ? PG_usNextModal(EXE_GM_CYLINDRICAL) : PG_usModal(EXE_GM_CYLINDRICAL)) == EXE_MC_CYLINDER;
-    value = cylindrical(value, cyl, n, m_ucaCylLetter[next ? 1 : 0], m_daCylRadius[next ? 1 : 0]);
+    value = PG_dLetterValue(l, n, next);
 }
 unsigned char PG_CPathGen::PG_ucGetTypeGED(unsigned char n, char next) const {
     return PG_tCommaLetter(n, next).ucType;
 }
 double PG_CPathGen::PG_dGetDataGED(unsigned char n, char next) const {
-    unsigned char type = 0;
-    double value = 0.0;
-    PG_vGetGEData(n, type, value, next);
-    return value;
+    return PG_dLetterValue(PG_tCommaLetter(n, next), n, next);
 }
 char PG_CPathGen::PG_cGetAtrGED(unsigned char n, char next) const {
     return static_cast<char>(PG_tCommaLetter(n, next).ucAttr);

@@ -209,10 +209,12 @@ TEST_F(KilledMidWrite, TheFileHoldsEveryCommittedIncrementWholeAndNoPart) {
             ++reported;
         ::close(fds[0]);
 
-        EXPECT_EQ(rows(path, "PRAGMA integrity_check"), (Rows{{"ok"}}));
+        // Judged as the control finds the file: its own read-write open rolls back the journal the killed
+        // writer left hot (a read-only connection cannot, and would see no database to check).
         CDbManager m;
         open(m, path);
         ASSERT_EQ(m.InitDb(), 1);
+        EXPECT_EQ(rows(path, "PRAGMA integrity_check"), (Rows{{"ok"}}));
         const Rows r =
             rows(path, "SELECT production_num, production_time, alarmwarn_time FROM manage_history");
         ASSERT_EQ(r.size(), 1u);

@@ -18,11 +18,13 @@
 // count and 5 %): a period's command taken twice or not at all.
 //
 // What the host's timing does is not laid to the control: a row is disturbed by the host when its tick
-// came half a period early or late, a tick was missed, or the reader took it half a period off its time
-// (the position loop's cycle came late). Step faults and acceleration are not judged in a window with such
-// a row, an end point with one in the 40 ticks before it or the 10 after it is counted apart, and the
-// steady following error is taken only 100 ticks after the last one: the drives run on under their last
-// command meanwhile.
+// came half a period early or late, a tick was missed, the reader took it half a period off its time
+// (the position loop's cycle came late), or the position loop's or the interpolator's cycle took half its
+// period (held off its processor). Step faults, acceleration and jerk are not judged in a window that such
+// a row reaches (the row itself, and the four interpolation periods and the position loop's filter after
+// it, in which the periods the host held back come late and are made up), an end point with one
+// in the 40 ticks before it or the 10 after it is counted apart, and the steady following error is taken only
+// 100 ticks after the last one: the drives run on under their last command meanwhile.
 #pragma once
 
 #include <array>

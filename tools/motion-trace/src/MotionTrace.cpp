@@ -46,6 +46,9 @@ constexpr std::size_t kSteadyReach = 6;
 // An end point of the command with a disturbance of the host this many ticks before it (the settling above)
 // or after it is the host's, not judged.
 constexpr std::size_t kHostBefore = kSettleTicks, kHostAfter = 10;
+// The interpolator's periods a disturbance of the host reaches after its row: two it holds back (they come
+// late) and two that make them up.
+constexpr std::size_t kHostReachPeriods = 4;
 
 template <class T> T load(const void* base, std::size_t byte) {
     return std::atomic_ref<T>(
@@ -201,7 +204,9 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
     std::vector<bool> host(rows.size(), false);
     const double T100ns = posPeriodMs * 10000.0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        bool d = std::fabs(rows[i].tickUs - posPeriodMs * 1000.0) > posPeriodMs * 500.0;
+        // A cycle that took half its period or more was held off its processor by the host as well.
+        bool d = std::fabs(rows[i].tickUs - posPeriodMs * 1000.0) > posPeriodMs * 500.0 ||
+                 rows[i].posCycleUs >= posPeriodMs * 500.0 || rows[i].ipoCycleUs >= ipoPeriodMs * 500.0;
         if (i > 0) {
             d = d || !follows[i] ||
                 std::fabs(static_cast<double>(rows[i].t100ns - rows[i - 1].t100ns) - T100ns) > T100ns / 2;
@@ -255,7 +260,10 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
             // stage: the window reaches back over that stage as well.
             const std::size_t back =
                 kSteadyReach + static_cast<std::size_t>(std::max(1, rows[i].ax[a].smooth)) - 1;
-            if (i >= back && i + kSteadyReach < n) {
+            // A tick the host's disturbance reaches (as for the acceleration below) is the host's too.
+            const std::size_t reach = static_cast<std::size_t>(kHostReachPeriods * ratio) +
+                                      static_cast<std::size_t>(std::max(1, rows[i].ax[a].smooth));
+            if (i >= back && i + kSteadyReach < n && !hostNear(i, back - 1 + reach, kSteadyReach)) {
                 bool run = true;
                 double lo = 1e300, hi = -1e300, sum = 0;
                 int changes = 0;
@@ -277,12 +285,16 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                 }
             }
         }
-        // Acceleration and jerk over windows of five ticks.
+        // Acceleration and jerk over windows of five ticks. A disturbance of the host reaches the command
+        // after its own row: the interpolator's periods it held back come late and are then made up, and
+        // the position loop's filter spreads that over its length. Such a window is the host's, not judged.
         for (std::size_t i = 3 * kWindow; i < n; ++i) {
             bool run = true;
             for (std::size_t j = i - 3 * kWindow + 1; j <= i && run; ++j)
-                run = follows[j] && !host[j];
-            if (!run) continue;
+                run = follows[j];
+            const std::size_t reach = static_cast<std::size_t>(kHostReachPeriods * ratio) +
+                                      static_cast<std::size_t>(std::max(1, rows[i].ax[a].smooth));
+            if (!run || hostNear(i, 3 * kWindow - 1 + reach, 0)) continue;
             const double x0 = cmd(i - 3 * kWindow), x1 = cmd(i - 2 * kWindow), x2 = cmd(i - kWindow),
                          x3 = cmd(i);
             const double w = kWindow * T;

@@ -79,4 +79,47 @@ TEST(MotionTraceSummary, TheSteadyFollowingErrorLeavesOutTheSettlingAfterMissedT
     }
 }
 
+// A steady move of the interpolator at 200 counts a period (100 a tick); the host delays tick 100 (9.6 ms).
+// The position loop's command then stands for `stand` ticks from `at` on and makes them up in as many ticks
+// of twice the step (the interpolator's periods came late behind the delay): read as a large acceleration and
+// as steps of a period taken twice or not at all, unless the delay came first.
+TEST(MotionTraceSummary, TheFiguresLeaveOutThePeriodsTheHostHeldBack) {
+    struct Case {
+        const char* what;
+        int at, stand;
+    };
+    const Case cases[] = {{"right behind the delay", 101, 4},
+                          {"four interpolation periods behind it", 107, 2}};
+    for (const Case& c : cases)
+        for (const bool delayed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (delayed ? ", after a delayed tick" : ", without one"));
+            std::vector<qvtrace::Row> r;
+            std::int64_t t = 0;
+            std::int32_t cmd = 0;
+            for (int i = 0; i < 300; ++i) {
+                qvtrace::Row row;
+                row.alive = i + 1;
+                row.tickUs = delayed && i == 100 ? 9582.7 : kPeriodMs * 1000.0;
+                t += static_cast<std::int64_t>(row.tickUs * 10.0);
+                row.t100ns = t;
+                const bool standing = i >= c.at && i < c.at + c.stand;
+                const bool making = i >= c.at + c.stand && i < c.at + 2 * c.stand;
+                cmd += standing ? 0 : making ? 200 : 100;
+                row.ax[0].ipoCmd = 200.0 * ((i + 1) / 2); // one interpolation period: two ticks
+                row.ax[0].cmd = row.ax[0].act = cmd;
+                r.push_back(row);
+            }
+            const qvtrace::Summary s = summary(r);
+            ASSERT_EQ(s.axes.size(), 1u);
+            EXPECT_EQ(s.hostRows, delayed ? 1 : 0); // the late tick
+            if (delayed) {
+                EXPECT_EQ(s.axes[0].maxAccMmS2, 0.0);
+                EXPECT_EQ(s.axes[0].stepFaults, 0);
+            } else {
+                EXPECT_GT(s.axes[0].maxAccMmS2, 250.0);
+                EXPECT_GT(s.axes[0].stepFaults, 0);
+            }
+        }
+}
+
 } // namespace

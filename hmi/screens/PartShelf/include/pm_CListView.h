@@ -128,6 +128,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Copy (move false) or move: the current file marked for the next paste.
+    void vMarkFile(bool move);
     void vNotify(int code, int row);
     void vSendToHost(UINT message, WPARAM wParam);
     bool bListHasFocus() const;

@@ -24,35 +24,14 @@ bool bSameNoCase(const std::string& a, const std::string& b) {
 // ---- copy and move ----------------------------------------------------------------------------------------
 
 void pm_CListView::pm_vCopyFile() {
-    if (m_bFilesOnly) {
-        const int row = m_nCurrent;
-        m_bFilesOnly = false;
-        pm_vRedrawScreen();
-        pm_bSelectFileItem(row);
-        pm_vSetCurrentItem(row);
-    }
-    if (!bListHasFocus()) return;
-    if (m_bCopyPending) {
-        pm_vSendMessage(szMsg(pm_kMsgCopyAgain));
-        return;
-    }
-    m_bMovePending = false;
-    const pm_TRow* row = tpRow(m_nCurrent);
-    if (row == nullptr) {
-        pm_vSendMessage(szMsg(pm_kMsgNoSelection));
-        return;
-    }
-    if (row->eKind != pm_kRowFile) {
-        pm_vSendMessage(szMsg(pm_kMsgFilesOnly));
-        return;
-    }
-    m_sCaBuffer = row->sPath;
-    pm_vSplitFile(row->sPath);
-    pm_vSendMessage(szMsg(pm_kMsgCopySelected));
-    m_bCopyPending = true;
+    vMarkFile(false);
 }
 
 void pm_CListView::pm_vMoveFile() {
+    vMarkFile(true);
+}
+
+void pm_CListView::vMarkFile(bool move) {
     if (m_bFilesOnly) {
         const int row = m_nCurrent;
         m_bFilesOnly = false;
@@ -61,12 +40,14 @@ void pm_CListView::pm_vMoveFile() {
         pm_vSetCurrentItem(row);
     }
     if (!bListHasFocus()) return;
-    if (m_bMovePending) {
-        pm_vSendMessage(szMsg(pm_kMsgMoveAgain));
+    // Marking again what is marked says so; a mark of the other kind gives way.
+    bool& pending = move ? m_bMovePending : m_bCopyPending;
+    if (pending) {
+        pm_vSendMessage(szMsg(move ? pm_kMsgMoveAgain : pm_kMsgCopyAgain));
         return;
     }
-    m_bCopyPending = false;
-    m_bConflictPending = false;
+    (move ? m_bCopyPending : m_bMovePending) = false;
+    if (move) m_bConflictPending = false;
     const pm_TRow* row = tpRow(m_nCurrent);
     if (row == nullptr) {
         pm_vSendMessage(szMsg(pm_kMsgNoSelection));
@@ -78,8 +59,8 @@ void pm_CListView::pm_vMoveFile() {
     }
     m_sCaBuffer = row->sPath;
     pm_vSplitFile(row->sPath);
-    pm_vSendMessage(szMsg(pm_kMsgMoveSelected));
-    m_bMovePending = true;
+    pm_vSendMessage(szMsg(move ? pm_kMsgMoveSelected : pm_kMsgCopySelected));
+    pending = true;
 }
 
 void pm_CListView::pm_vSplitFile(const std::string& path) {
