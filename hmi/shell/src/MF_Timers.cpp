@@ -80,6 +80,7 @@ void MF_CMainFrame::vWithDc(const std::function<void(OD_CDC&)>& draw) {
         draw(*m_pActiveDc);
         return;
     }
+    QRect touched;
     {
         QPainter p(&m_oPicture);
         OD_CDC dc(&p);
@@ -87,8 +88,11 @@ void MF_CMainFrame::vWithDc(const std::function<void(OD_CDC&)>& draw) {
         draw(dc);
         m_pActiveDc = nullptr;
         p.end();
+        touched = dc.oTouched();
     }
-    update();
+    // Only what was drawn is shown again: a repaint of the whole window would repaint every control on
+    // it, and a control that asks the window for its colours while it paints would start the next round.
+    if (!touched.isEmpty()) update(touched);
     // A screen change asked for while painting is carried out now, with a painter of its own; the last
     // request wins, as it would have had the changes run one after the other.
     while (m_oPendingScreen) {

@@ -21,8 +21,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -1135,6 +1137,84 @@ TEST_F(Xvfb, TheEditAndScheduleScreensInKorean) {
     EXPECT_EQ(screenAfter("F9"), 0) << "F9 goes to the position screen";
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The shell idle on each screen the keys reach uses little of a processor: a screen that repaints itself
+// without end (a control that asks the window for its colours while it paints, and the window that
+// repaints everything on each message) shows as a processor kept busy. The bound, a quarter of one
+// processor over three seconds, lies far above an idle screen (a few per cent, the sanitizers included)
+// and far below a repaint loop (a whole processor).
+TEST_F(Xvfb, EveryScreenIsIdleWhenNothingChanges) {
+    constexpr double kIdleBound = 0.25; // of one processor
+    constexpr auto kMeasure = std::chrono::seconds(3);
+    const long ticks = sysconf(_SC_CLK_TCK);
+    // The processor time the shell's process has used (user and system), in seconds.
+    const auto cpu = [&] {
+        std::ifstream in("/proc/" + std::to_string(shell_) + "/stat");
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::istringstream rest(all.substr(all.rfind(')') + 2)); // from field 3, the state
+        std::string skip;
+        for (int field = 3; field < 14; ++field)
+            rest >> skip;
+        unsigned long long user = 0, system = 0;
+        rest >> user >> system;
+        return static_cast<double>(user + system) / static_cast<double>(ticks);
+    };
+    const auto rightClick = [this](int x, int y) {
+        fakeMotion_(dpy_, 0, x, y, 0);
+        fakeButton_(dpy_, 3, 1, 0);
+        XFlush(dpy_);
+        std::this_thread::sleep_for(kLook);
+        fakeButton_(dpy_, 3, 0, 0);
+        XFlush(dpy_);
+    };
+    std::map<int, double> load;
+    const auto measure = [&](int screen) {
+        ASSERT_TRUE(waitScreenSettled());
+        ASSERT_EQ(word(kbCurrentScreen), static_cast<std::uint32_t>(screen));
+        std::this_thread::sleep_for(5 * kLook); // the screen's first refreshes
+        const double before = cpu();
+        const auto from = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kMeasure);
+        const double used = cpu() - before;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - from;
+        load[screen] = std::max(load[screen], used / wall.count());
+    };
+    struct TStep {
+        const char* key;
+        int screen;
+    };
+    const auto walk = [&](const std::vector<TStep>& steps) {
+        for (const TStep& s : steps) {
+            SCOPED_TRACE(std::string("key ") + s.key);
+            ASSERT_EQ(screenAfter(s.key), s.screen);
+            measure(s.screen);
+        }
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    measure(2);
+    walk({{"F1", 0}, {"F2", 1},   {"F3", 2},  {"F4", 6},  {"F9", 0}, {"F5", 7},  {"F10", 0}, {"F6", 8},
+          {"F9", 0}, {"F8", 10},  {"F2", 11}, {"F3", 12}, {"F9", 0}, {"F7", 20}, {"F8", 21}, {"F5", 22},
+          {"F9", 0}, {"F11", 30}, {"F2", 31}, {"F9", 0},  {"F2", 1}, {"F7", 96}, {"F7", 1}});
+    // The other modes' screens: ZRN, DNC and MDI one position back each, then AUTO, and EDIT at the far end.
+    for (const auto& [m, screen] : std::vector<std::pair<int, int>>{{3, 1}, {2, 3}, {1, 5}, {0, 0}}) {
+        turnSelector(1);
+        ASSERT_TRUE(waitMode(m)) << "mode " << m << " never became active (" << mode() << ")";
+        measure(screen);
+    }
+    for (int c = 0; c < 7; ++c) {
+        rightClick(kModeSwitchX, kModeSwitchY);
+        std::this_thread::sleep_for(2 * kLook);
+    }
+    ASSERT_TRUE(waitMode(7)) << "EDIT never became active (" << mode() << ")";
+    measure(4);
+    walk({{"F7", 20}, {"F8", 21}});
+    for (const auto& [screen, share] : load) {
+        std::printf("screen %3d: %5.1f %% of a processor\n", screen, 100.0 * share);
+        EXPECT_LT(share, kIdleBound) << "screen " << screen << " keeps the shell busy";
+    }
+    stopShell();
 }
 
 } // namespace

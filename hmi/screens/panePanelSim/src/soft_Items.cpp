@@ -307,11 +307,6 @@ bool soft_CEStopItem::event(QEvent* e) {
     return CDibStatic::event(e);
 }
 
-void soft_CEStopItem::paintEvent(QPaintEvent* e) {
-    CDibStatic::paintEvent(e);
-    if (m_opControl != nullptr) m_opControl->update();
-}
-
 // ---- rotary switches
 // ---------------------------------------------------------------------------------------
 
@@ -367,7 +362,3 @@ bool soft_CRotaryItem::event(QEvent* e) {
     return CDibStatic::event(e);
 }
 
-void soft_CRotaryItem::paintEvent(QPaintEvent* e) {
-    CDibStatic::paintEvent(e);
-    if (m_opControl != nullptr) m_opControl->update();
-}
