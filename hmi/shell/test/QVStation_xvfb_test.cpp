@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -1135,6 +1136,103 @@ TEST_F(Xvfb, TheEditAndScheduleScreensInKorean) {
         schedule.save(QString::fromStdString(std::string(build) + "../tests/kor-screen22-schedule.png"));
     EXPECT_NE(edit.copy(0, 436, 640, 42), schedule.copy(0, 436, 640, 42)) << "the soft keys changed";
     EXPECT_EQ(screenAfter("F9"), 0) << "F9 goes to the position screen";
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The soft panel's mode selector shows the mode the machine is in and steps on from it, and every mode is
+// reached from the panel (it stays while its selector turns). The reset key (Escape) does what RESET does:
+// after the soft emergency stop is let go it clears "G90000 Emergency Stop" and the machine is ready
+// again, and in MDI it ends the automatic operation of a running block.
+TEST_F(Xvfb, TheSoftSelectorShowsTheModeAndTheResetKeyResets) {
+    constexpr std::size_t kbEStopAlarm = 4 * (512 + 900); // G900: bit 0 the emergency stop
+    constexpr std::size_t kbReady = 4 * 4512;              // F0 of path 0: bits 0 and 1 NC and servo ready
+    const QPoint modeSwitch(65, 235), estop(340, 90);
+    const QRect selector(30, 200, 70, 70);
+    const auto save = [](const QImage& shot, const char* name) {
+        if (const char* build = std::getenv("QV_INSTALL"))
+            shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
+    };
+    const auto rightClick = [this](int x, int y) {
+        fakeMotion_(dpy_, 0, x, y, 0);
+        fakeButton_(dpy_, 3, 1, 0);
+        XFlush(dpy_);
+        std::this_thread::sleep_for(kLook);
+        fakeButton_(dpy_, 3, 0, 0);
+        XFlush(dpy_);
+    };
+    const auto until = [this](const std::function<bool()>& done) {
+        for (int i = 0; i < kScreenLooks * 4; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return done();
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    // The shell's selector to ZRN and back: the soft panel opened afterwards shows JOG all the same.
+    turnSelector(1);
+    ASSERT_TRUE(waitMode(3));
+    rightClick(kModeSwitchX, kModeSwitchY);
+    ASSERT_TRUE(waitMode(4));
+    ASSERT_EQ(screenAfter("F7"), 96);
+    std::this_thread::sleep_for(5 * kLook);
+    const QImage jog = picture();
+    save(jog, "screen96-jog.png");
+    // One step on: MPG, the position after JOG; one back: JOG again, the same picture of the switch.
+    rightClick(modeSwitch.x(), modeSwitch.y());
+    EXPECT_TRUE(waitMode(5)) << "one step on from JOG gave mode " << mode();
+    click(modeSwitch.x(), modeSwitch.y());
+    EXPECT_TRUE(waitMode(4)) << mode();
+    std::this_thread::sleep_for(3 * kLook);
+    EXPECT_EQ(picture().copy(selector), jog.copy(selector)) << "the switch does not stand at JOG";
+    // Four steps back, each mode reached in turn, and the panel stays: ZRN, DNC, MDI, AUTO.
+    for (int m : {3, 2, 1, 0}) {
+        click(modeSwitch.x(), modeSwitch.y());
+        EXPECT_TRUE(waitMode(m)) << "mode " << m << " never became active (" << mode() << ")";
+        EXPECT_EQ(word(kbCurrentScreen), 96u) << "mode " << m << " left the soft panel";
+    }
+    save(picture(), "screen96-auto.png");
+
+    // The soft emergency stop, pressed and let go: the alarm stays latched until a reset.
+    click(estop.x(), estop.y());
+    EXPECT_TRUE(until([&] { return (word(kbEStopAlarm) & 1u) != 0; })) << "no emergency stop alarm";
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen96-estop.png");
+    click(estop.x(), estop.y());
+    std::this_thread::sleep_for(10 * kLook);
+    EXPECT_NE(word(kbEStopAlarm) & 1u, 0u) << "letting the button go released the latch";
+    key("Escape");
+    EXPECT_TRUE(until([&] { return (word(kbEStopAlarm) & 1u) == 0; })) << "Escape left G90000";
+    EXPECT_TRUE(until([&] { return (word(kbReady) & 3u) == 3u; })) << "the machine is not ready again";
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen96-after-escape.png");
+
+    // MDI from the soft panel (one step on from AUTO), then the MDI screen; a long block runs and Escape
+    // ends it: the automatic operation ends with it.
+    rightClick(modeSwitch.x(), modeSwitch.y());
+    ASSERT_TRUE(waitMode(1)) << mode();
+    key("F9"); // the position screen of the mode: MDI
+    ASSERT_TRUE(until([&] { return word(kbCurrentScreen) == 5u; })) << word(kbCurrentScreen);
+    std::this_thread::sleep_for(3 * kLook);
+    click(170, 391);
+    std::this_thread::sleep_for(kLook);
+    for (const char* k : {"G", "0", "1", "X", "2", "0", "0", "period", "F", "1", "0", "0", "Return"}) {
+        key(k);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::this_thread::sleep_for(3 * kLook);
+    click(kCycleStartX, kCycleStartY);
+    EXPECT_TRUE(until([&] { return (byte(kbAutoRunning) & (1u << 2)) != 0; })) << "the block never started";
+    std::this_thread::sleep_for(5 * kLook);
+    key("Escape");
+    EXPECT_TRUE(until([&] { return (byte(kbAutoRunning) & (1u << 2)) == 0; }))
+        << "Escape left the automatic operation on";
+    const double x = sysDouble(kbAxisPosition);
+    std::this_thread::sleep_for(10 * kLook);
+    EXPECT_LT(std::fabs(sysDouble(kbAxisPosition) - x), 0.01) << "the axis moves on after the reset";
+    EXPECT_LT(x, 199.0) << "the block was not stopped";
+    save(picture(), "screen5-after-escape.png");
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }

@@ -644,7 +644,12 @@ void soft_CAdmin::ad_vRefreshLamp() {
     for (auto& l : m_apLamp)
         if (l) l->lp_vRefresh();
 }
+void soft_CAdmin::ad_vRefreshRotary() {
+    for (auto& r : m_apRotary)
+        if (r) r->ro_vFollowMap();
+}
 void soft_CAdmin::ad_vShowRotary() {
+    ad_vRefreshRotary();
     vShowAll(m_apRotary, true);
 }
 void soft_CAdmin::ad_vHideRotary() {

@@ -146,7 +146,7 @@ public:
     void ad_vRefreshLamp();
     void ad_vShowRotary();
     void ad_vHideRotary();
-    void ad_vRefreshRotary() {}
+    void ad_vRefreshRotary();
     void ad_vShowEStop();
     void ad_vHideEStop();
     void ad_vRefreshEStop() {}
