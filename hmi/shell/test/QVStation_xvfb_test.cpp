@@ -1237,6 +1237,70 @@ TEST_F(Xvfb, TheSoftSelectorShowsTheModeAndTheResetKeyResets) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+// The panel's keyboard key shows the on-screen keyboard over the screens that take text, and its keys type
+// into the field touched last: the MDI line, the editor of the edit screen.
+TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineTheEditorAndTheOffsets) {
+    const QPoint keyboardKey(717, 212);
+    const QRect keyboard(0, 400, 800, 200);
+    // Keys of the keyboard across the window's lower third (five rows of 40 pixels from y 400).
+    const QPoint kG(315, 500), k0(525, 420), k1(75, 420), kEnter(680, 500), kX(185, 540);
+    const auto save = [](const QImage& shot, const char* name) {
+        if (const char* build = std::getenv("QV_INSTALL"))
+            shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
+    };
+    const auto changes = [this](const QRect& area, const QImage& before) {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            if (picture().copy(area) != before) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    };
+    const auto touch = [this](const QPoint& at) {
+        click(at.x(), at.y());
+        std::this_thread::sleep_for(2 * kLook);
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(3);
+    ASSERT_TRUE(waitMode(1)) << "MDI never became active (" << mode() << ")";
+    std::this_thread::sleep_for(3 * kLook);
+    const QRect editor(10, 80, 320, 250);
+    const QImage bare = picture();
+    touch({170, 391}); // the MDI line
+    touch(keyboardKey);
+    EXPECT_TRUE(changes(keyboard, bare.copy(keyboard))) << "the keyboard did not show";
+    save(picture(), "screen5-keyboard.png");
+    for (const QPoint& k : {kG, k0, k1, kEnter})
+        touch(k);
+    EXPECT_TRUE(changes(editor, bare.copy(editor))) << "the typed block did not reach the editor";
+    save(picture(), "screen5-keyboard-typed.png");
+    // The keyboard key again hides it.
+    touch(keyboardKey);
+    const QRect band(0, 480, 640, 120); // the panel's bottom band, under the keyboard's lower rows
+    bool hidden = false;
+    for (int i = 0; i < kScreenLooks && !hidden; ++i) {
+        std::this_thread::sleep_for(kLook);
+        hidden = picture().copy(band) == bare.copy(band);
+    }
+    EXPECT_TRUE(hidden) << "the keyboard stayed";
+    // AUTO, the program manager and the edit screen: a letter typed into the program.
+    turnSelector(1);
+    ASSERT_TRUE(waitMode(0)) << mode();
+    ASSERT_EQ(screenAfter("F7"), 20);
+    ASSERT_EQ(screenAfter("F8"), 21);
+    std::this_thread::sleep_for(3 * kLook);
+    const QRect text(10, 80, 340, 200);
+    const QImage program = picture().copy(text);
+    touch({200, 120});
+    touch(keyboardKey);
+    touch(kX);
+    EXPECT_TRUE(changes(text, program)) << "the editor took nothing";
+    save(picture(), "screen21-keyboard-typed.png");
+    touch(keyboardKey);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 // The shell idle on each screen the keys reach uses little of a processor: a screen that repaints itself
 // without end (a control that asks the window for its colours while it paints, and the window that
 // repaints everything on each message) shows as a processor kept busy. The bound, a quarter of one

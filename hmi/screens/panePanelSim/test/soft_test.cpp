@@ -256,10 +256,14 @@ TEST_F(Panel, TheKeyboardButtonShowsAndHidesTheKeyboardAtItsRectangle) {
     // It writes no bit.
     for (int w = 0; w < 16; ++w)
         EXPECT_EQ(sysWord(w), 0u);
-    // Leaving the screen hides a shown keyboard.
+    // Leaving the screen hides a keyboard this panel showed, not one shown elsewhere (the shell's key).
     QTest::mouseClick(k, Qt::LeftButton);
     ASF_vHide();
     EXPECT_EQ(GetShowed(), 0);
+    ShowKeyboard();
+    ASF_vHide();
+    EXPECT_EQ(GetShowed(), 1);
+    HideKeyboard();
 }
 
 TEST_F(Panel, AProgramButtonRunsItsCommandOrSaysItCannot) {
