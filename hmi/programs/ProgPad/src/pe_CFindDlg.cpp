@@ -137,15 +137,22 @@ void pe_CFindDlg::pe_vCreate(const QString& findText, bool findOnly) {
 void pe_CFindDlg::vWidenToTexts() {
     // The template's sizes are dialog units of the original font; where a text needs more room here, the
     // dialog and its full-width controls grow by what the widest text lacks, so no text is cut.
-    int lack = 0;
+    const auto lackOf = [this](int id) {
+        QWidget* w = OD_opGetDlgItem(this, id);
+        return w != nullptr ? std::max(0, w->sizeHint().width() - w->width()) : 0;
+    };
+    // The two direction buttons share a row: "Up" moves right by what "Down" lacks.
+    const int downLack = lackOf(kIdDown);
+    int lack = downLack + lackOf(kIdUp);
     for (const TControl& c : kControls)
-        if (c.eKind != kEdit && c.eKind != kGroup)
-            if (QWidget* w = OD_opGetDlgItem(this, c.nId))
-                lack = std::max(lack, w->sizeHint().width() - w->width());
+        if (c.eKind != kEdit && c.eKind != kGroup && c.eKind != kRadio) lack = std::max(lack, lackOf(c.nId));
     if (lack <= 0) return;
     for (const TControl& c : kControls)
         if (c.cx == kFullWidth)
             if (QWidget* w = OD_opGetDlgItem(this, c.nId)) w->resize(w->width() + lack, w->height());
+    for (int id : {int(kIdDown), int(kIdUp)})
+        if (QWidget* w = OD_opGetDlgItem(this, id)) w->resize(w->width() + lackOf(id), w->height());
+    if (QWidget* up = OD_opGetDlgItem(this, kIdUp)) up->move(up->x() + downLack, up->y());
     resize(width() + lack, height());
 }
 
