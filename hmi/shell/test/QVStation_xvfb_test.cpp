@@ -1146,7 +1146,7 @@ TEST_F(Xvfb, TheEditAndScheduleScreensInKorean) {
 // again, and in MDI it ends the automatic operation of a running block.
 TEST_F(Xvfb, TheSoftSelectorShowsTheModeAndTheResetKeyResets) {
     constexpr std::size_t kbEStopAlarm = 4 * (512 + 900); // G900: bit 0 the emergency stop
-    constexpr std::size_t kbReady = 4 * 4512;              // F0 of path 0: bits 0 and 1 NC and servo ready
+    constexpr std::size_t kbReady = 4 * 4512;             // F0 of path 0: bits 0 and 1 NC and servo ready
     const QPoint modeSwitch(65, 235), estop(340, 90);
     const QRect selector(30, 200, 70, 70);
     const auto save = [](const QImage& shot, const char* name) {
@@ -1239,7 +1239,7 @@ TEST_F(Xvfb, TheSoftSelectorShowsTheModeAndTheResetKeyResets) {
 
 // The panel's keyboard key shows the on-screen keyboard over the screens that take text, and its keys type
 // into the field touched last: the MDI line, the editor of the edit screen.
-TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineTheEditorAndTheOffsets) {
+TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineAndTheEditor) {
     const QPoint keyboardKey(717, 212);
     const QRect keyboard(0, 400, 800, 200);
     // Keys of the keyboard across the window's lower third (five rows of 40 pixels from y 400).
@@ -1297,6 +1297,17 @@ TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineTheEditorAndTheOffsets) {
     EXPECT_TRUE(changes(text, program)) << "the editor took nothing";
     save(picture(), "screen21-keyboard-typed.png");
     touch(keyboardKey);
+    // F7 turns the soft keys to the UTIL page: their captions change at once.
+    const QRect softKeys(0, 436, 640, 42);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage mainPage = picture().copy(softKeys);
+    key("F7");
+    EXPECT_TRUE(changes(softKeys, mainPage)) << "the soft keys still read Open/Save";
+    save(picture(), "screen21-util.png");
+    key("F1"); // the find dialog (a picture under the build tree)
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen21-find.png");
+    key("Escape");
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
