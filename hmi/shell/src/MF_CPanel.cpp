@@ -253,7 +253,8 @@ void MF_CPanel::vToggleKeyboard() {
         const int h = m_pFrame->height() / kKeyboardShare;
         const QPoint at = m_pFrame->mapToGlobal(QPoint(0, m_pFrame->height() - h));
         SetWinPos(at.x(), at.y(), m_pFrame->width(), h);
-        if (m_pField && m_pField->isVisible() && QApplication::focusWidget() == m_pFrame) m_pField->setFocus();
+        if (m_pField && m_pField->isVisible() && QApplication::focusWidget() == m_pFrame)
+            m_pField->setFocus();
     }
     ShowKeyboard();
 }

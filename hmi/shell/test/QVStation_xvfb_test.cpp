@@ -255,13 +255,20 @@ protected:
         fakeKey_(dpy_, code, 0, 0);
         XFlush(dpy_);
     }
-    void click(int x, int y) {
+    // A click of the left (1) or right (3) mouse button.
+    void click(int x, int y, unsigned button = 1) {
         fakeMotion_(dpy_, 0, x, y, 0);
-        fakeButton_(dpy_, 1, 1, 0);
+        fakeButton_(dpy_, button, 1, 0);
         XFlush(dpy_);
         std::this_thread::sleep_for(kLook);
-        fakeButton_(dpy_, 1, 0, 0);
+        fakeButton_(dpy_, button, 0, 0);
         XFlush(dpy_);
+    }
+    void rightClick(int x, int y) { click(x, y, 3); }
+    // A picture for the operator's guide, under the build tree.
+    static void save(const QImage& shot, const char* name) {
+        if (const char* build = std::getenv("QV_INSTALL"))
+            shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
     }
     // The map's current screen after a key, within the bound.
     int screenAfter(const char* name) {
@@ -1000,18 +1007,6 @@ TEST_F(Xvfb, TheEditAndScheduleScreensRunThePrograms) {
     constexpr std::size_t kbMainProg0 = 664563;  // channel 0's main program name
     const QRect kEditor(10, 80, 340, 325), kTitleBox(430, 76, 205, 23), kScheduleList(430, 100, 205, 320);
     fs::copy_file(root + "NC/DEMO.nc", root + "NC/DEMO2.nc");
-    const auto rightClick = [this](int x, int y) {
-        fakeMotion_(dpy_, 0, x, y, 0);
-        fakeButton_(dpy_, 3, 1, 0);
-        XFlush(dpy_);
-        std::this_thread::sleep_for(kLook);
-        fakeButton_(dpy_, 3, 0, 0);
-        XFlush(dpy_);
-    };
-    const auto save = [](const QImage& shot, const char* name) {
-        if (const char* build = std::getenv("QV_INSTALL"))
-            shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
-    };
     const auto leaves = [this](int screen) {
         for (int i = 0; i < kScreenLooks && word(kbCurrentScreen) == static_cast<std::uint32_t>(screen); ++i)
             std::this_thread::sleep_for(kLook);
@@ -1149,18 +1144,6 @@ TEST_F(Xvfb, TheSoftSelectorShowsTheModeAndTheResetKeyResets) {
     constexpr std::size_t kbReady = 4 * 4512;             // F0 of path 0: bits 0 and 1 NC and servo ready
     const QPoint modeSwitch(65, 235), estop(340, 90);
     const QRect selector(30, 200, 70, 70);
-    const auto save = [](const QImage& shot, const char* name) {
-        if (const char* build = std::getenv("QV_INSTALL"))
-            shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
-    };
-    const auto rightClick = [this](int x, int y) {
-        fakeMotion_(dpy_, 0, x, y, 0);
-        fakeButton_(dpy_, 3, 1, 0);
-        XFlush(dpy_);
-        std::this_thread::sleep_for(kLook);
-        fakeButton_(dpy_, 3, 0, 0);
-        XFlush(dpy_);
-    };
     const auto until = [this](const std::function<bool()>& done) {
         for (int i = 0; i < kScreenLooks * 4; ++i) {
             if (done()) return true;
@@ -1244,10 +1227,6 @@ TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineAndTheEditor) {
     const QRect keyboard(0, 400, 800, 200);
     // Keys of the keyboard across the window's lower third (five rows of 40 pixels from y 400).
     const QPoint kG(315, 500), k0(525, 420), k1(75, 420), kEnter(680, 500), kX(185, 540);
-    const auto save = [](const QImage& shot, const char* name) {
-        if (const char* build = std::getenv("QV_INSTALL"))
-            shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
-    };
     const auto changes = [this](const QRect& area, const QImage& before) {
         for (int i = 0; i < kScreenLooks; ++i) {
             if (picture().copy(area) != before) return true;
@@ -1332,14 +1311,6 @@ TEST_F(Xvfb, EveryScreenIsIdleWhenNothingChanges) {
         unsigned long long user = 0, system = 0;
         rest >> user >> system;
         return static_cast<double>(user + system) / static_cast<double>(ticks);
-    };
-    const auto rightClick = [this](int x, int y) {
-        fakeMotion_(dpy_, 0, x, y, 0);
-        fakeButton_(dpy_, 3, 1, 0);
-        XFlush(dpy_);
-        std::this_thread::sleep_for(kLook);
-        fakeButton_(dpy_, 3, 0, 0);
-        XFlush(dpy_);
     };
     std::map<int, double> load;
     const auto measure = [&](int screen) {

@@ -376,4 +376,3 @@ bool soft_CRotaryItem::event(QEvent* e) {
     }
     return CDibStatic::event(e);
 }
-
