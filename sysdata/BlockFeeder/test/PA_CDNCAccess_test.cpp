@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DNC_TestPorts.h"
@@ -328,10 +329,14 @@ TEST(PA_CDNCAccess, AFramingErrorOnTheLineIsTheSerialReceiveErrorAndNoBlock) {
     data->bRequest = PA_REQ_OPEN;
     std::snprintf(data->szProgName, sizeof data->szProgName, "%s", PA_kDncName);
     // The start discards what waited; the error comes with the next bytes, once, at the first poll of the
-    // run's read (whichever thread sleeps, and however many sleeps came before).
-    std::atomic<bool> injected{false};
+    // run's read in this thread (however many sleeps the engine's worker made before).
+    const auto me = std::this_thread::get_id();
+    bool injected = false;
     clock.setOnSleep([&](unsigned ms) {
-        if (ms != 1 || dnc.PA_rGetEngine().GetCommand() != kDNC_CmdDncRun || injected.exchange(true)) return;
+        if (ms != 1 || std::this_thread::get_id() != me || injected ||
+            dnc.PA_rGetEngine().GetCommand() != kDNC_CmdDncRun)
+            return;
+        injected = true;
         line->arrive("N1 G01\n");
         std::lock_guard g(line->lock);
         line->errors = kDNC_LineFrame;
