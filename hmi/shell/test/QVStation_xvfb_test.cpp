@@ -1291,6 +1291,52 @@ TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineAndTheEditor) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+// The program manager as the operator drives it: DEMO copied and pasted into its own folder asks what to
+// do with the program that exists; S and a new name make the copy; F5 renames a program in place.
+TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
+    const auto exists = [this](const std::string& file) {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            if (fs::exists(root + file)) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    };
+    const auto type = [this](std::initializer_list<const char*> keys) {
+        for (const char* k : keys) {
+            key(k);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(4);
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 20);
+    std::this_thread::sleep_for(3 * kLook);
+    type({"F1", "F4"});
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-paste-question.png");
+    type({"s"});
+    std::this_thread::sleep_for(3 * kLook);
+    type({"1", "2", "3", "4", "Return"});
+    EXPECT_TRUE(exists("NC/1234.nc")) << "no copy";
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-copied.png");
+    if (fs::exists(root + "NC/1234.nc")) {
+        EXPECT_EQ(read("NC/1234.nc"), read("NC/DEMO.nc"));
+    }
+    // F5 on the first row renames it.
+    type({"Home", "F5"});
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen20-rename.png");
+    type({"5", "6", "7", "8", "Return"});
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-renamed.png");
+    EXPECT_TRUE(exists("NC/5678.nc")) << "no renamed program";
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 // The shell idle on each screen the keys reach uses little of a processor: a screen that repaints itself
 // without end (a control that asks the window for its colours while it paints, and the window that
 // repaints everything on each message) shows as a processor kept busy. The bound, a quarter of one
