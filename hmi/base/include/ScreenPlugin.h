@@ -157,9 +157,15 @@ public:
 
     static QColor oColor(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+    // What has been drawn through this context: the primitives add their area, and code that draws on
+    // painter() itself adds its own. The host shows only this area again; nothing drawn, nothing shown.
+    void vTouch(const QRect& r) { m_oTouched = m_oTouched.united(r); }
+    QRect oTouched() const { return m_oTouched; }
+
 private:
     void vRecord(int kind, const QRect& r, const QString& text, COLORREF fg, COLORREF bg, int flags);
 
+    QRect m_oTouched;
     QPainter* m_opPainter;
     OD_IDrawRecorder* m_opRecorder;
     COLORREF m_ulText = 0;

@@ -14,6 +14,7 @@
 #include "ll_CMother.h"
 #include "ll_CSun.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct TList {
     int nCount = 0;
     int nPos = 0; // 0 not started, else 1-based
     OD_CActiveMsg* opShown = nullptr;
+    // A text wider than its box is shown in pages, one a turn, before the next entry comes.
+    int nPage = 0, nPages = 1;
 };
 
 struct TAlarms {
@@ -221,6 +224,51 @@ void vClearList(TList& l) {
     l.opShown = nullptr;
 }
 
+// The box's text of an entry: the box's format with the entry's letter, code, place and text.
+std::string sBoxText(const OD_TMsgBox& box, char letter, int code, int pos, int count, const char* text) {
+    // The format was checked against these arguments when it was read.
+    char out[300];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(out, sizeof out, box.sFormat.c_str(), letter, code, pos, count, text);
+#pragma GCC diagnostic pop
+    return out;
+}
+
+// The pages of a text in its box: the words that fit beside the code, each page but the last ending in
+// "...", so that a long text (and the line number at its end) is read in full, page after page.
+std::vector<std::string> vPages(const OD_TMsgBox& box, char letter, int code, int pos, int count,
+                                const char* text) {
+    const int font = ((box.nAttr >> 16) & 0xFF) % 10;
+    const int columns =
+        font >= 0 && font < kFontCount && kFontAdvance[font] > 0 ? box.nWidth / kFontAdvance[font] : 0;
+    const auto fits = [&](const std::string& page) {
+        return nColumns(sBoxText(box, letter, code, pos, count, page.c_str())) <= columns;
+    };
+    constexpr const char* kMore = " ...";
+    constexpr std::size_t npos = std::string::npos;
+    std::string rest = text;
+    if (columns <= 0 || fits(rest)) return {rest};
+    std::vector<std::string> pages;
+    while (!rest.empty()) {
+        if (fits(rest)) {
+            pages.push_back(rest);
+            break;
+        }
+        // The longest run of whole words that fits with the mark behind it; a word alone wider than the box
+        // is a page of its own (cut at the edge).
+        std::size_t cut = npos;
+        for (std::size_t at = rest.find(' '); at != npos && fits(rest.substr(0, at) + kMore);
+             at = rest.find(' ', at + 1))
+            cut = at;
+        if (cut == npos || cut == 0) cut = std::min(rest.find(' ', 1), rest.size());
+        pages.push_back(rest.substr(0, cut) + (cut < rest.size() ? kMore : ""));
+        const std::size_t next = rest.find_first_not_of(' ', cut);
+        rest = next == npos ? std::string() : rest.substr(next);
+    }
+    return pages;
+}
+
 void vDrawBox(OD_CDC* dc, int screen, bool alarm, int show, bool step) {
     TAlarms& t = al();
     OD_TMsgBox* boxes = alarm ? t.atAlmBox : t.atOpBox;
@@ -231,7 +279,11 @@ void vDrawBox(OD_CDC* dc, int screen, bool alarm, int show, bool step) {
         if (box != nullptr) vEraseText(dc, box->nX, box->nY, box->nAttr, box->nWidth, box->nErase);
         return;
     }
-    if (step || l.opShown == nullptr) {
+    if (step && l.opShown != nullptr && l.nPage + 1 < l.nPages) {
+        ++l.nPage;
+    } else if (step || l.opShown == nullptr) {
+        l.nPage = 0;
+        l.nPages = 1;
         if (l.nPos == 0 || l.nPos >= l.nCount || l.opShown == nullptr || l.opShown->ll_opNext == nullptr) {
             l.opShown = static_cast<OD_CActiveMsg*>(l.oList.ll_opFirst);
             l.nPos = 1;
@@ -259,14 +311,12 @@ void vDrawBox(OD_CDC* dc, int screen, bool alarm, int show, bool step) {
     vEraseText(dc, box->nX, box->nY, box->nAttr, box->nWidth, box->nErase);
     if (!box->bFormatOk) return;
     const char letter = m->nSource == 0 ? 'F' : m->nSource == 1 ? 'G' : ' ';
-    // The format was checked against these arguments when it was read.
-    char text[300];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(text, sizeof text, box->sFormat.c_str(), letter, m->nCode, l.nPos, l.nCount, m->szText);
-#pragma GCC diagnostic pop
-    // A text longer than the box is cut at the box's edge: beyond it nothing erases what was drawn, and the
-    // next entry would stand beside the tail of this one.
+    const std::vector<std::string> pages = vPages(*box, letter, m->nCode, l.nPos, l.nCount, m->szText);
+    l.nPages = static_cast<int>(pages.size());
+    if (l.nPage >= l.nPages) l.nPage = 0;
+    const std::string text = sBoxText(*box, letter, m->nCode, l.nPos, l.nCount, pages[l.nPage].c_str());
+    // What is still wider than the box (one word alone) is cut at the box's edge: beyond it nothing erases
+    // what was drawn, and the next entry would stand beside the tail of this one.
     QPainter* p = dc->painter();
     if (p != nullptr) {
         p->save();

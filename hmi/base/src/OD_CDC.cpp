@@ -41,6 +41,7 @@ void OD_CDC::vRecord(int kind, const QRect& r, const QString& text, COLORREF fg,
 void OD_CDC::vFill(const QRect& r, COLORREF c) {
     if (c == kColorNone) return;
     if (m_opPainter != nullptr) m_opPainter->fillRect(r, oColor(c));
+    vTouch(r);
     vRecord(OD_TDrawCall::kFill, r, QString(), c, c, 0);
 }
 
@@ -53,6 +54,7 @@ void OD_CDC::vFrame(const QRect& r, COLORREF c) {
         m_opPainter->drawRect(r.adjusted(0, 0, -1, -1));
         m_opPainter->restore();
     }
+    vTouch(r);
     vRecord(OD_TDrawCall::kFrame, r, QString(), c, c, 0);
 }
 
@@ -75,6 +77,7 @@ void OD_CDC::vEdge(const QRect& r, EEdge edge) {
         }
         m_opPainter->restore();
     }
+    vTouch(r);
     vRecord(OD_TDrawCall::kEdge, r, QString(), 0, 0, edge);
 }
 
@@ -91,7 +94,9 @@ void OD_CDC::vText(const QRect& r, const QString& text, UINT flags) {
                 x = r.left() + (r.width() - w) / 2;
             else if (flags & kDtRight)
                 x = r.right() + 1 - w;
-            m_opPainter->fillRect(QRect(x, r.top(), w, fm.height()), oColor(m_ulBack));
+            const QRect back(x, r.top(), w, fm.height());
+            m_opPainter->fillRect(back, oColor(m_ulBack));
+            vTouch(back);
         }
         m_opPainter->setPen(oColor(m_ulText));
         int align = Qt::AlignTop;
@@ -102,14 +107,19 @@ void OD_CDC::vText(const QRect& r, const QString& text, UINT flags) {
         else
             align |= Qt::AlignLeft;
         if (flags & kDtVCenter) align = (align & ~Qt::AlignTop) | Qt::AlignVCenter;
-        m_opPainter->drawText(r, align | Qt::TextSingleLine | Qt::TextDontClip, text);
+        QRect drawn;
+        m_opPainter->drawText(r, align | Qt::TextSingleLine | Qt::TextDontClip, text, &drawn);
         m_opPainter->restore();
+        // The glyphs are not clipped to the rectangle: what they cover counts too.
+        vTouch(drawn);
     }
+    vTouch(r);
     vRecord(OD_TDrawCall::kText, r, text, m_ulText, m_ulBack, static_cast<int>(flags));
 }
 
 void OD_CDC::vBitmap(int x, int y, GUI_TBitmap* bmp) {
     if (bmp == nullptr) return;
     GUI_vDrawBitmap(m_opPainter, bmp, x, y);
+    vTouch(QRect(QPoint(x, y), bmp->oImage.size()));
     vRecord(OD_TDrawCall::kBitmap, QRect(QPoint(x, y), bmp->oImage.size()), QString(), 0, 0, 0);
 }

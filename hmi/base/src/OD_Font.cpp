@@ -86,6 +86,8 @@ int nDefaultOr(int index, int fallback) {
 }
 
 // Display columns of a UTF-8 text: an East-Asian wide character counts two.
+} // namespace
+
 int nColumns(const std::string& text) {
     int cols = 0;
     const QString s = QString::fromUtf8(text.c_str());
@@ -100,8 +102,6 @@ int nColumns(const std::string& text) {
     }
     return cols;
 }
-
-} // namespace
 
 void OD_vCreateFont() {
     TFonts& f = fonts();

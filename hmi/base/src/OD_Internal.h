@@ -114,6 +114,8 @@ void vEraseText(OD_CDC* dc, int x, int y, int attr, int width, int colour);
 QRect oTextArea(int x, int y, int attr, int width);
 // Draws a finished text as OD_vDrawText does after formatting.
 void vDrawPlain(OD_CDC* dc, int x, int y, int width, int attr, UINT format, const std::string& text);
+// The display columns of a text: an East-Asian wide character counts two.
+int nColumns(const std::string& text);
 // The bars rule of the text drawing.
 std::string sStripBars(const std::string& text);
 void vDrawEdge(OD_CDC* dc, const QRect& r, int border); // border 10..60 as in the mode

@@ -287,8 +287,8 @@ void bh_CModuleParam::bh_vPaint(OD_CDC* dc) {
 }
 
 void bh_CModuleParam::bh_vDrawFtext() {
-    // The caption is drawn when the screen paints; a page change asks for that paint.
-    if (m_opParent != nullptr) m_opParent->update();
+    // The caption is drawn when the screen paints; a page change asks the host for that paint.
+    if (m_opParent != nullptr) OD_lSendHostMessage(m_opParent, WM_PAINT, 0, 0);
 }
 
 void bh_CModuleParam::bh_vEnableAxisText(int on) {
@@ -299,7 +299,7 @@ void bh_CModuleParam::bh_vEnableAxisText(int on) {
         OD_vDisableFTextData(nullptr, kAxisKeyDown);
         OD_vDisableFTextData(nullptr, kAxisKeyUp);
     }
-    if (m_opParent != nullptr) m_opParent->update();
+    if (m_opParent != nullptr) OD_lSendHostMessage(m_opParent, WM_PAINT, 0, 0);
 }
 
 int bh_CModuleParam::bh_nWndProc(UINT message, WPARAM wParam, LPARAM) {

@@ -232,7 +232,51 @@ TEST_F(Alarm, ALongTextStaysInsideItsBox) {
     EXPECT_EQ(drawnBeyond, 0);
 }
 
+// A text of words longer than its box is shown in pages, one a turn: each page fits the box beside the code,
+// every page but the last ends in "...", the line number stands on the last one; then the next entry comes.
+TEST_F(Alarm, ALongTextOfWordsIsShownInPagesWithItsLine) {
+    const std::string words = "No matching word, or an assignment without its end, in the block delivered "
+                              "last";
+    writeLayout("Almdata.txt", "2\n800 5 1 " + words + "\n800 6 1 Short\n");
+    start();
+    sys(71135) = 7;
+    word(kwF800) = 1u << 5;
+    check();
+    word(kwF800) = 3u << 5;
+    check();
+    // From the shorter entry on: the long one's pages follow, then the shorter one again.
+    const auto isShort = [](const std::vector<std::string>& t) {
+        return t.size() == 1 && t[0].rfind("F80006", 0) == 0;
+    };
+    for (int i = 0; i < 10 && !isShort(boxTexts(1)); ++i) {
+    }
+    std::vector<std::string> pages;
+    std::string next;
+    for (int i = 0; i < 10 && next.empty(); ++i) {
+        const std::vector<std::string> t = boxTexts(1);
+        ASSERT_EQ(t.size(), 1u);
+        (t[0].rfind("F80006", 0) == 0 ? next : pages.emplace_back()) = t[0];
+    }
+    EXPECT_EQ(next, "F80006 2/2 Short [L00007]"); // the shorter entry whole, after the last page
+    ASSERT_GE(pages.size(), 2u);
+    std::string joined;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const std::string& page = pages[k];
+        SCOPED_TRACE(page);
+        EXPECT_EQ(page.rfind("F80005 1/2 ", 0), 0u); // every page with the code
+        std::string body = page.substr(std::string("F80005 1/2 ").size());
+        const bool last = k + 1 == pages.size();
+        EXPECT_EQ(body.size() >= 4 && body.compare(body.size() - 4, 4, " ...") == 0, !last);
+        if (!last) body.erase(body.size() - 4);
+        joined += (joined.empty() ? "" : " ") + body;
+    }
+    EXPECT_EQ(joined, words + " [L00007]");
+    EXPECT_EQ(boxTexts(1), std::vector<std::string>{pages[0]}); // and the long one from its first page
+}
+
 TEST_F(Alarm, SameCodeFromBothSourcesAndResets) {
+    // A box wide enough for each text on one page.
+    writeLayout("Almbox.txt", "1 10 450 9 0 0 1 0 600 %c%05d %d/%d %s\n-1\n");
     start();
     word(kwF800 + 105) = 1u << 1; // NC group 905
     word(kwG900 + 5) = 1u << 1;   // PLC group 905

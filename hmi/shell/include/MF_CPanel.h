@@ -54,6 +54,9 @@ enum : unsigned {
     kMF_LastControl = kMF_Rotary2042,
 };
 inline constexpr int kMF_Controls = 19;
+// The keyboard key beside them: it shows the on-screen keyboard over the screen (and hides it), so that a
+// panel without a keyboard can type into the screens that take text. It writes no PLC input.
+inline constexpr unsigned kMF_KeyboardKey = 2090; // apart from the panel controls' ids
 
 struct MF_TPanelFlag {
     bool present = false;
@@ -78,8 +81,10 @@ public:
     // Creates the 19 controls hidden on frame, dx/dy the panel offsets of the layout, and writes their
     // initial values into the map. Nonzero when every control was created.
     int bCreate(QWidget* frame, int dx, int dy);
-    // A panel control's command (ids 2024-2042); other ids are not the panel's and give false.
+    // A panel control's command (ids 2024-2042, and the keyboard key); other ids are not the panel's and give
+    // false.
     bool bOnCommand(unsigned id);
+    OPC_CPush* keyboardKey() const { return m_keyboardKey.data(); }
     // The reset key: the mode buttons and the two latching buttons go back to their rest.
     void vOnResetKey();
     // Screen changes to and from the soft panel's screen.
@@ -105,6 +110,7 @@ private:
     void vMoveBit(int from, int to); // a switch's bit in X(1) moves from one bit to another
     void vModeButton(unsigned id, int bit);
     void vResetModeAndLatches();
+    void vToggleKeyboard();
 
     MAP_TData* m_map;
     int m_nFirstX;
@@ -121,4 +127,7 @@ private:
     QPointer<OPC_CPush> m_push[10];    // 2025-2028, 2030-2032, 2039-2041
     QPointer<OPC_CRotary> m_rotary[4]; // 2029, 2033, 2034, 2042
     QPointer<OPC_CToggle> m_toggle[4]; // 2035-2038
+    QPointer<OPC_CPush> m_keyboardKey;
+    QWidget* m_pFrame = nullptr;
+    QPointer<QWidget> m_pField; // the screen's field that had the focus last (the MDI line, an editor)
 };

@@ -62,6 +62,9 @@ private:
     void vClose();
     bool bMachineReady() const;
     bool bCycleRunning() const;
+    // The first active NC alarm of the path as the alarm box shows it ("F82203 Serial receive error"), or
+    // empty.
+    std::string sNcAlarm() const;
     std::vector<int> vPositions() const;
     std::string sPositions(const std::vector<int>& at) const;
     void vButton(unsigned id, bool down);

@@ -1,5 +1,6 @@
 #include "MF_CPanel.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include "OPC_CPush.h"
 #include "OPC_CRotary.h"
 #include "OPC_CToggle.h"
+#include "TouchKeys.h"
 
 namespace {
 
@@ -59,6 +61,10 @@ constexpr RotaryRow kRotaries[] = {
     {kMF_Rotary2042, 493, 520, false, 50, 16, 10, 30, 20},
 };
 
+// The keyboard key: a plain button in the right band, below cycle start (its label is on the band).
+constexpr int kKeyboardKeyPictures = 0, kKeyboardKeyX = 700, kKeyboardKeyY = 199;
+constexpr int kKeyboardShare = 3; // the keyboard takes the window's lower third
+
 constexpr unsigned kToggles[] = {kMF_Toggle2035, kMF_Toggle2036, kMF_Toggle2037, kMF_Toggle2038};
 constexpr int kToggleX[] = {187, 226, 265, 304};
 constexpr int kToggleY = 527;
@@ -102,6 +108,7 @@ MF_CPanel::MF_CPanel(MAP_TData* map, int firstX) : m_map(map), m_nFirstX(firstX)
 
 MF_CPanel::~MF_CPanel() {
     delete m_estop.data();
+    delete m_keyboardKey.data();
     for (auto& p : m_push)
         delete p.data();
     for (auto& p : m_rotary)
@@ -181,6 +188,19 @@ int MF_CPanel::bCreate(QWidget* frame, int dx, int dy) {
         m_toggle[i] = new OPC_CToggle;
         ok &= m_toggle[i]->OPC_bCreate(kToggleX[i], kToggleY + dy, frame, kToggles[i]) != 0 ? 1 : 0;
     }
+    m_pFrame = frame;
+    m_keyboardKey = new OPC_CPush;
+    ok &= m_keyboardKey->OPC_bCreate(kKeyboardKeyPictures, kKeyboardKeyX + dx, kKeyboardKeyY, frame,
+                                     kMF_KeyboardKey) != 0
+              ? 1
+              : 0;
+    // A touch on a panel control gives the focus to the window; the keyboard types into the field touched
+    // before, so the field is remembered.
+    QObject::connect(qApp, &QApplication::focusChanged, m_keyboardKey, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now != m_pFrame && now->window() == m_pFrame) m_pField = now;
+    });
+    InitKeyboardDLL(frame, frame);
+    InstallHook();
     vShowAll(false);
     vSetXBit(1, kX1Rotary2029Base, true);
     m_nRememberedBit2029 = kX1Rotary2029Base;
@@ -219,6 +239,24 @@ OPC_CToggle* MF_CPanel::toggle(unsigned id) const {
 void MF_CPanel::vShowAll(bool show) {
     for (unsigned id = kMF_FirstControl; id <= kMF_LastControl; ++id)
         if (QWidget* w = control(id)) w->setVisible(show);
+    if (m_keyboardKey) m_keyboardKey->setVisible(show);
+}
+
+void MF_CPanel::vToggleKeyboard() {
+    if (GetShowed() != 0) {
+        HideKeyboard();
+        return;
+    }
+    // Across the window's lower third: the soft keys' row and the bottom band, below the text of the
+    // screens that take text (the MDI line, the editors, the offset tables).
+    if (m_pFrame != nullptr) {
+        const int h = m_pFrame->height() / kKeyboardShare;
+        const QPoint at = m_pFrame->mapToGlobal(QPoint(0, m_pFrame->height() - h));
+        SetWinPos(at.x(), at.y(), m_pFrame->width(), h);
+        if (m_pField && m_pField->isVisible() && QApplication::focusWidget() == m_pFrame)
+            m_pField->setFocus();
+    }
+    ShowKeyboard();
 }
 
 void MF_CPanel::vResetModeAndLatches() {
@@ -242,6 +280,10 @@ void MF_CPanel::vModeButton(unsigned id, int bit) {
 }
 
 bool MF_CPanel::bOnCommand(unsigned id) {
+    if (id == kMF_KeyboardKey && m_keyboardKey) {
+        if (m_keyboardKey->OPC_bGetState() != 0) vToggleKeyboard(); // on the press; the release does nothing
+        return true;
+    }
     if (id < kMF_FirstControl || id > kMF_LastControl || control(id) == nullptr) return false;
     auto pushState = [this](unsigned pid) { return push(pid)->OPC_bGetState() != 0; };
     switch (id) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "OPC_CPush.h"
 #include "OPC_CRotary.h"
 #include "PA_TPData.h"
+#include "ScreenPlugin.h"
 
 namespace L = MAP_Layout;
 
@@ -27,6 +29,10 @@ constexpr int kPath = 0;
 // NC-to-PLC signals of the path: F0.0 the interpolator's start-up done, F0.1 servo ready.
 constexpr int kwReady = 0;
 constexpr std::uint32_t kNcAndServoReady = 0x3;
+// The NC's alarm words of the path: groups 800 to 909 (910 on are warnings).
+constexpr int kFirstAlarmGroup = 800, kAlarmGroups = 110;
+constexpr int kNcAlarmTable = 0;   // the alarm-text table of the NC's alarms
+constexpr int kAlarmTextCap = 200; // OD_vExtSearchData's text
 // Where the finger touches a control.
 constexpr QPointF kTouch{5.0, 5.0};
 
@@ -86,6 +92,24 @@ bool MF_CUnattendedRun::bCycleRunning() const {
     // The interpreter's own cycle state: 1 from the cycle start until the program's end (M02/M30) or a
     // reset. The cycle start lamp is no end mark: the interpolator keeps it lit after M30 until a reset.
     return MAP_Atomic::dLoad(L::rdSys(*m_rFrame.systemMap(), L::nCycleStart(kPath))) != 0.0;
+}
+
+std::string MF_CUnattendedRun::sNcAlarm() const {
+    const MAP_TData& map = *m_rFrame.systemMap();
+    for (int g = 0; g < kAlarmGroups; ++g) {
+        const std::uint32_t w =
+            MAP_Atomic::ulLoad(L::rulSysWord(map, L::nFPathWord(kPath, kFirstAlarmGroup + g)));
+        for (int bit = 0; bit < 32; ++bit) {
+            if ((w & MAP_Atomic::ulBit(bit)) == 0) continue;
+            char text[kAlarmTextCap] = {};
+            int log = 0;
+            OD_vExtSearchData(kNcAlarmTable, kFirstAlarmGroup + g, bit, &log, text);
+            char code[16];
+            std::snprintf(code, sizeof code, "F%03d%02d ", kFirstAlarmGroup + g, bit);
+            return code + std::string(text);
+        }
+    }
+    return "";
 }
 
 std::vector<int> MF_CUnattendedRun::vPositions() const {
@@ -189,6 +213,12 @@ void MF_CUnattendedRun::vLook() {
         m_nLooks = m_nStill = 0;
         return;
     case EStep::kRun: {
+        // An alarm ends the run: the program cannot go on (a line that stopped delivering, a block that
+        // cannot be read), and the alarm is the reason.
+        if (const std::string alarm = sNcAlarm(); !alarm.empty()) {
+            vPrint(("position (counts):" + sPositions(vPositions())).c_str());
+            return vFail("the program " + m_sProgram + " stopped with the alarm " + alarm);
+        }
         const bool running = bCycleRunning();
         m_bCycleSeen = m_bCycleSeen || running;
         const std::vector<int> at = vPositions();

@@ -38,6 +38,26 @@ bool bKeyMessage(UINT msg) {
     return msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_SYSKEYDOWN;
 }
 
+// The messages the shell itself acts on after the plug-ins; any other (a control asking for its colours
+// while it paints above all) opens no painter and draws nothing.
+bool bOwnMessage(UINT msg) {
+    switch (msg) {
+    case kMF_WmQueryEndSession:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case kWmRButtonDblClk:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool MF_CMainFrame::bScreenDefined(int screen) const {
@@ -81,6 +101,7 @@ LPARAM MF_CMainFrame::lWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         out = r;
         set = true;
     }
+    if (!bOwnMessage(message)) return out;
     vWithDc([&](OD_CDC& dc) {
         const int x = static_cast<short>(lParam & 0xFFFF), y = static_cast<short>((lParam >> 16) & 0xFFFF);
         switch (message) {

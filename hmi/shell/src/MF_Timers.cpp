@@ -9,6 +9,7 @@
 
 #include "FL_FindNoCase.h"
 #include "MAP_CMapMnger.h"
+#include "MF_CPanel.h"
 #include "MF_CProdHistory.h"
 #include "MF_CSerialKeys.h"
 #include "MF_CSupervision.h"
@@ -80,6 +81,7 @@ void MF_CMainFrame::vWithDc(const std::function<void(OD_CDC&)>& draw) {
         draw(*m_pActiveDc);
         return;
     }
+    QRect touched;
     {
         QPainter p(&m_oPicture);
         OD_CDC dc(&p);
@@ -87,8 +89,11 @@ void MF_CMainFrame::vWithDc(const std::function<void(OD_CDC&)>& draw) {
         draw(dc);
         m_pActiveDc = nullptr;
         p.end();
+        touched = dc.oTouched();
     }
-    update();
+    // Only what was drawn is shown again: a repaint of the whole window would repaint every control on
+    // it, and a control that asks the window for its colours while it paints would start the next round.
+    if (!touched.isEmpty()) update(touched);
     // A screen change asked for while painting is carried out now, with a painter of its own; the last
     // request wins, as it would have had the changes run one after the other.
     while (m_oPendingScreen) {
@@ -207,11 +212,14 @@ void MF_CMainFrame::vTimerRequests(OD_CDC& dc) {
 void MF_CMainFrame::vModeToScreen() {
     const int mode = m_pMaps ? m_pMaps->MAP_nGetMode(kPath) : -1;
     const bool modePicks = std::fabs(MAP_Atomic::dLoad(rDouble(kbModeScreens))) < 1e-6;
+    // On the soft operator panel the operator turns its mode selector, often by several positions: the
+    // panel stays, so that every mode can be reached from it (the mode's screen is F9 away).
+    const bool onSoftPanel = m_nScreen == kMF_SoftPanelScreen;
     auto act = [&](int latch, int screen, bool always) {
         if (m_abLatch[static_cast<std::size_t>(latch)]) return;
         m_abLatch.fill(false);
         m_abLatch[static_cast<std::size_t>(latch)] = true;
-        if (modePicks || always) vChangeScreen(screen, 1);
+        if ((modePicks || always) && !onSoftPanel) vChangeScreen(screen, 1);
     };
     if (mode == kModeJog || mode == kModeMpg || mode == kModeStep) {
         const auto handle =

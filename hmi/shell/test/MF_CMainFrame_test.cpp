@@ -429,6 +429,16 @@ TEST_F(MainFrame, AChangeOfModeChangesTheScreenOnce) {
     mode(L::kEdit);
     frame_->vOnTimer(kMF_TimerRequests);
     EXPECT_EQ(frame_->currentScreen(), 4);
+    // On the soft operator panel its selector is turned through the modes: the panel stays.
+    dbl(kbScreenRequest) = kMF_SoftPanelScreen;
+    frame_->vOnTimer(kMF_TimerRequests);
+    frame_->vOnTimer(kMF_TimerRequests);
+    ASSERT_EQ(frame_->currentScreen(), kMF_SoftPanelScreen);
+    for (int m : {L::kZrn, L::kDnc, L::kMdi, L::kAuto}) {
+        mode(m);
+        frame_->vOnTimer(kMF_TimerRequests);
+        EXPECT_EQ(frame_->currentScreen(), kMF_SoftPanelScreen) << "mode " << m;
+    }
 }
 
 // The unattended run at the panel, counted in looks, on a machine whose signals the test gives.

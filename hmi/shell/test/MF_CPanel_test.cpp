@@ -21,6 +21,7 @@
 #include "OPC_CRotary.h"
 #include "OPC_CToggle.h"
 #include "OPC_Message.h"
+#include "TouchKeys.h"
 
 namespace {
 
@@ -120,6 +121,26 @@ TEST_F(ShellPanelTest, CreationPlacesTheControlsHiddenAndWritesTheSwitchesInitia
     EXPECT_EQ(map_->ulX[kFirst - 1], 0u);
     EXPECT_EQ(map_->ulX[kFirst + 4], 0u);
     EXPECT_EQ(fresh.push(kMF_Mode2040)->OPC_nPicture(), 195); // shown on
+}
+
+// The keyboard key shows the on-screen keyboard across the frame's lower third and hides it again; it
+// writes no input of the PLC and goes with the other controls when they are hidden.
+TEST_F(ShellPanelTest, TheKeyboardKeyShowsAndHidesTheKeyboard) {
+    OPC_CPush* key = panel_->keyboardKey();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->pos(), QPoint(860, 199));
+    const std::uint32_t before[] = {x(0), x(1), x(2), x(3)};
+    click(key);
+    EXPECT_EQ(GetShowed(), 1);
+    ASSERT_NE(TK_pKeyboard(), nullptr);
+    const QPoint origin = frame_.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(TK_pKeyboard()->geometry(), QRect(origin.x(), origin.y() + 480, 960, 240));
+    click(key);
+    EXPECT_EQ(GetShowed(), 0);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(x(k), before[k]) << k;
+    panel_->vShowAll(false);
+    EXPECT_TRUE(key->isHidden());
 }
 
 TEST_F(ShellPanelTest, EachControlDrivesItsBits) {

@@ -257,44 +257,59 @@ TEST_F(ShellRun, AMachineWithoutABoardRunsAProgramAtThePanel) {
 
 // DNC operation through the shell: the mode selector at DNC, cycle start, and the program comes over the
 // serial line, whose far end is the test on a pseudo-terminal that the root's port setting names COM1.
-TEST_F(ShellRun, TheDefaultMachineRunsAProgramFromTheSerialLineInDncOperation) {
-    for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
-        fs::create_symlink(install + p, root + p);
-    rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
-    int master = -1, slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    termios raw{};
-    tcgetattr(master, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(master, TCSANOW, &raw);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    std::ofstream(root + "SerialPorts.txt") << "COM1  " << name << "\n";
-    start({"--run-program", "DNC"});
-    // The DC1 of the DNC start comes once the machine is up and cycle start was pressed.
-    bool dc1 = false;
-    for (int i = 0; i < kRunLooks && !dc1; ++i) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(kLook.count())) > 0) {
-            char c = 0;
-            while (::read(master, &c, 1) == 1)
-                dc1 = dc1 || c == 0x11;
-            if (!dc1 && (p.revents & POLLHUP)) break;
-        }
-        if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-            pid_ = 0;
-            break;
-        }
+class ShellDnc : public ShellRun {
+protected:
+    void TearDown() override {
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+        ShellRun::TearDown();
     }
-    ASSERT_TRUE(dc1) << read("out.txt") << read("err.txt");
-    std::ifstream demo(install + "NC/DEMO.nc", std::ios::binary);
-    std::stringstream text;
-    text << demo.rdbuf() << '\x14'; // the end code DC4
-    const std::string bytes = text.str();
-    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    // The shell's unattended DNC run with the far end of COM1 on a pseudo-terminal; true once the DC1 of
+    // the DNC start came (the machine is up and cycle start was pressed).
+    bool startDncRun() {
+        for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
+            fs::create_symlink(install + p, root + p);
+        rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
+        char name[256] = {};
+        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return false;
+        termios raw{};
+        tcgetattr(master_, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(master_, TCSANOW, &raw);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        std::ofstream(root + "SerialPorts.txt") << "COM1  " << name << "\n";
+        start({"--run-program", "DNC"});
+        for (int i = 0; i < kRunLooks; ++i) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(kLook.count())) > 0) {
+                char c = 0;
+                while (::read(master_, &c, 1) == 1)
+                    if (c == 0x11) return true;
+                if (p.revents & POLLHUP) return false;
+            }
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = 0;
+                return false;
+            }
+        }
+        return false;
+    }
+    void send(const std::string& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    std::string demo() const {
+        std::ifstream in(install + "NC/DEMO.nc", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    int master_ = -1, slave_ = -1;
+};
+
+TEST_F(ShellDnc, TheDefaultMachineRunsAProgramFromTheSerialLineInDncOperation) {
+    ASSERT_TRUE(startDncRun()) << read("out.txt") << read("err.txt");
+    send(demo() + '\x14'); // the end code DC4
     EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
-    ::close(master);
-    ::close(slave);
     const std::string out = read("out.txt");
     const std::size_t final = out.find("final position (counts): ");
     ASSERT_NE(final, std::string::npos) << out << read("err.txt");
@@ -321,6 +336,32 @@ TEST_F(ShellRun, TheDefaultMachineRunsAProgramFromTheSerialLineInDncOperation) {
     EXPECT_NE(out.find("program DNC ended"), std::string::npos);
     EXPECT_EQ(namedObjects(), "");
     EXPECT_EQ(processesOf(root), "");
+}
+
+// Half the program, then the far end stops sending: the run ends with the serial receive alarm once the
+// line has been silent for the serial engine's bound, and the run says so.
+TEST_F(ShellDnc, ATransferThatStopsEndsTheRunWithTheReceiveAlarm) {
+    ASSERT_TRUE(startDncRun()) << read("out.txt") << read("err.txt");
+    const std::string text = demo();
+    send(text.substr(0, text.size() / 2));
+    EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
+    const std::string out = read("out.txt");
+    EXPECT_NE(out.find("stopped with the alarm F82203 Serial receive error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("program DNC ended"), std::string::npos) << out;
+    EXPECT_EQ(namedObjects(), "");
+    EXPECT_EQ(processesOf(root), "");
+}
+
+// Bytes that are no program text (0x80-0xFF, NUL dropped by the line) end the run with the interpreter's
+// alarm, never with a wait until the outer bound.
+TEST_F(ShellDnc, AProgramWithBytesThatAreNoTextEndsTheRunWithAnAlarm) {
+    ASSERT_TRUE(startDncRun()) << read("out.txt") << read("err.txt");
+    send(std::string("G90 G01 X1. F600.\nG01 X2. \x81\xFE\0Y1.\nM30\n") + '\x14');
+    EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
+    const std::string out = read("out.txt");
+    EXPECT_NE(out.find("stopped with the alarm F820"), std::string::npos) << out;
+    EXPECT_EQ(out.find("program DNC ended"), std::string::npos) << out;
+    EXPECT_EQ(namedObjects(), "");
 }
 
 TEST_F(ShellProgram, ParametersOutOfRangeStartNoProcess) {

@@ -25,8 +25,10 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -258,13 +260,20 @@ protected:
         fakeKey_(dpy_, code, 0, 0);
         XFlush(dpy_);
     }
-    void click(int x, int y) {
+    // A click of the left (1) or right (3) mouse button.
+    void click(int x, int y, unsigned button = 1) {
         fakeMotion_(dpy_, 0, x, y, 0);
-        fakeButton_(dpy_, 1, 1, 0);
+        fakeButton_(dpy_, button, 1, 0);
         XFlush(dpy_);
         std::this_thread::sleep_for(kLook);
-        fakeButton_(dpy_, 1, 0, 0);
+        fakeButton_(dpy_, button, 0, 0);
         XFlush(dpy_);
+    }
+    void rightClick(int x, int y) { click(x, y, 3); }
+    // A picture for the operator's guide, under the build tree.
+    static void save(const QImage& shot, const char* name) {
+        if (const char* build = std::getenv("QV_INSTALL"))
+            shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
     }
     // The map's current screen after a key, within the bound.
     int screenAfter(const char* name) {
@@ -1022,18 +1031,6 @@ TEST_F(Xvfb, TheEditAndScheduleScreensRunThePrograms) {
     constexpr std::size_t kbMainProg0 = 664563;  // channel 0's main program name
     const QRect kEditor(10, 80, 340, 325), kTitleBox(430, 76, 205, 23), kScheduleList(430, 100, 205, 320);
     fs::copy_file(root + "NC/DEMO.nc", root + "NC/DEMO2.nc");
-    const auto rightClick = [this](int x, int y) {
-        fakeMotion_(dpy_, 0, x, y, 0);
-        fakeButton_(dpy_, 3, 1, 0);
-        XFlush(dpy_);
-        std::this_thread::sleep_for(kLook);
-        fakeButton_(dpy_, 3, 0, 0);
-        XFlush(dpy_);
-    };
-    const auto save = [](const QImage& shot, const char* name) {
-        if (const char* build = std::getenv("QV_INSTALL"))
-            shot.save(QString::fromStdString(std::string(build) + "../tests/" + name));
-    };
     const auto leaves = [this](int screen) {
         for (int i = 0; i < kScreenLooks && word(kbCurrentScreen) == static_cast<std::uint32_t>(screen); ++i)
             std::this_thread::sleep_for(kLook);
@@ -1160,6 +1157,278 @@ TEST_F(Xvfb, TheEditAndScheduleScreensInKorean) {
     EXPECT_EQ(screenAfter("F9"), 0) << "F9 goes to the position screen";
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The soft panel's mode selector shows the mode the machine is in and steps on from it, and every mode is
+// reached from the panel (it stays while its selector turns). The reset key (Escape) does what RESET does:
+// after the soft emergency stop is let go it clears "G90000 Emergency Stop" and the machine is ready
+// again, and in MDI it ends the automatic operation of a running block.
+TEST_F(Xvfb, TheSoftSelectorShowsTheModeAndTheResetKeyResets) {
+    constexpr std::size_t kbEStopAlarm = 4 * (512 + 900); // G900: bit 0 the emergency stop
+    constexpr std::size_t kbReady = 4 * 4512;             // F0 of path 0: bits 0 and 1 NC and servo ready
+    const QPoint modeSwitch(65, 235), estop(340, 90);
+    const QRect selector(30, 200, 70, 70);
+    const auto until = [this](const std::function<bool()>& done) {
+        for (int i = 0; i < kScreenLooks * 4; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return done();
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    // The shell's selector to ZRN and back: the soft panel opened afterwards shows JOG all the same.
+    turnSelector(1);
+    ASSERT_TRUE(waitMode(3));
+    rightClick(kModeSwitchX, kModeSwitchY);
+    ASSERT_TRUE(waitMode(4));
+    ASSERT_EQ(screenAfter("F7"), 96);
+    std::this_thread::sleep_for(5 * kLook);
+    const QImage jog = picture();
+    save(jog, "screen96-jog.png");
+    // One step on: MPG, the position after JOG; one back: JOG again, the same picture of the switch.
+    rightClick(modeSwitch.x(), modeSwitch.y());
+    EXPECT_TRUE(waitMode(5)) << "one step on from JOG gave mode " << mode();
+    click(modeSwitch.x(), modeSwitch.y());
+    EXPECT_TRUE(waitMode(4)) << mode();
+    std::this_thread::sleep_for(3 * kLook);
+    EXPECT_EQ(picture().copy(selector), jog.copy(selector)) << "the switch does not stand at JOG";
+    // Four steps back, each mode reached in turn, and the panel stays: ZRN, DNC, MDI, AUTO.
+    for (int m : {3, 2, 1, 0}) {
+        click(modeSwitch.x(), modeSwitch.y());
+        EXPECT_TRUE(waitMode(m)) << "mode " << m << " never became active (" << mode() << ")";
+        EXPECT_EQ(word(kbCurrentScreen), 96u) << "mode " << m << " left the soft panel";
+    }
+    save(picture(), "screen96-auto.png");
+
+    // The soft emergency stop, pressed and let go: the alarm stays latched until a reset.
+    click(estop.x(), estop.y());
+    EXPECT_TRUE(until([&] { return (word(kbEStopAlarm) & 1u) != 0; })) << "no emergency stop alarm";
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen96-estop.png");
+    click(estop.x(), estop.y());
+    std::this_thread::sleep_for(10 * kLook);
+    EXPECT_NE(word(kbEStopAlarm) & 1u, 0u) << "letting the button go released the latch";
+    key("Escape");
+    EXPECT_TRUE(until([&] { return (word(kbEStopAlarm) & 1u) == 0; })) << "Escape left G90000";
+    EXPECT_TRUE(until([&] { return (word(kbReady) & 3u) == 3u; })) << "the machine is not ready again";
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen96-after-escape.png");
+
+    // MDI from the soft panel (one step on from AUTO), then the MDI screen; a long block runs and Escape
+    // ends it: the automatic operation ends with it.
+    rightClick(modeSwitch.x(), modeSwitch.y());
+    ASSERT_TRUE(waitMode(1)) << mode();
+    key("F9"); // the position screen of the mode: MDI
+    ASSERT_TRUE(until([&] { return word(kbCurrentScreen) == 5u; })) << word(kbCurrentScreen);
+    std::this_thread::sleep_for(3 * kLook);
+    click(170, 391);
+    std::this_thread::sleep_for(kLook);
+    for (const char* k : {"G", "0", "1", "X", "2", "0", "0", "period", "F", "1", "0", "0", "Return"}) {
+        key(k);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::this_thread::sleep_for(3 * kLook);
+    click(kCycleStartX, kCycleStartY);
+    EXPECT_TRUE(until([&] { return (byte(kbAutoRunning) & (1u << 2)) != 0; })) << "the block never started";
+    std::this_thread::sleep_for(5 * kLook);
+    key("Escape");
+    EXPECT_TRUE(until([&] { return (byte(kbAutoRunning) & (1u << 2)) == 0; }))
+        << "Escape left the automatic operation on";
+    const double x = sysDouble(kbAxisPosition);
+    std::this_thread::sleep_for(10 * kLook);
+    EXPECT_LT(std::fabs(sysDouble(kbAxisPosition) - x), 0.01) << "the axis moves on after the reset";
+    EXPECT_LT(x, 199.0) << "the block was not stopped";
+    save(picture(), "screen5-after-escape.png");
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The panel's keyboard key shows the on-screen keyboard over the screens that take text, and its keys type
+// into the field touched last: the MDI line, the editor of the edit screen.
+TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineAndTheEditor) {
+    const QPoint keyboardKey(717, 212);
+    const QRect keyboard(0, 400, 800, 200);
+    // Keys of the keyboard across the window's lower third (five rows of 40 pixels from y 400).
+    const QPoint kG(315, 500), k0(525, 420), k1(75, 420), kEnter(680, 500), kX(185, 540);
+    const auto changes = [this](const QRect& area, const QImage& before) {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            if (picture().copy(area) != before) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    };
+    const auto touch = [this](const QPoint& at) {
+        click(at.x(), at.y());
+        std::this_thread::sleep_for(2 * kLook);
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(3);
+    ASSERT_TRUE(waitMode(1)) << "MDI never became active (" << mode() << ")";
+    std::this_thread::sleep_for(3 * kLook);
+    const QRect editor(10, 80, 320, 250);
+    const QImage bare = picture();
+    touch({170, 391}); // the MDI line
+    touch(keyboardKey);
+    EXPECT_TRUE(changes(keyboard, bare.copy(keyboard))) << "the keyboard did not show";
+    save(picture(), "screen5-keyboard.png");
+    for (const QPoint& k : {kG, k0, k1, kEnter})
+        touch(k);
+    EXPECT_TRUE(changes(editor, bare.copy(editor))) << "the typed block did not reach the editor";
+    save(picture(), "screen5-keyboard-typed.png");
+    // The keyboard key again hides it.
+    touch(keyboardKey);
+    const QRect band(0, 480, 640, 120); // the panel's bottom band, under the keyboard's lower rows
+    bool hidden = false;
+    for (int i = 0; i < kScreenLooks && !hidden; ++i) {
+        std::this_thread::sleep_for(kLook);
+        hidden = picture().copy(band) == bare.copy(band);
+    }
+    EXPECT_TRUE(hidden) << "the keyboard stayed";
+    // AUTO, the program manager and the edit screen: a letter typed into the program.
+    turnSelector(1);
+    ASSERT_TRUE(waitMode(0)) << mode();
+    ASSERT_EQ(screenAfter("F7"), 20);
+    ASSERT_EQ(screenAfter("F8"), 21);
+    std::this_thread::sleep_for(3 * kLook);
+    const QRect text(10, 80, 340, 200);
+    const QImage program = picture().copy(text);
+    touch({200, 120});
+    touch(keyboardKey);
+    touch(kX);
+    EXPECT_TRUE(changes(text, program)) << "the editor took nothing";
+    save(picture(), "screen21-keyboard-typed.png");
+    touch(keyboardKey);
+    // F7 turns the soft keys to the UTIL page: their captions change at once.
+    const QRect softKeys(0, 436, 640, 42);
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage mainPage = picture().copy(softKeys);
+    key("F7");
+    EXPECT_TRUE(changes(softKeys, mainPage)) << "the soft keys still read Open/Save";
+    save(picture(), "screen21-util.png");
+    key("F1"); // the find dialog (a picture under the build tree)
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen21-find.png");
+    key("Escape");
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The program manager as the operator drives it: DEMO copied and pasted into its own folder asks what to
+// do with the program that exists; S and a new name make the copy; F5 renames a program in place.
+TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
+    const auto exists = [this](const std::string& file) {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            if (fs::exists(root + file)) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    };
+    const auto type = [this](std::initializer_list<const char*> keys) {
+        for (const char* k : keys) {
+            key(k);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(4);
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 20);
+    std::this_thread::sleep_for(3 * kLook);
+    type({"F1", "F4"});
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-paste-question.png");
+    type({"s"});
+    std::this_thread::sleep_for(3 * kLook);
+    type({"1", "2", "3", "4", "Return"});
+    EXPECT_TRUE(exists("NC/1234.nc")) << "no copy";
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-copied.png");
+    if (fs::exists(root + "NC/1234.nc")) {
+        EXPECT_EQ(read("NC/1234.nc"), read("NC/DEMO.nc"));
+    }
+    // F5 on the first row renames it.
+    type({"Home", "F5"});
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen20-rename.png");
+    type({"5", "6", "7", "8", "Return"});
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-renamed.png");
+    EXPECT_TRUE(exists("NC/5678.nc")) << "no renamed program";
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The shell idle on each screen the keys reach uses little of a processor: a screen that repaints itself
+// without end (a control that asks the window for its colours while it paints, and the window that
+// repaints everything on each message) shows as a processor kept busy. The bound, a quarter of one
+// processor over three seconds, lies far above an idle screen (a few per cent, the sanitizers included)
+// and far below a repaint loop (a whole processor).
+TEST_F(Xvfb, EveryScreenIsIdleWhenNothingChanges) {
+    constexpr double kIdleBound = 0.25; // of one processor
+    constexpr auto kMeasure = std::chrono::seconds(3);
+    const long ticks = sysconf(_SC_CLK_TCK);
+    // The processor time the shell's process has used (user and system), in seconds.
+    const auto cpu = [&] {
+        std::ifstream in("/proc/" + std::to_string(shell_) + "/stat");
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::istringstream rest(all.substr(all.rfind(')') + 2)); // from field 3, the state
+        std::string skip;
+        for (int field = 3; field < 14; ++field)
+            rest >> skip;
+        unsigned long long user = 0, system = 0;
+        rest >> user >> system;
+        return static_cast<double>(user + system) / static_cast<double>(ticks);
+    };
+    std::map<int, double> load;
+    const auto measure = [&](int screen) {
+        ASSERT_TRUE(waitScreenSettled());
+        ASSERT_EQ(word(kbCurrentScreen), static_cast<std::uint32_t>(screen));
+        std::this_thread::sleep_for(5 * kLook); // the screen's first refreshes
+        const double before = cpu();
+        const auto from = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kMeasure);
+        const double used = cpu() - before;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - from;
+        load[screen] = std::max(load[screen], used / wall.count());
+    };
+    struct TStep {
+        const char* key;
+        int screen;
+    };
+    const auto walk = [&](const std::vector<TStep>& steps) {
+        for (const TStep& s : steps) {
+            SCOPED_TRACE(std::string("key ") + s.key);
+            ASSERT_EQ(screenAfter(s.key), s.screen);
+            measure(s.screen);
+        }
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    measure(2);
+    walk({{"F1", 0}, {"F2", 1},   {"F3", 2},  {"F4", 6},  {"F9", 0}, {"F5", 7},  {"F10", 0}, {"F6", 8},
+          {"F9", 0}, {"F8", 10},  {"F2", 11}, {"F3", 12}, {"F9", 0}, {"F7", 20}, {"F8", 21}, {"F5", 22},
+          {"F9", 0}, {"F11", 30}, {"F2", 31}, {"F9", 0},  {"F2", 1}, {"F7", 96}, {"F7", 1}});
+    // The other modes' screens: ZRN, DNC and MDI one position back each, then AUTO, and EDIT at the far end.
+    for (const auto& [m, screen] : std::vector<std::pair<int, int>>{{3, 1}, {2, 3}, {1, 5}, {0, 0}}) {
+        turnSelector(1);
+        ASSERT_TRUE(waitMode(m)) << "mode " << m << " never became active (" << mode() << ")";
+        measure(screen);
+    }
+    for (int c = 0; c < 7; ++c) {
+        rightClick(kModeSwitchX, kModeSwitchY);
+        std::this_thread::sleep_for(2 * kLook);
+    }
+    ASSERT_TRUE(waitMode(7)) << "EDIT never became active (" << mode() << ")";
+    measure(4);
+    walk({{"F7", 20}, {"F8", 21}});
+    for (const auto& [screen, share] : load) {
+        std::printf("screen %3d: %5.1f %% of a processor\n", screen, 100.0 * share);
+        EXPECT_LT(share, kIdleBound) << "screen " << screen << " keeps the shell busy";
+    }
+    stopShell();
 }
 
 } // namespace

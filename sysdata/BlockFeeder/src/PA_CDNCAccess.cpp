@@ -309,6 +309,7 @@ void PA_CDNCAccess::PA_vSerialChunk() {
         case kDNC_BlkTooLong:
             PA_vFail(PA_ERR_LINE_LONG);
             return;
+        case kDNC_BlkSilent: // the far end stopped sending in the middle of the program
         default:
             PA_vFail(PA_ERR_SERIAL_RECV);
             return;

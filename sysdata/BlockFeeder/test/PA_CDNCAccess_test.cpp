@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DNC_TestPorts.h"
@@ -326,9 +328,15 @@ TEST(PA_CDNCAccess, AFramingErrorOnTheLineIsTheSerialReceiveErrorAndNoBlock) {
     }
     data->bRequest = PA_REQ_OPEN;
     std::snprintf(data->szProgName, sizeof data->szProgName, "%s", PA_kDncName);
-    // The start discards what waited; the error comes with the next bytes.
+    // The start discards what waited; the error comes with the next bytes, once, at the first poll of the
+    // run's read in this thread (however many sleeps the engine's worker made before).
+    const auto me = std::this_thread::get_id();
+    bool injected = false;
     clock.setOnSleep([&](unsigned ms) {
-        if (ms != 1 || clock.count(1) != 20) return;
+        if (ms != 1 || std::this_thread::get_id() != me || injected ||
+            dnc.PA_rGetEngine().GetCommand() != kDNC_CmdDncRun)
+            return;
+        injected = true;
         line->arrive("N1 G01\n");
         std::lock_guard g(line->lock);
         line->errors = kDNC_LineFrame;
@@ -339,6 +347,31 @@ TEST(PA_CDNCAccess, AFramingErrorOnTheLineIsTheSerialReceiveErrorAndNoBlock) {
     EXPECT_EQ(error.PA_nGetLastError(), PA_ERR_SERIAL_RECV);
     EXPECT_EQ(dnc.PA_rGetEngine().GetStatus(), kDNC_StRunError);
     EXPECT_EQ(dnc.PA_rGetEngine().GetError(), kDNC_ErrFrame);
+}
+
+// Half a program, then the far end stops sending: the chunk ends with the serial receive error once the
+// line has been silent for the engine's bound, and the blocks before it had been delivered.
+TEST(PA_CDNCAccess, ALineThatFallsSilentEndsWithTheSerialReceiveError) {
+    DncRig rig;
+    rig.start(numbered(1, 50) + "N51 G01 X");
+    ASSERT_EQ(rig.reply(), PA_REP_BLOCKS);
+    ASSERT_EQ(rig.data->bBlockCount, 50);
+    // Every poll of the read finds the bound passed since the last byte.
+    rig.clock.setOnSleep([&](unsigned ms) {
+        if (ms == 1) rig.clock.advance(kDNC_RunSilenceMs);
+    });
+    rig.ask(PA_REQ_NEXT, nullptr, 46);
+    rig.clock.setOnSleep(nullptr);
+    EXPECT_EQ(rig.reply(), PA_REP_ERROR);
+    EXPECT_EQ(rig.error->PA_nGetLastError(), PA_ERR_SERIAL_RECV);
+    EXPECT_TRUE(rig.alarms(kbAlarmSerial) & (1u << 3)); // feeder error 7
+    EXPECT_EQ(rig.dnc->PA_rGetEngine().GetStatus(), kDNC_StRunError);
+    EXPECT_EQ(rig.buff->lWriteIdx, 50); // every whole line before the silence was shown
+    // A reset and a new start work as before.
+    rig.ask(PA_REQ_DNCRESET);
+    rig.start(std::string("N9\n") + kDc4);
+    EXPECT_EQ(rig.reply(), PA_REP_BLOCKS);
+    EXPECT_EQ(rig.texts()[0], "N9");
 }
 
 // Through the feeder's handshake: the AUTO feeder with the display ring serves DNC operation, and its end

@@ -79,7 +79,13 @@ enum DNC_TBlkResult : int {
     kDNC_BlkEnd = 2,     // the end code came
     kDNC_BlkStopped = 3, // not in DNC run, stop byte set, or aborted
     kDNC_BlkTooLong = 4, // the line does not fit the text area (it holds size - 1 bytes and a zero)
+    kDNC_BlkSilent = 5,  // no byte came for kDNC_RunSilenceMs: the far end stopped sending
 };
+
+// A DNC run read that has waited this long without a byte gives up: the far end has stopped sending (a
+// sender paused, a cable pulled) and the machine would otherwise wait for the line for ever. Half a
+// minute is far beyond the pauses of a sender held by flow control and short enough for an operator.
+inline constexpr std::uint64_t kDNC_RunSilenceMs = 30000;
 
 // Results of DNC_nGetBufData.
 enum DNC_TBufResult : int {
@@ -119,7 +125,8 @@ public:
     // Enters DNC run (sends DC1): 0 while a command runs, 0 with status 4 and error code 8 on a closed port.
     int DNC_bGetBufDataOpen();
     // DNC run read of whole lines into text (size bytes, terminator included), waiting until they came
-    // (DNC_TBlkResult). The caller's thread polls every 1 ms.
+    // (DNC_TBlkResult), or until the line has been silent for kDNC_RunSilenceMs (the run ends with a run
+    // error). The caller's thread polls every 1 ms.
     int DNC_nGetBlkBufData(char* text, int lines, int size);
     // DNC run read of what has arrived, at most 130 bytes (the filtered text is at most twice count, plus
     // a zero). DNC_TBufResult.

@@ -85,6 +85,8 @@ public:
     virtual std::unique_ptr<DNC_IPort> open(const std::string& name) = 0;
     // The engine's sleeps; 0 yields the processor once.
     virtual void sleepMs(unsigned ms) = 0;
+    // A monotonic clock in milliseconds, for the waits that end after a time (a line that went silent).
+    virtual std::uint64_t nowMs();
 };
 
 // Termios ports. The setting is a text file of "NAME device-path" lines ('#' starts a comment), read at

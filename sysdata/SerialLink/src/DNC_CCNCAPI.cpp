@@ -144,6 +144,7 @@ int DNC_CCNCAPI::DNC_nGetBlkBufData(char* text, int lines, int size) {
     int length = 0;
     int got = 0;
     text[0] = '\0';
+    std::uint64_t lastByte = Ports().nowMs();
     for (;;) {
         if (bStopSet(m_pStop)) {
             SetAbortFlag(1);
@@ -168,6 +169,7 @@ int DNC_CCNCAPI::DNC_nGetBlkBufData(char* text, int lines, int size) {
                 return kDNC_BlkStopped;
             }
             m_nByteCount.fetch_add(1);
+            lastByte = Ports().nowMs();
             if (rcvdEOTTest(c)) {
                 text[length] = '\0';
                 m_wCommand.store(kDNC_CmdIdle);
@@ -191,6 +193,12 @@ int DNC_CCNCAPI::DNC_nGetBlkBufData(char* text, int lines, int size) {
         if (m_wCommand.load() != kDNC_CmdDncRun) {
             text[length] = '\0';
             return kDNC_BlkStopped;
+        }
+        if (Ports().nowMs() - lastByte >= kDNC_RunSilenceMs) {
+            text[length] = '\0';
+            m_wCommand.store(kDNC_CmdIdle);
+            m_nStatus.store(kDNC_StRunError);
+            return kDNC_BlkSilent;
         }
         Ports().sleepMs(kRunPollMs);
     }

@@ -378,6 +378,12 @@ std::unique_ptr<DNC_IPort> DNC_CTermiosPorts::open(const std::string& name) {
     return std::make_unique<CTermiosPort>(fd);
 }
 
+std::uint64_t DNC_IPortSystem::nowMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
 void DNC_CTermiosPorts::sleepMs(unsigned ms) {
     if (ms == 0)
         std::this_thread::yield();

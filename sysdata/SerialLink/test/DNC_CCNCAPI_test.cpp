@@ -345,7 +345,44 @@ TEST(DNC_CCNCAPI, DncRunReadsLinesAcrossPollsUntilTheEndCode) {
     EXPECT_EQ(rig.engine->DNC_nGetBlkBufData(text, 1, sizeof text), kDNC_BlkStopped);
 }
 
-TEST(DNC_CCNCAPI, DncRunReadsGiveUpOnTheStopByteTheAbortOrAPortError) {
+TEST(DNC_CCNCAPI, DncRunReadsGiveUpOnTheStopByteTheAbortAPortErrorOrASilentLine) {
+    {
+        SCOPED_TRACE("silent line");
+        PtyRig rig;
+        ASSERT_EQ(rig.engine->DNC_bGetBufDataOpen(), 1);
+        EXPECT_EQ(rig.pty.read(1), std::string(1, kDNC_Dc1));
+        // A byte now and then, each one a second inside the bound after the one before, keeps the read
+        // going; then the line falls silent in the middle of a block. Each step waits for the engine to
+        // have taken the bytes before it.
+        const auto me = std::this_thread::get_id();
+        const auto taken = [&] {
+            DNC_TMondata_tag mon{};
+            rig.engine->DNC_bGetMonData(&mon);
+            return mon.nByteCount;
+        };
+        int step = 0;
+        rig.clock.setOnSleep([&](unsigned ms) {
+            if (ms != 1 || std::this_thread::get_id() != me) return;
+            if ((step == 0 && taken() >= 1) || (step == 1 && taken() >= 2)) {
+                rig.clock.advance(kDNC_RunSilenceMs - 1000);
+                rig.pty.write(step == 0 ? "1" : "\n");
+                ++step;
+            } else if (step == 2 && taken() >= 9) {
+                rig.clock.advance(kDNC_RunSilenceMs);
+            }
+        });
+        rig.pty.write("N");
+        char text[64];
+        EXPECT_EQ(rig.engine->DNC_nGetBlkBufData(text, 1, sizeof text), kDNC_BlkLines);
+        EXPECT_STREQ(text, "N1\n");
+        rig.pty.write("N2 G01");
+        EXPECT_EQ(rig.engine->DNC_nGetBlkBufData(text, 1, sizeof text), kDNC_BlkSilent);
+        rig.clock.setOnSleep(nullptr);
+        EXPECT_STREQ(text, "N2 G01");
+        EXPECT_EQ(rig.engine->GetStatus(), kDNC_StRunError);
+        EXPECT_EQ(rig.engine->GetCommand(), kDNC_CmdIdle);
+        EXPECT_EQ(rig.engine->DNC_nGetBlkBufData(text, 1, sizeof text), kDNC_BlkStopped);
+    }
     {
         SCOPED_TRACE("stop byte");
         PtyRig rig;

@@ -33,6 +33,12 @@ void CountingClock::sleep(unsigned ms) {
     std::this_thread::sleep_for(std::chrono::microseconds(ms == 0 ? 1 : 50));
 }
 
+std::uint64_t CountingClock::nowMs() const {
+    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<std::uint64_t>(real.count()) + m_ulAhead.load();
+}
+
 unsigned long CountingClock::count(unsigned ms) const {
     std::lock_guard lock(m_Lock);
     auto it = m_Counts.find(ms);

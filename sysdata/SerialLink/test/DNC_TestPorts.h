@@ -21,12 +21,16 @@ public:
     unsigned long total() const { return m_ulTotal.load(); }
     // Called at every sleep (in the sleeping thread), before it returns; nullptr for none.
     void setOnSleep(std::function<void(unsigned ms)> hook);
+    // The monotonic time the engine sees: the real one plus what the test has moved it on.
+    std::uint64_t nowMs() const;
+    void advance(std::uint64_t ms) { m_ulAhead.fetch_add(ms); }
 
 private:
     mutable std::mutex m_Lock;
     std::shared_ptr<std::function<void(unsigned)>> m_pHook;
     std::map<unsigned, unsigned long> m_Counts;
     std::atomic<unsigned long> m_ulTotal{0};
+    std::atomic<std::uint64_t> m_ulAhead{0};
 };
 
 // The far side of a fake port, as the test sees it.
@@ -57,6 +61,7 @@ public:
     std::shared_ptr<FakeLine> line(const std::string& name);
     std::unique_ptr<DNC_IPort> open(const std::string& name) override;
     void sleepMs(unsigned ms) override { m_rClock.sleep(ms); }
+    std::uint64_t nowMs() override { return m_rClock.nowMs(); }
 
 private:
     CountingClock& m_rClock;
@@ -98,6 +103,7 @@ public:
     void map(const std::string& name, const std::string& device);
     std::unique_ptr<DNC_IPort> open(const std::string& name) override { return m_pPorts->open(name); }
     void sleepMs(unsigned ms) override { m_rClock.sleep(ms); }
+    std::uint64_t nowMs() override { return m_rClock.nowMs(); }
     const std::string& folder() const { return m_sDir; }
 
 private:

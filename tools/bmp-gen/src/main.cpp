@@ -70,6 +70,7 @@ constexpr TLabel kLabels[] = {
     {true, 20, 20, 120, "EMERGENCY STOP", "비상 정지"},
     {true, 0, 182, 80, "CYCLE START", "사이클 시작"},
     {true, 80, 182, 80, "SPARE", "예비"},
+    {true, 0, 226, 160, "KEYBOARD", "키보드"},
     {true, 0, 296, 80, "FEED HOLD", "이송 정지"},
     {true, 80, 296, 80, "RESET", "리셋"},
     {true, 0, 350, 160, "AXIS  X  Y  Z", "축 선택  X  Y  Z"},

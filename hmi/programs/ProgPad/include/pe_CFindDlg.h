@@ -60,6 +60,7 @@ protected:
 
 private:
     void vTakeValues();
+    void vWidenToTexts();
 
     pe_CEditView* m_opView;
     int m_nLangIndex;

@@ -3,6 +3,8 @@
 #include "pe_CEditView.h"
 #include "pe_Fonts.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -27,6 +29,7 @@ struct TControl {
     const char* pszKorean;
 };
 constexpr int kDlgWidth = 87, kDlgHeight = 175;
+constexpr int kFullWidth = 81; // the controls across the dialog
 constexpr TControl kControls[] = {
     {pe_CFindDlg::kIdFindLabel, kLabel, 3, 7, 81, 8, "String to Fi&nd", "찾을 문자열 (&N)"},
     {pe_CFindDlg::kIdFindText, kEdit, 3, 17, 81, 12, "", ""},
@@ -118,12 +121,39 @@ void pe_CFindDlg::pe_vCreate(const QString& findText, bool findOnly) {
         w->installEventFilter(this);
     }
     if (group != nullptr) group->lower(); // the radio buttons stand on the group, not under it
+    // A label's mnemonic leads to its field (and is drawn as the underlined letter, not as "&").
+    static_cast<QLabel*>(OD_opGetDlgItem(this, kIdFindLabel))->setBuddy(OD_opGetDlgItem(this, kIdFindText));
+    static_cast<QLabel*>(OD_opGetDlgItem(this, kIdReplaceLabel))
+        ->setBuddy(OD_opGetDlgItem(this, kIdReplaceText));
+    vWidenToTexts();
     if (findOnly)
         for (int id : {int(kIdReplaceText), int(kIdReplace), int(kIdReplaceAll)})
             OD_opGetDlgItem(this, id)->setEnabled(false);
     setWindowTitle(
         QString::fromUtf8(findOnly ? (english ? "Find" : "찾기") : (english ? "Replace" : "바꾸기")));
     installEventFilter(this);
+}
+
+void pe_CFindDlg::vWidenToTexts() {
+    // The template's sizes are dialog units of the original font; where a text needs more room here, the
+    // dialog and its full-width controls grow by what the widest text lacks, so no text is cut.
+    const auto lackOf = [this](int id) {
+        QWidget* w = OD_opGetDlgItem(this, id);
+        return w != nullptr ? std::max(0, w->sizeHint().width() - w->width()) : 0;
+    };
+    // The two direction buttons share a row: "Up" moves right by what "Down" lacks.
+    const int downLack = lackOf(kIdDown);
+    int lack = downLack + lackOf(kIdUp);
+    for (const TControl& c : kControls)
+        if (c.eKind != kEdit && c.eKind != kGroup && c.eKind != kRadio) lack = std::max(lack, lackOf(c.nId));
+    if (lack <= 0) return;
+    for (const TControl& c : kControls)
+        if (c.cx == kFullWidth)
+            if (QWidget* w = OD_opGetDlgItem(this, c.nId)) w->resize(w->width() + lack, w->height());
+    for (int id : {int(kIdDown), int(kIdUp)})
+        if (QWidget* w = OD_opGetDlgItem(this, id)) w->resize(w->width() + lackOf(id), w->height());
+    if (QWidget* up = OD_opGetDlgItem(this, kIdUp)) up->move(up->x() + downLack, up->y());
+    resize(width() + lack, height());
 }
 
 void pe_CFindDlg::vTakeValues() {

@@ -644,7 +644,12 @@ void soft_CAdmin::ad_vRefreshLamp() {
     for (auto& l : m_apLamp)
         if (l) l->lp_vRefresh();
 }
+void soft_CAdmin::ad_vRefreshRotary() {
+    for (auto& r : m_apRotary)
+        if (r) r->ro_vFollowMap();
+}
 void soft_CAdmin::ad_vShowRotary() {
+    ad_vRefreshRotary();
     vShowAll(m_apRotary, true);
 }
 void soft_CAdmin::ad_vHideRotary() {
@@ -735,10 +740,16 @@ void soft_CAdmin::ad_vDrawOne_SText(OD_CDC* dc, const S_TEXT* t) {
 void soft_CAdmin::ad_vShowKeyWnd() {
     SetWinPos(m_naKeyRect[0], m_naKeyRect[1], m_naKeyRect[2], m_naKeyRect[3]);
     ShowKeyboard();
+    m_bKeyboardShown = true;
 }
 
 void soft_CAdmin::ad_vHideKeyWnd() {
     HideKeyboard();
+    m_bKeyboardShown = false;
+}
+
+void soft_CAdmin::ad_vHideOwnKeyWnd() {
+    if (m_bKeyboardShown) ad_vHideKeyWnd();
 }
 
 int soft_CAdmin::ad_vGetShowed() {

@@ -146,7 +146,7 @@ public:
     void ad_vRefreshLamp();
     void ad_vShowRotary();
     void ad_vHideRotary();
-    void ad_vRefreshRotary() {}
+    void ad_vRefreshRotary();
     void ad_vShowEStop();
     void ad_vHideEStop();
     void ad_vRefreshEStop() {}
@@ -161,6 +161,8 @@ public:
     void ad_vDrawOne_SText(OD_CDC* dc, const S_TEXT* text);
     void ad_vShowKeyWnd();
     void ad_vHideKeyWnd();
+    // Hides the keyboard only when this panel showed it (the shell's keyboard key shows it elsewhere).
+    void ad_vHideOwnKeyWnd();
     int ad_vGetShowed();
 
     // What the tables hold, for the entry points and tests.
@@ -210,6 +212,7 @@ private:
     std::array<std::unique_ptr<soft_CEStopItem>, kEStops> m_apEStop;
     int m_nEStops = 0;
     int m_naKeyRect[4] = {0, 0, 0, 0};
+    bool m_bKeyboardShown = false; // shown by this panel's keyboard button
 
     std::string m_sDataPath; // ends with '/'
     std::string m_sFile;     // the layout file being read, for reports

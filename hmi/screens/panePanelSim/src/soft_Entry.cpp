@@ -50,7 +50,7 @@ ASF_EXPORT void ASF_vHide() {
         a->ad_vHideLamp();
         a->ad_vHideRotary();
         a->ad_vHideEStop();
-        a->ad_vHideKeyWnd();
+        a->ad_vHideOwnKeyWnd();
     }
 }
 

@@ -307,11 +307,6 @@ bool soft_CEStopItem::event(QEvent* e) {
     return CDibStatic::event(e);
 }
 
-void soft_CEStopItem::paintEvent(QPaintEvent* e) {
-    CDibStatic::paintEvent(e);
-    if (m_opControl != nullptr) m_opControl->update();
-}
-
 // ---- rotary switches
 // ---------------------------------------------------------------------------------------
 
@@ -358,6 +353,21 @@ void soft_CRotaryItem::ro_vWritePosition() {
     MAP_Atomic::ulWriteField(*w, MAP_Atomic::ulMask(first, last), MAP_Atomic::ulBit(first + p));
 }
 
+void soft_CRotaryItem::ro_vFollowMap() {
+    const std::uint32_t* w = pWord(m_tpMap, soft_nSignalWord(m_tBind.nArea, m_tBind.nChannel, m_tBind.nWord));
+    if (w == nullptr || m_opControl == nullptr) return;
+    const std::uint32_t value = MAP_Atomic::ulLoad(*w);
+    int p = -1;
+    if (m_tBind.nKind == kKindRotaryWord) {
+        if (value < static_cast<std::uint32_t>(m_nCount)) p = static_cast<int>(value);
+    } else {
+        for (int k = 0; k < m_nCount && m_tBind.nBit + k < 32 && p < 0; ++k)
+            if ((value & MAP_Atomic::ulBit(m_tBind.nBit + k)) != 0) p = k;
+    }
+    // No position set (or one out of range): the switch stays where it is.
+    if (p >= 0 && p != m_opControl->OPC_nGetState()) m_opControl->OPC_bSetSwPos(p, 0);
+}
+
 bool soft_CRotaryItem::event(QEvent* e) {
     if (e->type() == OPC_CMessageEvent::eventType()) {
         const auto* m = static_cast<OPC_CMessageEvent*>(e);
@@ -365,9 +375,4 @@ bool soft_CRotaryItem::event(QEvent* e) {
         return true;
     }
     return CDibStatic::event(e);
-}
-
-void soft_CRotaryItem::paintEvent(QPaintEvent* e) {
-    CDibStatic::paintEvent(e);
-    if (m_opControl != nullptr) m_opControl->update();
 }

@@ -120,7 +120,6 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
 
 private:
     MAP_TData* m_tpMap;
@@ -137,10 +136,12 @@ public:
                     double firstAngle, double angleStep, int windowX, int windowY);
     OPC_CRotary* ro_control() const { return m_opControl; }
     void ro_vWritePosition();
+    // Takes the position the map's word stands at (another writer, the shell's own switch, moved it),
+    // without a command: the switch shows where the inputs stand and a step goes on from there.
+    void ro_vFollowMap();
 
 protected:
     bool event(QEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
 
 private:
     MAP_TData* m_tpMap;

@@ -219,6 +219,22 @@ TEST_F(Panel, RotarySwitchesAndEmergencyStops) {
     EXPECT_EQ(sysWord(10), 1u << 7);
     a->rotary(1)->ro_control()->OPC_bSetSwPos(3, 1);
     EXPECT_EQ(sysWord(11), 3u);
+    // Another writer moves the inputs (the shell's own selector): the refresh shows where they stand,
+    // writes nothing, and the next step goes on from there. Nothing set, or a word out of range, moves
+    // nothing.
+    sysWord(10) = 1u << 8;
+    sysWord(11) = 6;
+    ASF_vRefresh();
+    EXPECT_EQ(a->rotary(0)->ro_control()->OPC_nGetState(), 4);
+    EXPECT_EQ(a->rotary(1)->ro_control()->OPC_nGetState(), 6);
+    EXPECT_EQ(sysWord(10), 1u << 8);
+    a->rotary(0)->ro_control()->OPC_bSetSwPos(5, 1);
+    EXPECT_EQ(sysWord(10), 1u << 9);
+    sysWord(10) = 0;
+    sysWord(11) = 99;
+    ASF_vRefresh();
+    EXPECT_EQ(a->rotary(0)->ro_control()->OPC_nGetState(), 5);
+    EXPECT_EQ(a->rotary(1)->ro_control()->OPC_nGetState(), 6);
     // The E-stop with initial state 1 set its bit at creation; the other left its bit clear.
     EXPECT_EQ(sysWord(12), 1u << 3);
     EXPECT_EQ(a->estop(0)->size(), QSize(91, 91));
@@ -240,10 +256,14 @@ TEST_F(Panel, TheKeyboardButtonShowsAndHidesTheKeyboardAtItsRectangle) {
     // It writes no bit.
     for (int w = 0; w < 16; ++w)
         EXPECT_EQ(sysWord(w), 0u);
-    // Leaving the screen hides a shown keyboard.
+    // Leaving the screen hides a keyboard this panel showed, not one shown elsewhere (the shell's key).
     QTest::mouseClick(k, Qt::LeftButton);
     ASF_vHide();
     EXPECT_EQ(GetShowed(), 0);
+    ShowKeyboard();
+    ASF_vHide();
+    EXPECT_EQ(GetShowed(), 1);
+    HideKeyboard();
 }
 
 TEST_F(Panel, AProgramButtonRunsItsCommandOrSaysItCannot) {

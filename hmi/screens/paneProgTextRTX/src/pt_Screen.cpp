@@ -286,7 +286,9 @@ void CScreen::vDrawPage(OD_CDC* dc) {
 }
 
 void CScreen::vRedraw() {
-    if (m_tModule.opHost != nullptr) m_tModule.opHost->update();
+    // The soft-key captions are drawn when the host paints the screen: ask it to (its own update only
+    // shows the picture it already has).
+    if (m_tModule.opHost != nullptr) OD_lSendHostMessage(m_tModule.opHost, WM_PAINT, 0, 0);
 }
 
 void CScreen::vPaint(OD_CDC* dc) {
