@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         setenv("GLTRACE_XVFB", "1", 1); // once only, also when xvfb-run gives no display
         constexpr int kFirstServer = 300, kServers = 600;
         const std::string server = std::to_string(kFirstServer + getpid() % kServers);
-        std::vector<std::string> args{"xvfb-run", "-n", server, "-s", "-screen 0 1280x1024x24 -nolisten tcp"};
+        std::vector<std::string> args{"xvfb-run", "-a", "-n",
+                                      server,     "-s", "-screen 0 1280x1024x24 -nolisten tcp"};
         for (int i = 0; i < argc; ++i)
             args.emplace_back(argv[i]);
         std::vector<char*> cargs;
