@@ -1,6 +1,6 @@
 // The strip chart in a real GLX window (Mesa under Xvfb): settings, samples, freeze, trigger, cursor,
 // ranges and auto-scale through the window's members, and the picture read back with glReadPixels.
-#include "COpenGLWnd.h"
+#include "GlTrace.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -211,6 +211,33 @@ TEST_F(GlTrace, OutOfRangeCountsChannelsColoursAndRangesAreRefused) {
     w.Graph_Point(37.0);
     w.AutoScale();
     EXPECT_EQ(w.m_dYRange, 40.0);
+}
+
+} // namespace
+
+namespace {
+
+// The C functions on the library's own window (not opened here: settings need no window).
+TEST(GlTraceFunctions, ScaleStepsReturnTheNewYRangeAndRefusalsKeepTheCount) {
+    Osc_Graph_Range(100, 800.0);
+    int out = 0;
+    Osc_GraphScaleUp(&out);
+    EXPECT_EQ(out, 790);
+    Osc_GraphScaleDown(&out);
+    EXPECT_EQ(out, 800);
+    Osc_SetGraphCount(7);
+    EXPECT_EQ(Osc_GetGraphCount(), 3);
+    Osc_SetGraphCount(5);
+    EXPECT_EQ(Osc_GetGraphCount(), 5);
+    // Without a window nothing paints and nothing breaks.
+    Osc_OnPainting();
+    Osc_OnChangeSize(500, 400);
+}
+
+TEST_F(GlTrace, AResizeScalesThePlot) {
+    w.OnChangeSize(510, 410);
+    EXPECT_DOUBLE_EQ(w.m_dPlotWidth, 500.0);
+    EXPECT_DOUBLE_EQ(w.m_dPlotHeight, 400.0);
 }
 
 } // namespace
