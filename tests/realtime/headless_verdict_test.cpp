@@ -8,11 +8,14 @@
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "qv/rt/shared_block.h"
+#include "qv/rtframe/process_frame.h"
 #include "qv/rtframe/shared_blocks.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -116,6 +119,27 @@ TEST(HeadlessVerdict, ABoardThatIsNotThereIsRefused) {
         << r.err;
     EXPECT_NE(r.err.find("the machine sercos has one (--machine sercos)"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("final"), std::string::npos) << "no program ran\n" << r.out;
+    EXPECT_EQ(qvtest::namedObjectsOfInstance(), 0);
+}
+
+// A PLC whose level 1 never ends stops on its scan watchdog: the machine never becomes ready, and the
+// run's start says why with the PLC's alarm, its text and the step where level 1 stood.
+TEST(HeadlessVerdict, APlcThatStopsNamesItsFault) {
+    qvtest::ScratchDir dir;
+    std::ofstream(dir.path + "loop.txt")
+        << "ReadNot R0.7\nOr R0.7\nWrite R0.7\nLBL 90\nRead R0.7\nJMP 90\nEND1\nEND2\n";
+    const std::string assemble =
+        qv::rtframe::installRoot() + "tools/plc-asm " + dir.path + "loop.txt " + dir.path + "loop.#LA";
+    ASSERT_EQ(std::system(assemble.c_str()), 0);
+    qvtest::MachineRun::Options o = dir.program("LOOP", "M30\n");
+    o.ladder = dir.path + "loop.#LA";
+    qvtest::MachineRun run;
+    std::string message;
+    EXPECT_FALSE(run.start(o, &message));
+    EXPECT_NE(message.find("80010 \"PLC level 1 did not end within its time: the PLC has stopped\" at step "),
+              std::string::npos)
+        << message;
+    run.stop();
     EXPECT_EQ(qvtest::namedObjectsOfInstance(), 0);
 }
 

@@ -47,7 +47,7 @@ public:
         std::string mapFile;
         std::string ncFolder;                  // the path's NC folder, ending with '/'; empty: <root>NC/
         bool plc = true;                       // run the machine's PLC program (LadderRunner)
-        std::string ladder = "PLC/QVMill.#LA"; // its ladder file in the root
+        std::string ladder = "PLC/QVMill.#LA"; // its ladder file in the root, or a file by its full path
         bool cycleStart = true;                // select AUTO and press cycle start at the end of start()
         // An MDI program: with a text the run selects MDI instead of AUTO and the cycle start runs this
         // text, which the MDI feeder reads as the MDI screen's editor would hand it over.

@@ -258,7 +258,7 @@ bool MachineRun::start(const Options& o, std::string* message) {
     m_bStarted = true;
     // The shell asks the kernel manager for PLC blocks of the ladder's size.
     ShellStandIn::StartUp su;
-    const std::string ladder = o.root + o.ladder;
+    const std::string ladder = !o.ladder.empty() && o.ladder[0] == '/' ? o.ladder : o.root + o.ladder;
     if (o.plc) {
         m_pLadder = std::make_unique<CPLCLoader>();
         unsigned long steps = 0;
