@@ -43,11 +43,8 @@ bool has(const std::vector<int>& v, int code) {
 
 TEST(Overtravel, AnUnreferencedAxisStopsAtTheSwitchWithTheAlarm) {
     MachineRun run;
-    MachineRun::Options o;
-    o.root = qv::rtframe::installRoot();
-    o.cycleStart = false;
     std::string message;
-    ASSERT_TRUE(run.start(o, &message)) << message;
+    ASSERT_TRUE(run.start(qvtest::standingOptions(), &message)) << message;
     for (int a = 0; a < 3; ++a)
         EXPECT_FALSE(run.fSignal(kRefDoneWord, a)) << "no axis has its reference at power-on: " << a;
     const std::uint32_t jogZ = kModeJog | 1u << (kAxisSelectBit + kZ) | kManualRapid;

@@ -412,6 +412,13 @@ protected:
         double& parts = L::rdBak(*frame_->backupMap(), L::nPartCounter(0));
         MAP_Atomic::vStore(parts, MAP_Atomic::dLoad(parts) + 1.0);
     }
+    // A ready machine in AUTO, the program selected and the power-on reset given: the run waits for ready.
+    void selectedAndReset(MF_CUnattendedRun& run, const MF_CUnattendedRun::Bounds& b) {
+        fWord(0, 0x3);
+        mode(L::kAuto);
+        run.vLook();
+        throughReset(run, b);
+    }
     // After the select: the power-on reset, pressed after the settle looks and let go after the hold.
     void throughReset(MF_CUnattendedRun& run, const MF_CUnattendedRun::Bounds& b) {
         for (int i = 0; i < b.settleLooks; ++i) {
@@ -516,10 +523,7 @@ TEST_F(UnattendedRun, CycleStartIsPressedOnAReadyMachineAndTheRunEndsWithTheCycl
     b.holdLooks = 2;
     b.stillLooks = 3;
     MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
-    fWord(0, 0x3);
-    mode(L::kAuto);
-    run.vLook();
-    throughReset(run, b);
+    selectedAndReset(run, b);
     run.vLook();
     EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kPress);
     EXPECT_EQ(x(0) & 1u, 0u);
@@ -564,10 +568,7 @@ TEST_F(UnattendedRun, ACycleThatEndsWithoutTheProgramsEndIsAFailure) {
     b.holdLooks = 1;
     b.stillLooks = 3;
     MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
-    fWord(0, 0x3);
-    mode(L::kAuto);
-    run.vLook();
-    throughReset(run, b);
+    selectedAndReset(run, b);
     for (int i = 0; i < 4 && run.step() != MF_CUnattendedRun::EStep::kRun; ++i)
         run.vLook();
     ASSERT_EQ(run.step(), MF_CUnattendedRun::EStep::kRun);

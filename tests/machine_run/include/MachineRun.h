@@ -214,6 +214,10 @@ struct HeadlessResult {
 HeadlessResult runHeadless(const std::vector<std::string>& args, std::chrono::seconds bound,
                            const std::function<void()>& during = {});
 
+// The options of a run of the root's machine that brings the control up and presses no cycle start (the
+// machine at power-on, for the operator's manual modes).
+MachineRun::Options standingOptions();
+
 // A scratch folder for a run's NC programs, removed with everything in it.
 struct ScratchDir {
     ScratchDir();

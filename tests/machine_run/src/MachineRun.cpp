@@ -774,6 +774,13 @@ bool MachineRun::referenceAxes(std::string* message) {
     return true;
 }
 
+MachineRun::Options standingOptions() {
+    MachineRun::Options o;
+    o.root = rtf::installRoot();
+    o.cycleStart = false;
+    return o;
+}
+
 MachineRun::Options ScratchDir::program(const std::string& name, const std::string& text) const {
     std::ofstream(path + name + ".nc") << text;
     MachineRun::Options o;
