@@ -81,7 +81,8 @@ TEST(Overtravel, AnMdiMoveBeyondTheTravelEndsAtTheSwitchWithTheAlarm) {
     EXPECT_TRUE(qvtest::waitUntil([&] { return (v = run.look()) != MAP_CRunWatch::EVerdict::kRunning; }, 6000,
                                   kLook));
     EXPECT_EQ(v, MAP_CRunWatch::EVerdict::kAlarm) << run.reason();
-    EXPECT_NE(run.reason().find("90001 \"Over-travel + X"), std::string::npos) << run.reason();
+    EXPECT_NE(run.reason().find(std::to_string(kAlarmPlusX) + " \"Over-travel + X"), std::string::npos)
+        << run.reason();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const int x = run.axes().at(kX);
     EXPECT_GE(x, kSwitchX);
