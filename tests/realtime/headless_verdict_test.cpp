@@ -64,6 +64,28 @@ private:
     int m_nLooks = 0;
 };
 
+// Feed hold, then the mode selector to JOG, once the cycle has run for a while: the NC takes the new mode
+// after the hold.
+class HoldThenJog {
+public:
+    void operator()() {
+        if (!m_oMap) m_oMap = qv::rt::SharedBlock::open(qv::rtframe::kSystemMapBlock.name);
+        if (!m_oMap) return;
+        MAP_TData& map = *m_oMap->as<MAP_TData>();
+        const bool running = MAP_Atomic::dLoad(L::rdSys(map, L::nCycleStart(0))) != 0.0;
+        if (running || m_nLooks > 0) ++m_nLooks;
+        const bool held = m_nLooks > kResetAfterLooks && m_nLooks <= kResetAfterLooks + kResetHeldLooks;
+        MAP_Atomic::vSetBit(L::rulSysWord(map, L::nXWord(kPanelWord)), kFeedHoldBit, held);
+        if (m_nLooks > kResetAfterLooks + kResetHeldLooks)
+            MAP_Atomic::vStore(L::rulSysWord(map, L::nXWord(kSelectorWord)), 1u << L::kJog);
+    }
+
+private:
+    static constexpr int kFeedHoldBit = 1, kSelectorWord = 5; // X4.1 feed hold; X5 the mode selector
+    std::optional<qv::rt::SharedBlock> m_oMap;
+    int m_nLooks = 0;
+};
+
 TEST(HeadlessVerdict, EachRunSaysWhatHappened) {
     struct Case {
         const char* what;
@@ -72,6 +94,7 @@ TEST(HeadlessVerdict, EachRunSaysWhatHappened) {
         const char* reason; // in "qv-headless: ..." on standard error; empty: success and no such line
         bool reset = false;
         bool reference = false; // the axes referenced first: the stored stroke limits are in force
+        bool holdThenJog = false;
     };
     const Case cases[] = {
         {"a move beyond the soft limit", "G90 G00 X320.\nM30\n", kExitFailed,
@@ -84,6 +107,8 @@ TEST(HeadlessVerdict, EachRunSaysWhatHappened) {
          "alarm 82016 \"End of program without M02/M30\""},
         {"reset in the middle of a dwell", "G04 X100.\nM30\n", kExitFailed,
          "reset (G8.0) before the program's end", true},
+        {"feed hold and JOG in the middle of a dwell", "G04 X100.\nM30\n", kExitFailed,
+         "the mode changed to JOG before the program's end", false, false, true},
         {"a dwell", "G91 G01 X1. F600\nG04 X1.\nM30\n", 0, ""},
         {"a program to its M30", "G90 G01 X1. Y1. F600\nG00 Z-1.\nM30\n", 0, ""},
     };
@@ -92,10 +117,13 @@ TEST(HeadlessVerdict, EachRunSaysWhatHappened) {
         qvtest::ScratchDir nc;
         const qvtest::MachineRun::Options o = nc.program("VERDICT", c.program);
         ResetMidProgram reset;
+        HoldThenJog holdThenJog;
         std::vector<std::string> args{o.ncFolder + o.program + ".nc"};
         if (c.reference) args.insert(args.begin(), "--reference");
-        const qvtest::HeadlessResult r = qvtest::runHeadless(
-            args, kBound, c.reset ? std::function<void()>(std::ref(reset)) : std::function<void()>());
+        std::function<void()> operatorAtThePanel;
+        if (c.reset) operatorAtThePanel = std::ref(reset);
+        if (c.holdThenJog) operatorAtThePanel = std::ref(holdThenJog);
+        const qvtest::HeadlessResult r = qvtest::runHeadless(args, kBound, operatorAtThePanel);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err << r.out;
         if (c.exitCode == 0) {
             EXPECT_EQ(r.err.find("qv-headless:"), std::string::npos) << r.err;
