@@ -299,8 +299,6 @@ bool MachineRun::start(const Options& o, std::string* message) {
         return false;
     }
     MAP_TData& map = *m_oSMap->as<MAP_TData>();
-    m_bRequestsEnd = false;
-    m_tRequests = std::thread([this] { takeSaveRequests(); });
     readAlarmTexts();
     m_pMaps = std::make_unique<MAP_CMapMnger>(&map, m_oBMap->as<MAP_TBData>());
     if (!readMachineData(*m_pMaps, map, message)) return false;
@@ -370,6 +368,10 @@ bool MachineRun::start(const Options& o, std::string* message) {
         }
         if (!waitReady(p, message)) return false;
     }
+    // The interpreter's save requests are taken from here on: the map is whole (the machine data was read
+    // into it above, a write the thread must not meet) and the interpreter runs.
+    m_bRequestsEnd = false;
+    m_tRequests = std::thread([this] { takeSaveRequests(); });
     // The gate last: the tick does nothing until it has once seen it.
     m_tShell.setStartGate(1);
     std::uint8_t* m = m_oSMap->as<std::uint8_t>();
