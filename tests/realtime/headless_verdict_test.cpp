@@ -46,9 +46,13 @@ std::vector<int> finalPosition(const std::string& out) {
     return v;
 }
 
-// Presses reset at the panel once the interpreter's cycle has run for a while (a test at the machine).
-class ResetMidProgram {
+// An operator at the panel (a test at the machine), once the interpreter's cycle has run for a while:
+// presses reset, or presses feed hold and then turns the mode selector to JOG (the NC takes the new mode
+// after the hold).
+class AtThePanel {
 public:
+    enum class EAct { kReset, kHoldThenJog };
+    explicit AtThePanel(EAct act) : m_eAct(act) {}
     void operator()() {
         if (!m_oMap) m_oMap = qv::rt::SharedBlock::open(qv::rtframe::kSystemMapBlock.name);
         if (!m_oMap) return;
@@ -56,32 +60,15 @@ public:
         const bool running = MAP_Atomic::dLoad(L::rdSys(map, L::nCycleStart(0))) != 0.0;
         if (running || m_nLooks > 0) ++m_nLooks;
         const bool held = m_nLooks > kResetAfterLooks && m_nLooks <= kResetAfterLooks + kResetHeldLooks;
-        MAP_Atomic::vSetBit(L::rulSysWord(map, L::nXWord(kPanelWord)), kResetBit, held);
-    }
-
-private:
-    std::optional<qv::rt::SharedBlock> m_oMap;
-    int m_nLooks = 0;
-};
-
-// Feed hold, then the mode selector to JOG, once the cycle has run for a while: the NC takes the new mode
-// after the hold.
-class HoldThenJog {
-public:
-    void operator()() {
-        if (!m_oMap) m_oMap = qv::rt::SharedBlock::open(qv::rtframe::kSystemMapBlock.name);
-        if (!m_oMap) return;
-        MAP_TData& map = *m_oMap->as<MAP_TData>();
-        const bool running = MAP_Atomic::dLoad(L::rdSys(map, L::nCycleStart(0))) != 0.0;
-        if (running || m_nLooks > 0) ++m_nLooks;
-        const bool held = m_nLooks > kResetAfterLooks && m_nLooks <= kResetAfterLooks + kResetHeldLooks;
-        MAP_Atomic::vSetBit(L::rulSysWord(map, L::nXWord(kPanelWord)), kFeedHoldBit, held);
-        if (m_nLooks > kResetAfterLooks + kResetHeldLooks)
+        const int button = m_eAct == EAct::kReset ? kResetBit : kFeedHoldBit;
+        MAP_Atomic::vSetBit(L::rulSysWord(map, L::nXWord(kPanelWord)), button, held);
+        if (m_eAct == EAct::kHoldThenJog && m_nLooks > kResetAfterLooks + kResetHeldLooks)
             MAP_Atomic::vStore(L::rulSysWord(map, L::nXWord(kSelectorWord)), 1u << L::kJog);
     }
 
 private:
     static constexpr int kFeedHoldBit = 1, kSelectorWord = 5; // X4.1 feed hold; X5 the mode selector
+    EAct m_eAct;
     std::optional<qv::rt::SharedBlock> m_oMap;
     int m_nLooks = 0;
 };
@@ -116,8 +103,7 @@ TEST(HeadlessVerdict, EachRunSaysWhatHappened) {
         SCOPED_TRACE(c.what);
         qvtest::ScratchDir nc;
         const qvtest::MachineRun::Options o = nc.program("VERDICT", c.program);
-        ResetMidProgram reset;
-        HoldThenJog holdThenJog;
+        AtThePanel reset(AtThePanel::EAct::kReset), holdThenJog(AtThePanel::EAct::kHoldThenJog);
         std::vector<std::string> args{o.ncFolder + o.program + ".nc"};
         if (c.reference) args.insert(args.begin(), "--reference");
         std::function<void()> operatorAtThePanel;
