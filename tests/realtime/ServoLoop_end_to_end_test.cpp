@@ -53,6 +53,7 @@ void expectArrival(int board) {
     std::string message;
     qvtest::MachineRun::Options o = nc.program("E2E", "G90 G00 X10. Y5. Z-2.\nM30\n");
     o.board = board;
+    o.missingBoardRuns = true; // board 0: the SERCOS card the hardware lacks, the loop's own simulation
     ASSERT_TRUE(run.start(o, &message)) << message;
     // 1000 counts a millimetre (10000 counts a revolution, 10 mm a revolution); band: the in-position width.
     const std::vector<int> want = {10000, 5000, -2000};

@@ -47,11 +47,8 @@ constexpr auto kLook = std::chrono::milliseconds(5);
 
 TEST(ManualEndToEnd, ReferenceReturnThenTheHandWheelThenJogToTheStrokeLimit) {
     MachineRun run;
-    MachineRun::Options o;
-    o.root = qv::rtframe::installRoot();
-    o.cycleStart = false;
     std::string message;
-    ASSERT_TRUE(run.start(o, &message)) << message;
+    ASSERT_TRUE(run.start(qvtest::standingOptions(), &message)) << message;
     for (int a = 0; a < 3; ++a) {
         SCOPED_TRACE(a);
         const std::uint32_t sel = kModeZrn | 1u << (kAxisSelectBit + a);

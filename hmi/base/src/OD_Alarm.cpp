@@ -52,6 +52,8 @@ constexpr int kGroupSysErr = 841;
 constexpr std::uint32_t kSysErrStopBits =
     (1u << 14) | (1u << 16) | (1u << 17) | (1u << 18) | (1u << 20) | (1u << 21) | (1u << 25);
 constexpr int kdLine = 71135; // + 2000 ch: the channel's current program line
+// F800.10: the PLC stopped on a level 1 without end; its text carries the failing step.
+constexpr int kGroupPlcOverrun = 800, kPlcOverrunBit = 10;
 constexpr int kWarningLineChannel = 2;
 constexpr int kTextCap = 152;
 constexpr int kAlmFormatMax = 31, kOpFormatMax = 149;
@@ -174,6 +176,14 @@ void vListText(int table, int group, int number, int* logFlag, char* text) {
     const char* base = found != nullptr ? found->szText : kNoTextKorean;
     if (table == kPlcAlarm || table == kPlcWarning || st().tpMap == nullptr) {
         MAP_Text::vStore(text, kTextCap, base);
+        return;
+    }
+    if (table == kSysAlarm && group == kGroupPlcOverrun && number == kPlcOverrunBit) {
+        // The PLC that stopped names the step where its level 1 stood, not a program line.
+        const std::uint32_t step = A::ulLoad(L::rulSysWord(*st().tpMap, L::kbPLCFailStep / sizeof step));
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%s [S%05u]", base, static_cast<unsigned>(step));
+        MAP_Text::vStore(text, kTextCap, buf);
         return;
     }
     const int c = table == kSysAlarm ? st().nCh : kWarningLineChannel;

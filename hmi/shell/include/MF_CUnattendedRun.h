@@ -6,16 +6,24 @@
 // to AUTO, presses reset (push button 2028) once the machine's contacts are read, as the operator does
 // after power-on (the PLC latches the emergency stop until then), waits for the machine to become ready (F0.0
 // the interpolator's start-up, F0.1 the servo ready chain, and the AUTO mode), presses cycle start (push
-// button 2025) and lets it go, prints the axes' positions as they change and, once the program has ended (the
-// interpreter's cycle over and the axes standing still), the final position; then it closes the shell as the
-// operator's Alt+X does. Everything goes through the panel's controls, so their own state and commands are
-// what the PLC reads.
+// button 2025) and lets it go, prints the axes' positions as they change and, once the program has reached
+// its end (the interpreter's cycle over at M02/M30 with the part counted, and the axes standing still), the
+// final position; then it closes the shell as the operator's Alt+X does. Everything goes through the panel's
+// controls, so their own state and commands are what the PLC reads.
+//
+// The verdict is MAP_CRunWatch's, as qv-headless's: any alarm (its numbers, texts and the line of the block
+// that raised it), a reset or a change of mode before the end, or a cycle that ended without reaching it,
+// fails the run at once; so does an alarm of the shell's and processes' own group 800 (a process that died,
+// the PLC stopped on a level 1 without end) while the machine is brought up. A failed run is printed with its
+// reason, the shell closes in order, and its exit code says so (MF_CUnattendedRun::kExitFailed).
 //
 // Every wait is a number of looks (vLook, called by a timer of the user-interface thread or by a test);
 // each has its bound, and a run that cannot go on prints why and closes the shell in order all the same.
 #pragma once
 
 #include <QTimer>
+
+#include "MAP_CRunWatch.h"
 
 #include <cstdio>
 #include <string>
@@ -33,6 +41,8 @@ std::string MF_sRunProgram(int argc, char** argv);
 class MF_CUnattendedRun {
 public:
     static constexpr int kLookMs = 50; // one look; the bounds below count them
+    // The shell's exit code after a run that failed (after every other shut-down it is 2).
+    static constexpr int kExitFailed = 1;
     struct Bounds {
         int settleLooks = 4;   // 200 ms for the machine's contacts to reach the PLC after power-on
         int readyLooks = 1200; // 60 s for the PLC to bring the machine up (servo on, references)
@@ -62,10 +72,8 @@ private:
     void vClose();
     bool bMachineReady() const;
     bool bCycleRunning() const;
-    // The first active NC alarm of the path as the alarm box shows it ("F82203 Serial receive error"), or
-    // empty.
-    std::string sNcAlarm() const;
     std::vector<int> vPositions() const;
+    void vReadAlarmTexts();
     std::string sPositions(const std::vector<int>& at) const;
     void vButton(unsigned id, bool down);
 
@@ -82,4 +90,7 @@ private:
     std::vector<int> m_vAxes; // the machine axes of the path's slots, in slot order
     std::vector<int> m_vLast;
     std::string m_sFailure;
+    MAP_CRunWatch m_tWatch;
+    MAP_CAlarmTexts m_tTexts;
+    bool m_bEnded = false; // the program's end was reached; the axes are awaited
 };

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +16,6 @@
 #include "OPC_CPush.h"
 #include "OPC_CRotary.h"
 #include "PA_TPData.h"
-#include "ScreenPlugin.h"
 
 namespace L = MAP_Layout;
 
@@ -29,12 +27,18 @@ constexpr int kPath = 0;
 // NC-to-PLC signals of the path: F0.0 the interpolator's start-up done, F0.1 servo ready.
 constexpr int kwReady = 0;
 constexpr std::uint32_t kNcAndServoReady = 0x3;
-// The NC's alarm words of the path: groups 800 to 909 (910 on are warnings).
-constexpr int kFirstAlarmGroup = 800, kAlarmGroups = 110;
-constexpr int kNcAlarmTable = 0;   // the alarm-text table of the NC's alarms
-constexpr int kAlarmTextCap = 200; // OD_vExtSearchData's text
 // Where the finger touches a control.
 constexpr QPointF kTouch{5.0, 5.0};
+// The shell's and the processes' own alarm group: a process that died or could not start, the PLC stopped
+// on a level 1 without end. None of them goes away while the machine is brought up.
+constexpr int kOwnAlarmGroup = 800, kCodesPerGroup = 100;
+
+std::vector<int> vOwnAlarms(const MAP_TData& map) {
+    std::vector<int> own;
+    for (int code : MAP_CRunWatch::vAlarms(map, kPath))
+        if (code / kCodesPerGroup == kOwnAlarmGroup) own.push_back(code);
+    return own;
+}
 
 } // namespace
 
@@ -94,22 +98,14 @@ bool MF_CUnattendedRun::bCycleRunning() const {
     return MAP_Atomic::dLoad(L::rdSys(*m_rFrame.systemMap(), L::nCycleStart(kPath))) != 0.0;
 }
 
-std::string MF_CUnattendedRun::sNcAlarm() const {
+void MF_CUnattendedRun::vReadAlarmTexts() {
+    // The screens' language folder (the map's data path) and the PLC's own texts in the root.
     const MAP_TData& map = *m_rFrame.systemMap();
-    for (int g = 0; g < kAlarmGroups; ++g) {
-        const std::uint32_t w =
-            MAP_Atomic::ulLoad(L::rulSysWord(map, L::nFPathWord(kPath, kFirstAlarmGroup + g)));
-        for (int bit = 0; bit < 32; ++bit) {
-            if ((w & MAP_Atomic::ulBit(bit)) == 0) continue;
-            char text[kAlarmTextCap] = {};
-            int log = 0;
-            OD_vExtSearchData(kNcAlarmTable, kFirstAlarmGroup + g, bit, &log, text);
-            char code[16];
-            std::snprintf(code, sizeof code, "F%03d%02d ", kFirstAlarmGroup + g, bit);
-            return code + std::string(text);
-        }
-    }
-    return "";
+    const std::string data(L::pszSys(map, L::kbDataPath),
+                           strnlen(L::pszSys(map, L::kbDataPath), L::kDataPathCap));
+    const std::string root(map.szSysRoot, strnlen(map.szSysRoot, sizeof map.szSysRoot));
+    m_tTexts.bRead(data + "HMIData_L/Almdata.txt");
+    m_tTexts.bRead(root + "PLC/PLCAlmdt.txt");
 }
 
 std::vector<int> MF_CUnattendedRun::vPositions() const {
@@ -168,6 +164,7 @@ void MF_CUnattendedRun::vLook() {
         for (int a : axisOfSlot)
             if (a >= 0) m_vAxes.push_back(a);
         m_nMode = dnc ? L::kDnc : L::kAuto;
+        vReadAlarmTexts();
         vPrint(dnc ? "program from the serial line; the mode selector goes to DNC"
                    : ("program " + m_sProgram + " selected; the mode selector goes to AUTO").c_str());
         m_rFrame.panel()->rotary(kMF_Rotary2034)->OPC_bSetSwPos(m_nMode, 1);
@@ -189,17 +186,25 @@ void MF_CUnattendedRun::vLook() {
         m_nLooks = 0;
         return;
     case EStep::kWaitReady:
-        if (bMachineReady()) {
+        if (const std::vector<int> own = vOwnAlarms(*m_rFrame.systemMap()); !own.empty()) {
+            vFail("the machine cannot become ready: alarm " +
+                  MAP_CRunWatch::sAlarmText(*m_rFrame.systemMap(), kPath, own, m_tTexts));
+        } else if (bMachineReady()) {
             vPrint("machine ready: cycle start is pressed");
             m_eStep = EStep::kPress;
             m_nLooks = 0;
         } else if (m_nLooks >= m_tBounds.readyLooks) {
-            vFail(std::string("the machine did not become ready (F0.0, F0.1 and the ") +
-                  (m_nMode == L::kDnc ? "DNC" : "AUTO") + " mode) within " +
-                  std::to_string(m_tBounds.readyLooks * kLookMs / 1000) + " s");
+            std::string why = std::string("the machine did not become ready (F0.0, F0.1 and the ") +
+                              (m_nMode == L::kDnc ? "DNC" : "AUTO") + " mode) within " +
+                              std::to_string(m_tBounds.readyLooks * kLookMs / 1000) + " s";
+            const MAP_TData& map = *m_rFrame.systemMap();
+            if (const std::vector<int> on = MAP_CRunWatch::vAlarms(map, kPath); !on.empty())
+                why += ": alarm " + MAP_CRunWatch::sAlarmText(map, kPath, on, m_tTexts);
+            vFail(why);
         }
         return;
     case EStep::kPress:
+        m_tWatch.vBegin(*m_rFrame.systemMap(), *m_rFrame.backupMap(), kPath, m_nMode);
         vButton(kMF_Push2025, true);
         m_eStep = EStep::kRelease;
         m_nLooks = 0;
@@ -213,12 +218,6 @@ void MF_CUnattendedRun::vLook() {
         m_nLooks = m_nStill = 0;
         return;
     case EStep::kRun: {
-        // An alarm ends the run: the program cannot go on (a line that stopped delivering, a block that
-        // cannot be read), and the alarm is the reason.
-        if (const std::string alarm = sNcAlarm(); !alarm.empty()) {
-            vPrint(("position (counts):" + sPositions(vPositions())).c_str());
-            return vFail("the program " + m_sProgram + " stopped with the alarm " + alarm);
-        }
         const bool running = bCycleRunning();
         m_bCycleSeen = m_bCycleSeen || running;
         const std::vector<int> at = vPositions();
@@ -231,8 +230,16 @@ void MF_CUnattendedRun::vLook() {
         } else {
             m_nStill = 0;
         }
+        if (!m_bEnded) {
+            const MAP_TData& map = *m_rFrame.systemMap();
+            const MAP_CRunWatch::EVerdict v = m_tWatch.eLook(map, *m_rFrame.backupMap());
+            if (v != MAP_CRunWatch::EVerdict::kRunning && v != MAP_CRunWatch::EVerdict::kEnded)
+                return vFail(m_tWatch.sReason(map, m_tTexts));
+            m_bEnded = v == MAP_CRunWatch::EVerdict::kEnded;
+        }
         if (m_nStill >= m_tBounds.stillLooks) {
             if (!m_bCycleSeen) return vFail("cycle start did not start the program " + m_sProgram);
+            if (!m_bEnded) return; // the cycle's end is judged at the next look
             vPrint(("final position (counts):" + sPositions(at)).c_str());
             vPrint(("program " + m_sProgram + " ended: the control is shut down").c_str());
             return vClose();

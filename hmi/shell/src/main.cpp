@@ -1,5 +1,6 @@
 // QVStation: the operator shell. It brings the whole control up, keeps it running and takes it down; its
-// exit code is 2 after every shut-down and after a failed start-up.
+// exit code is 2 after every shut-down and after a failed start-up, 1 after an unattended run
+// (--run-program) that failed.
 #include <QApplication>
 #include <QDesktopServices>
 #include <QSocketNotifier>
@@ -98,5 +99,7 @@ int main(int argc, char** argv) {
     }
     app.exec();
     frame.vShutdown();
+    // An unattended run that failed says so in its exit code as well as in its last line.
+    if (run && !run->failure().empty()) return MF_CUnattendedRun::kExitFailed;
     return kExitCode;
 }

@@ -475,6 +475,18 @@ protected:
     void cycle(bool on) {
         MAP_Atomic::vStore(L::rdSys(*frame_->systemMap(), L::nCycleStart(0)), on ? 1.0 : 0.0);
     }
+    // The interpreter's count of a part at M02/M30, the mark of the program's end.
+    void partCounted() {
+        double& parts = L::rdBak(*frame_->backupMap(), L::nPartCounter(0));
+        MAP_Atomic::vStore(parts, MAP_Atomic::dLoad(parts) + 1.0);
+    }
+    // A ready machine in AUTO, the program selected and the power-on reset given: the run waits for ready.
+    void selectedAndReset(MF_CUnattendedRun& run, const MF_CUnattendedRun::Bounds& b) {
+        fWord(0, 0x3);
+        mode(L::kAuto);
+        run.vLook();
+        throughReset(run, b);
+    }
     // After the select: the power-on reset, pressed after the settle looks and let go after the hold.
     void throughReset(MF_CUnattendedRun& run, const MF_CUnattendedRun::Bounds& b) {
         for (int i = 0; i < b.settleLooks; ++i) {
@@ -579,10 +591,7 @@ TEST_F(UnattendedRun, CycleStartIsPressedOnAReadyMachineAndTheRunEndsWithTheCycl
     b.holdLooks = 2;
     b.stillLooks = 3;
     MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
-    fWord(0, 0x3);
-    mode(L::kAuto);
-    run.vLook();
-    throughReset(run, b);
+    selectedAndReset(run, b);
     run.vLook();
     EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kPress);
     EXPECT_EQ(x(0) & 1u, 0u);
@@ -603,6 +612,7 @@ TEST_F(UnattendedRun, CycleStartIsPressedOnAReadyMachineAndTheRunEndsWithTheCycl
     for (int i = 0; i < 2 * b.stillLooks; ++i)
         run.vLook();
     EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kRun) << "standing still inside the cycle is no end";
+    partCounted();
     cycle(false);
     for (int i = 1; i < b.stillLooks; ++i)
         run.vLook();
@@ -617,6 +627,27 @@ TEST_F(UnattendedRun, CycleStartIsPressedOnAReadyMachineAndTheRunEndsWithTheCycl
         << text;
     EXPECT_NE(text.find("final position (counts): X 5000 Y 0 Z 0\n"), std::string::npos) << text;
     EXPECT_FALSE(frame_->startupDone()) << "the shell is closed in order";
+}
+
+// A cycle that ends without the part counted (a reset the run did not see, an interpreter that gave up)
+// did not reach the program's end: a failure, and no final position.
+TEST_F(UnattendedRun, ACycleThatEndsWithoutTheProgramsEndIsAFailure) {
+    MF_CUnattendedRun::Bounds b;
+    b.holdLooks = 1;
+    b.stillLooks = 3;
+    MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
+    selectedAndReset(run, b);
+    for (int i = 0; i < 4 && run.step() != MF_CUnattendedRun::EStep::kRun; ++i)
+        run.vLook();
+    ASSERT_EQ(run.step(), MF_CUnattendedRun::EStep::kRun);
+    cycle(true);
+    position(0, 2500);
+    run.vLook();
+    cycle(false);
+    run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kClosed);
+    EXPECT_EQ(run.failure(), "the cycle ended before the program's end (no M02/M30 reached)");
+    EXPECT_EQ(printed().find("final position"), std::string::npos) << printed();
 }
 
 TEST_F(UnattendedRun, AProgramThatNeverRunsOrNeverEndsIsReported) {

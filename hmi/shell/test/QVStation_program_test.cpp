@@ -344,10 +344,120 @@ TEST_F(ShellDnc, ATransferThatStopsEndsTheRunWithTheReceiveAlarm) {
     ASSERT_TRUE(startDncRun()) << read("out.txt") << read("err.txt");
     const std::string text = demo();
     send(text.substr(0, text.size() / 2));
-    EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
+    EXPECT_EQ(ended(kRunLooks), 1) << read("out.txt") << read("err.txt");
     const std::string out = read("out.txt");
-    EXPECT_NE(out.find("stopped with the alarm F82203 Serial receive error"), std::string::npos) << out;
+    EXPECT_NE(out.find("QVStation: alarm 82203 \"Serial receive error\""), std::string::npos) << out;
     EXPECT_EQ(out.find("program DNC ended"), std::string::npos) << out;
+    EXPECT_EQ(namedObjects(), "");
+    EXPECT_EQ(processesOf(root), "");
+}
+
+// The unattended run says what happened, as qv-headless does: an alarm of any group ends it at once with
+// its number, text and the line of the block that raised it, a reset at the panel before the end is a
+// failure with that reason, and only a program that reached its end succeeds; a failed run ends the shell
+// with exit code 1. Each case on a root of its own (a run's end writes the machine's positions into it).
+class ShellVerdict : public ShellRun {
+protected:
+    static constexpr int kExitFailed = 1;
+    // The shell's output of a run of the program; reset: reset pressed at the panel a second into the
+    // program's cycle. The exit code in code.
+    std::string verdict(const char* program, int* code, bool reset = false) {
+        for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
+            fs::create_symlink(install + p, root + p);
+        rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
+        fs::create_directories(root + "NC");
+        fs::copy_file(install + "PLC/PLCAlmdt.txt", root + "PLC/PLCAlmdt.txt");
+        std::ofstream(root + "NC/VERDICT.nc") << program;
+        constexpr int kPanelX = 4,
+                      kResetBit = 2; // X4.2: the panel's reset, as the default PLC program reads it
+        constexpr int kResetAfterLooks = 10, kResetHeldLooks = 3;
+        start({"--run-program", "VERDICT"});
+        *code = -1;
+        bool pressed = false;
+        for (int look = 0, running = 0; look < kRunLooks; ++look) {
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = 0;
+                *code = WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+                break;
+            }
+            std::this_thread::sleep_for(kLook);
+            if (!reset || pressed) continue;
+            if (!map_) map_ = qv::rt::SharedBlock::open("SMAP");
+            if (!map_) continue;
+            MAP_TData& m = *map_->as<MAP_TData>();
+            if (MAP_Atomic::dLoad(MAP_Layout::rdSys(m, MAP_Layout::nCycleStart(0))) != 0.0 || running > 0)
+                ++running;
+            // An operator's press: held over several PLC scans. Then the map is let go: a block the test
+            // still maps is one the shell leaves behind at its end.
+            pressed = running > kResetAfterLooks + kResetHeldLooks;
+            MAP_Atomic::vSetBit(MAP_Layout::rulSysWord(m, MAP_Layout::nXWord(kPanelX)), kResetBit,
+                                running > kResetAfterLooks && !pressed);
+            if (pressed) map_.reset();
+        }
+        map_.reset();
+        const std::string out = read("out.txt");
+        EXPECT_EQ(namedObjects(), "");
+        EXPECT_EQ(processesOf(root), "");
+        return out;
+    }
+    void expectFailure(const char* program, const std::string& line, bool reset = false) {
+        int code = 0;
+        const std::string out = verdict(program, &code, reset);
+        EXPECT_EQ(code, kExitFailed) << out << read("err.txt");
+        const std::size_t at = out.find("QVStation: " + line);
+        EXPECT_NE(at, std::string::npos) << out;
+        EXPECT_NE(out.find("; the control is shut down", at), std::string::npos) << out;
+        EXPECT_EQ(out.find("final position"), std::string::npos) << out;
+    }
+};
+
+// Unreferenced, the stored stroke limits are off: X runs to its over-travel switch, whose PLC alarm ends the
+// run.
+TEST_F(ShellVerdict, AMoveBeyondTheTravelEndsWithTheSwitchsAlarm) {
+    expectFailure("G90 G00 X400.\nM30\n", "alarm 90001 \"Over-travel + X: JOG X off the limit switch");
+}
+
+TEST_F(ShellVerdict, AnArcWhoseCentreCannotBeEndsWithTheInterpretersAlarmAndLine) {
+    expectFailure("G90 G01 X1. F600\nG02 X21. R5.\nM30\n",
+                  "alarm 82100 \"Arc centre cannot be computed\" at line 2");
+}
+
+TEST_F(ShellVerdict, AHeldBlockKindEndsWithItsAlarmAndItsOwnLine) {
+    expectFailure("G90 G01 X1. F600\nG33 Z-2. F1.\nG04 X1.\nM30\n",
+                  "alarm 90404 \"Thread cutting needs a spindle axis (block held)\" at line 2");
+}
+
+TEST_F(ShellVerdict, AResetInTheMiddleOfADwellIsAFailure) {
+    expectFailure("G04 X100.\nM30\n", "reset (G8.0) before the program's end", true);
+}
+
+TEST_F(ShellVerdict, ADwellToTheProgramsEndSucceeds) {
+    int code = -1;
+    const std::string out = verdict("G91 G01 X1. F600\nG04 X1.\nM30\n", &code);
+    EXPECT_EQ(code, 2) << out;
+    EXPECT_NE(out.find("program VERDICT ended"), std::string::npos) << out;
+    EXPECT_EQ(out.find("QVStation:"), std::string::npos) << out;
+}
+
+// A PLC whose level 1 never ends stops on its scan watchdog: the unattended run does not wait for a
+// readiness that cannot come, it ends at once with the PLC's alarm, its text and the step, and exit code 1.
+TEST_F(ShellRun, APlcThatStopsEndsTheUnattendedRunWithItsAlarm) {
+    for (const char* p : {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"})
+        fs::create_symlink(install + p, root + p);
+    rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
+    fs::create_directories(root + "NC");
+    std::ofstream(root + "NC/LOOP.nc") << "M30\n";
+    std::ofstream(root + "loop.txt")
+        << "ReadNot R0.7\nOr R0.7\nWrite R0.7\nLBL 90\nRead R0.7\nJMP 90\nEND1\nEND2\n";
+    const std::string assemble = install + "tools/plc-asm " + root + "loop.txt " + root + "PLC/QVMill.#LA";
+    ASSERT_EQ(std::system(assemble.c_str()), 0);
+    start({"--run-program", "LOOP"});
+    EXPECT_EQ(ended(kRunLooks), 1) << read("out.txt") << read("err.txt");
+    const std::string out = read("out.txt");
+    EXPECT_NE(out.find("QVStation: the machine cannot become ready: alarm "), std::string::npos) << out;
+    EXPECT_NE(out.find("80010 \"PLC level 1 did not end within its time: the PLC has stopped\" at step "),
+              std::string::npos)
+        << out;
     EXPECT_EQ(namedObjects(), "");
     EXPECT_EQ(processesOf(root), "");
 }
@@ -357,9 +467,9 @@ TEST_F(ShellDnc, ATransferThatStopsEndsTheRunWithTheReceiveAlarm) {
 TEST_F(ShellDnc, AProgramWithBytesThatAreNoTextEndsTheRunWithAnAlarm) {
     ASSERT_TRUE(startDncRun()) << read("out.txt") << read("err.txt");
     send(std::string("G90 G01 X1. F600.\nG01 X2. \x81\xFE\0Y1.\nM30\n") + '\x14');
-    EXPECT_EQ(ended(kRunLooks), 2) << read("out.txt") << read("err.txt");
+    EXPECT_EQ(ended(kRunLooks), 1) << read("out.txt") << read("err.txt");
     const std::string out = read("out.txt");
-    EXPECT_NE(out.find("stopped with the alarm F820"), std::string::npos) << out;
+    EXPECT_NE(out.find("QVStation: alarm 820"), std::string::npos) << out;
     EXPECT_EQ(out.find("program DNC ended"), std::string::npos) << out;
     EXPECT_EQ(namedObjects(), "");
 }

@@ -67,9 +67,7 @@ constexpr int nRestartType(int p) {
 constexpr int nAutoCycleActive(int p) {
     return nKind6(p, 100);
 } // 3172
-constexpr int nPartCounter(int p) {
-    return nKind6(p, 101);
-} // 3173
+using MAP_Layout::nPartCounter; // 3173
 constexpr int nRestartData(int p, int i) {
     return nKind6(p, 162 + i);
 } // 3234..3244, i 0..10

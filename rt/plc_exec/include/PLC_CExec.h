@@ -4,8 +4,9 @@
 // end within its share of the period never would in a sound program: the executor then stops the PLC for
 // good (until the process starts again), as a PLC stops on its scan watchdog: error bit 0x40 with the
 // step where it stood, every Y word 0 (spindle, coolant and servo contactor off), the emergency-stop bit
-// G8.0 of every path (the NC stops in reset) and the system alarm "PLC executor not alive" (F800.6, which
-// the shell raises too once the PLC's alive value stands still).
+// G8.0 of every path (the NC stops in reset), the system alarm "PLC executor not alive" (F800.6, which
+// the shell raises too once the PLC's alive value stands still) and the alarm that names the fault, "PLC
+// level 1 did not end within its time" (F800.10, listed with the failing step).
 #pragma once
 
 #include "PLC_CFunc.h"

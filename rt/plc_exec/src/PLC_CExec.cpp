@@ -13,10 +13,12 @@ constexpr std::int64_t k100nsPerMs = 10000;
 constexpr std::int64_t kNsPer100ns = 100;
 constexpr std::int64_t k100nsPerSecond = 10000000;
 // The signal word of the NC's G8 (bit 0: emergency stop, which the interpolator takes as its reset) and
-// the system alarm word F800 of path 0, whose bit 6 is "PLC executor not alive" (the shell's code 2).
+// the system alarm word F800 of path 0, whose bit 6 is "PLC executor not alive" (the shell's code 2) and
+// bit 10 the PLC stopped on a level 1 without end (its text names the level; the alarm's step is the
+// failing-step word).
 constexpr int kGwEStop = 8;
 constexpr int kwSystemAlarm = MAP_Layout::nFPathWord(0, 800);
-constexpr int kPlcNotAliveBit = 6;
+constexpr int kPlcNotAliveBit = 6, kPlcOverrunBit = 10;
 } // namespace
 
 CPLCExec::CPLCExec() = default;
@@ -132,6 +134,7 @@ void CPLCExec::vStopOnOverrun() {
     for (int path = 0; path < kPaths; ++path)
         MAP_Atomic::vSetBit(rulSysWord(*m_pMap, nGPathWord(path, kGwEStop)), kEStopBit, true);
     MAP_Atomic::vSetBit(rulSysWord(*m_pMap, kwSystemAlarm), kPlcNotAliveBit, true);
+    MAP_Atomic::vSetBit(rulSysWord(*m_pMap, kwSystemAlarm), kPlcOverrunBit, true);
 }
 
 int CPLCExec::RunExecLevel2(int bank) {

@@ -212,7 +212,8 @@ TEST(LadderLevels, NeverEndingLevel1StopsThePlc) {
     for (int path = 0; path < MAP_Layout::kPaths; ++path)
         EXPECT_EQ(m.map->ulG[MAP_Layout::nGPathWord(path, 8) - MAP_Layout::kwG] & 1u, 1u)
             << "G8.0 of " << path;
-    EXPECT_EQ(m.map->ulF[MAP_Layout::nFPathWord(0, 800) - MAP_Layout::kwF] & (1u << 6), 1u << 6);
+    EXPECT_EQ(m.map->ulF[MAP_Layout::nFPathWord(0, 800) - MAP_Layout::kwF] & (1u << 6 | 1u << 10),
+              1u << 6 | 1u << 10);
     // Neither level runs any more.
     for (int c = 0; c < 3; ++c) {
         m.cycle();

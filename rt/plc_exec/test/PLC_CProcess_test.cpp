@@ -216,7 +216,8 @@ TEST_F(PlcProcess, NeverEndingLevel1StopsWithTheOutputsOff) {
     EXPECT_EQ(m->ulY[10], 0u);
     EXPECT_EQ(rdSys(*m, MAP_Layout::kdPLCAlive), 0.0) << "no scan ends any more";
     EXPECT_EQ(MAP_Layout::rulSysWord(*m, MAP_Layout::kwEStop) & 1u, 1u);
-    EXPECT_EQ(MAP_Layout::rulSysWord(*m, MAP_Layout::nFPathWord(0, 800)) & (1u << 6), 1u << 6);
+    EXPECT_EQ(MAP_Layout::rulSysWord(*m, MAP_Layout::nFPathWord(0, 800)) & (1u << 6 | 1u << 10),
+              1u << 6 | 1u << 10);
     bus.unmapPhysical(const_cast<std::uint8_t*>(window), 256);
 }
 

@@ -418,6 +418,9 @@ inline constexpr int kdWriteReqElement = 79878;
 constexpr int nMachPos(int path, int axis) {
     return nKind6(path, 205 + axis);
 }
+constexpr int nPartCounter(int path) {
+    return nKind6(path, 101);
+} // the parts made: the interpreter counts one at each M02/M30
 constexpr int nAutoBlkLine(int path) {
     return nKind6(path, 716);
 } // unsigned count

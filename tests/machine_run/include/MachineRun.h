@@ -14,17 +14,22 @@
 
 #include "IPO_TIpBuf.h"
 #include "MAP_CMapMnger.h"
+#include "MAP_CRunWatch.h"
 #include "PA_CPAccess.h"
 #include "PA_IEditorText.h"
 #include "PLC_CLoader.h"
 #include "ShellStandIn.h"
 #include "qv/rt/shared_block.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,7 +47,7 @@ public:
         std::string mapFile;
         std::string ncFolder;                  // the path's NC folder, ending with '/'; empty: <root>NC/
         bool plc = true;                       // run the machine's PLC program (LadderRunner)
-        std::string ladder = "PLC/QVMill.#LA"; // its ladder file in the root
+        std::string ladder = "PLC/QVMill.#LA"; // its ladder file in the root, or a file by its full path
         bool cycleStart = true;                // select AUTO and press cycle start at the end of start()
         // An MDI program: with a text the run selects MDI instead of AUTO and the cycle start runs this
         // text, which the MDI feeder reads as the MDI screen's editor would hand it over.
@@ -51,10 +56,13 @@ public:
         // on each axis in turn), as an operator does after power-on.
         bool reference = false;
         // The motion board type the run drives, in place of the machine data's (PP 1410), numbered as the
-        // machine data number them: 0 the SERCOS card (none found: the position loop's own simulation),
-        // 1 the analog board, 2 the port-I/O boards, 3 the Lite board of the simulated hardware; -1 as the
-        // machine data says.
+        // machine data number them: 0 the SERCOS card, 1 the analog board, 2 the port-I/O boards, 3 the Lite
+        // board of the simulated hardware, 10 the ISA SERCOS card; -1 as the machine data says. A board the
+        // simulated hardware does not hold is refused (start() fails naming the variant that has one).
         int board = -1;
+        // A board asked for that the simulated hardware does not hold is taken as no board found, the
+        // position loop driving its own simulation (what a test of that simulation asks for), not refused.
+        bool missingBoardRuns = false;
         // The simulated hardware's description the machine reads in place of the root's SimHardware.txt
         // (a variant with hardware of its own, Machines/<name>.SimHardware.txt): set as QV_SIM_HARDWARE
         // for this process and the control's; empty: as the environment says.
@@ -116,9 +124,18 @@ public:
     bool fSignal(int word, int bit) const;
     bool output(int word, int bit) const;
     std::uint32_t outputWord(int word) const;
-    // The alarms of the motion side that are on, as the operator side numbers them (group x 100 + bit): the
-    // interpolator's alarm words F840-F909 and the PLC's machine alarms G900-G949 of path 0.
+    // The alarms that are on, as the operator side numbers them (group x 100 + bit): the system's alarm
+    // words F800-F909 (interpreter, interpolator, position loop) and the PLC's machine alarms G900-G949 of
+    // path 0.
     std::vector<int> alarms() const;
+    // The alarms with their texts (the root's Almdata.txt of the language, PLC/PLCAlmdt.txt) and the line
+    // of the block that raised them: "82300 "Soft limit exceeded, axis 1" at line 1".
+    std::string alarmText(const std::vector<int>& codes) const;
+    // The run's verdict from the cycle-start press on (MAP_CRunWatch): beginWatch() at the press (start()
+    // makes it when it presses cycle start), look() at every look, reason() once it is not kRunning.
+    void beginWatch();
+    MAP_CRunWatch::EVerdict look();
+    std::string reason() const;
     // The channel's current line (system double 71135), which an alarm text names.
     int alarmLine() const;
     // The interpreter's cycle state (system double nCycleStart of path 0): on from the cycle start until
@@ -143,6 +160,11 @@ private:
     static void removeNames();
     bool detectBoard(MAP_TData& map, std::string* message);
     bool readMachineData(MAP_CMapMnger& maps, MAP_TData& map, std::string* message);
+    std::string variantWithBoard(int board) const;
+    void readAlarmTexts();
+    // The shell serves the interpreter's map-file save requests; the run takes them and drops them (its
+    // machine data is a private copy that nothing keeps), so that the interpreter never waits for a shell.
+    void takeSaveRequests();
 
     Options m_tOpt;
     std::vector<pid_t> m_vPids;        // qvWarden first
@@ -171,11 +193,30 @@ private:
     std::vector<std::string> m_vSimFiles;   // the simulated boards' window files of this instance
     std::vector<std::string> m_vWheelFiles; // their wheel files (also among m_vSimFiles)
     std::string m_sMapCopyRoot;             // the private root of Options::mapFile's copy, removed by stop()
+    MAP_CAlarmTexts m_tTexts;
+    MAP_CRunWatch m_tWatch;
+    std::thread m_tRequests; // takeSaveRequests() until stop()
+    std::atomic<bool> m_bRequestsEnd{false};
     bool m_bStarted = false;
 };
 
 // Named objects of this process's instance in /dev/shm (what a run must not leave behind).
 int namedObjectsOfInstance();
+
+// A run of the root's tools/qv-headless as a program: its exit code (-1 when it did not end within the
+// bound and was killed, or ended on a signal) and what it wrote to its standard output and error.
+struct HeadlessResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+// Runs qv-headless with the arguments, in this process's instance. `during`, when given, is called every
+// 50 ms while it runs (an operator at the panel, over the instance's blocks).
+HeadlessResult runHeadless(const std::vector<std::string>& args, std::chrono::seconds bound,
+                           const std::function<void()>& during = {});
+
+// The options of a run of the root's machine that brings the control up and presses no cycle start (the
+// machine at power-on, for the operator's manual modes).
+MachineRun::Options standingOptions();
 
 // A scratch folder for a run's NC programs, removed with everything in it.
 struct ScratchDir {

@@ -12,13 +12,16 @@
 #include "qv/sim/battery_ram.h"
 #include "qv/sim/sim_bus.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -38,19 +41,38 @@ constexpr int kwReady = 0, kReadyBit = 0;
 constexpr int kwCycleStart = 9, kCycleStartBit = 0;
 // The panel's first X word in the default machine data (I/O slot 1).
 constexpr int kPanelFirstX = 4;
-// Alarm words of the motion side as the operator side lists them: the interpolator's F840-F909, the PLC's
-// machine alarms G900-G949.
-// The interpreter's error words (F820-F839) are left out: in this harness its map-file write requests go
-// unserved (no shell), which raises its write error at the program's end.
-constexpr int kNcAlarmFirst = 840, kNcAlarmLast = 909, kPlcAlarmFirst = 900, kPlcAlarmLast = 949;
-constexpr int kdAlarmLine = 71135; // the channel's current line, named by an alarm text
+// The interpreter's map-file save requests are looked at as often as the shell serves them (it looks every
+// 100 ms); the interpreter waits a second for a request to be taken.
+constexpr std::chrono::milliseconds kRequestLook{50};
 // A press is held over several PLC scans (one every interpolation period), as a finger holds a button.
 constexpr std::chrono::milliseconds kPressHold{100};
 // The machine's contacts are read within a few ticks after the start gate opens.
 constexpr std::chrono::milliseconds kPowerOnSettle{200};
 constexpr std::uint32_t kNcAndServoReady = 0x3; // F0.0 start-up done, F0.1 servo ready
 constexpr int kPath = 0;
-constexpr int kBoardTypeElement = 1410;           // path parameter: the motion board type
+constexpr int kBoardTypeElement = 1410; // path parameter: the motion board type
+// The board types as the machine data numbers them (PP 1410) and their names in a refusal.
+struct TBoardName {
+    int nType;
+    const char* pszName;
+};
+constexpr TBoardName kBoardNames[] = {{BRD_Detect::kSercosPci, "the SERCOS card"},
+                                      {BRD_Detect::kAnalog, "the analog board"},
+                                      {BRD_Detect::kPortIo, "the port-I/O boards"},
+                                      {BRD_Detect::kLite, "the Lite board"},
+                                      {BRD_Detect::kSercosIsa, "the ISA SERCOS card"}};
+const char* boardName(int type) {
+    for (const TBoardName& b : kBoardNames)
+        if (b.nType == type) return b.pszName;
+    return "no board type of the machine data";
+}
+// The ISA SERCOS card is taken as found by the detection (it has no bus to be found on): the run looks for
+// the simulated hardware's SERCOS card instead.
+// Detects the map's board kind on the bus (true when found).
+bool holdsBoard(MAP_TData& map, qv::sim::SimBus& bus, int type) {
+    const bool found = BRD_bDetectMotionBoard(map, bus);
+    return type == BRD_Detect::kSercosIsa ? found && bus.sercosCard() != nullptr : found;
+}
 constexpr int kAxisInUse = 1, kAxisDriveKind = 3; // axis parameters: type + 1 (0 not in use), drive kind
 constexpr char kChannel = 0, kMdiChannel = 1;
 // F1 of path 0: bits 16-23 show the active mode.
@@ -121,12 +143,42 @@ bool MachineRun::detectBoard(MAP_TData& map, std::string* message) {
             m_vSimFiles.insert(m_vSimFiles.end(), {card->wheelFile(), card->wheelWindowFile()});
     }
     qv::rt::EmptyHardware none;
-    const bool found = BRD_bDetectMotionBoard(map, bus ? static_cast<qv::rt::HardwareBus&>(*bus) : none);
-    if (!found && m_tOpt.board > 0) {
-        if (message) *message = "the simulated hardware has no board of type " + std::to_string(m_tOpt.board);
+    const bool found = bus ? holdsBoard(map, *bus, BRD_nBoardKind(map)) : BRD_bDetectMotionBoard(map, none);
+    if (!found && m_tOpt.board >= 0 && !m_tOpt.missingBoardRuns) {
+        // A board asked for is there, or the run is refused: the position loop would drive its own
+        // simulation in its place and the run would say nothing of the board it never saw.
+        if (message) {
+            *message = "board " + std::to_string(m_tOpt.board) + " (" + boardName(m_tOpt.board) +
+                       ") is not in the simulated hardware " + description;
+            const std::string variant = variantWithBoard(m_tOpt.board);
+            *message += variant.empty() ? "; no machine of the installation has one"
+                                        : "; the machine " + variant + " has one (--machine " + variant + ")";
+        }
         return false;
     }
     return true;
+}
+
+// The machine of the root's Machines folder whose simulated hardware holds the board, empty when none does.
+std::string MachineRun::variantWithBoard(int board) const {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(m_tOpt.root + "Machines", ec)) {
+        const std::string file = e.path().filename().string();
+        constexpr std::string_view kTail = ".SimHardware.txt";
+        if (file.size() > kTail.size() && file.compare(file.size() - kTail.size(), kTail.size(), kTail) == 0)
+            names.push_back(file.substr(0, file.size() - kTail.size()));
+    }
+    std::sort(names.begin(), names.end());
+    auto scratch = std::make_unique<MAP_TData>();
+    for (const std::string& name : names) {
+        std::unique_ptr<qv::sim::SimBus> bus =
+            qv::sim::loadSimBus(m_tOpt.root + "Machines/" + name + ".SimHardware.txt");
+        if (!bus) continue;
+        MAP_Atomic::vStore(rdSys(*scratch, nKind3(kPath, kBoardTypeElement)), static_cast<double>(board));
+        if (holdsBoard(*scratch, *bus, board)) return name;
+    }
+    return {};
 }
 
 // The map manager reads the first parameter file of a root's System folder. A file of the options is read
@@ -220,7 +272,7 @@ bool MachineRun::start(const Options& o, std::string* message) {
     m_bStarted = true;
     // The shell asks the kernel manager for PLC blocks of the ladder's size.
     ShellStandIn::StartUp su;
-    const std::string ladder = o.root + o.ladder;
+    const std::string ladder = !o.ladder.empty() && o.ladder[0] == '/' ? o.ladder : o.root + o.ladder;
     if (o.plc) {
         m_pLadder = std::make_unique<CPLCLoader>();
         unsigned long steps = 0;
@@ -261,8 +313,13 @@ bool MachineRun::start(const Options& o, std::string* message) {
         return false;
     }
     MAP_TData& map = *m_oSMap->as<MAP_TData>();
+    readAlarmTexts();
     m_pMaps = std::make_unique<MAP_CMapMnger>(&map, m_oBMap->as<MAP_TBData>());
     if (!readMachineData(*m_pMaps, map, message)) return false;
+    // The M-code lists of the root's System folder, as the shell reads them after the machine data: the
+    // interpreter checks every M code against the list (an empty map would refuse M30 itself).
+    m_pMaps->MAP_vReadMData();
+    m_pMaps->MAP_vReadMCvtData();
     for (const auto& [index, value] : o.machineData)
         rdSys(map, index) = value;
     if (o.plc && !m_pLadder->bLoadLadderFile(ladder.c_str())) {
@@ -291,7 +348,11 @@ bool MachineRun::start(const Options& o, std::string* message) {
         return false;
     }
     const bool mdi = !o.mdiText.empty();
-    if (mdi) {
+    // The MDI feeder runs beside the AUTO one, as in the shell (whose MDI screen's editor it reads, empty
+    // unless the run is an MDI program): the interpreter's MDI channel asks it as the AUTO channel asks
+    // its own, and a request without a feeder is the interpreter's alarm "Program text request not
+    // answered".
+    {
         m_oMdiData = qv::rt::SharedBlock::open(rtf::kMdiProgDataBlock.name);
         m_oMdiRing = qv::rt::SharedBlock::open(rtf::kMdiRingBlock.name);
         if (!m_oMdiData || !m_oMdiRing) {
@@ -321,6 +382,10 @@ bool MachineRun::start(const Options& o, std::string* message) {
         }
         if (!waitReady(p, message)) return false;
     }
+    // The interpreter's save requests are taken from here on: the map is whole (the machine data was read
+    // into it above, a write the thread must not meet) and the interpreter runs.
+    m_bRequestsEnd = false;
+    m_tRequests = std::thread([this] { takeSaveRequests(); });
     // The gate last: the tick does nothing until it has once seen it.
     m_tShell.setStartGate(1);
     std::uint8_t* m = m_oSMap->as<std::uint8_t>();
@@ -349,13 +414,18 @@ bool MachineRun::start(const Options& o, std::string* message) {
         ready = waitUntil([&] { return machineReady(); }, kEndLooks / kReadyResets, kLook);
     }
     if (!ready) {
-        if (message) *message = "the machine does not become ready (F0.0 and F0.1)";
+        if (message) {
+            *message = "the machine does not become ready (F0.0 and F0.1)";
+            // What stands in its way, as the operator's alarm list shows it (a PLC that has stopped).
+            if (const std::vector<int> on = alarms(); !on.empty()) *message += ": alarm " + alarmText(on);
+        }
         return false;
     }
     if (o.reference && !referenceAxes(message)) return false;
     if (!o.cycleStart) return true;
     // A press held over a few interpolation periods, then the release that makes the request.
     std::this_thread::sleep_for(kPressHold);
+    beginWatch();
     if (o.plc) {
         press(kCycleStart);
     } else {
@@ -455,24 +525,54 @@ std::vector<int> MachineRun::axes() const {
 }
 
 std::vector<int> MachineRun::alarms() const {
-    std::vector<int> codes;
-    if (!m_oSMap) return codes;
-    const MAP_TData& map = *m_oSMap->as<MAP_TData>();
-    auto scan = [&](int first, int last, auto word) {
-        for (int group = first; group <= last; ++group) {
-            const std::uint32_t w = MAP_Atomic::ulLoad(rulSysWord(map, word(group)));
-            for (int bit = 0; bit < 32; ++bit)
-                if ((w >> bit & 1u) != 0) codes.push_back(group * 100 + bit);
-        }
-    };
-    scan(kNcAlarmFirst, kNcAlarmLast, [](int g) { return nFPathWord(kPath, g); });
-    scan(kPlcAlarmFirst, kPlcAlarmLast, [](int g) { return nGPathWord(kPath, g); });
-    return codes;
+    if (!m_oSMap) return {};
+    return MAP_CRunWatch::vAlarms(*m_oSMap->as<MAP_TData>(), kPath);
+}
+
+std::string MachineRun::alarmText(const std::vector<int>& codes) const {
+    if (!m_oSMap) return {};
+    return MAP_CRunWatch::sAlarmText(*m_oSMap->as<MAP_TData>(), kPath, codes, m_tTexts);
 }
 
 int MachineRun::alarmLine() const {
     if (!m_oSMap) return 0;
-    return nTrunc(MAP_Atomic::dLoad(rdSys(*m_oSMap->as<MAP_TData>(), kdAlarmLine)) + 1e-6);
+    return nTrunc(MAP_Atomic::dLoad(rdSys(*m_oSMap->as<MAP_TData>(), nAlarmLine(kPath))) + 1e-6);
+}
+
+void MachineRun::beginWatch() {
+    if (!m_oSMap || !m_oBMap) return;
+    m_tWatch.vBegin(*m_oSMap->as<MAP_TData>(), *m_oBMap->as<MAP_TBData>(), kPath,
+                    m_tOpt.mdiText.empty() ? kAuto : kMdi);
+}
+
+MAP_CRunWatch::EVerdict MachineRun::look() {
+    if (!m_oSMap || !m_oBMap) return MAP_CRunWatch::EVerdict::kRunning;
+    return m_tWatch.eLook(*m_oSMap->as<MAP_TData>(), *m_oBMap->as<MAP_TBData>());
+}
+
+std::string MachineRun::reason() const {
+    if (!m_oSMap) return {};
+    return m_tWatch.sReason(*m_oSMap->as<MAP_TData>(), m_tTexts);
+}
+
+void MachineRun::readAlarmTexts() {
+    // The screens' language as the shell takes it from LANG: Korean for ko_KR, else English.
+    const char* lang = std::getenv("LANG");
+    const bool korean = lang != nullptr && std::strncmp(lang, "ko_KR", 5) == 0;
+    m_tTexts = MAP_CAlarmTexts{};
+    m_tTexts.bRead(m_tOpt.root + (korean ? "Data/KOR" : "Data/ENG") + "/HMIData_L/Almdata.txt");
+    m_tTexts.bRead(m_tOpt.root + "PLC/PLCAlmdt.txt");
+}
+
+void MachineRun::takeSaveRequests() {
+    MAP_TData& map = *m_oSMap->as<MAP_TData>();
+    while (!m_bRequestsEnd.load()) {
+        if (MAP_Atomic::dLoad(rdSys(map, kdWriteReqElement)) != 0.0) {
+            MAP_Atomic::vStore(rdSys(map, kdWriteReqKind), 0.0);
+            MAP_Atomic::vStore(rdSys(map, kdWriteReqElement), 0.0);
+        }
+        std::this_thread::sleep_for(kRequestLook);
+    }
 }
 
 bool MachineRun::cycleRunning() const {
@@ -517,6 +617,10 @@ int MachineRun::servoAlive() const {
 
 bool MachineRun::stop(std::string* message) {
     bool ok = true;
+    if (m_tRequests.joinable()) {
+        m_bRequestsEnd = true;
+        m_tRequests.join();
+    }
     if (m_oSMap) {
         // The shell's stop order: interpreter, position loop, interpolator, PLC executor.
         for (rtf::Process p : {rtf::Process::ProgInterpRt, rtf::Process::ServoLoop, rtf::Process::MotionIpo,
@@ -603,6 +707,54 @@ int namedObjectsOfInstance() {
     return n;
 }
 
+namespace {
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+} // namespace
+
+HeadlessResult runHeadless(const std::vector<std::string>& args, std::chrono::seconds bound,
+                           const std::function<void()>& during) {
+    HeadlessResult r;
+    const ScratchDir files;
+    if (files.path.empty()) return r;
+    const std::string tool = rtf::installRoot() + "tools/qv-headless";
+    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string out = files.path + "out.txt", err = files.path + "err.txt";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    if (!spawned) return r;
+    constexpr std::chrono::milliseconds kHeadlessLook{50};
+    int status = 0;
+    bool ended = false;
+    for (auto until = std::chrono::steady_clock::now() + bound;
+         !ended && std::chrono::steady_clock::now() < until;) {
+        if (during) during();
+        std::this_thread::sleep_for(kHeadlessLook);
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status)) {
+        r.exitCode = WEXITSTATUS(status);
+    }
+    r.out = fileText(out);
+    r.err = fileText(err);
+    return r;
+}
+
 ScratchDir::ScratchDir() {
     char pattern[] = "/tmp/qvrun_XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -636,6 +788,13 @@ bool MachineRun::referenceAxes(std::string* message) {
     panelWord(kSelectorWord, kModeAuto);
     std::this_thread::sleep_for(kPressHold);
     return true;
+}
+
+MachineRun::Options standingOptions() {
+    MachineRun::Options o;
+    o.root = rtf::installRoot();
+    o.cycleStart = false;
+    return o;
 }
 
 MachineRun::Options ScratchDir::program(const std::string& name, const std::string& text) const {

@@ -5,14 +5,16 @@
 // then the final position.
 //
 // The run succeeds (exit 0) only when the program has reached its end: the interpreter's cycle has run and
-// ended (M02/M30) and the axes stand. It fails with a line naming the reason and a non-zero code: 1 a
-// start-up failure, an alarm (its numbers and the block's line), a process of the control that ended, the
-// axes standing while the cycle runs for --stall seconds (default 60) or a stop that went wrong; 3 the
-// optional --time-limit passed; 128 + the signal after SIGTERM, SIGINT or SIGHUP, on which the control is
-// stopped in order first. --board drives the simulated motion board of that type, numbered as the machine
-// data's board type (PP 1410) numbers them, in place of the machine data's: 0 the SERCOS card, 1 analog,
-// 2 port-I/O, 3 Lite, 10 the ISA SERCOS card; a SERCOS card the simulated hardware lacks is not found,
-// and the position loop then drives its own simulation. --machine runs on another machine the installation
+// ended at M02/M30 (the part counted) and the axes stand. It fails at once with a line naming the reason
+// and a non-zero code: 1 a start-up failure, an alarm of any group (its numbers, texts and the line of the
+// block that raised it), a reset or a change of mode before the program's end, a cycle that ended without
+// it, a process of the control that ended, the axes standing for --stall seconds (default 60) or a stop
+// that went wrong; 3 the optional --time-limit passed; 128 + the signal after SIGTERM, SIGINT or SIGHUP, on
+// which the control is stopped in order first (MAP_CRunWatch judges as the shell's unattended run does).
+// --board drives the simulated motion board of that type, numbered as the machine data's board type
+// (PP 1410) numbers them, in place of the machine data's: 0 the SERCOS card, 1 analog, 2 port-I/O, 3 Lite,
+// 10 the ISA SERCOS card; a board the simulated hardware does not hold is refused, naming the machine of
+// the installation that has one. --machine runs on another machine the installation
 // carries, Machines/NAME.q2p of the root (lathe: the 2-axis lathe with its servo spindle), in place of the
 // root's own machine data, which stays as it is; that file is never changed by the run; a machine with
 // simulated hardware of its own, Machines/NAME.SimHardware.txt (sercos: the mill's axes on the SERCOS ring,
@@ -66,9 +68,12 @@ bool machineName(const char* text) {
 }
 
 constexpr int kExitFailed = 1, kExitTimeLimit = 3, kExitSignal = 128;
-constexpr std::chrono::milliseconds kLook{200};
-constexpr int kStillLooks = 5;       // one second of standing axes after the cycle has ended
-constexpr int kCycleStartLooks = 50; // ten seconds for the interpreter's cycle to begin
+// A look every 50 ms, as the shell's unattended run looks: a reset pressed at the panel is seen while it
+// is held. The positions are printed at most every fourth look.
+constexpr std::chrono::milliseconds kLook{50};
+constexpr int kPrintLooks = 4;
+constexpr int kStillLooks = 20;       // one second of standing axes after the program's end
+constexpr int kCycleStartLooks = 200; // ten seconds for the interpreter's cycle to begin
 constexpr long kDefaultStallSeconds = 60;
 
 } // namespace
@@ -145,9 +150,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const auto begin = std::chrono::steady_clock::now();
     const long stallLooks = stall * 1000 / kLook.count();
-    bool cycleSeen = false;
+    bool cycleSeen = false, ended = false;
     int still = 0, exitCode = 0;
     std::string why;
+    std::vector<int> printed = last;
     for (long look = 0;; ++look) {
         std::this_thread::sleep_for(kLook);
         for (Output& y : outputs) {
@@ -157,42 +163,45 @@ int main(int argc, char** argv) {
         }
         const std::vector<int> now = run.axes();
         still = now == last ? still + 1 : 0;
-        if (now != last) {
+        last = now;
+        if (now != printed && look % kPrintLooks == 0) {
             std::printf("axes");
             for (int v : now)
                 std::printf(" %d", v);
             std::printf("\n");
             std::fflush(stdout);
+            printed = now;
         }
-        last = now;
-        const bool running = run.cycleRunning();
-        cycleSeen = cycleSeen || running;
+        cycleSeen = cycleSeen || run.cycleRunning();
         if (const int sig = g_nSignal.load(); sig != 0) {
             why = std::string("stopped by signal ") + std::to_string(sig);
             exitCode = kExitSignal + sig;
             break;
         }
-        if (const std::string ended = run.endedProcess(); !ended.empty()) {
-            why = ended + " has ended; the control is stopped";
+        if (const std::string gone = run.endedProcess(); !gone.empty()) {
+            why = gone + " has ended; the control is stopped";
             exitCode = kExitFailed;
             break;
         }
-        if (const std::vector<int> alarms = run.alarms(); cycleSeen && !alarms.empty()) {
-            why = "alarm";
-            for (int code : alarms)
-                why += " " + std::to_string(code);
-            if (run.alarmLine() > 0) why += " at line " + std::to_string(run.alarmLine());
-            exitCode = kExitFailed;
-            break;
+        // The verdict: the program's end reached, or the alarm, reset or mode change that ended it first.
+        if (!ended) {
+            const MAP_CRunWatch::EVerdict v = run.look();
+            if (v != MAP_CRunWatch::EVerdict::kRunning && v != MAP_CRunWatch::EVerdict::kEnded) {
+                why = run.reason();
+                exitCode = kExitFailed;
+                break;
+            }
+            ended = v == MAP_CRunWatch::EVerdict::kEnded;
         }
-        if (cycleSeen && !running && still >= kStillLooks) break; // the program's end
+        if (ended && still >= kStillLooks) break; // the program's end, the axes standing
         if (!cycleSeen && look >= kCycleStartLooks) {
             why = "the cycle start started no program";
             exitCode = kExitFailed;
             break;
         }
-        if (running && still >= stallLooks) {
-            why = "the axes have stood for " + std::to_string(stall) + " s while the program runs";
+        if (still >= stallLooks) {
+            why = "the axes have stood for " + std::to_string(stall) + " s " +
+                  (ended ? "after the program's end" : "while the program runs");
             exitCode = kExitFailed;
             break;
         }

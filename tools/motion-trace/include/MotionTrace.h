@@ -8,23 +8,28 @@
 // 200 us and takes a row right after it changed (the position loop writes the counter after its values), so
 // that a row is one tick's; a row whose counter moved on while it was read is dropped and counts as missed.
 //
-// The summary, per axis: the largest overshoot of the actual position past an end point of the command
-// (where the command stops or turns back; the actual position is watched until the command itself moves on
-// beyond that point), the largest following error (overall and while the command moves at a steady speed),
-// the largest acceleration and jerk of the command (differences over a window of five ticks, so that the
-// one-count carry of the position loop's filter does not read as acceleration), and the step faults: ticks
-// of a steady move of the interpolator (its command changed by one amount, within a count, in every period
-// for six ticks on either side) whose step is not that amount spread over the period's ticks (within a
-// count and 5 %): a period's command taken twice or not at all.
+// The summary, per axis: the largest overshoot of the actual position past a programmed end point (the end
+// of a block, known by the block's line and file position that the interpolator shows as it takes each
+// block, where the axis's command stops or turns back; an arc's quadrant point inside a block is none, and
+// the end of the trace ends its last block); the actual position is watched from the block's start to the
+// end of the next block and judged against the point where the interpolator's command turns or comes to
+// rest (its acceleration filter carries it on past the block's change), not against the position loop's
+// further filtered command), the largest following error (overall and while the command moves at a
+// steady speed), the largest acceleration and jerk of the command (differences over a window of five ticks,
+// so that the one-count carry of the position loop's filter does not read as acceleration), and the step
+// faults: ticks of a steady move of the interpolator (its command changed by one amount, within a count, in
+// every period for six ticks on either side) whose step is not that amount spread over the period's ticks
+// (within a count and 5 %): a period's command taken twice or not at all.
 //
 // What the host's timing does is not laid to the control: a row is disturbed by the host when its tick
 // came half a period early or late, a tick was missed, the reader took it half a period off its time
 // (the position loop's cycle came late), or the position loop's or the interpolator's cycle took half its
 // period (held off its processor). Step faults, acceleration and jerk are not judged in a window that such
 // a row reaches (the row itself, and the four interpolation periods and the position loop's filter after
-// it, in which the periods the host held back come late and are made up), an end point with one
-// in the 40 ticks before it or the 10 after it is counted apart, and the steady following error is taken only
-// 100 ticks after the last one: the drives run on under their last command meanwhile.
+// it, in which the periods the host held back come late and are made up); an end point with one in the
+// settling ticks before it or during its watch is judged all the same and marked (its overshoot is given
+// apart, as the host's); and the steady following error is taken only the settling ticks after the last
+// one: the drives run on under their last command meanwhile.
 #pragma once
 
 #include <array>
@@ -55,16 +60,21 @@ struct Row {
     double tickUs = 0;       // tick interval (backup double 4062)
     double posCycleUs = 0;   // position loop's cycle time (4064)
     double ipoCycleUs = 0;   // interpolator's cycle time (4063)
+    // The block the interpolator runs: the line and file position it shows as it takes a block (backup
+    // doubles 3788, 3789 in AUTO; system doubles 71141, 71142 in MDI). A change is a block's end.
+    std::array<double, 4> block{};
     std::array<AxisSample, kMaxAxes> ax{};
 };
 
 struct AxisSummary {
     int axis = 0;
     double countsPerMm = 1000;
-    int endPoints = 0;            // end points of the command seen
-    int disturbedEndPoints = 0;   // end points the host's timing disturbed, not judged
-    double overshootCounts = 0;   // largest pass of an end point, counts (0: none)
-    std::int32_t overshootAt = 0; // the end point of it, counts
+    int endPoints = 0;                     // programmed end points of the axis (block ends), all judged
+    int disturbedEndPoints = 0;            // of them, those the host's timing disturbed (marked)
+    double overshootCounts = 0;            // largest pass of an undisturbed end point, counts (0: none)
+    std::int32_t overshootAt = 0;          // the end point of it, counts
+    double disturbedOvershootCounts = 0;   // largest pass of a disturbed one (the host's, as far as known)
+    std::int32_t disturbedOvershootAt = 0; // the end point of it
     double maxFerrCounts = 0;
     double maxSteadyFerrCounts = 0; // while the command has moved at one speed for 25 ticks
     double maxAccMmS2 = 0;
@@ -100,8 +110,11 @@ public:
     double countsPerMm(int axis) const;
     // The next tick's row; std::nullopt when no tick came within `boundMs` (the control stands or ended).
     std::optional<Row> next(int boundMs);
-    // Rows until `keepGoing` says no or no tick came for `boundMs`; missed ticks show as alive gaps.
-    std::vector<Row> record(const std::function<bool()>& keepGoing, int boundMs = 2000);
+    // Rows until `keepGoing` says no or no tick came for `boundMs`; missed ticks show as alive gaps. With
+    // a start-up limit `startMs` (0 or more), before a traced axis has moved the control may still be
+    // starting (a SERCOS ring's phases, where its ticks stand for seconds): its ticks are awaited up to
+    // that limit from the call, and the trace ends there when no axis has moved.
+    std::vector<Row> record(const std::function<bool()>& keepGoing, int boundMs = 2000, int startMs = -1);
 
 private:
     struct Map {
@@ -121,6 +134,8 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                   const std::vector<double>& countsPerMm, int posPeriodMs, int ipoPeriodMs);
 void writeCsv(std::FILE* out, const std::vector<Row>& rows, const std::vector<int>& axes);
 void writeSummary(std::FILE* out, const Summary& s);
+// The rows in which a traced axis moved (its command or its actual position changed from the row before).
+int movingRows(const std::vector<Row>& rows, const std::vector<int>& axes);
 // The p-th percentile (0..100) of the values, 0 for none.
 double percentile(std::vector<double> values, double p);
 

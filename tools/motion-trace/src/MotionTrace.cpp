@@ -29,6 +29,9 @@ using namespace MAP_Layout;
 constexpr long kLookNs = 200000;
 // The backup map's timing doubles: tick interval, interpolator cycle, position cycle (microseconds).
 constexpr int kBdTickInterval = 4062, kBdIpoCycle = 4063, kBdPosCycle = 4064;
+// The block the interpolator runs, as it shows it when it takes a block: path 0's AUTO line and file
+// position (backup doubles), its MDI line and position (system doubles).
+constexpr int kBdAutoLine = 3788, kBdAutoPos = 3789, kSdMdiLine = 71141, kSdMdiPos = 71142;
 // Axis parameters of the scale: type, counter modulus, gear numerator and denominator, travel a revolution.
 constexpr int kPSType = 1, kPSModulus = 284, kPSGearNum = 269, kPSGearDen = 270, kPSLead = 271;
 constexpr int kPPIpoPeriod = 50, kPPPosPeriod = 51;
@@ -44,11 +47,13 @@ constexpr int kSettleTicks = 200;
 // over this many ticks on either side of it.
 constexpr std::size_t kSteadyReach = 6;
 // An end point of the command with a disturbance of the host this many ticks before it (the settling above)
-// or after it is the host's, not judged.
-constexpr std::size_t kHostBefore = kSettleTicks, kHostAfter = 10;
+// or during its watch is marked: its pass may be the host's.
+constexpr std::size_t kHostBefore = kSettleTicks;
 // The interpolator's periods a disturbance of the host reaches after its row: two it holds back (they come
 // late) and two that make them up.
 constexpr std::size_t kHostReachPeriods = 4;
+// An axis moved in a block when its command changed by more than this (counts).
+constexpr double kBlockMoveCounts = 1.0;
 
 template <class T> T load(const void* base, std::size_t byte) {
     return std::atomic_ref<T>(
@@ -141,6 +146,8 @@ std::optional<Row> Tracer::next(int boundMs) {
             r.tickUs = load<double>(bMap_.data, 8u * kBdTickInterval);
             r.posCycleUs = load<double>(bMap_.data, 8u * kBdPosCycle);
             r.ipoCycleUs = load<double>(bMap_.data, 8u * kBdIpoCycle);
+            r.block = {load<double>(bMap_.data, 8u * kBdAutoLine), load<double>(bMap_.data, 8u * kBdAutoPos),
+                       load<double>(sMap_.data, 8u * kSdMdiLine), load<double>(sMap_.data, 8u * kSdMdiPos)};
             for (int a : axes_) {
                 AxisSample& s = r.ax[static_cast<std::size_t>(a)];
                 s.ipoCmd = load<double>(ip, offsetof(IPO_TIpBuf, tIpo.daCmdPos) + 8u * a);
@@ -162,18 +169,47 @@ std::optional<Row> Tracer::next(int boundMs) {
     return std::nullopt;
 }
 
-std::vector<Row> Tracer::record(const std::function<bool()>& keepGoing, int boundMs) {
+std::vector<Row> Tracer::record(const std::function<bool()>& keepGoing, int boundMs, int startMs) {
     // A reader just below the control's cycles on their processor: on a real-time host it looks only
     // when the position loop, the interpolator and the PLC have finished their cycles.
     qv::rt::setCurrentThreadPriority(122);
     std::vector<Row> rows;
     rows.reserve(1 << 16);
+    // Until a traced axis has moved the control may still be starting (a SERCOS ring ticks a few times
+    // between its phases and then stands for seconds): with a start-up limit its ticks are awaited up to
+    // that limit, in looks of 100 ms; from the first motion on (and throughout without a limit), ticks
+    // that stop for `boundMs` end the trace.
+    constexpr int kStartLookMs = 100;
+    const std::int64_t startUntil = qv::rt::clockTime100ns() + static_cast<std::int64_t>(startMs) * 10000;
+    bool moved = false;
     while (keepGoing()) {
-        std::optional<Row> r = next(boundMs);
-        if (!r) break;
+        const bool starting = !moved && startMs >= 0;
+        const std::int64_t left = (startUntil - qv::rt::clockTime100ns()) / 10000;
+        if (starting && left <= 0) break;
+        const int bound = starting ? static_cast<int>(std::min<std::int64_t>(kStartLookMs, left)) : boundMs;
+        std::optional<Row> r = next(bound);
+        if (!r) {
+            if (!starting) break;
+            continue;
+        }
         rows.push_back(*r);
+        if (!moved && rows.size() > 1) moved = movingRows({rows.front(), rows.back()}, axes_) > 0;
     }
     return rows;
+}
+
+int movingRows(const std::vector<Row>& rows, const std::vector<int>& axes) {
+    int n = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        bool moved = false;
+        for (int a : axes) {
+            const auto k = static_cast<std::size_t>(a);
+            moved = moved || rows[i].ax[k].cmd != rows[i - 1].ax[k].cmd ||
+                    rows[i].ax[k].act != rows[i - 1].ax[k].act;
+        }
+        n += moved ? 1 : 0;
+    }
+    return n;
 }
 
 Summary summarize(const std::vector<Row>& rows, const Tracer& tracer) {
@@ -219,6 +255,12 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
             if (host[j]) return true;
         return false;
     };
+    // The blocks: blockEnds holds the last row of each block (the row before the interpolator showed the
+    // next one, and the trace's last row), after a leading 0 that stands for the trace's start.
+    std::vector<std::size_t> blockEnds{0};
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].block != rows[i - 1].block && i - 1 > blockEnds.back()) blockEnds.push_back(i - 1);
+    if (!rows.empty() && rows.size() - 1 > blockEnds.back()) blockEnds.push_back(rows.size() - 1);
     for (const Row& r : rows) {
         s.tickUs.push_back(r.tickUs);
         s.posCycleUs.push_back(r.posCycleUs);
@@ -302,33 +344,52 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
             as.maxAccMmS2 = std::max(as.maxAccMmS2, std::fabs(acc1) / as.countsPerMm);
             as.maxJerkMmS3 = std::max(as.maxJerkMmS3, std::fabs(acc1 - acc0) / w / as.countsPerMm);
         }
-        // End points: the command stops or turns back; the actual position is watched until the command
-        // itself moves on beyond the point.
-        int dir = 0;
-        for (std::size_t i = 1; i < n; ++i) {
-            const std::int32_t st = follows[i] ? step(i) : 0;
-            const int sd = st > 0 ? 1 : st < 0 ? -1 : 0;
-            if (dir != 0 && sd != dir && follows[i]) {
-                const std::int32_t end = rows[i - 1].ax[a].cmd;
-                // A stop of the command that comes with a tick the host delayed (or with missed ticks) is
-                // the host's: the drives ran on under their last command meanwhile. Counted apart.
-                if (hostNear(i, kHostBefore, kHostAfter)) {
-                    ++as.disturbedEndPoints;
-                    dir = sd;
-                    continue;
+        // Programmed end points: the ends of the blocks in which the axis's command moved, where it stops or
+        // turns back in the next block. Judged against the interpolator's command at the block's end, over
+        // the block and the next one (the actual position lags the command until the block's end).
+        for (std::size_t b = 0; b + 1 < blockEnds.size(); ++b) {
+            const std::size_t first = blockEnds[b] + (b == 0 ? 0 : 1), last = blockEnds[b + 1];
+            const double to = rows[last].ax[a].ipoCmd;
+            // The way the axis came to the block's end (its last move within the block, so that a block that
+            // returns to its start, a full circle, has one as well), and the way it goes on in the next.
+            const auto way = [&](std::size_t from, std::size_t until, int stepBy) {
+                for (std::size_t j = from; j != until; j += static_cast<std::size_t>(stepBy)) {
+                    const double d = rows[j].ax[a].ipoCmd - to;
+                    if (std::fabs(d) > kBlockMoveCounts) return (d > 0 ? 1 : -1) * stepBy;
                 }
-                ++as.endPoints;
-                for (std::size_t j = i; j < n; ++j) {
-                    // Moves past the end point after the host disturbed the loop are the host's as well.
-                    if (dir * (rows[j].ax[a].cmd - end) > 0 || host[j]) break;
-                    const double pass = dir * static_cast<double>(rows[j].ax[a].act - end);
-                    if (pass > as.overshootCounts) {
-                        as.overshootCounts = pass;
-                        as.overshootAt = end;
-                    }
-                }
+                return 0;
+            };
+            // From the previous block's end (the trace's first row for the first block) on; the index
+            // below the lowest wraps round, where the backward scan stops.
+            const std::size_t lowest = b == 0 ? 0 : blockEnds[b];
+            const int dir = last > lowest ? way(last - 1, lowest - 1, -1) : 0;
+            if (dir == 0) continue; // the axis did not move in the block
+            const std::size_t watchEnd = b + 2 < blockEnds.size() ? blockEnds[b + 2] : last;
+            if (dir * (rows[watchEnd].ax[a].ipoCmd - to) > kBlockMoveCounts) continue; // it goes on: no end
+            // The interpolator's command runs on past the block's change through its acceleration filter
+            // (and blends into the next block without an exact stop): the end point is where it turns or
+            // comes to rest, the farthest it reaches before the next block's end.
+            double far = to;
+            for (std::size_t j = last; j <= watchEnd; ++j)
+                far = dir > 0 ? std::max(far, rows[j].ax[a].ipoCmd) : std::min(far, rows[j].ax[a].ipoCmd);
+            const auto end = static_cast<std::int32_t>(std::lround(far));
+            ++as.endPoints;
+            bool disturbed = hostNear(last, kHostBefore, 0);
+            double pass = 0;
+            for (std::size_t j = first; j <= watchEnd; ++j) {
+                disturbed = disturbed || host[j];
+                pass = std::max(pass, dir * static_cast<double>(rows[j].ax[a].act - end));
             }
-            if (follows[i]) dir = sd;
+            if (disturbed) {
+                ++as.disturbedEndPoints;
+                if (pass > as.disturbedOvershootCounts) {
+                    as.disturbedOvershootCounts = pass;
+                    as.disturbedOvershootAt = end;
+                }
+            } else if (pass > as.overshootCounts) {
+                as.overshootCounts = pass;
+                as.overshootAt = end;
+            }
         }
         s.axes.push_back(as);
     }
@@ -336,15 +397,17 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
 }
 
 void writeCsv(std::FILE* out, const std::vector<Row>& rows, const std::vector<int>& axes) {
-    std::fprintf(out, "alive,t_ms,tick_us,pos_cycle_us,ipo_cycle_us");
+    std::fprintf(out, "alive,t_ms,tick_us,pos_cycle_us,ipo_cycle_us,line");
     for (int a : axes)
         std::fprintf(out, ",a%d_ipo_cmd,a%d_cmd,a%d_step,a%d_act,a%d_ferr,a%d_drive", a, a, a, a, a, a);
     std::fprintf(out, "\n");
     const std::int64_t t0 = rows.empty() ? 0 : rows.front().t100ns;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
-        std::fprintf(out, "%d,%.3f,%.1f,%.1f,%.1f", r.alive, static_cast<double>(r.t100ns - t0) * 1e-4,
-                     r.tickUs, r.posCycleUs, r.ipoCycleUs);
+        // The block's line: the AUTO line, or the MDI line where an MDI program runs.
+        const double line = r.block[0] != 0.0 ? r.block[0] : r.block[2];
+        std::fprintf(out, "%d,%.3f,%.1f,%.1f,%.1f,%.0f", r.alive, static_cast<double>(r.t100ns - t0) * 1e-4,
+                     r.tickUs, r.posCycleUs, r.ipoCycleUs, line);
         for (int a : axes) {
             const AxisSample& s = r.ax[static_cast<std::size_t>(a)];
             const std::int32_t st = i > 0 ? s.cmd - rows[i - 1].ax[static_cast<std::size_t>(a)].cmd : 0;
@@ -368,17 +431,19 @@ void writeSummary(std::FILE* out, const Summary& s) {
                  percentile(s.tickUs, 99.9), percentile(s.tickUs, 100));
     std::fprintf(out, "cycle us: position p99.9 %.1f, interpolator p99.9 %.1f\n",
                  percentile(s.posCycleUs, 99.9), percentile(s.ipoCycleUs, 99.9));
-    for (const AxisSummary& a : s.axes)
+    for (const AxisSummary& a : s.axes) {
+        std::fprintf(out, "axis %d: end points %d, overshoot %.0f counts (%.4f mm) at %d", a.axis,
+                     a.endPoints, a.overshootCounts, a.overshootCounts / a.countsPerMm, a.overshootAt);
+        if (a.disturbedEndPoints > 0)
+            std::fprintf(out, "; %d next to rows the host disturbed, overshoot %.0f counts at %d",
+                         a.disturbedEndPoints, a.disturbedOvershootCounts, a.disturbedOvershootAt);
         std::fprintf(
             out,
-            "axis %d: end points %d (%d disturbed by the host), overshoot %.0f counts (%.4f mm) at %d, "
-            "following "
-            "error max %.0f "
-            "(steady %.0f) counts, speed max %.0f mm/min, acceleration max %.0f mm/s^2, jerk max %.0f "
-            "mm/s^3, step faults %d of %d steady ticks (%d moving)\n",
-            a.axis, a.endPoints, a.disturbedEndPoints, a.overshootCounts, a.overshootCounts / a.countsPerMm,
-            a.overshootAt, a.maxFerrCounts, a.maxSteadyFerrCounts, a.maxSpeedMmMin, a.maxAccMmS2,
-            a.maxJerkMmS3, a.stepFaults, a.steadyTicks, a.movingTicks);
+            ", following error max %.0f (steady %.0f) counts, speed max %.0f mm/min, acceleration max "
+            "%.0f mm/s^2, jerk max %.0f mm/s^3, step faults %d of %d steady ticks (%d moving)\n",
+            a.maxFerrCounts, a.maxSteadyFerrCounts, a.maxSpeedMmMin, a.maxAccMmS2, a.maxJerkMmS3,
+            a.stepFaults, a.steadyTicks, a.movingTicks);
+    }
 }
 
 } // namespace qvtrace

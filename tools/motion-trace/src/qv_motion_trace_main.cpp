@@ -1,12 +1,16 @@
 // qv-motion-trace [--axes 0,1,2] [--seconds N] [--wait N] [--csv FILE]: attaches read-only to the running
 // control of the instance ($QV_INSTANCE) and writes one CSV row per position tick (to FILE, or standard
-// output), until the control stands still for two seconds, N seconds have passed or the program is
-// interrupted; then the summary on standard error. --wait N waits up to N seconds for the control's blocks.
-// Exit code 0, 1 when no control was found, 2 for a usage error.
+// output), until the control's ticks have stopped for two seconds, N seconds have passed or the program is
+// interrupted; then the summary on standard error. It waits for the control (its blocks and its first
+// tick: a control that is still starting, a SERCOS ring going through its phases) up to --wait seconds,
+// by default N when --seconds is given, else the start-up limit of 60 s.
+// Exit code 0 for a trace in which an axis moved; 1 with the reason when no control was found, no tick
+// came, or no traced axis moved in the rows traced; 2 for a usage error.
 #include "MotionTrace.h"
 
 #include "qv/rt/clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -30,6 +34,10 @@ int usage() {
     return 2;
 }
 
+// How long a control may take to start when no --seconds bound it: the SERCOS ring's phases with their
+// parameter records take some seconds, a loaded host several times that.
+constexpr long kStartLimitSeconds = 60;
+
 bool number(const char* text, long* value) {
     char* end = nullptr;
     *value = std::strtol(text, &end, 10);
@@ -40,7 +48,7 @@ bool number(const char* text, long* value) {
 
 int main(int argc, char** argv) {
     std::vector<int> axes;
-    long seconds = 0, wait = 10;
+    long seconds = 0, wait = -1;
     const char* csv = nullptr;
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
@@ -62,6 +70,7 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
+    if (wait < 0) wait = seconds > 0 ? seconds : kStartLimitSeconds;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     qvtrace::Tracer tracer;
@@ -81,10 +90,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::int64_t until = seconds > 0 ? qv::rt::clockTime100ns() + seconds * 10000000LL : 0;
+    constexpr int kTickBoundMs = 2000; // the control has ended when its ticks stop this long
     const std::vector<qvtrace::Row> rows =
-        tracer.record([&] { return !g_bStop.load() && (until == 0 || qv::rt::clockTime100ns() < until); });
+        tracer.record([&] { return !g_bStop.load() && (until == 0 || qv::rt::clockTime100ns() < until); },
+                      kTickBoundMs, static_cast<int>(std::min(wait, seconds > 0 ? seconds : wait) * 1000));
     qvtrace::writeCsv(out, rows, tracer.axes());
     if (out != stdout) std::fclose(out);
+    if (rows.empty()) {
+        std::fprintf(stderr, "qv-motion-trace: no tick of the position loop came within %ld s\n", wait);
+        return 1;
+    }
     qvtrace::writeSummary(stderr, qvtrace::summarize(rows, tracer));
+    if (qvtrace::movingRows(rows, tracer.axes()) == 0) {
+        std::fprintf(stderr, "qv-motion-trace: no traced axis moved in the %zu rows traced\n", rows.size());
+        return 1;
+    }
     return 0;
 }

@@ -51,7 +51,49 @@ TEST(MotionTraceSummary, APassOfTheEndPointIsCountedUnlessTheHostStalledTheLoop)
         ASSERT_EQ(s.axes.size(), 1u);
         EXPECT_EQ(s.axes[0].overshootCounts, c.overshoot);
         EXPECT_EQ(s.hostRows, c.hostRows);
+        // The end point next to the stall is judged all the same, and marked.
+        EXPECT_EQ(s.axes[0].endPoints, 1);
+        EXPECT_EQ(s.axes[0].disturbedEndPoints, c.stallAt >= 0 ? 1 : 0);
+        EXPECT_EQ(s.axes[0].disturbedOvershootCounts, c.stallAt >= 0 ? c.pass : 0);
     }
+}
+
+// End points are the programmed ones: the ends of blocks (the line the interpolator shows changes) where
+// the axis stops or turns back. X runs out and back within one block (an arc's quadrant point) and then
+// out and back in two blocks; its actual position passes each turn by 4 counts.
+TEST(MotionTraceSummary, OnlyTheEndsOfBlocksAreEndPoints) {
+    std::vector<qvtrace::Row> r;
+    auto add = [&](int line, int cmd, int act) {
+        qvtrace::Row row;
+        row.alive = static_cast<std::int32_t>(r.size()) + 1;
+        row.tickUs = kPeriodMs * 1000.0;
+        row.t100ns = static_cast<std::int64_t>(row.alive) * kPeriodMs * 10000;
+        row.block[0] = line;
+        row.ax[0].ipoCmd = row.ax[0].cmd = cmd;
+        row.ax[0].act = act;
+        r.push_back(row);
+    };
+    // Line 1: out to 300 and back to 0, a pass of 6 at the turn mid-block; line 2 out to 300, line 3 back
+    // with a pass of 4 at its start.
+    for (int i = 0; i <= 30; ++i)
+        add(1, 10 * i, 10 * i + (i == 30 ? 6 : 0));
+    for (int i = 29; i >= 0; --i)
+        add(1, 10 * i, 10 * i);
+    for (int i = 1; i <= 30; ++i)
+        add(2, 10 * i, 10 * i);
+    add(3, 300, 304);
+    for (int i = 29; i >= 0; --i)
+        add(3, 10 * i, 10 * i);
+    for (int i = 0; i < 20; ++i)
+        add(3, 0, 0);
+    const qvtrace::Summary s = summary(r);
+    ASSERT_EQ(s.axes.size(), 1u);
+    // The ends of line 1 (X turns at 0), of line 2 (it turns at 300) and of line 3 (the trace's end); not
+    // the turn inside line 1.
+    EXPECT_EQ(s.axes[0].endPoints, 3);
+    EXPECT_EQ(s.axes[0].overshootCounts, 4);
+    EXPECT_EQ(s.axes[0].overshootAt, 300);
+    EXPECT_EQ(s.axes[0].disturbedEndPoints, 0);
 }
 
 // A steady move at 5 counts a tick with a following error of 50; `gapAt` >= 0: two ticks missed there,

@@ -362,6 +362,13 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
             ++k;
         const std::string_view mnemonic = src.substr(0, k);
         const std::vector<std::string_view> ops = splitOperands(src.substr(k));
+        // After END2 only subprograms follow: an instruction outside them is never reached by a level.
+        // (SP, SPE, END1 and END2 keep their own messages.)
+        if (part == kPartAfterEnd2 && !sameName(mnemonic, "SP") && !sameName(mnemonic, "SPE") &&
+            !sameName(mnemonic, "END1") && !sameName(mnemonic, "END2")) {
+            la.error(shown(mnemonic) + " after END2 outside any subprogram: it never runs");
+            continue;
+        }
         const auto operandCount = [&](std::size_t want) {
             if (ops.size() == want) return true;
             la.error(FL_sShownText(mnemonic) + " takes " + std::to_string(want) + " operand(s), " +
@@ -520,6 +527,34 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
                                   " in " + partName(to.part) + " (line " + std::to_string(to.line) +
                                   "): a jump stays in its level");
         }
+    }
+    // A subprogram that calls itself, at once or through others, never returns: each call takes a place on
+    // the executor's return stack until it overflows.
+    std::vector<std::vector<std::uint16_t>> callees(kPLCSubs);
+    for (const FlowRef& r : refs)
+        if (r.call && r.part >= kPartSub && subs[r.number].line != 0)
+            callees[static_cast<std::size_t>(r.part - kPartSub)].push_back(r.number);
+    const auto reaches = [&](std::uint16_t from, int target) {
+        std::vector<bool> seen(kPLCSubs, false);
+        std::vector<std::uint16_t> todo{from};
+        while (!todo.empty()) {
+            const std::uint16_t s = todo.back();
+            todo.pop_back();
+            if (s == target) return true;
+            if (seen[s]) continue;
+            seen[s] = true;
+            todo.insert(todo.end(), callees[s].begin(), callees[s].end());
+        }
+        return false;
+    };
+    for (const FlowRef& r : refs) {
+        if (!r.call || r.part < kPartSub || subs[r.number].line == 0) continue;
+        const int caller = r.part - kPartSub;
+        if (!reaches(r.number, caller)) continue;
+        const std::string through =
+            r.number == caller ? std::string() : " through SP " + std::to_string(r.number);
+        lateError(r.line, "CALL " + std::to_string(r.number) + " in " + partName(r.part) + ": SP " +
+                              std::to_string(caller) + " calls itself" + through + " and never returns");
     }
     if (end1 == 0) lateError(lastLine, "no END1");
     if (end2 == 0) lateError(lastLine, "no END2");

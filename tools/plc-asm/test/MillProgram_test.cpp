@@ -157,22 +157,37 @@ TEST_F(MillProgram, OperatorAndMachineInputsReachTheirSignals) {
     }
 }
 
-TEST_F(MillProgram, OpenLimitSwitchesAreLimitInputs) {
-    const std::vector<std::pair<Bit, Bit>> rows = {{{0, 8}, {32, 0}},  {{0, 9}, {32, 1}},
-                                                   {{0, 10}, {32, 2}}, {{0, 11}, {33, 0}},
-                                                   {{0, 12}, {33, 1}}, {{0, 13}, {33, 2}}};
-    for (const auto& [in, out] : rows) {
-        SCOPED_TRACE(in.bit);
-        for (const auto& other : rows)
-            EXPECT_FALSE(g(other.second));
-        setX(in, false); // the normally closed switch opens on the limit
+// An open over-travel switch is the NC's limit input (G32 +, G33 -) and the machine alarm of that switch
+// (G900.1-G900.6: +X, +Y, +Z, -X, -Y, -Z), while the machine's contacts are read (the e-stop chain
+// closed); with the chain open (before a board's first cycle every contact reads 0) no switch alarm comes.
+TEST_F(MillProgram, OpenLimitSwitchesAreLimitInputsAndMachineAlarms) {
+    constexpr int kMachineAlarms = 900;
+    const Bit chain{0, 0};
+    struct Row {
+        Bit in, out;
+        int alarmBit;
+    };
+    const std::vector<Row> rows = {{{0, 8}, {32, 0}, 1},  {{0, 9}, {32, 1}, 2},  {{0, 10}, {32, 2}, 3},
+                                   {{0, 11}, {33, 0}, 4}, {{0, 12}, {33, 1}, 5}, {{0, 13}, {33, 2}, 6}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.in.bit);
+        for (const Row& other : rows)
+            EXPECT_FALSE(g(other.out));
+        setX(r.in, false); // the normally closed switch opens on the limit
         scan();
-        EXPECT_TRUE(g(out));
-        EXPECT_EQ(map_->ulG[out.word], 1u << out.bit);
-        EXPECT_EQ(map_->ulG[out.word == 32 ? 33 : 32], 0u);
-        setX(in, true);
+        EXPECT_TRUE(g(r.out));
+        EXPECT_EQ(map_->ulG[r.out.word], 1u << r.out.bit);
+        EXPECT_EQ(map_->ulG[r.out.word == 32 ? 33 : 32], 0u);
+        EXPECT_EQ(map_->ulG[kMachineAlarms], 1u << r.alarmBit) << "the switch's alarm alone";
+        setX(chain, false);
         scan();
-        EXPECT_FALSE(g(out));
+        EXPECT_EQ(map_->ulG[kMachineAlarms] & 0x7Eu, 0u) << "no switch alarm while the contacts are not read";
+        setX(chain, true);
+        press({4, 2}); // the operator's reset after the chain closed again
+        setX(r.in, true);
+        scan();
+        EXPECT_FALSE(g(r.out));
+        EXPECT_EQ(map_->ulG[kMachineAlarms], 0u);
     }
 }
 
