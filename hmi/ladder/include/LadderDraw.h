@@ -18,6 +18,8 @@
 #include <vector>
 
 class LadderProgram;
+class LadderGridEdit;
+class LadderCoilRefList;
 
 inline constexpr unsigned kLadderLiveColour = 0xff00ff;       // a conducting contact or coil
 inline constexpr unsigned kLadderCompleteColour = 0x000000;   // an element of a complete rung
@@ -112,3 +114,15 @@ inline int LadderCommentPages(std::size_t entries, int linesPerPage) {
 // One comment page (from 0) in twips, the page top at 0: title, header, its entries and the footer.
 void LadderPrintComments(QPainter& p, const LadderSymbolList& used, int page, const LadderPrintLayout& layout,
                          const std::string& fileName);
+
+// Drawing of grid rows [fromRow, toRow): per rung its number cell (number, step, comment) and its cells;
+// when printing also the row labels "%d%c" (page, row letter) and a coil's cross references.
+struct LadderRowOptions {
+    bool rungComments = true;
+    bool coilComments = true;
+    bool printing = false;
+    int rowsPerPage = LadderPrintLayout::kRungRowsDefault;
+    const LadderCoilRefList* refs = nullptr;
+};
+void LadderDrawRows(QPainter& p, const LadderGridEdit& grid, int fromRow, int toRow,
+                    const LadderRowOptions& options);

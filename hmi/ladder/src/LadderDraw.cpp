@@ -1,5 +1,6 @@
 #include "LadderDraw.h"
 
+#include "LadderGridEdit.h"
 #include "LadderProgram.h"
 
 #include <QFontMetricsF>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 QColor LadderColour(unsigned ref) {
@@ -330,4 +332,117 @@ void LadderPrintComments(QPainter& p, const LadderSymbolList& used, int page, co
     std::snprintf(buf, sizeof buf, "Page %d", page + 1);
     at(2.6 * layout.width, -4.4 * layout.height, buf, LadderDraw::kLeft | LadderDraw::kBottom);
     p.restore();
+}
+
+namespace {
+
+QRect toRect(const LadderCellRect& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+std::string rowLabel(int page, int rowOnPage) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d%c", page, static_cast<char>('A' + rowOnPage % 26));
+    return buf;
+}
+constexpr std::size_t kLadderRefsShown = 16, kLadderRefsPerLine = 8;
+constexpr std::size_t kLadderTextWidth = 8; // bytes of a contact's display line
+
+} // namespace
+
+void LadderDrawRows(QPainter& p, const LadderGridEdit& edit, int fromRow, int toRow,
+                    const LadderRowOptions& o) {
+    const LadderGrid& grid = edit.grid();
+    const LadderProgram& program = edit.program();
+    const QFont saved = p.font();
+    const QFont rowFont = LadderRowFont();
+    p.setFont(rowFont);
+    LadderDraw d(p);
+    const int w = kLadderCellWidth, h = kLadderCellHeight, C = grid.columns();
+    for (const auto& rp : program.rungs()) {
+        const Head& rung = *rp;
+        const int r0 = rung.firstRow, r1 = rung.firstRow + std::max(rung.rows, 1);
+        if (r1 <= fromRow || r0 >= toRow) continue;
+        const unsigned colour = rung.rungComplete ? kLadderCompleteColour : kLadderIncompleteColour;
+        // The number cell.
+        if (r0 >= fromRow) {
+            const LadderCellRect nr = edit.cellRect(0, r0);
+            const double x0 = (nr.left + nr.right) / 2.0, y0 = (nr.top + nr.bottom) / 2.0;
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%d", rung.number + 1);
+            p.setPen(QPen(Qt::black));
+            p.setFont(LadderRowFont(h * 2 / 5));
+            d.text(x0 + w / 2.0 - h / 4.0, y0 - 4, buf, LadderDraw::kRight | LadderDraw::kBottom);
+            p.setFont(rowFont);
+            std::snprintf(buf, sizeof buf, "%05d", rung.firstStep);
+            d.text(x0 + w / 2.0 - h / 4.0, y0, buf, LadderDraw::kRight | LadderDraw::kTop);
+            if (o.rungComments && !rung.comment.empty())
+                d.text(w * (C - 2) + w / 2.0 + w / 8.0 + x0, y0 + 4, rung.comment,
+                       LadderDraw::kLeft | LadderDraw::kTop);
+        }
+        std::set<const DummyObject*> boxes;
+        for (int r = std::max(r0, fromRow); r < std::min(r1, toRow); ++r) {
+            if (o.printing) {
+                const LadderCellRect lr = edit.cellRect(0, r);
+                p.setPen(QPen(Qt::black));
+                d.text(lr.right - 2, (lr.top + lr.bottom) / 2.0,
+                       rowLabel(rung.printPage, rung.printRow + (r - r0) % std::max(o.rowsPerPage, 1)),
+                       LadderDraw::kRight | LadderDraw::kMiddle);
+            }
+            for (int c = 1; c <= C - 2; ++c) {
+                const DummyObject* obj = grid.get(c, r);
+                if (obj == nullptr) continue;
+                const QRect cell = toRect(edit.cellRect(c, r));
+                if (const auto* f = dynamic_cast<const LadderFuncEnt*>(obj)) {
+                    if (boxes.insert(f).second) {
+                        const QRect anchor = toRect(edit.cellRect(f->col, f->row));
+                        d.func(*f, anchor, colour, &program.symbols);
+                    }
+                    continue;
+                }
+                const auto* e = dynamic_cast<const LadderEdgeEnt*>(obj);
+                if (e == nullptr || !(e->isContact() || e->isCoil())) {
+                    d.links(*obj, cell, colour);
+                    continue;
+                }
+                std::string line1, line2;
+                program.symbols.displayTexts(e->address, kLadderTextWidth, line1, line2);
+                std::vector<std::string> texts{line1, line2};
+                std::string relay;
+                if (e->isContact() && (program.symbols.options & kLadderShowRelay) &&
+                    program.symbols.relay(e->address, relay))
+                    texts.push_back(relay);
+                d.edge(*e, cell, texts, colour);
+                if (!e->isCoil()) continue;
+                std::string comment;
+                if (o.coilComments && program.symbols.coil(e->address, comment)) {
+                    const QRect next = toRect(edit.cellRect(c + 1, r));
+                    p.setPen(QPen(Qt::black));
+                    d.text(next.x() + next.width() / 8.0,
+                           next.y() + next.height() / 2.0 - next.height() / 8.0, comment,
+                           LadderDraw::kLeft | LadderDraw::kBottom);
+                }
+                if (o.printing && o.refs != nullptr)
+                    if (const auto* entry = o.refs->find(e->address.text())) {
+                        std::string line;
+                        int shown = 0;
+                        for (const LadderEdgeEnt* ref : entry->contacts) {
+                            if (static_cast<std::size_t>(shown) >= kLadderRefsShown) break;
+                            const Head* at = program.rungOfRow(ref->row);
+                            if (at == nullptr) continue;
+                            line += (line.empty() ? "" : " ") +
+                                    rowLabel(at->printPage, at->printRow + (ref->row - at->firstRow));
+                            ++shown;
+                            if (shown % kLadderRefsPerLine == 0 ||
+                                static_cast<std::size_t>(shown) == entry->contacts.size()) {
+                                d.text(cell.x() + 2 * w,
+                                       cell.y() + h / 2.0 + (shown - 1) / kLadderRefsPerLine * h / 4.0, line,
+                                       LadderDraw::kRight | LadderDraw::kTop);
+                                line.clear();
+                            }
+                        }
+                    }
+            }
+        }
+    }
+    p.setFont(saved);
 }

@@ -1,6 +1,7 @@
 // The library's files on the real PLC side: the loader's reader and the executor in-process, and the
 // default machine's program read and written again.
 #include "LadderFixture.h"
+#include "LadderGridEdit.h"
 #include "MapLayout.h"
 #include "PLC_CExec.h"
 #include "PLC_CLadderFile.h"
@@ -123,6 +124,35 @@ TEST_F(LadderPlc, DefaultMachineProgramReadAndWrittenAgain) {
     std::vector<TPLCLdrData> steps;
     TPLCRunData run{};
     EXPECT_TRUE(loaded(file("QVMill.#LA"), steps, run));
+}
+
+TEST_F(LadderPlc, DefaultMachineProgramLaidIntoTheGridAndRebuilt) {
+    const char* mill = std::getenv("QV_MILL_LADDER");
+    ASSERT_NE(mill, nullptr);
+    LadderProgram p;
+    LadderProgramFile in;
+    ASSERT_EQ(in.open(mill, "rb"), 1);
+    ASSERT_EQ(in.read(p), 1);
+    LadderGrid grid;
+    LadderGridEdit edit(grid, p);
+    edit.layoutProgram();
+    EXPECT_GE(grid.rows(), p.totalRows());
+    // Laid out from the graphs, every rung passes the checks the editor runs after a change.
+    for (std::size_t i = 0; i < p.rungs().size(); ++i)
+        EXPECT_EQ(edit.check(*p.rungs()[i]), 1) << "rung " << i + 1;
+    ASSERT_EQ(edit.rebuildGraphs(), -1);
+    ASSERT_EQ(save(p, file("QVMill.#LA")), 1);
+    EXPECT_EQ(slurp(file("QVMill.#LA")), slurp(mill)) << "the same program, step for step";
+    std::vector<TPLCLdrData> steps;
+    TPLCRunData run{};
+    ASSERT_TRUE(loaded(file("QVMill.#LA"), steps, run));
+    int end1 = 0, end2 = 0;
+    for (const TPLCLdrData& s : steps) {
+        end1 += s.ucKind == kPLCKindFunc && s.ucCode == kPLCCodeEnd1 ? 1 : 0;
+        end2 += s.ucKind == kPLCKindFunc && s.ucCode == kPLCCodeEnd2 ? 1 : 0;
+    }
+    EXPECT_EQ(end1, 1);
+    EXPECT_EQ(end2, 1);
 }
 
 } // namespace
