@@ -126,3 +126,9 @@ struct LadderRowOptions {
 };
 void LadderDrawRows(QPainter& p, const LadderGridEdit& grid, int fromRow, int toRow,
                     const LadderRowOptions& options);
+
+// Prints the program: the comment pages, then the rung pages (rows drawn through LadderDrawRows with the
+// row labels); the number of pages printed.
+class QPagedPaintDevice;
+int LadderPrint(QPagedPaintDevice& device, LadderGridEdit& edit, const std::string& fileName,
+                LadderRowOptions options = {});

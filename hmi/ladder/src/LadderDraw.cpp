@@ -4,6 +4,7 @@
 #include "LadderProgram.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 
 #include <algorithm>
@@ -445,4 +446,53 @@ void LadderDrawRows(QPainter& p, const LadderGridEdit& edit, int fromRow, int to
         }
     }
     p.setFont(saved);
+}
+
+int LadderPrint(QPagedPaintDevice& device, LadderGridEdit& edit, const std::string& fileName,
+                LadderRowOptions options) {
+    // The page in 1/300 inch, as the layout's factors expect it.
+    constexpr double kLayoutDpi = 300, kLoEnglishPerInch = 100;
+    const double dpiX = device.logicalDpiX(), dpiY = device.logicalDpiY();
+    LadderPrintLayout layout;
+    layout.setup(static_cast<int>(device.width() * kLayoutDpi / dpiX),
+                 static_cast<int>(device.height() * kLayoutDpi / dpiY), edit.grid().columns());
+    LadderSymbolList used;
+    LadderUsedComments(edit.grid(), edit.program(), used);
+    const int commentPages = LadderCommentPages(used.size(), layout.commentLines);
+    const std::vector<LadderPage> pages = LadderPaginate(edit.program().rungs(), layout.rungRows);
+    LadderCoilRefList refs;
+    refs.build(edit.program(), edit.grid());
+    options.printing = true;
+    options.rowsPerPage = layout.rungRows;
+    options.refs = &refs;
+    QPainter p(&device);
+    int printed = 0;
+    for (int k = 0; k < commentPages; ++k) {
+        if (printed++ > 0) device.newPage();
+        LadderPrintComments(p, used, k, layout, fileName);
+    }
+    // Rung pages: hundredths of an inch from the print origin, the zoom fitting the page's rows and columns.
+    const double unitX = dpiX / kLoEnglishPerInch, unitY = dpiY / kLoEnglishPerInch;
+    const double pageW = device.width() / unitX, pageH = device.height() / unitY;
+    const double across = (edit.grid().columns() + 1) * kLadderCellWidth,
+                 down = layout.rungRows * kLadderCellHeight;
+    const double zoom = std::min((pageW - LadderViewMap::kPrintOriginX) / across,
+                                 (pageH - LadderViewMap::kPrintOriginY) / std::max(down, 1.0));
+    const int savedFirst = edit.firstVisibleRow;
+    for (const LadderPage& page : pages) {
+        if (printed++ > 0) device.newPage();
+        p.save();
+        QTransform t;
+        t.scale(unitX, unitY);
+        t.translate(LadderViewMap::kPrintOriginX, LadderViewMap::kPrintOriginY);
+        t.scale(zoom, zoom);
+        p.setTransform(t);
+        edit.firstVisibleRow = page.firstRow;
+        LadderDraw d(p);
+        d.gridAndRails(edit.grid().columns(), page.lastRow - page.firstRow + 1, false);
+        LadderDrawRows(p, edit, page.firstRow, page.lastRow + 1, options);
+        p.restore();
+    }
+    edit.firstVisibleRow = savedFirst;
+    return printed;
 }

@@ -1,12 +1,15 @@
 // Drawing and printing of rung elements, compared as the calls a recording paint device saw.
 #include "LadderDraw.h"
 #include "LadderFixture.h"
+#include "LadderGridEdit.h"
 #include "PaintRecorder.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -297,6 +300,101 @@ TEST_F(LadderDrawTest, PrintLayoutPaginationAndComments) {
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(4) == "%PDF");
+}
+
+TEST_F(LadderDrawTest, RowsWithNumbersStepsAndPrintedLabels) {
+    LadderGrid grid{kLadderColumns, 20};
+    LadderGridEdit edit(grid, program);
+    const auto edge = [&](int type, LadderEdgeKind kind, const std::string& text) {
+        auto e = std::make_shared<LadderEdgeEnt>(type, kind.code, kind.notFlag);
+        LadderParseAddress(text, kLadderModeBasic, program.addressDefs, e->address);
+        e->complete = 1;
+        return e;
+    };
+    for (int row : {0, 1}) {
+        Head* rung = program.rungAt(row);
+        edit.placeEdge(rung, edge(kLadderContact, kLadderEdgeRead, "X0." + std::to_string(row)), 1, row);
+        edit.horizontalRun(rung, row, 2, grid.coilColumn());
+        edit.placeEdge(rung, edge(kLadderCoil, kLadderEdgeWrite, "Y0." + std::to_string(row)),
+                       grid.coilColumn(), row);
+        ASSERT_EQ(edit.check(*rung), 1);
+        rung->steps = 3;
+    }
+    program.recompute();
+    LadderPaginate(program.rungs(), 20);
+    for (bool printing : {false, true}) {
+        SCOPED_TRACE(printing);
+        PaintRecorder rec;
+        {
+            QPainter p(&rec);
+            LadderRowOptions o;
+            o.printing = printing;
+            LadderDrawRows(p, edit, 0, 5, o);
+        }
+        for (const char* t : {"1", "2", "00000", "00003", "X0.00", "Y0.01"})
+            EXPECT_TRUE(rec.hasText(t)) << t;
+        EXPECT_EQ(rec.hasText("1A"), printing);
+        EXPECT_EQ(rec.hasText("1B"), printing);
+        // The number is right-aligned left of the cell's centre plus half a cell, in column 0.
+        const auto number = rec.texts("2");
+        ASSERT_EQ(number.size(), 1u);
+        EXPECT_LT(number[0].at.x(), kLadderCellWidth);
+        EXPECT_GT(number[0].at.y(), kLadderCellHeight);
+    }
+}
+
+TEST_F(LadderDrawTest, DefaultMachineProgramDrawnAndPrinted) {
+    const char* mill = std::getenv("QV_MILL_LADDER");
+    ASSERT_NE(mill, nullptr);
+    LadderProgramFile in;
+    ASSERT_EQ(in.open(mill, "rb"), 1);
+    ASSERT_EQ(in.read(program), 1);
+    LadderGrid grid;
+    LadderGridEdit edit(grid, program);
+    edit.layoutProgram();
+    const int rows = 24;
+    QImage image(kLadderCellWidth * (grid.columns() + 2), kLadderCellHeight * rows, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        LadderDraw(p).gridAndRails(grid.columns(), rows, true);
+        LadderDrawRows(p, edit, 0, rows, {});
+    }
+    // Rails, black elements and boxes were drawn.
+    const QColor rail = LadderColour(kLadderRailColour);
+    EXPECT_EQ(image.pixelColor(kLadderCellWidth - 2, 10), rail);
+    int black = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            black += image.pixelColor(x, y) == QColor(Qt::black) ? 1 : 0;
+    EXPECT_GT(black, 1000);
+    if (const char* dir = std::getenv("QV_LADDER_ARTIFACTS")) {
+        fs::create_directories(dir);
+        image.save(QString::fromStdString(std::string(dir) + "/QVMill-rungs.png"));
+    }
+
+    // Its print: the comment pages, then the rung pages.
+    const QString pdf = QString::fromStdString(file("QVMill.pdf"));
+    int printed = 0;
+    {
+        QPdfWriter w(pdf);
+        w.setResolution(300);
+        w.setPageSize(QPageSize(QPageSize::Letter));
+        printed = LadderPrint(w, edit, "QVMill.#LA");
+    }
+    LadderPrintLayout l;
+    l.setup(2550, 3300, grid.columns());
+    LadderSymbolList used;
+    LadderUsedComments(grid, program, used);
+    const int want = LadderCommentPages(used.size(), l.commentLines) +
+                     static_cast<int>(LadderPaginate(program.rungs(), l.rungRows).size());
+    EXPECT_EQ(printed, want);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString bytes = QString::fromLatin1(f.readAll());
+    EXPECT_EQ(bytes.count(QRegularExpression("/Type\\s*/Page[^s]")), want);
+    if (const char* dir = std::getenv("QV_LADDER_ARTIFACTS")) QFile::copy(pdf, QString(dir) + "/QVMill.pdf");
 }
 
 } // namespace
