@@ -2,9 +2,12 @@
 // default machine's program read and written again.
 #include "LadderFixture.h"
 #include "LadderGridEdit.h"
+#include "LadderRungOps.h"
 #include "MapLayout.h"
+
 #include "PLC_CExec.h"
 #include "PLC_CLadderFile.h"
+#include <cstring>
 
 using namespace ladder_test;
 
@@ -153,6 +156,41 @@ TEST_F(LadderPlc, DefaultMachineProgramLaidIntoTheGridAndRebuilt) {
     }
     EXPECT_EQ(end1, 1);
     EXPECT_EQ(end2, 1);
+}
+
+TEST_F(LadderPlc, RungCopiedAndPastedIsSavedWithTheSameSteps) {
+    const char* mill = std::getenv("QV_MILL_LADDER");
+    ASSERT_NE(mill, nullptr);
+    LadderProgram p;
+    LadderProgramFile in;
+    ASSERT_EQ(in.open(mill, "rb"), 1);
+    ASSERT_EQ(in.read(p), 1);
+    LadderGrid grid;
+    LadderGridEdit edit(grid, p);
+    LadderRungOps ops(edit);
+    ASSERT_TRUE(ops.layIntoGrid());
+    const std::size_t rungs = p.rungs().size();
+    // A rung with a parallel branch (rung 2 of the default program), pasted before itself.
+    ASSERT_TRUE(ops.copy(2, 2));
+    ops.cursorRow = p.rungs()[1]->firstRow;
+    ASSERT_TRUE(ops.paste());
+    ASSERT_EQ(p.rungs().size(), rungs + 1);
+    ops.rebuildBeforeSave();
+    ASSERT_FALSE(ops.incomplete);
+    ASSERT_EQ(save(p, file("pasted.#LA")), 1);
+    std::vector<TPLCLdrData> steps;
+    TPLCRunData run{};
+    ASSERT_TRUE(loaded(file("pasted.#LA"), steps, run));
+    const Head& copy = *p.rungs()[1];
+    const Head& original = *p.rungs()[2];
+    ASSERT_EQ(copy.steps, original.steps);
+    ASSERT_GT(copy.steps, 2);
+    for (int k = 0; k < copy.steps; ++k) {
+        const TPLCLdrData& a = steps[static_cast<std::size_t>(copy.firstStep + k)];
+        const TPLCLdrData& b = steps[static_cast<std::size_t>(original.firstStep + k)];
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "step " << k;
+    }
+    LadderClipboard().clear();
 }
 
 } // namespace
