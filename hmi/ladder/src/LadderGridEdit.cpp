@@ -350,11 +350,20 @@ void LadderGridEdit::placeFunc(Head* rung, std::shared_ptr<LadderFuncEnt> box, i
     const LadderFuncDef& d = box->def();
     if (d.inputs == 0) horizontalRun(rung, b, 1, a);
     if (d.outputs == 0) horizontalRun(rung, b, a + w - 1, grid_.columns() - 1);
-    // Vertical links running into the box are cut.
-    for (int r = b + 1; r < b + h; ++r)
-        verticalRun(rung, a - 1, r - 1, r, true);
-    for (int c = a; c < a + w; ++c)
-        verticalRun(rung, c, b + h - 1, b + h, true);
+    // Vertical links running into the box are cut (only bits that are there: a clear of a missing bit would
+    // set it).
+    const auto drop = [&](int c, int r, std::uint8_t bits) {
+        if (const DummyObject* o = grid_.get(c, r); o != nullptr && (o->link & bits))
+            setBits(rung, c, r, bits, true);
+    };
+    for (int r = b + 1; r < b + h; ++r) {
+        drop(a - 1, r - 1, kLadderLinkDown);
+        drop(a - 1, r, kLadderLinkUp);
+    }
+    for (int c = a; c < a + w; ++c) {
+        drop(c, b + h - 1, kLadderLinkDown);
+        drop(c, b + h, kLadderLinkUp);
+    }
     for (int r = b + 1; r < b + h; ++r) {
         const DummyObject* o = grid_.get(a + w - 1, r);
         if (isLinkCell(o) && (o->link & kLadderLinkLine)) {

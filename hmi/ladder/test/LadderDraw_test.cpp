@@ -352,7 +352,7 @@ TEST_F(LadderDrawTest, DefaultMachineProgramDrawnAndPrinted) {
     LadderGrid grid;
     LadderGridEdit edit(grid, program);
     edit.layoutProgram();
-    const int rows = 24;
+    const int rows = program.totalRows();
     QImage image(kLadderCellWidth * (grid.columns() + 2), kLadderCellHeight * rows, QImage::Format_RGB32);
     image.fill(Qt::white);
     {

@@ -112,6 +112,31 @@ TEST_F(LadderGridEditTest, ItemInsertionInAFullRowWidensAndJoins) {
     EXPECT_EQ(edit.check(*rung), 1);
 }
 
+TEST_F(LadderGridEditTest, PlacingBoxes) {
+    // END1 (no inputs, no operands) on an empty row: a line from the rail to it and from its output to the
+    // right rail, no vertical bit anywhere; it passes the function-area check.
+    Head* rung = program.rungAt(3);
+    auto box = std::make_shared<LadderFuncEnt>();
+    box->setDef(*program.funcDefs.findName("END1"));
+    edit.placeFunc(rung, box, kLadderFuncColumn, 3);
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid.columns(); ++c)
+            if (const DummyObject* o = grid.get(c, r)) {
+                EXPECT_EQ(o->link & (kLadderLinkUp | kLadderLinkDown), 0) << c << "," << r;
+                EXPECT_EQ(r, 3);
+            }
+    EXPECT_EQ(grid.get(kLadderFuncColumn, 3), box.get());
+    const auto* out = dynamic_cast<const LadderFuncOut*>(grid.get(kLadderFuncColumn + 1, 3));
+    EXPECT_TRUE(out != nullptr || grid.get(kLadderFuncColumn + 1, 3)->link == kLadderLinkLine);
+    for (int c : {1, 4, kLadderFuncColumn + 2, grid.coilColumn()})
+        ASSERT_NE(grid.get(c, 3), nullptr) << c;
+    EXPECT_EQ(edit.check(*rung), 1);
+    // Erasing any of its cells takes the box away.
+    edit.erase(kLadderFuncColumn, 3);
+    EXPECT_EQ(grid.get(kLadderFuncColumn, 3), nullptr);
+    EXPECT_EQ(edit.boxOf(*rung), nullptr);
+}
+
 TEST_F(LadderGridEditTest, SearchAndChecks) {
     series(0, "X0.0", "Y0.0");
     int c = 1, r = 0, operand = 0;
