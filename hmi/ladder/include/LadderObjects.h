@@ -155,6 +155,18 @@ public:
     LadderFuncEnt* box;
 };
 
+// What a grid cell holds: a line cell (link bits only); the box of a box cell or of its output cell (null
+// for any other cell).
+inline bool LadderIsLineCell(const DummyObject* o) {
+    const auto* e = dynamic_cast<const LadderEdgeEnt*>(o);
+    return e != nullptr && e->type == kLadderLine;
+}
+inline const LadderFuncEnt* LadderCellBox(const DummyObject* o) {
+    if (const auto* f = dynamic_cast<const LadderFuncEnt*>(o)) return f;
+    if (const auto* out = dynamic_cast<const LadderFuncOut*>(o)) return out->box;
+    return nullptr;
+}
+
 // ---- Graph nodes ----------------------------------------------------------------------------------------
 
 enum ELadderNodeKind : int {

@@ -15,16 +15,13 @@ const LadderEdgeEnt* edgeOf(const DummyObject* o) {
     return e != nullptr && (e->isContact() || e->isCoil()) ? e : nullptr;
 }
 bool isLinkCell(const DummyObject* o) {
-    const auto* e = dynamic_cast<const LadderEdgeEnt*>(o);
-    return e != nullptr && e->type == kLadderLine;
+    return LadderIsLineCell(o);
 }
 const LadderFuncEnt* boxIn(const DummyObject* o) {
-    if (const auto* f = dynamic_cast<const LadderFuncEnt*>(o)) return f;
-    if (const auto* out = dynamic_cast<const LadderFuncOut*>(o)) return out->box;
-    return nullptr;
+    return LadderCellBox(o);
 }
 bool isBoxOrOut(const DummyObject* o) {
-    return boxIn(o) != nullptr;
+    return LadderCellBox(o) != nullptr;
 }
 bool hasLine(const DummyObject* o) {
     return o != nullptr && ((o->link & kLadderLinkLine) || dynamic_cast<const LadderFuncEnt*>(o) != nullptr);

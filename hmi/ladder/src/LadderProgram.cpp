@@ -116,13 +116,10 @@ bool isCoil(const DummyObject* o) {
     return e != nullptr && e->isCoil();
 }
 bool isLine(const DummyObject* o) {
-    const auto* e = dynamic_cast<const LadderEdgeEnt*>(o);
-    return e != nullptr && e->type == kLadderLine;
+    return LadderIsLineCell(o);
 }
 const LadderFuncEnt* boxOf(const DummyObject* o) {
-    if (const auto* f = dynamic_cast<const LadderFuncEnt*>(o)) return f;
-    if (const auto* out = dynamic_cast<const LadderFuncOut*>(o)) return out->box;
-    return nullptr;
+    return LadderCellBox(o);
 }
 constexpr std::uint8_t kVertical = kLadderLinkUp | kLadderLinkDown;
 

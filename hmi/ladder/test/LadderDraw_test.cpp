@@ -306,10 +306,7 @@ TEST_F(LadderDrawTest, RowsWithNumbersStepsAndPrintedLabels) {
     LadderGrid grid{kLadderColumns, 20};
     LadderGridEdit edit(grid, program);
     const auto edge = [&](int type, LadderEdgeKind kind, const std::string& text) {
-        auto e = std::make_shared<LadderEdgeEnt>(type, kind.code, kind.notFlag);
-        LadderParseAddress(text, kLadderModeBasic, program.addressDefs, e->address);
-        e->complete = 1;
-        return e;
+        return edgeOf(program, type, kind, text);
     };
     for (int row : {0, 1}) {
         Head* rung = program.rungAt(row);
@@ -344,11 +341,8 @@ TEST_F(LadderDrawTest, RowsWithNumbersStepsAndPrintedLabels) {
 }
 
 TEST_F(LadderDrawTest, DefaultMachineProgramDrawnAndPrinted) {
-    const char* mill = std::getenv("QV_MILL_LADDER");
-    ASSERT_NE(mill, nullptr);
-    LadderProgramFile in;
-    ASSERT_EQ(in.open(mill, "rb"), 1);
-    ASSERT_EQ(in.read(program), 1);
+    readMill(program);
+    if (HasFatalFailure()) return;
     LadderGrid grid;
     LadderGridEdit edit(grid, program);
     edit.layoutProgram();

@@ -7,36 +7,11 @@ using namespace ladder_test;
 
 namespace {
 
-class LadderGridEditTest : public LadderFolder {
-protected:
-    void SetUp() override {
-        LadderFolder::SetUp();
-        program.readDefinitions(LadderProgram::kLadderDefsAll);
-    }
-    std::shared_ptr<LadderEdgeEnt> edge(int type, LadderEdgeKind kind, const std::string& text) {
-        auto e = std::make_shared<LadderEdgeEnt>(type, kind.code, kind.notFlag);
-        LadderParseAddress(text, kLadderModeBasic, program.addressDefs, e->address);
-        e->complete = 1;
-        return e;
-    }
-    // A one-row rung at `row`: a contact in column 1, a line to the coil.
-    Head* series(int row, const std::string& in, const std::string& out) {
-        Head* rung = program.rungAt(row);
-        edit.placeEdge(rung, edge(kLadderContact, kLadderEdgeRead, in), 1, row);
-        edit.horizontalRun(rung, row, 2, grid.coilColumn());
-        edit.placeEdge(rung, edge(kLadderCoil, kLadderEdgeWrite, out), grid.coilColumn(), row);
-        return rung;
-    }
-    LadderProgram program;
-    LadderGrid grid{kLadderColumns, 20};
-    LadderGridEdit edit{grid, program};
-};
+using LadderGridEditTest = LadderGridFolder;
 
 TEST_F(LadderGridEditTest, SplitMergeAndRows) {
     // Two rows joined by a vertical link left of the coils; each row has its own contact and coil.
     Head* rung = series(0, "X0.0", "Y0.0");
-    for (int c = 1; c < grid.columns() - 1; ++c)
-        grid.get(c, 0)->owner = rung;
     edit.placeEdge(rung, edge(kLadderContact, kLadderEdgeRead, "X0.1"), 1, 1);
     edit.horizontalRun(rung, 1, 2, grid.coilColumn());
     edit.placeEdge(rung, edge(kLadderCoil, kLadderEdgeWrite, "Y0.1"), grid.coilColumn(), 1);

@@ -19,9 +19,7 @@ protected:
     }
     std::shared_ptr<LadderEdgeEnt> put(int type, LadderEdgeKind kind, const std::string& text, int col,
                                        int row) {
-        auto e = std::make_shared<LadderEdgeEnt>(type, kind.code, kind.notFlag);
-        LadderParseAddress(text, kLadderModeBasic, program.addressDefs, e->address);
-        e->complete = 1;
+        auto e = edgeOf(program, type, kind, text);
         edit.placeEdge(program.rungAt(row), e, col, row);
         return e;
     }

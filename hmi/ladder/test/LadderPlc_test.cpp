@@ -131,11 +131,9 @@ TEST_F(LadderPlc, DefaultMachineProgramReadAndWrittenAgain) {
 
 TEST_F(LadderPlc, DefaultMachineProgramLaidIntoTheGridAndRebuilt) {
     const char* mill = std::getenv("QV_MILL_LADDER");
-    ASSERT_NE(mill, nullptr);
     LadderProgram p;
-    LadderProgramFile in;
-    ASSERT_EQ(in.open(mill, "rb"), 1);
-    ASSERT_EQ(in.read(p), 1);
+    readMill(p);
+    if (HasFatalFailure()) return;
     LadderGrid grid;
     LadderGridEdit edit(grid, p);
     edit.layoutProgram();
@@ -159,12 +157,9 @@ TEST_F(LadderPlc, DefaultMachineProgramLaidIntoTheGridAndRebuilt) {
 }
 
 TEST_F(LadderPlc, RungCopiedAndPastedIsSavedWithTheSameSteps) {
-    const char* mill = std::getenv("QV_MILL_LADDER");
-    ASSERT_NE(mill, nullptr);
     LadderProgram p;
-    LadderProgramFile in;
-    ASSERT_EQ(in.open(mill, "rb"), 1);
-    ASSERT_EQ(in.read(p), 1);
+    readMill(p);
+    if (HasFatalFailure()) return;
     LadderGrid grid;
     LadderGridEdit edit(grid, p);
     LadderRungOps ops(edit);

@@ -7,31 +7,15 @@ using namespace ladder_test;
 
 namespace {
 
-class LadderRungOpsTest : public LadderFolder {
+class LadderRungOpsTest : public LadderGridFolder {
 protected:
     void SetUp() override {
-        LadderFolder::SetUp();
-        program.readDefinitions(LadderProgram::kLadderDefsAll);
+        LadderGridFolder::SetUp();
         LadderClipboard().clear();
     }
     void TearDown() override {
         LadderClipboard().clear();
-        LadderFolder::TearDown();
-    }
-    std::shared_ptr<LadderEdgeEnt> edge(int type, LadderEdgeKind kind, const std::string& text) {
-        auto e = std::make_shared<LadderEdgeEnt>(type, kind.code, kind.notFlag);
-        LadderParseAddress(text, kLadderModeBasic, program.addressDefs, e->address);
-        e->complete = 1;
-        return e;
-    }
-    // One-row rungs from `row` on, one after the other: contact `in`, a line, coil `out`.
-    Head* series(int row, const std::string& in, const std::string& out) {
-        Head* rung = program.rungAt(row);
-        edit.placeEdge(rung, edge(kLadderContact, kLadderEdgeRead, in), 1, row);
-        edit.horizontalRun(rung, row, 2, grid.coilColumn());
-        edit.placeEdge(rung, edge(kLadderCoil, kLadderEdgeWrite, out), grid.coilColumn(), row);
-        edit.check(*rung);
-        return rung;
+        LadderGridFolder::TearDown();
     }
     std::vector<std::string> addresses(int row) const {
         std::vector<std::string> out;
@@ -41,9 +25,6 @@ protected:
                 out.push_back(e->address.text());
         return out;
     }
-    LadderProgram program;
-    LadderGrid grid{kLadderColumns, 20};
-    LadderGridEdit edit{grid, program};
     LadderRungOps ops{edit};
 };
 
