@@ -49,6 +49,11 @@ public:
     bool editable(int row) const;
     // After an element change: the rung checked again and the incomplete flag refreshed.
     void changed(Head* rung);
+    // A "B", "C" or "E" operand of a box changed: every "D" operand of the box is emptied (number 0).
+    static void operandChanged(LadderFuncEnt& box, std::size_t operand);
+    // A box of the rung grew taller than the space before the next rung: rows go in below it, so that the
+    // next rung starts after the box.
+    void boxGrew(Head* rung);
     bool lineInsert() { return edit_.rowsAfterRung(cursorRow, 1); }
     bool lineDelete() { return edit_.rowsAfterRung(cursorRow, -1); }
     bool itemInsert();

@@ -109,6 +109,40 @@ void LadderRungOps::changed(Head* rung) {
     refreshIncomplete();
 }
 
+void LadderRungOps::operandChanged(LadderFuncEnt& box, std::size_t operand) {
+    if (!box.hasDef()) return;
+    const char k = box.def().kind(operand);
+    if (k != 'B' && k != 'C' && k != 'E') return;
+    for (std::size_t i = 0; i < box.operands.size(); ++i)
+        if (box.def().kind(i) == 'D') {
+            LadderOperand& o = box.operands[i];
+            o.setConstant(0);
+        }
+}
+
+void LadderRungOps::boxGrew(Head* rung) {
+    if (rung == nullptr) return;
+    const LadderFuncEnt* box = edit_.boxOf(*rung);
+    if (box == nullptr) return;
+    LadderProgram& p = edit_.program();
+    const int end = box->row + box->height();
+    Head* next = p.rungByNumber(rung->number + 1);
+    if (next != nullptr && next->firstRow < end) {
+        const int more = end - next->firstRow;
+        edit_.grid().insertRows(next->firstRow, more);
+        p.shiftRows(next->number, more);
+        edit_.syncPositions();
+    } else if (end > edit_.grid().rows()) {
+        edit_.grid().grow(end - edit_.grid().rows());
+    }
+    // The box covers its new rows.
+    const std::shared_ptr<DummyObject> cell = edit_.grid().cell(box->col, box->row);
+    for (int r = box->row; r < end; ++r)
+        for (int c = box->col; c <= box->col + box->width() - 2; ++c)
+            if (edit_.grid().get(c, r) == nullptr) edit_.grid().set(c, r, cell);
+    rung->rows = std::max(rung->rows, end - rung->firstRow);
+}
+
 bool LadderRungOps::itemInsert() {
     int col = cursorCol;
     if (const auto* f = dynamic_cast<const LadderFuncEnt*>(edit_.grid().get(cursorCol, cursorRow)))

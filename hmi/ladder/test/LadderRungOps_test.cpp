@@ -161,4 +161,42 @@ TEST_F(LadderRungOpsTest, CursorGrowthGuardFindAndGoto) {
     EXPECT_EQ(ops.cursorRow, 2);
 }
 
+TEST_F(LadderRungOpsTest, BoxOperandsAndGrowth) {
+    // XMOV's operands A A R A: no B/C/E; a made-up box of B, D, C, D shows the clearing.
+    LadderFuncDef d;
+    d.number = 99, d.name = "TESTBD", d.kinds = "BDCD", d.operands = 4, d.inputs = 1;
+    LadderFuncEnt box;
+    box.setDef(d);
+    for (auto& o : box.operands) {
+        LadderParseAddress("D7", kLadderModeFunc, program.addressDefs, o);
+        o.kind = kLadderOperandAddress;
+    }
+    LadderRungOps::operandChanged(box, 1); // a D operand: nothing
+    EXPECT_EQ(box.operands[1].text(), "D7");
+    LadderRungOps::operandChanged(box, 2);
+    for (std::size_t i : {1u, 3u}) {
+        EXPECT_TRUE(box.operands[i].letters.empty());
+        EXPECT_EQ(box.operands[i].constant(), 0);
+    }
+    EXPECT_EQ(box.operands[0].text(), "D7");
+
+    // A box whose table grows past the space before the next rung: the next rung moves down.
+    Head* first = program.rungAt(0);
+    auto mov = std::make_shared<LadderFuncEnt>();
+    mov->setDef(*program.funcDefs.findName("MOV"));
+    edit.placeFunc(first, mov, kLadderFuncColumn, 0);
+    first->rows = mov->height();
+    series(2, "X0.1", "Y0.1");
+    ASSERT_EQ(mov->height(), 2);
+    mov->table.resize(5); // two more rows
+    ops.boxGrew(first);
+    EXPECT_EQ(program.rungs()[1]->firstRow, 4);
+    EXPECT_EQ(first->rows, 4);
+    EXPECT_EQ(addresses(4), (std::vector<std::string>{"X0.01", "Y0.01"}));
+    EXPECT_EQ(grid.get(kLadderFuncColumn, 3), mov.get());
+    EXPECT_EQ(grid.get(1, 3), nullptr);
+    ops.boxGrew(first); // nothing more to do
+    EXPECT_EQ(program.rungs()[1]->firstRow, 4);
+}
+
 } // namespace
