@@ -308,17 +308,24 @@ TEST_F(LadderDrawTest, RowsWithNumbersStepsAndPrintedLabels) {
     const auto edge = [&](int type, LadderEdgeKind kind, const std::string& text) {
         return edgeOf(program, type, kind, text);
     };
+    // Rung 2's contact reads rung 1's coil Y0.0: its cross reference is printed at the coil.
     for (int row : {0, 1}) {
         Head* rung = program.rungAt(row);
-        edit.placeEdge(rung, edge(kLadderContact, kLadderEdgeRead, "X0." + std::to_string(row)), 1, row);
+        edit.placeEdge(rung, edge(kLadderContact, kLadderEdgeRead, row == 0 ? "X0.0" : "Y0.0"), 1, row);
         edit.horizontalRun(rung, row, 2, grid.coilColumn());
         edit.placeEdge(rung, edge(kLadderCoil, kLadderEdgeWrite, "Y0." + std::to_string(row)),
                        grid.coilColumn(), row);
         ASSERT_EQ(edit.check(*rung), 1);
         rung->steps = 3;
     }
+    program.rungs()[0]->comment = "FIRST RUNG";
+    LadderAddress y0;
+    LadderParseAddress("Y0.0", kLadderModeBasic, program.addressDefs, y0);
+    program.symbols.set(y0, "", "", "LAMP");
     program.recompute();
     LadderPaginate(program.rungs(), 20);
+    LadderCoilRefList refs;
+    refs.build(program, grid);
     for (bool printing : {false, true}) {
         SCOPED_TRACE(printing);
         PaintRecorder rec;
@@ -326,18 +333,31 @@ TEST_F(LadderDrawTest, RowsWithNumbersStepsAndPrintedLabels) {
             QPainter p(&rec);
             LadderRowOptions o;
             o.printing = printing;
+            o.refs = &refs;
             LadderDrawRows(p, edit, 0, 5, o);
         }
-        for (const char* t : {"1", "2", "00000", "00003", "X0.00", "Y0.01"})
+        for (const char* t : {"1", "2", "00000", "00003", "X0.00", "Y0.01", "FIRST RUNG", "LAMP"})
             EXPECT_TRUE(rec.hasText(t)) << t;
-        EXPECT_EQ(rec.hasText("1A"), printing);
-        EXPECT_EQ(rec.hasText("1B"), printing);
+        EXPECT_EQ(rec.texts("1A").size(), printing ? 1u : 0u);
+        EXPECT_EQ(rec.texts("1B").size(), printing ? 2u : 0u); // the row label and the cross reference
         // The number is right-aligned left of the cell's centre plus half a cell, in column 0.
         const auto number = rec.texts("2");
         ASSERT_EQ(number.size(), 1u);
         EXPECT_LT(number[0].at.x(), kLadderCellWidth);
         EXPECT_GT(number[0].at.y(), kLadderCellHeight);
+        // The rung comment lies right of the right rail.
+        EXPECT_GT(rec.texts("FIRST RUNG")[0].at.x(), (kLadderColumns - 1) * kLadderCellWidth);
     }
+    // Without the comment options neither comment is drawn.
+    PaintRecorder rec;
+    {
+        QPainter p(&rec);
+        LadderRowOptions o;
+        o.rungComments = o.coilComments = false;
+        LadderDrawRows(p, edit, 0, 5, o);
+    }
+    EXPECT_FALSE(rec.hasText("FIRST RUNG"));
+    EXPECT_FALSE(rec.hasText("LAMP"));
 }
 
 TEST_F(LadderDrawTest, DefaultMachineProgramDrawnAndPrinted) {

@@ -150,9 +150,18 @@ TEST_F(LadderRungOpsTest, CursorGrowthGuardFindAndGoto) {
     EXPECT_EQ(ops.cursorRow, 0);
     EXPECT_EQ(ops.cursorCol, 1);
     EXPECT_FALSE(ops.find("X7.7"));
+    // A function name searches the boxes: the cursor lands right of the box's first column.
+    auto mov = std::make_shared<LadderFuncEnt>();
+    mov->setDef(*program.funcDefs.findName("MOV"));
+    edit.placeFunc(program.rungAt(5), mov, kLadderFuncColumn, 5);
+    ops.cursorCol = 1, ops.cursorRow = 6;
+    ASSERT_TRUE(ops.find("MOV"));
+    EXPECT_EQ(ops.cursorCol, kLadderFuncColumn + 1);
+    EXPECT_EQ(ops.cursorRow, 5);
+    EXPECT_FALSE(ops.find("ADD"));
     ASSERT_TRUE(ops.gotoRung(2, false));
     EXPECT_EQ(ops.cursorRow, 2);
-    EXPECT_FALSE(ops.gotoRung(3, false));
+    EXPECT_FALSE(ops.gotoRung(4, false));
     program.rungs()[0]->steps = 3, program.rungs()[1]->steps = 3;
     program.recompute();
     ASSERT_TRUE(ops.gotoRung(1, true));
