@@ -305,9 +305,14 @@ void LadderPrintComments(QPainter& p, const LadderSymbolList& used, int page, co
     const auto at = [&](double x, double y, const std::string& s, int align) {
         d.text(x * sx, -y * sy, s, align);
     };
-    const double lineTwips = QFontMetricsF(p.font(), p.device()).height() / sy;
+    // The text-line height is the font's character height: with the font's own leading added, the last of
+    // a page's lines would run into the footer.
+    const double lineTwips = kFontTwips;
+    // The layout's extent is in 1/300 inch; the title is centred on the page.
+    constexpr double kTwipsPerLayoutUnit = kTwipsPerInch / 300;
     char buf[512];
-    at(layout.width / 2.0, -M / 2, "LIST of USED COMMENTS", LadderDraw::kCentre | LadderDraw::kBottom);
+    at(layout.width * kTwipsPerLayoutUnit / 2, -M / 2, "LIST of USED COMMENTS",
+       LadderDraw::kCentre | LadderDraw::kBottom);
     std::snprintf(buf, sizeof buf, "%-8s %-8s %-20s %-30s %-30s", "<NO.>", "<ADDR.>", " <SYMBOL>",
                   " <RELAY COMMENT>", "  <COIL COMMENT>");
     at(M / 4, -M, buf, LadderDraw::kLeft | LadderDraw::kBottom);

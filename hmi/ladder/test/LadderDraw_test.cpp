@@ -286,6 +286,33 @@ TEST_F(LadderDrawTest, PrintLayoutPaginationAndComments) {
     EXPECT_TRUE(rec.hasText("FILE NAME : QVMill.#LA"));
     EXPECT_TRUE(rec.hasText("Page 1"));
 
+    // A full page: the title centred on the page, the page's last line above the footer.
+    LadderSymbolList many;
+    for (int n = 0; n < 45; ++n) {
+        LadderAddress a;
+        LadderParseAddress("R" + std::to_string(n) + ".0", kLadderModeBasic, program.addressDefs, a);
+        many.set(a, "", "", "");
+    }
+    PaintRecorder full(2550, 3300, 300);
+    {
+        QPainter p(&full);
+        LadderPrintLayout l;
+        l.setup(2550, 3300, kLadderColumns);
+        LadderPrintComments(p, many, 0, l, "QVMill.#LA");
+    }
+    const auto title = full.texts("LIST of USED COMMENTS");
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_GT(title[0].at.x(), 2550 / 2 - 600);
+    EXPECT_LT(title[0].at.x(), 2550 / 2);
+    double last = 0, footer = 0;
+    for (const PaintCall& c : full.of(Shape::Text)) {
+        if (c.text.startsWith("00040")) last = c.at.y();
+        if (c.text.startsWith("FILE NAME")) footer = c.at.y();
+        EXPECT_FALSE(c.text.startsWith("00041"));
+    }
+    EXPECT_GT(last, 0);
+    EXPECT_LT(last + 50, footer);
+
     // Offscreen to a PDF.
     const QString pdf = QString::fromStdString(file("comments.pdf"));
     {
