@@ -388,11 +388,12 @@ void LadderDrawRows(QPainter& p, const LadderGridEdit& edit, int fromRow, int to
         std::set<const DummyObject*> boxes;
         for (int r = std::max(r0, fromRow); r < std::min(r1, toRow); ++r) {
             if (o.printing) {
+                // At the bottom of column 0, below the rung's step number.
                 const LadderCellRect lr = edit.cellRect(0, r);
                 p.setPen(QPen(Qt::black));
-                d.text(lr.right - 2, (lr.top + lr.bottom) / 2.0,
+                d.text(lr.right - 2, lr.bottom - 1,
                        rowLabel(rung.printPage, rung.printRow + (r - r0) % std::max(o.rowsPerPage, 1)),
-                       LadderDraw::kRight | LadderDraw::kMiddle);
+                       LadderDraw::kRight | LadderDraw::kBottom);
             }
             for (int c = 1; c <= C - 2; ++c) {
                 const DummyObject* obj = grid.get(c, r);
