@@ -77,3 +77,9 @@ add_dependencies(ScreenBaseRTX_test paneTestBroken)
 add_library(ScreenHostRTX STATIC test/ScreenHost.cpp test/PluginHost.cpp test/ToolRun.cpp)
 target_include_directories(ScreenHostRTX PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/test)
 target_link_libraries(ScreenHostRTX PUBLIC ScreenBaseRTX asf_testlog GTest::gtest Qt6::Test)
+
+# The recording paint device of the drawing tests (the ladder library's and the toolkit's): a static
+# library, so that any test target links it.
+add_library(PaintRecorder STATIC ${CMAKE_CURRENT_SOURCE_DIR}/test/PaintRecorder.cpp)
+target_include_directories(PaintRecorder PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/test)
+target_link_libraries(PaintRecorder PUBLIC Qt6::Gui)

@@ -19,6 +19,7 @@ public:
     int rows() const { return static_cast<int>(cells_.size()); }
     int coilColumn() const { return columns_ - 2; }
 
+    bool valid(int col, int row) const { return col >= 0 && col < columns_ && row >= 0 && row < rows(); }
     // The element of a cell; null when empty or out of range.
     DummyObject* get(int col, int row) const;
     const std::shared_ptr<DummyObject>& cell(int col, int row) const;

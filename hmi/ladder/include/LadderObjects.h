@@ -120,6 +120,12 @@ public:
     int height() const { return operandRows() + tableRows(); }
     // Every operand entered (kind above 128).
     bool isComplete() const;
+    // The display text of every operand by its kind letter: "B"/"E" set the data width/address flag and
+    // show "%04d"; "C" shows flag x 1000 + width and sets both; "D" an address text (flag 1, cut to 16,
+    // "0" when empty) or a value, then width 4 and flag 0; "N" a value; "R" an address text ("0" when
+    // empty); "A" a value for constant kinds, an address text for address kinds; anything else "0".
+    // Values: width 1 "%05d" of the low byte, width 2 "%05d" of the signed low 16 bits, else "%08ld".
+    std::vector<std::string> operandTexts() const;
 
     struct TableEntry {
         std::int32_t value = 0;
@@ -138,6 +144,9 @@ private:
     bool hasDef_ = false;
 };
 
+// A value in a data width: 1 "%05d" of the low byte, 2 "%05d" of the signed low 16 bits, else "%08ld".
+std::string LadderValueText(std::int32_t v, int width);
+
 class LadderFuncOut : public DummyObject {
 public:
     explicit LadderFuncOut(LadderFuncEnt* owningBox = nullptr) : box(owningBox) {
@@ -145,6 +154,18 @@ public:
     }
     LadderFuncEnt* box;
 };
+
+// What a grid cell holds: a line cell (link bits only); the box of a box cell or of its output cell (null
+// for any other cell).
+inline bool LadderIsLineCell(const DummyObject* o) {
+    const auto* e = dynamic_cast<const LadderEdgeEnt*>(o);
+    return e != nullptr && e->type == kLadderLine;
+}
+inline const LadderFuncEnt* LadderCellBox(const DummyObject* o) {
+    if (const auto* f = dynamic_cast<const LadderFuncEnt*>(o)) return f;
+    if (const auto* out = dynamic_cast<const LadderFuncOut*>(o)) return out->box;
+    return nullptr;
+}
 
 // ---- Graph nodes ----------------------------------------------------------------------------------------
 

@@ -20,6 +20,12 @@ struct LadderStepTuple {
     int stack = 0;
 };
 
+// A link of a laid-out rung, rows relative to the rung: a horizontal run over columns c1 .. c2 of row r1
+// (r1 == r2), or a vertical run on the right edge of column c1 between rows r1 and r2 (c1 == c2).
+struct LadderWire {
+    int c1, r1, c2, r2;
+};
+
 // The column of a function box that feeds the rung's end: the standard width 11 minus 6, whatever the grid.
 inline constexpr int kLadderFuncColumn = kLadderColumns - 6;
 
@@ -57,8 +63,9 @@ public:
     // ---- Graphs
     // Compiles a rung's graph into tuples (peephole rules applied); false when its shape cannot be compiled.
     bool compile(const Head& rung, std::vector<LadderStepTuple>& out) const;
-    // Lays a rung out from its graph: positions of its elements, width, height, steps, complete flag.
-    void layout(Head& rung) const;
+    // Lays a rung out from its graph: positions of its elements, width, height, steps, complete flag; with
+    // `wires`, the links the grid needs between them.
+    void layout(Head& rung, std::vector<LadderWire>* wires = nullptr) const;
     // Builds a rung's graph from its cells; 1 when complete. An incomplete rung's graph is deleted and its
     // complete flag cleared; `checkOnly` deletes the graph in any case.
     int buildGraph(Head& rung, const LadderGrid& grid, bool checkOnly = false) const;

@@ -23,7 +23,8 @@ struct Box {
 
 class RungCompiler {
 public:
-    RungCompiler(const Head& head, int columns, bool place) : head_(head), columns_(columns), place_(place) {}
+    RungCompiler(const Head& head, int columns, bool place, std::vector<LadderWire>* wires = nullptr)
+        : head_(head), columns_(columns), place_(place), wires_(wires) {}
 
     bool run(std::vector<LadderStepTuple>& out, Box& size, int& coils);
 
@@ -70,6 +71,11 @@ private:
         }
         chain.insert(chain.begin(), n);
         return pd_[n] = chain;
+    }
+    // A link of the laid-out rung: a horizontal run (c1 .. c2 on a row) or a vertical run on a column.
+    void wire(int c1, int r1, int c2, int r2) {
+        const bool across = r1 == r2 && c1 <= c2, down = c1 == c2 && r1 < r2;
+        if (wires_ != nullptr && (across || down)) wires_->push_back({c1, r1, c2, r2});
     }
     void emit(const DummyObject* e, int op, int stack) { out_->push_back({e, op, stack}); }
     void andStack() { emit(nullptr, kLadderOpSeries, 1); }
@@ -163,6 +169,7 @@ private:
                     }
         Box b;
         int branches = 0;
+        std::vector<std::pair<int, int>> tops; // each branch's top row and width
         for (std::size_t i = 0; i < n; ++i) {
             if (root(i) != i) continue;
             std::vector<const DummyNode*> members;
@@ -191,8 +198,18 @@ private:
                 br = {inner.w + rest.w, std::max(inner.h, rest.h)};
             }
             if (branches++ > 0) orStack();
+            tops.emplace_back(row + b.h, br.w);
             b.w = std::max(b.w, br.w);
             b.h += std::max(br.h, 1);
+        }
+        // A shorter branch is lined out to the block's right edge; every branch after the first hangs on
+        // vertical links at the block's left (unless on the rail) and right edges.
+        for (std::size_t k = 0; k < tops.size(); ++k) {
+            const auto [top, w] = tops[k];
+            if (w < b.w) wire(col + w, top, col + b.w - 1, top);
+            if (k == 0) continue;
+            if (col > 1) wire(col - 1, row, col - 1, top);
+            wire(col + b.w - 1, row, col + b.w - 1, top);
         }
         return b;
     }
@@ -200,6 +217,7 @@ private:
     const Head& head_;
     int columns_;
     bool place_;
+    std::vector<LadderWire>* wires_;
     bool ok_ = true;
     const DummyNode* sink_ = nullptr;
     Nodes allowed_;
@@ -232,6 +250,7 @@ bool RungCompiler::run(std::vector<LadderStepTuple>& out, Box& size, int& coils)
             int items = 0;
             const Box line = seq(&head_, func, 1, row, items);
             if (items == 0) ok_ = false;
+            if (line.w + 1 < kLadderFuncColumn) wire(line.w + 1, row, kLadderFuncColumn - 1, row);
             size.w = std::max(size.w, line.w);
             row += std::max(line.h, 1);
         }
@@ -246,6 +265,9 @@ bool RungCompiler::run(std::vector<LadderStepTuple>& out, Box& size, int& coils)
         }
         size.w = std::max(size.w, kLadderFuncColumn - 1) + bw;
         size.h = std::max(row, bh);
+        // Past the box's output cell to the coils (or to the rail for a box without outputs).
+        if (write != nullptr || (box != nullptr && box->def().outputs == 0))
+            wire(kLadderFuncColumn + bw, 0, columns_ - (write != nullptr ? 3 : 2), 0);
     } else {
         pd_.clear();
         allowed_ = reaching(write);
@@ -253,6 +275,7 @@ bool RungCompiler::run(std::vector<LadderStepTuple>& out, Box& size, int& coils)
         int items = 0;
         size = seq(&head_, write, 1, 0, items);
         if (items == 0) ok_ = false; // the coils straight on the rail
+        wire(size.w + 1, 0, columns_ - 3, 0);
     }
     if (write != nullptr) {
         int row = 0;
@@ -267,6 +290,7 @@ bool RungCompiler::run(std::vector<LadderStepTuple>& out, Box& size, int& coils)
         }
         coils = row;
         size.h = std::max(size.h, row);
+        if (row > 1) wire(columns_ - 3, 0, columns_ - 3, row - 1); // parallel coils hang on the first
         if (write->elements.empty()) ok_ = false;
     }
     return ok_;
@@ -301,9 +325,9 @@ bool LadderProgram::compile(const Head& rung, std::vector<LadderStepTuple>& out)
     return ok;
 }
 
-void LadderProgram::layout(Head& rung) const {
+void LadderProgram::layout(Head& rung, std::vector<LadderWire>* wires) const {
     std::vector<LadderStepTuple> tuples;
-    RungCompiler c(rung, columns, true);
+    RungCompiler c(rung, columns, true, wires);
     Box size;
     int coils = 0;
     const bool ok = c.run(tuples, size, coils);

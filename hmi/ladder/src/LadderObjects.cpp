@@ -1,6 +1,7 @@
 #include "LadderObjects.h"
 
 #include <algorithm>
+#include <cstdio>
 
 void LadderFuncEnt::setDef(const LadderFuncDef& d) {
     def_ = d;
@@ -23,6 +24,85 @@ int LadderFuncEnt::operandRows() const {
 
 bool LadderFuncEnt::isComplete() const {
     return std::all_of(operands.begin(), operands.end(), [](const LadderOperand& o) { return o.kind > 128; });
+}
+
+namespace {
+// An operand's number: a constant's value, else the number of its address (number operands are word
+// addresses of the area without letters).
+std::int32_t operandValue(const LadderOperand& o) {
+    return LadderIsConstantKind(o.kind) ? o.constant() : static_cast<std::int32_t>(o.number);
+}
+} // namespace
+
+std::string LadderValueText(std::int32_t v, int width) {
+    char buf[32];
+    if (width == 1)
+        std::snprintf(buf, sizeof buf, "%05d", static_cast<int>(static_cast<std::uint8_t>(v)));
+    else if (width == 2)
+        std::snprintf(buf, sizeof buf, "%05d", static_cast<int>(static_cast<std::int16_t>(v)));
+    else
+        std::snprintf(buf, sizeof buf, "%08ld", static_cast<long>(v));
+    return buf;
+}
+
+namespace {
+std::string addressText(const LadderOperand& o, std::size_t cut = std::string::npos) {
+    std::string t = o.text();
+    if (t.empty()) return "0";
+    return t.substr(0, cut);
+}
+constexpr std::size_t kLadderOperandTextMax = 16; // a "D" operand's address text is cut to this
+constexpr int kLadderDefaultWidth = 4;
+} // namespace
+
+std::vector<std::string> LadderFuncEnt::operandTexts() const {
+    std::vector<std::string> out;
+    int width = kLadderDefaultWidth, flag = 0;
+    char buf[32];
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        const LadderOperand& o = operands[i];
+        const std::int32_t v = operandValue(o);
+        switch (hasDef_ ? def_.kind(i) : '\0') {
+        case 'B':
+            width = v;
+            std::snprintf(buf, sizeof buf, "%04d", static_cast<int>(v));
+            out.emplace_back(buf);
+            break;
+        case 'E':
+            flag = v;
+            std::snprintf(buf, sizeof buf, "%04d", static_cast<int>(v));
+            out.emplace_back(buf);
+            break;
+        case 'C':
+            width = v % 10;
+            flag = v / 1000 % 10;
+            std::snprintf(buf, sizeof buf, "%04d", flag * 1000 + width);
+            out.emplace_back(buf);
+            break;
+        case 'D':
+            out.push_back(flag == 1 ? addressText(o, kLadderOperandTextMax) : LadderValueText(v, width));
+            width = kLadderDefaultWidth, flag = 0;
+            break;
+        case 'N':
+            out.push_back(LadderValueText(v, width));
+            break;
+        case 'R':
+            out.push_back(addressText(o));
+            break;
+        case 'A':
+            if (LadderIsConstantKind(o.kind))
+                out.push_back(LadderValueText(v, width));
+            else if (LadderIsAddressKind(o.kind))
+                out.push_back(addressText(o));
+            else
+                out.emplace_back("0");
+            break;
+        default:
+            out.emplace_back("0");
+            break;
+        }
+    }
+    return out;
 }
 
 int LadderLink(DummyNode* a, DummyNode* b) {

@@ -1,5 +1,6 @@
 #include "LadderProgram.h"
 
+#include "LadderGridEdit.h"
 #include "LadderMessage.h"
 
 #include <algorithm>
@@ -115,13 +116,10 @@ bool isCoil(const DummyObject* o) {
     return e != nullptr && e->isCoil();
 }
 bool isLine(const DummyObject* o) {
-    const auto* e = dynamic_cast<const LadderEdgeEnt*>(o);
-    return e != nullptr && e->type == kLadderLine;
+    return LadderIsLineCell(o);
 }
 const LadderFuncEnt* boxOf(const DummyObject* o) {
-    if (const auto* f = dynamic_cast<const LadderFuncEnt*>(o)) return f;
-    if (const auto* out = dynamic_cast<const LadderFuncOut*>(o)) return out->box;
-    return nullptr;
+    return LadderCellBox(o);
 }
 constexpr std::uint8_t kVertical = kLadderLinkUp | kLadderLinkDown;
 
@@ -383,6 +381,12 @@ int LadderProgram::functionAreaCheck(const Head& rung, const LadderGrid& grid) c
                 lvxMessage(" 함수 영역 아래는 아무 것도 그릴 수 없습니다.");
                 return 0;
             }
+    // Finally every row of the rung passes the row walk.
+    int coils = 0;
+    for (int r = r0; r < r0 + h; ++r)
+        coils += isCoil(grid.get(coilCol, r)) ? 1 : 0;
+    for (int r = r0; r < r0 + h; ++r)
+        if (!LadderRowWalk(grid, rung, r, coils)) return 0;
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "LadderDefs.h"
+#include "LadderGridEdit.h"
 #include "LadderMessage.h"
 #include "LadderProgram.h"
 #include "LadderProgramFile.h"
@@ -124,5 +125,47 @@ struct Cells {
         return b;
     }
 };
+
+// A contact or coil of an address, complete, for placing through the grid's algorithms.
+inline std::shared_ptr<LadderEdgeEnt> edgeOf(const LadderProgram& program, int type, LadderEdgeKind kind,
+                                             const std::string& text) {
+    auto e = std::make_shared<LadderEdgeEnt>(type, kind.code, kind.notFlag);
+    LadderParseAddress(text, kLadderModeBasic, program.addressDefs, e->address);
+    e->complete = 1;
+    return e;
+}
+
+// A program with every definition, a 20-row grid over it and the grid's algorithms; rungs made through them.
+class LadderGridFolder : public LadderFolder {
+protected:
+    void SetUp() override {
+        LadderFolder::SetUp();
+        program.readDefinitions(LadderProgram::kLadderDefsAll);
+    }
+    std::shared_ptr<LadderEdgeEnt> edge(int type, LadderEdgeKind kind, const std::string& text) {
+        return edgeOf(program, type, kind, text);
+    }
+    // A one-row rung at `row`: contact `in` in column 1, a line, coil `out`; checked.
+    Head* series(int row, const std::string& in, const std::string& out) {
+        Head* rung = program.rungAt(row);
+        edit.placeEdge(rung, edge(kLadderContact, kLadderEdgeRead, in), 1, row);
+        edit.horizontalRun(rung, row, 2, grid.coilColumn());
+        edit.placeEdge(rung, edge(kLadderCoil, kLadderEdgeWrite, out), grid.coilColumn(), row);
+        edit.check(*rung);
+        return rung;
+    }
+    LadderProgram program;
+    LadderGrid grid{kLadderColumns, 20};
+    LadderGridEdit edit{grid, program};
+};
+
+// The default machine's program (QV_MILL_LADDER) read into `program`.
+inline void readMill(LadderProgram& program) {
+    const char* mill = std::getenv("QV_MILL_LADDER");
+    ASSERT_NE(mill, nullptr);
+    LadderProgramFile in;
+    ASSERT_EQ(in.open(mill, "rb"), 1);
+    ASSERT_EQ(in.read(program), 1);
+}
 
 } // namespace ladder_test

@@ -1,9 +1,13 @@
 // The library's files on the real PLC side: the loader's reader and the executor in-process, and the
 // default machine's program read and written again.
 #include "LadderFixture.h"
+#include "LadderGridEdit.h"
+#include "LadderRungOps.h"
 #include "MapLayout.h"
+
 #include "PLC_CExec.h"
 #include "PLC_CLadderFile.h"
+#include <cstring>
 
 using namespace ladder_test;
 
@@ -123,6 +127,65 @@ TEST_F(LadderPlc, DefaultMachineProgramReadAndWrittenAgain) {
     std::vector<TPLCLdrData> steps;
     TPLCRunData run{};
     EXPECT_TRUE(loaded(file("QVMill.#LA"), steps, run));
+}
+
+TEST_F(LadderPlc, DefaultMachineProgramLaidIntoTheGridAndRebuilt) {
+    const char* mill = std::getenv("QV_MILL_LADDER");
+    LadderProgram p;
+    readMill(p);
+    if (HasFatalFailure()) return;
+    LadderGrid grid;
+    LadderGridEdit edit(grid, p);
+    edit.layoutProgram();
+    EXPECT_GE(grid.rows(), p.totalRows());
+    // Laid out from the graphs, every rung passes the checks the editor runs after a change.
+    for (std::size_t i = 0; i < p.rungs().size(); ++i)
+        EXPECT_EQ(edit.check(*p.rungs()[i]), 1) << "rung " << i + 1;
+    ASSERT_EQ(edit.rebuildGraphs(), -1);
+    ASSERT_EQ(save(p, file("QVMill.#LA")), 1);
+    EXPECT_EQ(slurp(file("QVMill.#LA")), slurp(mill)) << "the same program, step for step";
+    std::vector<TPLCLdrData> steps;
+    TPLCRunData run{};
+    ASSERT_TRUE(loaded(file("QVMill.#LA"), steps, run));
+    int end1 = 0, end2 = 0;
+    for (const TPLCLdrData& s : steps) {
+        end1 += s.ucKind == kPLCKindFunc && s.ucCode == kPLCCodeEnd1 ? 1 : 0;
+        end2 += s.ucKind == kPLCKindFunc && s.ucCode == kPLCCodeEnd2 ? 1 : 0;
+    }
+    EXPECT_EQ(end1, 1);
+    EXPECT_EQ(end2, 1);
+}
+
+TEST_F(LadderPlc, RungCopiedAndPastedIsSavedWithTheSameSteps) {
+    LadderProgram p;
+    readMill(p);
+    if (HasFatalFailure()) return;
+    LadderGrid grid;
+    LadderGridEdit edit(grid, p);
+    LadderRungOps ops(edit);
+    ASSERT_TRUE(ops.layIntoGrid());
+    const std::size_t rungs = p.rungs().size();
+    // A rung with a parallel branch (rung 2 of the default program), pasted before itself.
+    ASSERT_TRUE(ops.copy(2, 2));
+    ops.cursorRow = p.rungs()[1]->firstRow;
+    ASSERT_TRUE(ops.paste());
+    ASSERT_EQ(p.rungs().size(), rungs + 1);
+    ops.rebuildBeforeSave();
+    ASSERT_FALSE(ops.incomplete);
+    ASSERT_EQ(save(p, file("pasted.#LA")), 1);
+    std::vector<TPLCLdrData> steps;
+    TPLCRunData run{};
+    ASSERT_TRUE(loaded(file("pasted.#LA"), steps, run));
+    const Head& copy = *p.rungs()[1];
+    const Head& original = *p.rungs()[2];
+    ASSERT_EQ(copy.steps, original.steps);
+    ASSERT_GT(copy.steps, 2);
+    for (int k = 0; k < copy.steps; ++k) {
+        const TPLCLdrData& a = steps[static_cast<std::size_t>(copy.firstStep + k)];
+        const TPLCLdrData& b = steps[static_cast<std::size_t>(original.firstStep + k)];
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "step " << k;
+    }
+    LadderClipboard().clear();
 }
 
 } // namespace
