@@ -366,7 +366,7 @@ Assembly assemble(std::string_view text, const std::string& fileName) {
         // (SP, SPE, END1 and END2 keep their own messages.)
         if (part == kPartAfterEnd2 && !sameName(mnemonic, "SP") && !sameName(mnemonic, "SPE") &&
             !sameName(mnemonic, "END1") && !sameName(mnemonic, "END2")) {
-            la.error(shown(mnemonic) + " after END2 outside any subprogram: it never runs");
+            la.error(FL_sShownText(mnemonic) + " after END2 outside any subprogram: it never runs");
             continue;
         }
         const auto operandCount = [&](std::size_t want) {
