@@ -576,11 +576,14 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
                 continue;
             }
             // sensor CHANNEL axis K [along J slope S] surface COUNTS counts_per_volt C: a distance sensor on
-            // the card above, carried by drive K of the window board the card follows; it reads the gap
+            // the card above, carried by drive K of the analog board described above it; it reads the gap
             // from that drive's position down to a surface at COUNTS (rising by S counts a count of drive
             // J), C counts a volt, within the card's +-10 V.
             if (analogCards.empty()) return fail(line, "sensor before any analog_input");
-            if (windowBoards == 0) return fail(line, "sensor without a motion board above it");
+            WindowBoard* board = nullptr;
+            for (std::size_t i = 0; i < windowBoards && board == nullptr; ++i)
+                if (bus->windowBoard(i)->kind() == WindowBoard::Kind::Analog) board = bus->windowBoard(i);
+            if (board == nullptr) return fail(line, "sensor without an analog board above it");
             char* end = nullptr;
             const long channel = args.empty() ? -1 : std::strtol(args[0].c_str(), &end, 10);
             if (args.empty() || *end != '\0' || channel < 0 || channel >= AnalogInputCard::kChannels)
@@ -594,7 +597,6 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             if (!drive(v["axis"]) || (v.count("along") != 0 && !drive(v["along"])) ||
                 !(std::fabs(v["counts_per_volt"]) > 0))
                 return fail(line, "sensor: no such drive, or counts_per_volt 0");
-            WindowBoard* board = bus->windowBoard(windowBoards - 1);
             const int head = static_cast<int>(v["axis"]);
             const int along = v.count("along") != 0 ? static_cast<int>(v["along"]) : -1;
             const double surface = v["surface"], slope = v.count("slope") != 0 ? v["slope"] : 0.0,

@@ -265,7 +265,7 @@ TEST_F(MotionBoardsTest, BadLinesNameTheLine) {
         {"portio_board base 200 servo 240 GG\n", ":1: bad port \"GG\""},
         {"tick_us 0\n", ":1: bad tick period"},
         {"analog_input pci1711 base C000\nsensor 0 axis 2 surface 0 counts_per_volt 1\n",
-         ":2: sensor without a motion board"},
+         ":2: sensor without an analog board"},
         {std::string(board) + "sensor 0 axis 2 surface 0 counts_per_volt 1\n",
          ":2: sensor before any analog_input"},
         {std::string(board) + "analog_input pci9999 base C000\n", ":2: analog_input needs pci1711"},
