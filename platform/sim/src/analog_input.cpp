@@ -30,6 +30,11 @@ void AnalogInputCard::setVolts(int channel, double volts) {
         setRaw(channel, static_cast<int>(std::lround((volts + kFullScaleVolts) * kPciRawMax / 20.0)));
 }
 
+void AnalogInputCard::setSource(int channel, Source volts) {
+    if (channel < 0 || channel >= kChannels) return;
+    source_[channel] = std::move(volts);
+}
+
 int AnalogInputCard::startChannel() const {
     return kind_ == Kind::PortScanned ? regs_[kScanChannel] & 0x0F : regs_[kPciStart] & 0x0F;
 }
@@ -42,6 +47,7 @@ void AnalogInputCard::startConversion() {
     converting_ = true;
     busyLeft_ = busyReads_;
     resultChannel_ = current_;
+    if (source_[current_]) setVolts(current_, source_[current_]());
     result_ = raw_[current_];
     // The scan moves on from the start to the stop channel and begins again.
     const int start = startChannel(), stop = std::max(startChannel(), stopChannel());

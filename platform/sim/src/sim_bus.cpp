@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -447,6 +448,43 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The position of channel k of a window board as its I/O window shows it: the 24-bit counter at bytes
+// 4k..4k+2, sign-extended. The window is the file every process of the machine maps; the process that
+// steps the board writes it byte by byte, so a reading is taken again until two agree.
+std::int32_t windowCounter(WindowBoard& board, int k) {
+    const std::uint8_t* io = board.window(WindowBoard::kIo);
+    auto once = [&] {
+        std::uint32_t v = 0;
+        for (int b = 2; b >= 0; --b)
+            v = v << 8 | std::atomic_ref<const std::uint8_t>(io[4 * k + b]).load(std::memory_order_relaxed);
+        return static_cast<std::int32_t>(v << 8) >> 8;
+    };
+    std::int32_t v = once();
+    for (int tries = 0; tries < 4; ++tries) {
+        const std::int32_t again = once();
+        if (again == v) break;
+        v = again;
+    }
+    return v;
+}
+
+// Parses "name value" pairs of decimal numbers (a sensor line) into the map; false on a word without its
+// value, a name not listed or a value that is no number.
+bool decimalPairs(const std::vector<std::string>& words, std::size_t from,
+                  std::initializer_list<const char*> names, std::map<std::string, double>* out) {
+    for (std::size_t i = from; i < words.size(); i += 2) {
+        if (i + 1 >= words.size()) return false;
+        if (std::find_if(names.begin(), names.end(), [&](const char* n) { return words[i] == n; }) ==
+            names.end())
+            return false;
+        char* end = nullptr;
+        const double v = std::strtod(words[i + 1].c_str(), &end);
+        if (end == words[i + 1].c_str() || *end != '\0' || !std::isfinite(v)) return false;
+        (*out)[words[i]] = v;
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::string* error) {
@@ -464,6 +502,7 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
     // The board the axis and fault lines below it belong to.
     enum class Last { None, Window, PortIo, Sercos } last = Last::None;
     std::size_t windowBoards = 0;
+    std::vector<AnalogInputCard*> analogCards; // of this description, for its sensor lines
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -496,6 +535,65 @@ std::unique_ptr<SimBus> loadSimBus(const std::string& descriptionPath, std::stri
             std::string why;
             if (!addSercosLine(*bus, kind, args, descriptionPath, &why)) return fail(line, why);
             last = Last::Sercos;
+            continue;
+        }
+        if (kind == "analog_input" || kind == "sensor") {
+            std::vector<std::string> args;
+            for (std::string w; words >> w;)
+                args.push_back(w);
+            if (kind == "analog_input") {
+                // analog_input pci1711|pci1731|port base HEX: an analog input card, PCI or port-scanned.
+                static const std::pair<const char*, AnalogInputCard::Kind> kCards[] = {
+                    {"pci1711", AnalogInputCard::Kind::Pci1711},
+                    {"pci1731", AnalogInputCard::Kind::Pci1731},
+                    {"port", AnalogInputCard::Kind::PortScanned}};
+                const auto* card = args.empty()
+                                       ? std::end(kCards)
+                                       : std::find_if(std::begin(kCards), std::end(kCards),
+                                                      [&](const auto& c) { return args[0] == c.first; });
+                if (card == std::end(kCards))
+                    return fail(line, "analog_input needs pci1711, pci1731 or port");
+                std::uint64_t base = 0;
+                if (args.size() != 3 || args[1] != "base" || !parseNumber(args[2], true, &base) ||
+                    base > 0xFFFF - AnalogInputCard::kPorts)
+                    return fail(line, "analog_input needs base PORT (hex)");
+                std::string why;
+                auto made = std::make_unique<AnalogInputCard>(card->second, static_cast<std::uint16_t>(base));
+                AnalogInputCard* added = made.get();
+                if (!bus->addAnalogInputCard(std::move(made), &why)) return fail(line, why);
+                analogCards.push_back(added);
+                continue;
+            }
+            // sensor CHANNEL axis K [along J slope S] surface COUNTS counts_per_volt C: a distance sensor on
+            // the card above, carried by drive K of the analog board described above it; it reads the gap
+            // from that drive's position down to a surface at COUNTS (rising by S counts a count of drive
+            // J), C counts a volt, within the card's +-10 V.
+            if (analogCards.empty()) return fail(line, "sensor before any analog_input");
+            WindowBoard* board = nullptr;
+            for (std::size_t i = 0; i < windowBoards && board == nullptr; ++i)
+                if (bus->windowBoard(i)->kind() == WindowBoard::Kind::Analog) board = bus->windowBoard(i);
+            if (board == nullptr) return fail(line, "sensor without an analog board above it");
+            char* end = nullptr;
+            const long channel = args.empty() ? -1 : std::strtol(args[0].c_str(), &end, 10);
+            if (args.empty() || *end != '\0' || channel < 0 || channel >= AnalogInputCard::kChannels)
+                return fail(line, "sensor needs a channel 0-15");
+            std::map<std::string, double> v;
+            if (!decimalPairs(args, 1, {"axis", "along", "slope", "surface", "counts_per_volt"}, &v) ||
+                v.count("axis") == 0 || v.count("surface") == 0 || v.count("counts_per_volt") == 0 ||
+                v.count("along") != v.count("slope"))
+                return fail(line, "sensor needs axis, surface and counts_per_volt (along with slope)");
+            auto drive = [](double d) { return d >= 0 && d < WindowBoard::kChannels && d == std::floor(d); };
+            if (!drive(v["axis"]) || (v.count("along") != 0 && !drive(v["along"])) ||
+                !(std::fabs(v["counts_per_volt"]) > 0))
+                return fail(line, "sensor: no such drive, or counts_per_volt 0");
+            const int head = static_cast<int>(v["axis"]);
+            const int along = v.count("along") != 0 ? static_cast<int>(v["along"]) : -1;
+            const double surface = v["surface"], slope = v.count("slope") != 0 ? v["slope"] : 0.0,
+                         perVolt = v["counts_per_volt"];
+            analogCards.back()->setSource(static_cast<int>(channel), [=] {
+                const double under = surface + (along >= 0 ? slope * windowCounter(*board, along) : 0.0);
+                return std::clamp((windowCounter(*board, head) - under) / perVolt, -10.0, 10.0);
+            });
             continue;
         }
         static const char* const kKinds[] = {"analog_board", "lite_board", "portio_board",

@@ -264,11 +264,61 @@ TEST_F(MotionBoardsTest, BadLinesNameTheLine) {
         {"portio_board base 200\nportio_board base 300\n", ":2: port-I/O boards described twice"},
         {"portio_board base 200 servo 240 GG\n", ":1: bad port \"GG\""},
         {"tick_us 0\n", ":1: bad tick period"},
+        {"analog_input pci1711 base C000\nsensor 0 axis 2 surface 0 counts_per_volt 1\n",
+         ":2: sensor without an analog board"},
+        {std::string(board) + "sensor 0 axis 2 surface 0 counts_per_volt 1\n",
+         ":2: sensor before any analog_input"},
+        {std::string(board) + "analog_input pci9999 base C000\n", ":2: analog_input needs pci1711"},
+        {std::string(board) + "analog_input port\n", ":2: analog_input needs base PORT"},
+        {std::string(board) + "analog_input port base 300\nsensor 16 axis 2 surface 0 counts_per_volt 1\n",
+         ":3: sensor needs a channel"},
+        {std::string(board) + "analog_input port base 300\nsensor 0 axis 2 surface 0\n",
+         ":3: sensor needs axis"},
+        {std::string(board) +
+             "analog_input port base 300\nsensor 0 axis 2 along 0 surface 0 counts_per_volt 1\n",
+         ":3: sensor needs axis"},
+        {std::string(board) + "analog_input port base 300\nsensor 0 axis 4 surface 0 counts_per_volt 1\n",
+         ":3: sensor: no such drive"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_EQ(qv::sim::loadSimBus(write("bad.txt", c.text), &error), nullptr) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+// A distance sensor on an analog input card reads the gap from its drive's position down to a sloping
+// surface, as the board's counters show the drives (here written into the I/O window as the board's step
+// writes them), clamped to the card's range.
+TEST_F(MotionBoardsTest, SensorReadsTheGapFromItsDriveToTheSurface) {
+    std::string error;
+    auto bus = qv::sim::loadSimBus(
+        write("hw.txt", "analog_board dac F0000000 timer F0100000 ram F0200000 io F0300000\n"
+                        "analog_input pci1711 base C000\n"
+                        "sensor 1 axis 2 along 0 slope 0.1 surface -5000 counts_per_volt 1000\n"),
+        &error);
+    ASSERT_NE(bus, nullptr) << error;
+    std::uint8_t* io = bus->windowBoard(0)->window(WindowBoard::kIo);
+    auto counter = [&](int k, std::int32_t v) {
+        for (int b = 0; b < 3; ++b)
+            io[4 * k + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * b));
+    };
+    bus->writePort8(0xC004, 1);
+    bus->writePort8(0xC005, 1); // channel 1 alone
+    auto volts = [&] {
+        bus->writePort8(0xC000, 0);
+        while (bus->readPort8(0xC007) & 1) {
+        }
+        return (bus->readPort16(0xC000) & 0x0FFF) * 20.0 / 4095 - 10.0;
+    };
+    struct Case {
+        std::int32_t z, x;
+        double volts;
+    } cases[] = {{-3000, 0, 2.0}, {-3000, 10000, 1.0}, {-6000, -10000, 0.0}, {100000, 0, 10.0}};
+    for (const Case& c : cases) {
+        counter(2, c.z);
+        counter(0, c.x);
+        EXPECT_NEAR(volts(), c.volts, 0.006) << c.z << " " << c.x;
     }
 }
 

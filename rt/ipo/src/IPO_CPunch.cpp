@@ -215,15 +215,19 @@ bool IPO_CPunch::IPO_bPunchStroke() {
         return true;
     case 2: {
         // The axes keep settling while the punch waits for them.
-        bool bReady = true;
+        bool bReady = true, bEarly = false;
         for (int n = 0; n < 3; ++n) {
             if (m_naAxis[n] < 0) continue;
             m_naSettle[n] += c.tId.nIpoPeriod;
             if (!ucRec(kbSlotMoves + m_naSlot[n])) continue;
             const int nEarly = nRound(c.dKind2(kK2EarlyPunch + 8 * n + m_naClass[n]));
             if (m_naSettle[n] < m_naFilter[n] - nEarly) bReady = false;
+            if (nEarly > 0) bEarly = true;
         }
-        if (!bReady) return true;
+        // The filter's end is where the command stands, not the sheet: without an early punch chosen for
+        // a moving axis the stroke waits for the axes to be in position too, so that it strikes the hole
+        // where the program put it (the drives still lag behind the command when the filter ends).
+        if (!bReady || (!bEarly && !IPO_nInPosWaitAxes(false, IPO_Base::kCount))) return true;
         if (bG(kSkipBit)) {
             m_nState0 = 6;
         } else if (!bG(kNotReadyBit)) {

@@ -98,6 +98,25 @@ TEST(IpoPunch, AStrokeIsRequestedOnceTheAxesSettledAndEndsOnTheFinish) {
     EXPECT_NEAR(ch.counts(0), 2000.0, 1e-6);
 }
 
+// Without an early punch the end of the filter is not enough: the drives still lag behind the command, and
+// the stroke waits until the axes are in position, so that it strikes where the program put the hole.
+TEST(IpoPunch, WithoutAnEarlyPunchTheStrokeWaitsForTheAxesInPosition) {
+    Press ch(2, [](MAP_TData& s) {
+        for (int n = 0; n < 8; ++n)
+            rdK2(s, 19642 + n) = 0;
+    });
+    ch.pushPunch(0, 2.0, 0.0);
+    ch.start();
+    ch.h.IPT_vSetDeviation(0, 500); // counts: X's drive lags 0.5 mm
+    for (int i = 0; i < 40; ++i)
+        ch.step();
+    EXPECT_FALSE(ch.moving());
+    EXPECT_FALSE(ch.fBit(202, 0)) << "no stroke while X stands 0.5 mm off the hole";
+    ch.h.IPT_vSetDeviation(0, 0);
+    ch.step();
+    EXPECT_TRUE(ch.fBit(202, 0));
+}
+
 TEST(IpoPunch, SkippedPunchStillWaitsInPositionAndTheDwell) {
     Press ch(2, [](MAP_TData& s) { rdK2(s, 19660) = 80; });
     ch.setG(201, 8, true);

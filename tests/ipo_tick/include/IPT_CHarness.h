@@ -7,6 +7,7 @@
 #include "IPO_CModule.h"
 #include "IPT_CTickSource.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ public:
     // The simulated spindle of the echo (no axis until a test names one); its period is the harness's.
     IPT_TSpindleSim& IPT_rSpindle() { return m_tSpindle; }
     IPT_TMarkerZero& IPT_rMarkerZero() { return m_tZero; }
+    // The following error the echo's drive of an axis reports from the next step on (counts; 0: none, as
+    // the stand-in's drives follow exactly): a drive lagging behind its command.
+    void IPT_vSetDeviation(int nAxis, std::int32_t nCounts) { m_naDeviation.at(nAxis) = nCounts; }
 
     MAP_TData& IPT_rSMap() { return *m_pSMap; }
     MAP_TBData& IPT_rBMap() { return *m_pBMap; }
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<IPO_CModule> m_pModule;
     IPT_TSpindleSim m_tSpindle;
     IPT_TMarkerZero m_tZero;
+    std::array<std::int32_t, IPO_IpBuf::kAxes> m_naDeviation{};
     std::uint64_t m_nCycles = 0;
     bool m_bAnswerReset = true;
 };

@@ -96,6 +96,8 @@ bool IPT_CHarness::IPT_bWheelRead(int n) const {
 void IPT_CHarness::IPT_vStep(std::uint64_t nCycles) {
     for (std::uint64_t i = 0; i < nCycles; ++i) {
         IPT_CTickSource::IPT_vEcho(*m_pIpBuf, &m_tSpindle, &m_tZero);
+        for (int a = 0; a < IPO_IpBuf::kAxes; ++a)
+            if (m_naDeviation[a] != 0) m_pIpBuf->tPos.naDeviation[a] = m_naDeviation[a];
         if (m_bAnswerReset)
             for (PG_TAFQue* q : {m_pAutoQue.get(), m_pMdiQue.get()})
                 if (q->ucWriterAbort) q->ucResetSeen = 1;

@@ -18,7 +18,9 @@
 // carries, Machines/NAME.q2p of the root (lathe: the 2-axis lathe with its servo spindle), in place of the
 // root's own machine data, which stays as it is; that file is never changed by the run; a machine with
 // simulated hardware of its own, Machines/NAME.SimHardware.txt (sercos: the mill's axes on the SERCOS ring,
-// board type 0), runs on that description in place of the root's SimHardware.txt. --reference returns
+// board type 0), runs on that description in place of the root's SimHardware.txt, and one with a PLC
+// program of its own, Machines/NAME.#LA (punch: the ram and the clamps), runs it in place of the root's
+// PLC/QVMill.#LA. --reference returns
 // the axes to their references at the panel (mode ZRN, jog + on each axis) before the cycle start.
 #include "MachineRun.h"
 
@@ -95,6 +97,12 @@ int main(int argc, char** argv) {
             if (std::FILE* f = std::fopen(hw.c_str(), "r"); f != nullptr) {
                 std::fclose(f);
                 o.simHardware = hw;
+            }
+            // A machine with a PLC program of its own (Machines/punch: the ram and the clamps) runs it.
+            const std::string ladder = std::string("Machines/") + argv[i + 1] + ".#LA";
+            if (std::FILE* f = std::fopen((o.root + ladder).c_str(), "rb"); f != nullptr) {
+                std::fclose(f);
+                o.ladder = ladder;
             }
             ++i;
         } else if (std::strcmp(argv[i], "--board") == 0) {

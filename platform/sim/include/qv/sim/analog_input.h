@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     // clamped), or in volts (rounded to the nearest step).
     void setRaw(int channel, int raw);
     void setVolts(int channel, double volts);
+    // A sensor wired to a channel: each conversion of the channel takes its voltage at that moment (a
+    // distance sensor whose reading follows the machine's axes); an empty one unwires it.
+    using Source = std::function<double()>;
+    void setSource(int channel, Source volts);
     // The number of status reads a conversion stays busy (default 1); a card that never finishes.
     void setBusyReads(int n) { busyReads_ = n; }
     void setNeverFinishes(bool on) { neverFinishes_ = on; }
@@ -75,6 +80,7 @@ private:
     std::uint16_t base_;
     std::uint16_t scanId_;
     int raw_[kChannels] = {};
+    Source source_[kChannels];
     std::uint8_t regs_[kPorts] = {};
     int current_ = 0;       // channel the next conversion takes
     int result_ = 0;        // raw value of the last conversion

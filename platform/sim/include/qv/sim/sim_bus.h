@@ -192,6 +192,11 @@ bool applyAxisSettings(const std::vector<std::string>& args, std::size_t first, 
 //          limit_inputs and dog bits are the module's inputs 0-63)
 //     fault at_error | never_ready | error_bit_3 | command_128_fails | lost_drive <channel> |
 //          encoder_error <channel>   (the module above)
+//     analog_input pci1711 | pci1731 | port base <hex>   (an analog input card of the sensor tracking)
+//     sensor <channel 0-15> axis <k> [along <j> slope <s>] surface <counts> counts_per_volt <c>
+//          (a distance sensor on that channel of the card above, carried by drive k of the analog board:
+//          it reads (position of k - (surface + s x position of j)) / c volts, within +-10 V, the positions
+//          as the board's counters show them in its I/O window)
 // Windows kept in files (files ...) are seen alike by every process of one instance that loads the
 // description (the interpolator maps the I/O window for the hand wheels); the files are
 // <prefix>.<instance>.dac/.timer/.ram/.io, so machines of other instances never share them. A relative
