@@ -173,6 +173,8 @@ public:
 protected:
     // The rectangle the stored position is taken from (se_vUpdatePosition).
     virtual se_TRect rcPositionSource() const { return m_rcFrame; }
+    // Copies the stored position, the two colour indices, Mode and Attribute (every kind's clone has them).
+    void vCopyPlacement(se_CDrawObj* copy) const;
     // Copies what every clone of a kind carries, then gives the clone its mark, font and colours.
     se_CDrawObj* opFinishClone(se_CDrawObj* copy, int mark) const;
     // The text kinds' intersection: a point probe that hits, or a rectangle that encloses the frame.

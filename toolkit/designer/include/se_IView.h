@@ -17,6 +17,9 @@ public:
     virtual const std::vector<se_CDrawObj*>& selection() const = 0;
     // The object left the document: the view drops it from its selection.
     virtual void vDeselect(se_CDrawObj* obj) = 0;
+    // Empties the selection; adds an object to it (at the front when front is true).
+    virtual void vClearSelection() = 0;
+    virtual void vSelect(se_CDrawObj* obj, bool front) = 0;
     // The document asks the view to update (hint 1: the object changed).
     virtual void vUpdate(int hint, se_CDrawObj* obj) = 0;
 };
@@ -29,4 +32,6 @@ public:
     virtual void vUpdateAllViews(int hint, se_CDrawObj* obj) = 0;
     // The screen set's number of displayed axes (-1 until the axis list is filled).
     virtual int nShownAxisCount() const = 0;
+    // The modified flag (every undo record pushed sets it).
+    virtual void SetModifiedFlag(bool modified) = 0;
 };

@@ -309,6 +309,15 @@ void se_CDrawObj::se_vRemove() {
     delete this;
 }
 
+void se_CDrawObj::vCopyPlacement(se_CDrawObj* copy) const {
+    copy->m_nX = m_nX;
+    copy->m_nY = m_nY;
+    copy->m_nForeColor = m_nForeColor;
+    copy->m_nBackColor = m_nBackColor;
+    copy->m_nMode = m_nMode;
+    copy->m_nAttribute = m_nAttribute;
+}
+
 se_CDrawObj* se_CDrawObj::opFinishClone(se_CDrawObj* copy, int mark) const {
     copy->m_nKind = m_nKind;
     copy->m_nUndoMark = mark == 0 ? m_nUndoMark : -1;
@@ -339,18 +348,13 @@ se_TRect se_CDrawStext::rcPositionSource() const {
 }
 se_CDrawObj* se_CDrawStext::se_opClone(int mark) const {
     auto* c = new se_CDrawStext(m_rcFrame);
+    vCopyPlacement(c);
     c->m_bCommon = m_bCommon;
-    c->m_nMode = m_nMode;
     c->m_nPriority = m_nPriority;
-    c->m_nAttribute = m_nAttribute;
-    c->m_nX = m_nX;
-    c->m_nY = m_nY;
     c->m_crFore = m_crFore;
     c->m_strText = m_strText;
     c->m_crBorder = m_crBorder;
     c->m_crBack = m_crBack;
-    c->m_nForeColor = m_nForeColor;
-    c->m_nBackColor = m_nBackColor;
     return opFinishClone(c, mark);
 }
 
@@ -367,16 +371,11 @@ bool se_CDrawFtext::se_bIntersects(const se_TRect& rc, const se_IView*) const {
 }
 se_CDrawObj* se_CDrawFtext::se_opClone(int mark) const {
     auto* c = new se_CDrawFtext(m_rcFrame);
+    vCopyPlacement(c);
     c->m_bCommon = m_bCommon;
-    c->m_nX = m_nX;
-    c->m_nY = m_nY;
     c->m_nWidth = m_nWidth;
     c->m_nHeight = m_nHeight;
     c->m_nPriority = m_nPriority;
-    c->m_nForeColor = m_nForeColor;
-    c->m_nBackColor = m_nBackColor;
-    c->m_nMode = m_nMode;
-    c->m_nAttribute = m_nAttribute;
     c->m_bOn = m_bOn;
     c->m_crFore = m_crFore;
     c->m_strText = m_strText;
@@ -394,16 +393,11 @@ bool se_CDrawBox::se_bIntersects(const se_TRect& rc, const se_IView*) const {
 }
 se_CDrawObj* se_CDrawBox::se_opClone(int mark) const {
     auto* c = new se_CDrawBox(m_rcFrame);
+    vCopyPlacement(c);
     c->m_bCommon = m_bCommon;
-    c->m_nX = m_nX;
-    c->m_nY = m_nY;
     c->m_nWidth = m_nWidth;
     c->m_nHeight = m_nHeight;
-    c->m_nMode = m_nMode;
-    c->m_nAttribute = m_nAttribute;
     c->m_crBack = m_crBack;
-    c->m_nForeColor = m_nForeColor;
-    c->m_nBackColor = m_nBackColor;
     return opFinishClone(c, mark);
 }
 
@@ -417,16 +411,11 @@ bool se_CDrawBmp::se_bIntersects(const se_TRect& rc, const se_IView*) const {
 }
 se_CDrawObj* se_CDrawBmp::se_opClone(int mark) const {
     auto* c = new se_CDrawBmp(m_rcFrame);
+    vCopyPlacement(c);
     c->m_bCommon = m_bCommon;
-    c->m_nX = m_nX;
-    c->m_nY = m_nY;
     c->m_strText = m_strText;
     c->m_strFile = m_strFile;
-    c->m_nMode = m_nMode;
-    c->m_nAttribute = m_nAttribute;
     c->m_crBack = m_crBack;
-    c->m_nForeColor = m_nForeColor;
-    c->m_nBackColor = m_nBackColor;
     return opFinishClone(c, mark);
 }
 
@@ -468,14 +457,9 @@ se_TRect se_CDrawVdata::rcPositionSource() const {
 }
 se_CDrawObj* se_CDrawVdata::se_opClone(int mark) const {
     auto* c = new se_CDrawVdata(m_rcFrame);
+    vCopyPlacement(c);
     c->m_bCommon = m_bCommon;
-    c->m_nX = m_nX;
-    c->m_nY = m_nY;
     c->m_nPriority = m_nPriority;
-    c->m_nForeColor = m_nForeColor;
-    c->m_nBackColor = m_nBackColor;
-    c->m_nMode = m_nMode;
-    c->m_nAttribute = m_nAttribute;
     c->m_nVarType = m_nVarType;
     c->m_nMask = m_nMask;
     c->m_nShift = m_nShift;
@@ -526,16 +510,11 @@ se_TRect se_CDrawAxis::rcPositionSource() const {
 }
 se_CDrawObj* se_CDrawAxis::se_opClone(int mark) const {
     auto* c = new se_CDrawAxis(m_rcFrame, m_nKind);
+    vCopyPlacement(c);
     c->m_bCommon = m_bCommon;
     c->m_nGroupId = m_nGroupId;
     c->m_bTitleOn = m_bTitleOn;
-    c->m_nX = m_nX;
-    c->m_nY = m_nY;
-    c->m_nForeColor = m_nForeColor;
-    c->m_nBackColor = m_nBackColor;
-    c->m_nMode = m_nMode;
     c->m_nPriority = m_nPriority;
-    c->m_nAttribute = m_nAttribute;
     c->m_strText = m_strText;
     c->m_bAxisTitleOn = m_bAxisTitleOn;
     c->m_nAxisCount = m_nAxisCount;
@@ -570,12 +549,7 @@ se_TRect se_CDrawKBox::rcPositionSource() const {
 }
 se_CDrawObj* se_CDrawKBox::se_opClone(int mark) const {
     auto* c = new se_CDrawKBox(m_rcFrame, m_nKind);
-    c->m_nX = m_nX;
-    c->m_nY = m_nY;
-    c->m_nForeColor = m_nForeColor;
-    c->m_nBackColor = m_nBackColor;
-    c->m_nMode = m_nMode;
-    c->m_nAttribute = m_nAttribute;
+    vCopyPlacement(c);
     c->m_strText = m_strText;
     c->m_nKeyInNumber = m_nKeyInNumber;
     c->m_nKBoxWidth = m_nKBoxWidth;
@@ -612,13 +586,8 @@ se_CDrawObj* se_CDrawAlmOp::se_vUpdatePosition(se_CDrawObj* target, int code, se
 }
 se_CDrawObj* se_CDrawAlmOp::se_opClone(int mark) const {
     auto* c = new se_CDrawAlmOp(m_rcFrame, m_nKind);
-    c->m_nX = m_nX;
-    c->m_nY = m_nY;
-    c->m_nForeColor = m_nForeColor;
-    c->m_nBackColor = m_nBackColor;
+    vCopyPlacement(c);
     c->m_nEraseColor = m_nEraseColor;
-    c->m_nMode = m_nMode;
-    c->m_nAttribute = m_nAttribute;
     c->m_nBoxFormat = m_nBoxFormat;
     c->m_strFormat = m_strFormat;
     return opFinishClone(c, mark);
