@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int kKeyUsageDefault = 2;
-constexpr int kRootKeyNone = -1;
 constexpr int kRenumberFromZero = -1; // se_nResetLinkedFunc: keys 0, 1, 2, ...
 constexpr int kRenumberFromOne = -10; // keys 1, 2, 3, ...
 // The new-screen defaults: eight soft-key texts along the bottom, the alarm and the OP box.
