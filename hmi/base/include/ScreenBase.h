@@ -148,3 +148,5 @@ QWidget* OD_opGetHelpWnd();
 QFont OD_oMakeFixedFont(const char* face, int width, int height, int weight);
 // Whether a scalable face of that name (case-insensitive) is installed.
 bool OD_bHasScalableFace(const char* face);
+// The first installed fixed-pitch face with Korean glyphs (the setup installs NanumGothicCoding), or "".
+QString OD_sKoreanFixedFace();

@@ -227,6 +227,12 @@ QFont OD_oMakeFixedFont(const char* face, int width, int height, int weight) {
     return oMakeFont(face != nullptr ? face : "", width, height, weight);
 }
 
+QString OD_sKoreanFixedFace() {
+    for (const QString& family : QFontDatabase::families(QFontDatabase::Korean))
+        if (QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family)) return family;
+    return QString();
+}
+
 bool OD_bHasScalableFace(const char* face) {
     if (face == nullptr) return false;
     const QString wanted = QString::fromUtf8(face);

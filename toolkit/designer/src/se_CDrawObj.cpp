@@ -1,7 +1,8 @@
 // The shared record of the drawing objects: defaults, palette, fonts, handles, pick test, moves.
 #include "se_CDrawObj.h"
 
-#include "ScreenBase.h" // OD_oMakeFixedFont, OD_bHasScalableFace
+#include "FL_Text.h"
+#include "ScreenBase.h" // OD_oMakeFixedFont, OD_bHasScalableFace, OD_sKoreanFixedFace
 #include "se_IView.h"
 
 #include <QPainter>
@@ -100,7 +101,13 @@ void se_CDrawObj::se_vResetFont() {
 
 void se_CDrawObj::se_vCreateFont() {
     if (!g_bProductFaceFound) g_bProductFaceFound = OD_bHasScalableFace(kFaceProduct);
-    std::snprintf(m_szFaceName, sizeof m_szFaceName, "%s", g_bProductFaceFound ? kFaceProduct : kFaceKorean);
+    const char* face = g_bProductFaceFound ? kFaceProduct : kFaceKorean;
+    // Neither face installed: a fixed-pitch Korean face of the system, stretched to the cell.
+    const QString fallback =
+        g_bProductFaceFound || OD_bHasScalableFace(kFaceKorean) ? QString() : OD_sKoreanFixedFace();
+    const QByteArray fallbackUtf8 = fallback.toUtf8();
+    if (!fallback.isEmpty()) face = fallbackUtf8.constData();
+    FL_nCopyText(m_szFaceName, sizeof m_szFaceName, face);
     se_vGetFontCell(se_nFontNumber(m_nMode), &m_nFontWidth, &m_nFontHeight);
     m_font = OD_oMakeFixedFont(m_szFaceName, m_nFontWidth, m_nFontHeight, kWeightBold);
 }

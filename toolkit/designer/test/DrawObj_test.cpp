@@ -3,6 +3,8 @@
 
 #include "FakeView.h"
 
+#include <QFontDatabase>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -93,7 +95,15 @@ TEST(DrawObj, PaletteAndFonts) {
         EXPECT_EQ(t.m_nFontHeight, c.height) << c.mode;
         EXPECT_EQ(t.m_font.pixelSize(), c.height) << c.mode;
         EXPECT_TRUE(t.m_font.bold());
+        EXPECT_FALSE(std::string(t.m_szFaceName).empty());
     }
+    // The face is one of the two screen faces, or an installed fixed-pitch Korean face.
+    se_CDrawStext t(kFrame);
+    t.se_vInitFontColor();
+    const QString face = QString::fromUtf8(t.m_szFaceName);
+    EXPECT_TRUE(face == "QVFontChe" || face == QString::fromUtf8("굴림체") ||
+                QFontDatabase::isFixedPitch(face))
+        << t.m_szFaceName;
 }
 
 TEST(DrawObj, ColourOutsidePaletteIsNone) {
