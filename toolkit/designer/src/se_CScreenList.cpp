@@ -180,9 +180,11 @@ void se_CScreenList::vUnlink(bool keepChildren) {
     m_nPageIdentity = m_nScreenNum;
     m_pParent = m_pPrevFriend = m_pNextFriend = m_pPrevPage = m_pNextPage = nullptr;
     if (!keepChildren) {
-        // Children left behind become parentless rather than point at this node.
+        // Children left behind, and every page of their rings (pages share their base page's parent but are
+        // not in the child list), become parentless rather than point at this node.
         for (se_CScreenList* c = m_pFirstChild; c != nullptr; c = c->m_pNextFriend)
-            c->m_pParent = nullptr;
+            for (se_CScreenList* p = c->se_opGetBasePage(); p != nullptr; p = p->m_pNextPage)
+                if (p->m_pParent == this) p->m_pParent = nullptr;
         m_pFirstChild = m_pLastChild = nullptr;
     }
 }

@@ -97,6 +97,28 @@ TEST_F(ScreenSet, DeletingRefusalsAndPages) {
     EXPECT_EQ(sm.se_bDeleteScreen(11), 0); // empty slot
 }
 
+TEST_F(ScreenSet, PagesMoveInTheirRing) {
+    add(10, 0, 4);
+    ASSERT_EQ(sm.se_bAddScreen("p1", 0, SE_ADD_PAGE, 0, 10, 0, 0, 0), 1);
+    se_CScreenList* base = sm.se_opGetScreenObject(10);
+    se_CScreenList* p1 = base->m_pNextPage;
+    ASSERT_NE(p1, nullptr);
+    se_CScreenList* p2 = p1->se_opAddPage(30, "p2", nullptr);
+    sm.m_apScreens[30] = p2;
+    EXPECT_EQ(p2->m_nLinkedFunc, 4);
+    EXPECT_EQ(p2->m_pParent, base->m_pParent);
+    EXPECT_EQ(base->se_bMovePagePrev(), 0); // no neighbour that way
+    EXPECT_EQ(p2->se_bMovePageNext(), 0);
+    ASSERT_EQ(p1->se_bMovePagePrev(), 1); // p1 becomes the base page
+    EXPECT_EQ(p2->se_opGetBasePage(), p1);
+    EXPECT_EQ(p1->m_pNextPage, base);
+    EXPECT_EQ(base->m_pPrevPage, p1);
+    EXPECT_EQ(base->m_pNextPage, p2);
+    EXPECT_EQ(p2->m_pPrevPage, base);
+    for (se_CScreenList* p = p1; p != nullptr; p = p->m_pNextPage)
+        EXPECT_EQ(p->m_nPageIdentity, p1->m_nScreenNum);
+}
+
 TEST_F(ScreenSet, TransitionToDeletedScreenDropped) {
     add(10, 0);
     add(11, 0);
