@@ -139,3 +139,14 @@ void OD_vHideHelp();
 // The help window (null before OD_vCreateOperData), for the host's and the tests' use.
 QWidget* OD_opGetHelpWnd();
 }
+
+// ---- fixed-pitch screen fonts (C++; shared with the configuration toolkit)
+// ---------------------------------
+#include <QFont>
+// A fixed-pitch font of the given cell: the face asked for when it is installed, else a fixed-pitch face of
+// the system stretched to the cell's width. weight 700 makes it bold.
+QFont OD_oMakeFixedFont(const char* face, int width, int height, int weight);
+// Whether a scalable face of that name (case-insensitive) is installed.
+bool OD_bHasScalableFace(const char* face);
+// The first installed fixed-pitch face with Korean glyphs (the setup installs NanumGothicCoding), or "".
+QString OD_sKoreanFixedFace();

@@ -106,11 +106,7 @@ int nColumns(const std::string& text) {
 void OD_vCreateFont() {
     TFonts& f = fonts();
     f.sFace = kFaceKorean;
-    bool found = false;
-    const QString wanted = QString::fromUtf8(kFaceKorean);
-    for (const QString& family : QFontDatabase::families())
-        if (family.compare(wanted, Qt::CaseInsensitive) == 0 && QFontDatabase::isSmoothlyScalable(family))
-            found = true;
+    const bool found = OD_bHasScalableFace(kFaceKorean);
     const int lang = MAP_CMapMnger::MAP_nGetLanguage();
     f.nCharset = lang == kLangJapanese                               ? kCharsetShiftJis
                  : (lang == kLangKorean || lang == kLangKoreanJohab) ? kCharsetHangul
@@ -226,6 +222,25 @@ void vEraseText(OD_CDC* dc, int x, int y, int attr, int width, int colour) {
 } // namespace OD
 
 using namespace OD;
+
+QFont OD_oMakeFixedFont(const char* face, int width, int height, int weight) {
+    return oMakeFont(face != nullptr ? face : "", width, height, weight);
+}
+
+QString OD_sKoreanFixedFace() {
+    for (const QString& family : QFontDatabase::families(QFontDatabase::Korean))
+        if (QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family)) return family;
+    return QString();
+}
+
+bool OD_bHasScalableFace(const char* face) {
+    if (face == nullptr) return false;
+    const QString wanted = QString::fromUtf8(face);
+    for (const QString& family : QFontDatabase::families())
+        if (family.compare(wanted, Qt::CaseInsensitive) == 0 && QFontDatabase::isSmoothlyScalable(family))
+            return true;
+    return false;
+}
 
 extern "C" {
 
