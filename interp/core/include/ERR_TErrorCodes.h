@@ -80,7 +80,7 @@ enum ERR_TErrorCode : unsigned char {
     ERR_NCT_TOOL = 74,          // punch press: a T or its alias not in the tool table
     ERR_NCT_OFFSET = 75,        // punch press: G93 in a block with T or M
     ERR_NURBS_KNOTS = 76,       // NURBS curve: a knot smaller than the one before it
-    ERR_NURBS_OPEN = 77,        // NURBS curve: ended (another block follows) before its knots close it
+    ERR_NURBS_OPEN = 77,        // NURBS curve: a motion or the program's end before its knots close it
     ERR_SOFT_LIMIT_0 = 80,      // soft limit exceeded on axis 0; + axis for axes 1..8
 };
 

@@ -411,7 +411,15 @@ void IPR_CInterpreter::IPR_vEndState() {
         return;
     }
     const bool m30 = m_cpPathGen->PG_cExistM02M30() != 0;
-    if (!m_ucGraphics && IPR_bModeBit(kMdi)) {
+    const bool mdi = !m_ucGraphics && IPR_bModeBit(kMdi);
+    if (!mdi && m_cpPathGen->PG_bNurbsOpen()) {
+        // The text ends inside a NURBS curve whose last knots never came: the curve was never drawn. An
+        // M02/M30 block is refused by the path generator itself; this is the end of the text without one
+        // (a family that ends there, or a program that lacks its M30: the curve is the first fault).
+        m_cpPathGen->PG_bNurbsGiveUp();
+        IPR_vSetState(IPR_ALARM);
+        m_nMustEnd = 1;
+    } else if (mdi) {
         const bool accepted = m_ulCycStartLine == static_cast<std::uint32_t>(IPR_nSysInt(nMdiLine(p))) || m30;
         if (!accepted) return;
         IPR_vReset(2);

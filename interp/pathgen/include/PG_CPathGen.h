@@ -255,7 +255,20 @@ public:
     // Before the first block: waits for end of motion (3 returns 3), then work/end positions from the
     // machine positions; 1.
     unsigned char PG_bInitCurPos();
+    // The M codes that end the program (M02 end, M30 end and rewind): the interpreter ends the run once
+    // their record has run.
+    static constexpr std::int32_t kMProgramEnd = 2;
+    static constexpr std::int32_t kMProgramEndRewind = 30;
+    static constexpr bool PG_bProgramEndMCode(std::int32_t m) {
+        return m == kMProgramEnd || m == kMProgramEndRewind;
+    }
     char PG_cExistM02M30() const { return m_cM02M30; }
+    // A NURBS curve whose blocks have begun and whose last knots have not closed it yet (the window holds
+    // at least one entry): another motion or the end of the program must not pass over it in silence.
+    bool PG_bNurbsOpen() const { return m_tNurbs.nCount > 0; }
+    // Gives an open curve up: the state initialised, error 77 at the line of the block in hand (the block
+    // that interrupts it, or at the end of the text the last block read); 0.
+    unsigned char PG_bNurbsGiveUp();
     void PG_vCycleStart();
 
     // ---- record writer and output ring ----

@@ -136,6 +136,10 @@ unsigned char PG_CPathGen::PG_bError(unsigned char number) {
     }
     return 0;
 }
+unsigned char PG_CPathGen::PG_bNurbsGiveUp() {
+    PG_bNurbsIntInit();
+    return PG_bError(ERR_NURBS_OPEN);
+}
 unsigned char PG_CPathGen::PG_bNextError(unsigned char number) {
     if (m_pErr) {
         const char* text = m_pNext ? m_pNext->szProgName : "";
@@ -495,13 +499,11 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
     const int count = m_pAct->ucActCnt < EXE_kMaxActions ? m_pAct->ucActCnt : EXE_kMaxActions;
     // A NURBS curve that another motion interrupts before its last knots close it was never drawn: the
     // interrupting block is refused (the curve is given up), instead of the curve vanishing.
-    if (m_tNurbs.nCount > 0)
+    if (PG_bNurbsOpen())
         for (int i = 0; i < count; ++i) {
             const EXE_TAction& a = m_pAct->taAction[i];
-            if (a.ucArg != 0 && inRange(a.usCode, EXE_MC_POSITIONING, EXE_MC_END_TURN_CYCLE)) {
-                PG_bNurbsIntInit();
-                return PG_bError(ERR_NURBS_OPEN);
-            }
+            if (a.ucArg != 0 && inRange(a.usCode, EXE_MC_POSITIONING, EXE_MC_END_TURN_CYCLE))
+                return PG_bNurbsGiveUp();
         }
     for (int i = 0; i < count; ++i) {
         const EXE_TAction& entry = m_pAct->taAction[i];
@@ -544,6 +546,15 @@ unsigned char PG_CPathGen::PG_bPathGenProcess() {
         if (code == EXE_MC_MULTI_THREAD_CYCLE) PG_vClearSingleCycleData(0, 1, 0);
         if (PG_bRestoresComp(code) && m_pExe)
             m_pExe->EXE_vReturnCompCancel(code == EXE_MC_CYLINDER && cylSwap ? 1 : 0);
+    }
+
+    // A program end (M02, M30) while a NURBS curve is still open: the curve was never drawn. The block is
+    // refused before its end record is written, the curve given up. A block whose knots close the curve
+    // draws it first and ends the program as usual.
+    if (PG_bNurbsOpen()) {
+        const int mcnt = m_pAct->ucMCnt <= EXE_kMaxMCodes ? m_pAct->ucMCnt : EXE_kMaxMCodes;
+        for (int i = 0; i < mcnt; ++i)
+            if (PG_bProgramEndMCode(m_pAct->naMCode[i])) return PG_bNurbsGiveUp();
     }
 
     // 6. Modal macro re-call after a motion block at level 0.

@@ -32,7 +32,7 @@ void defaultSleep(void*, unsigned ms) {
 }
 
 bool isStopMCode(std::int32_t m) {
-    return m == 0 || m == 1 || m == 2 || m == 30;
+    return m == 0 || m == 1 || PG_CPathGen::PG_bProgramEndMCode(m);
 }
 
 // A record whose motion runs at the feed (or follows the spindle by a lead or pitch taken from it): with
@@ -373,7 +373,7 @@ unsigned char PG_CPathGen::PG_bGenFrame(char a1, char a2, char a3, char a4, char
         // A stop function takes effect once the motion before it has run out.
         const unsigned char w = PG_bWaitEOM();
         if (w == IPR_R_RESET) return IPR_R_RESET;
-        if (stopCode == 2 || stopCode == 30) m_cM02M30 = 1;
+        if (PG_bProgramEndMCode(stopCode)) m_cM02M30 = 1;
     }
 
     // 8. Soft limits.

@@ -250,6 +250,27 @@ TEST(PG_Nurbs, RefusedBlocks) {
         EXPECT_TRUE(run.linear.empty());
         EXPECT_EQ(r.pg.PG_tGetNurbs().nCount, 0) << "the curve ends";
     }
+    for (const std::int32_t end : {PG_CPathGen::kMProgramEnd, PG_CPathGen::kMProgramEndRewind}) {
+        // M02 or M30 while the curve waits for its last knots: the end block is refused before its record,
+        // the curve given up.
+        SCOPED_TRACE(end);
+        PG_TestRig r;
+        ASSERT_EQ(r.start(), 1);
+        r.records.clear();
+        std::vector<TPoint> pts = curve(1, 1);
+        pts.resize(5);
+        const TRun run = runCurve(r, pts);
+        ASSERT_EQ(run.error, 0);
+        r.newBlock();
+        r.act.naMCode[0] = end;
+        r.act.ucMCnt = 1;
+        r.run();
+        EXPECT_EQ(r.lastError(), ERR_NURBS_OPEN);
+        EXPECT_EQ(r.pg.PG_tGetNurbs().nCount, 0) << "the curve ends";
+        EXPECT_EQ(r.pg.PG_cExistM02M30(), 0);
+        for (const PG_TAutoFIFO& rec : r.records)
+            EXPECT_TRUE(rec.ucKind != PG_BK_LINEAR && rec.ucMCnt == 0);
+    }
     {
         // Under F0 the steps of T x F would never end the curve: the feed word's error, nothing written.
         PG_TestRig r;

@@ -16,9 +16,10 @@ constexpr const char* kPrelude = "G90 G17 G21 G94 G00 X0. Y0. Z0.\nG10 L12 P1 R1
 
 struct TCase {
     const char* name;
-    const char* blocks; // from line 4 on
-    int error;          // 0: the run ends normally
-    int line;           // the line the alarm names (error), or the line whose records are checked
+    const char* blocks;        // from line 4 on
+    int error;                 // 0: the run ends normally
+    int line;                  // the line the alarm names (error), or the line whose records are checked
+    const char* end = "M30\n"; // the program's last line after the blocks ("": the text ends without one)
 };
 
 // A clamped cubic of five control points, knots 0 0 0 0 1 3 3 3 3: nine blocks, fewer than the window's
@@ -40,6 +41,18 @@ const TCase kaCases[] = {
     // A straight move on line 8 before the curve's last knots: the curve was never drawn.
     {"a curve interrupted before its end",
      "G6.2 P4 K0 X0. Y0.\nK0 X10. Y20.\nK0 X20. Y20.\nK0 X30. Y0.\nG01 X5.\n", ERR_NURBS_OPEN, 8},
+    // The program ends while the curve still waits for its last knots: M30 on line 8, M02 on its own line
+    // 9 after a fifth point, or the end of the text after line 8. The curve was never drawn.
+    {"a curve open at M30", "G6.2 P4 K0 X0. Y0.\nK0 X10. Y20.\nK0 X20. Y20.\nK0 X30. Y0.\n", ERR_NURBS_OPEN,
+     8},
+    {"a curve open at M02",
+     "G6.2 P4 K0 X0. Y0.\nK0 X10. Y20.\nK0 X20. Y20.\nK0 X30. Y0.\nK1. X40. Y10.\nM02\n", ERR_NURBS_OPEN, 9},
+    {"a curve open at the end of the text",
+     "G6.2 P4 K0 X0. Y0.\nK0 X10. Y20.\nK0 X20. Y20.\nK0 X30. Y0.\nK1. X40. Y10.\n", ERR_NURBS_OPEN, 8, ""},
+    // M30 in the block of the last knot: the curve is drawn first, then the program ends.
+    {"a curve closed in the M30 block",
+     "G6.2 P4 K0 X0. Y0.\nK0 X10. Y20.\nK0 X20. Y20.\nK0 X30. Y0.\nK1. X40. Y10.\nK3.\nK3.\nK3.\nK3. M30\n",
+     0, 12, ""},
     // G39 under G41 leads into the direction of its I, J: bare, it gives none (line 6).
     {"a bare G39 under radius compensation", "G41 D1 X10. Y0.\nX20.\nG39\nY20.\nG40 X0. Y0.\n",
      ERR_ADDRESS_DATA, 6},
@@ -54,7 +67,7 @@ const TCase kaCases[] = {
 TEST(NCR_CurvesAndAlarms, DrawnOrRefusedAtTheirLine) {
     for (const TCase& c : kaCases) {
         SCOPED_TRACE(c.name);
-        const NCR_TTestRun run = NCR_tRunProgram(std::string(kPrelude) + c.blocks + "M30\n");
+        const NCR_TTestRun run = NCR_tRunProgram(std::string(kPrelude) + c.blocks + c.end);
         ASSERT_TRUE(run.bSetUp);
         if (c.error != 0) {
             ASSERT_EQ(run.tResult.eEnd, NCR_TResult::kAlarm);
