@@ -209,10 +209,12 @@ struct HeadlessResult {
     int exitCode = -1;
     std::string out, err;
 };
-// Runs qv-headless with the arguments, in this process's instance. `during`, when given, is called every
-// 50 ms while it runs (an operator at the panel, over the instance's blocks).
+// Runs qv-headless with the arguments, in this process's instance. `during`, when given, is called while it
+// runs (an operator at the panel, over the instance's blocks), with `look` between calls; a `during` that
+// waits itself (a tracer's look at the next tick) takes a look of 0.
 HeadlessResult runHeadless(const std::vector<std::string>& args, std::chrono::seconds bound,
-                           const std::function<void()>& during = {});
+                           const std::function<void()>& during = {},
+                           std::chrono::milliseconds look = std::chrono::milliseconds(50));
 
 // The options of a run of the root's machine that brings the control up and presses no cycle start (the
 // machine at power-on, for the operator's manual modes).

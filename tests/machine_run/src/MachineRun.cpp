@@ -717,7 +717,7 @@ std::string fileText(const std::string& path) {
 } // namespace
 
 HeadlessResult runHeadless(const std::vector<std::string>& args, std::chrono::seconds bound,
-                           const std::function<void()>& during) {
+                           const std::function<void()>& during, std::chrono::milliseconds look) {
     HeadlessResult r;
     const ScratchDir files;
     if (files.path.empty()) return r;
@@ -735,13 +735,12 @@ HeadlessResult runHeadless(const std::vector<std::string>& args, std::chrono::se
     const bool spawned = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&fa);
     if (!spawned) return r;
-    constexpr std::chrono::milliseconds kHeadlessLook{50};
     int status = 0;
     bool ended = false;
     for (auto until = std::chrono::steady_clock::now() + bound;
          !ended && std::chrono::steady_clock::now() < until;) {
         if (during) during();
-        std::this_thread::sleep_for(kHeadlessLook);
+        if (look.count() > 0) std::this_thread::sleep_for(look);
         ended = waitpid(pid, &status, WNOHANG) == pid;
     }
     if (!ended) {
