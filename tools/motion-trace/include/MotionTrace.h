@@ -102,7 +102,8 @@ public:
     Tracer(const Tracer&) = delete;
     Tracer& operator=(const Tracer&) = delete;
     // Maps IP_BUF, the system map and the backup map read-only; false with a message while one is
-    // missing. axes: the machine axes to trace (empty: every axis the machine data configures).
+    // missing. axes: the machine axes to trace (empty: every feed axis the machine data configures, and
+    // false while the map holds none, as it does before the control has loaded its machine data).
     bool attach(const std::vector<int>& axes, std::string* message);
     const std::vector<int>& axes() const { return axes_; }
     int posPeriodMs() const { return posPeriodMs_; }

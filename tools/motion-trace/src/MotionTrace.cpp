@@ -111,9 +111,16 @@ bool Tracer::attach(const std::vector<int>& axes, std::string* message) {
     axes_.clear();
     for (int a : axes)
         if (a >= 0 && a < kMaxAxes) axes_.push_back(a);
-    if (axes.empty())
+    if (axes.empty()) {
         for (int a = 0; a < kMaxAxes; ++a)
             if (nInt(d(kdKind5 + 500 * a + kPSType)) == 1) axes_.push_back(a); // feed axes
+        // A control that is still starting has its blocks before its machine data: no feed axis yet.
+        if (axes_.empty()) {
+            if (message)
+                *message = "the control of instance " + qv::rt::instanceName() + " has no feed axis (yet)";
+            return false;
+        }
+    }
     lastAlive_ = -1;
     return true;
 }
