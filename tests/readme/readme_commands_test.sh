@@ -27,6 +27,11 @@ failed=0
 run() {
   unshare -m bash -c '
     mount -t tmpfs none /dev/shm && mount -t tmpfs none /tmp || exit 125
+    # The shell shares its AEData folder as a user share of the machine: in here, a private one.
+    shares=/var/lib/samba/usershares
+    if [ -d "$shares" ]; then
+      mount -t tmpfs -o "mode=1770,gid=$(stat -c %g "$shares")" none "$shares" || exit 125
+    fi
     cd "$1" || exit 125
     env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 bash -c "$2" > out.txt 2>&1
     code=$?

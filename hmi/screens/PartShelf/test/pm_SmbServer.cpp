@@ -86,7 +86,7 @@ pm_CSmbServer::pm_CSmbServer() {
     }
     m_sDir = (fs::temp_directory_path() / ("qv_smbd_" + std::to_string(getpid()))).string() + "/";
     fs::remove_all(m_sDir);
-    for (const char* d : {"lock", "state", "cache", "pid", "private", "share", "ncalrpc"})
+    for (const char* d : {"lock", "state", "cache", "pid", "private", "share", "ncalrpc", "usershares"})
         fs::create_directories(m_sDir + d);
     m_nPort = nFreePort();
     const std::string conf = m_sDir + "smb.conf";
@@ -104,6 +104,8 @@ pm_CSmbServer::pm_CSmbServer() {
                         << "  server role = standalone server\n  map to guest = Never\n"
                         << "  load printers = no\n  printcap name = /dev/null\n  disable spoolss = yes\n"
                         << "  rpc start on demand helpers = no\n"
+                        // The machine's own user shares (a shell run shares its AEData folder) are not ours.
+                        << "  usershare path = " << m_sDir << "usershares\n"
                         << "[" << kShare << "]\n  path = " << m_sDir << "share\n  read only = yes\n"
                         << "  comment = fixture programs\n";
     std::ofstream(m_sDir + "password") << kPassword << "\n" << kPassword << "\n";
