@@ -1262,6 +1262,23 @@ TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineAndTheEditor) {
         hidden = picture().copy(band) == bare.copy(band);
     }
     EXPECT_TRUE(hidden) << "the keyboard stayed";
+    // The work offsets (F8): "12" typed into G54 X with the keyboard's keys becomes 12, every key taken.
+    ASSERT_EQ(screenAfter("F8"), 10);
+    std::this_thread::sleep_for(3 * kLook);
+    const QPoint k2(125, 420), g54X(80, 75 + 2 * 68 + 34);
+    touch(g54X);
+    touch(keyboardKey);
+    for (const QPoint& k : {k1, k2, kEnter})
+        touch(k);
+    bool twelve = false;
+    for (int i = 0; i < kScreenLooks && !twelve; ++i) {
+        std::this_thread::sleep_for(kLook);
+        twelve = sysDouble(8 * 6145) == 12.0;
+    }
+    EXPECT_TRUE(twelve) << "G54 X is " << sysDouble(8 * 6145) << ", not 12";
+    save(picture(), "screen10-keyboard-typed.png");
+    touch(keyboardKey);
+    ASSERT_EQ(screenAfter("F9"), 5);
     // AUTO, the program manager and the edit screen: a letter typed into the program.
     turnSelector(1);
     ASSERT_TRUE(waitMode(0)) << mode();
