@@ -1350,6 +1350,24 @@ TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
     std::this_thread::sleep_for(5 * kLook);
     save(picture(), "screen20-renamed.png");
     EXPECT_TRUE(exists("NC/5678.nc")) << "no renamed program";
+    // F2 moves the renamed program (the first row). Pasted into its own folder it is refused ("This file
+    // already exists.", a move never replaces a file, and the move ends); moved again, ".." (the third
+    // row) opens the folder above and F4 there moves it: the new file holds the program, the old is gone.
+    const std::string moved = fs::exists(root + "NC/5678.nc") ? read("NC/5678.nc") : std::string();
+    type({"Home", "F2", "F4"});
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-move-refused.png");
+    EXPECT_TRUE(fs::exists(root + "NC/5678.nc")) << "the refused move lost the program";
+    type({"Home", "F2", "Down", "Down", "Return"});
+    std::this_thread::sleep_for(5 * kLook);
+    type({"F4"});
+    EXPECT_TRUE(exists("5678.nc")) << "no moved program";
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-moved.png");
+    if (fs::exists(root + "5678.nc")) {
+        EXPECT_EQ(read("5678.nc"), moved);
+    }
+    EXPECT_FALSE(fs::exists(root + "NC/5678.nc")) << "the moved program stayed where it was";
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
