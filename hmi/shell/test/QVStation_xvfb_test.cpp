@@ -1372,6 +1372,53 @@ TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+// The edit screen's file dialog as the operator drives it: F4 (save as) with a name typed into its name
+// field writes the program under that name; F1 (open) shows the folder's programs.
+TEST_F(Xvfb, TheEditScreensFileDialogSavesAsAndOpens) {
+    const auto exists = [this](const std::string& file) {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            if (fs::exists(root + file)) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(4);
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 20);
+    ASSERT_EQ(screenAfter("F8"), 21);
+    std::this_thread::sleep_for(3 * kLook);
+    const QRect editor(30, 100, 310, 270);
+    const QImage empty = picture().copy(editor);
+    // F1 opens the dialog on the program folder, DEMO on its first row; Enter opens it into the editor.
+    key("F1");
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen21-open.png");
+    key("Return");
+    bool opened = false;
+    for (int i = 0; i < kScreenLooks && !opened; ++i) {
+        std::this_thread::sleep_for(kLook);
+        opened = picture().copy(editor) != empty;
+    }
+    EXPECT_TRUE(opened) << "the editor shows no program";
+    save(picture(), "screen21-opened.png");
+    // F4 asks for a name in its name field (it has the focus); Enter saves the text under it.
+    key("F4");
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen21-save-as.png");
+    for (const char* k : {"7", "7", "7", "Return"})
+        key(k);
+    EXPECT_TRUE(exists("NC/777.nc")) << "no program saved as 777";
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen21-saved-as.png");
+    if (fs::exists(root + "NC/777.nc")) {
+        EXPECT_NE(read("NC/777.nc").find("N10 G90 G17 G54"), std::string::npos) << read("NC/777.nc");
+    }
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 // The shell idle on each screen the keys reach uses little of a processor: a screen that repaints itself
 // without end (a control that asks the window for its colours while it paints, and the window that
 // repaints everything on each message) shows as a processor kept busy. The bound, a quarter of one
