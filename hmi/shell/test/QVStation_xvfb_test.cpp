@@ -1286,6 +1286,23 @@ TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineAndTheEditor) {
         hidden = picture().copy(band) == bare.copy(band);
     }
     EXPECT_TRUE(hidden) << "the keyboard stayed";
+    // The work offsets (F8): "12" typed into G54 X with the keyboard's keys becomes 12, every key taken.
+    ASSERT_EQ(screenAfter("F8"), 10);
+    std::this_thread::sleep_for(3 * kLook);
+    const QPoint k2(125, 420), g54X(80, 75 + 2 * 68 + 34);
+    touch(g54X);
+    touch(keyboardKey);
+    for (const QPoint& k : {k1, k2, kEnter})
+        touch(k);
+    bool twelve = false;
+    for (int i = 0; i < kScreenLooks && !twelve; ++i) {
+        std::this_thread::sleep_for(kLook);
+        twelve = sysDouble(8 * 6145) == 12.0;
+    }
+    EXPECT_TRUE(twelve) << "G54 X is " << sysDouble(8 * 6145) << ", not 12";
+    save(picture(), "screen10-keyboard-typed.png");
+    touch(keyboardKey);
+    ASSERT_EQ(screenAfter("F9"), 5);
     // AUTO, the program manager and the edit screen: a letter typed into the program.
     turnSelector(1);
     ASSERT_TRUE(waitMode(0)) << mode();
@@ -1357,6 +1374,71 @@ TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
     std::this_thread::sleep_for(5 * kLook);
     save(picture(), "screen20-renamed.png");
     EXPECT_TRUE(exists("NC/5678.nc")) << "no renamed program";
+    // F2 moves the renamed program (the first row). Pasted into its own folder it is refused ("This file
+    // already exists.", a move never replaces a file, and the move ends); moved again, ".." (the third
+    // row) opens the folder above and F4 there moves it: the new file holds the program, the old is gone.
+    const std::string moved = fs::exists(root + "NC/5678.nc") ? read("NC/5678.nc") : std::string();
+    type({"Home", "F2", "F4"});
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-move-refused.png");
+    EXPECT_TRUE(fs::exists(root + "NC/5678.nc")) << "the refused move lost the program";
+    type({"Home", "F2", "Down", "Down", "Return"});
+    std::this_thread::sleep_for(5 * kLook);
+    type({"F4"});
+    EXPECT_TRUE(exists("5678.nc")) << "no moved program";
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen20-moved.png");
+    if (fs::exists(root + "5678.nc")) {
+        EXPECT_EQ(read("5678.nc"), moved);
+    }
+    EXPECT_FALSE(fs::exists(root + "NC/5678.nc")) << "the moved program stayed where it was";
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The edit screen's file dialog as the operator drives it: F4 (save as) with a name typed into its name
+// field writes the program under that name; F1 (open) shows the folder's programs.
+TEST_F(Xvfb, TheEditScreensFileDialogSavesAsAndOpens) {
+    const auto exists = [this](const std::string& file) {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            if (fs::exists(root + file)) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    };
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(4);
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 20);
+    ASSERT_EQ(screenAfter("F8"), 21);
+    std::this_thread::sleep_for(3 * kLook);
+    const QRect editor(30, 100, 310, 270);
+    const QImage empty = picture().copy(editor);
+    // F1 opens the dialog on the program folder, DEMO on its first row; Enter opens it into the editor.
+    key("F1");
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen21-open.png");
+    key("Return");
+    bool opened = false;
+    for (int i = 0; i < kScreenLooks && !opened; ++i) {
+        std::this_thread::sleep_for(kLook);
+        opened = picture().copy(editor) != empty;
+    }
+    EXPECT_TRUE(opened) << "the editor shows no program";
+    save(picture(), "screen21-opened.png");
+    // F4 asks for a name in its name field (it has the focus); Enter saves the text under it.
+    key("F4");
+    std::this_thread::sleep_for(5 * kLook);
+    save(picture(), "screen21-save-as.png");
+    for (const char* k : {"7", "7", "7", "Return"})
+        key(k);
+    EXPECT_TRUE(exists("NC/777.nc")) << "no program saved as 777";
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen21-saved-as.png");
+    if (fs::exists(root + "NC/777.nc")) {
+        EXPECT_NE(read("NC/777.nc").find("N10 G90 G17 G54"), std::string::npos) << read("NC/777.nc");
+    }
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }

@@ -100,7 +100,11 @@ private:
         if (lastFocus != nullptr) {
             if (lastForeground != nullptr && QApplication::activeWindow() != lastForeground)
                 lastForeground->activateWindow();
-            if (QApplication::focusWidget() != lastFocus) lastFocus->setFocus(Qt::OtherFocusReason);
+            // A widget inside the one touched last has the focus because a key opened it there (a table
+            // cell's editor): it keeps the focus, so the keys after the first go on into it.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus != lastFocus && (focus == nullptr || !lastFocus->isAncestorOf(focus)))
+                lastFocus->setFocus(Qt::OtherFocusReason);
         }
         QCoreApplication::postEvent(g_keyboard.data(), new ClickEvent(e->globalPosition().toPoint()));
         QThread::msleep(1);

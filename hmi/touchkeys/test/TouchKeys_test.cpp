@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -151,6 +152,28 @@ TEST_F(Screen, TypesIntoTheLastClickedEditAndNeverTakesTheFocus) {
     touch(keyIndex(*kb, 'x'));
     EXPECT_EQ(b->text(), "xx");
     EXPECT_EQ(QApplication::focusWidget(), b);
+}
+
+TEST_F(Screen, TypesEveryKeyIntoATableCellItsFirstKeyOpened) {
+    // A table that edits on any key: the first key opens the cell's editor inside the table; the keys
+    // after it go on into that editor, not back to the table (which would close it with the first key).
+    auto* table = new QTableWidget(1, 1, &main);
+    table->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    main.layout()->addWidget(table);
+    QCoreApplication::processEvents();
+    table->setItem(0, 0, new QTableWidgetItem);
+    table->show();
+    QApplication::setActiveWindow(&main); // the offscreen platform activates the keyboard's window
+    table->setFocus();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualItemRect(table->item(0, 0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    touch(keyIndex(*kb, '1'));
+    touch(keyIndex(*kb, '2'));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "12");
+    EXPECT_TRUE(a->text().isEmpty());
 }
 
 TEST_F(Screen, ShownStateAndTheStoredRectangle) {

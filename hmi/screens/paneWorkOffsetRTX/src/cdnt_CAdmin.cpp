@@ -535,6 +535,7 @@ enum ETimerCell : int {
     kbToolZShift = 3183,
 };
 constexpr double kCancelTolerance = 0.0001;
+constexpr double kOffsetStateCancel = 1.0; // the state cell's "1: Cancel"
 } // namespace
 
 void cdnt_vTimer(MAP_TData& map, MAP_TBData& bmap, int& lastWork) {
@@ -555,6 +556,10 @@ void cdnt_vTimer(MAP_TData& map, MAP_TBData& bmap, int& lastWork) {
         }
     }
     lastWork = w;
+    // A reset or an emergency stop cancels the work offsets only when the screen's state reads "Cancel":
+    // with "Remain" the offset in force (G54 X set on this screen and taken by the program) stays, so the
+    // work position and the next MDI move still count from it, as the path generator's reset keeps it.
+    if (dSys(map, kdOffsetState) != kOffsetStateCancel) return;
     if (scf::bSysBit(map, kbResetKey, 1) || scf::bSysBit(map, kbResetKey, 0) ||
         scf::bSysBit(map, kbEmergency, 2) || scf::bSysBit(map, kbEmergency, 0)) {
         vSetSys(map, kdExtShiftEnable, 1.0);

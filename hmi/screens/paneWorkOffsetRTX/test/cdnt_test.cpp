@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 ASF_EXPORT void ASF_vCreate(QWidget*, int, MAP_CMapMnger*, int);
 ASF_EXPORT void ASF_vDestroy();
@@ -357,11 +358,28 @@ TEST_F(WorkOffset, TheTimerFollowsTheWorkSystemAndTheReset) {
     EXPECT_EQ(sys(70328), 4.0);
     EXPECT_EQ(sys(70329), 4.0);
     EXPECT_EQ(sys(70334), 4.0);
+    // "0: Remain": the reset keeps the offset in force and its backup copy.
+    sys(70319) = 12.5;
+    bk(3174) = 12.5;
     word(18072 / 4) = 1u << 1;
     OD_nFireHostTimer(kCdntTimer);
-    EXPECT_EQ(sys(6200), 1.0);
-    EXPECT_EQ(sys(70319), -1.0);
-    EXPECT_EQ(sys(70328), -1.0);
+    EXPECT_EQ(sys(70319), 12.5);
+    EXPECT_EQ(bk(3174), 12.5);
+    EXPECT_EQ(sys(6200), 0.0);
+    // "1: Cancel": the reset (or an emergency stop) cancels it.
+    for (const auto& [byte, bit] : {std::pair{18072, 1}, std::pair{2080, 0}}) {
+        sys(10845) = 1.0;
+        sys(70319) = 12.5;
+        bk(3174) = 12.5;
+        word(18072 / 4) = 0u;
+        word(2080 / 4) = 0u;
+        word(byte / 4) = 1u << bit;
+        OD_nFireHostTimer(kCdntTimer);
+        EXPECT_EQ(sys(6200), 1.0);
+        EXPECT_EQ(sys(70319), -1.0);
+        EXPECT_EQ(bk(3174), 0.0);
+        EXPECT_EQ(sys(70328), -1.0);
+    }
 }
 
 TEST_F(WorkOffset, OnePlugInOnTwoScreensCreatedAndDestroyedTwice) {
