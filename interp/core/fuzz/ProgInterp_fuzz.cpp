@@ -26,11 +26,16 @@
 
 namespace {
 
-// Motion has ended and the shell serves every save request at once, so no wait of the manager stalls.
+// Motion has ended and the shell serves every save request at once, so no wait of the manager stalls;
+// the motion-end cell is set again at every poll, since a block may write it through its system variable
+// (a "#4866=0" block made the next end-of-motion wait last for ever).
 struct TWorld {
     TWorld() {
         w.sys(71134) = 1.0;
-        w.onPoll = [](TST_World& x) { x.sys(79878) = 0.0; };
+        w.onPoll = [](TST_World& x) {
+            x.sys(71134) = 1.0;
+            x.sys(79878) = 0.0;
+        };
     }
     TST_World w;
     TST_CParser parser{&w.mcr, &w.err, 3};
