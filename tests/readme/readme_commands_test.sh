@@ -26,16 +26,22 @@ failed=0
 # the command's.
 run() {
   unshare -m bash -c '
-    mount -t tmpfs none /dev/shm && mount -t tmpfs none /tmp || exit 125
+    mount -t tmpfs none /dev/shm || exit 125
+    # A private /tmp, unless the build tree lies in /tmp (a fresh tmpfs would hide it): then a folder of
+    # the test'"'"'s own is the commands'"'"' TMPDIR.
+    case "$1/" in
+      /tmp/*) tmp=$1/tmp; rm -rf "$tmp"; mkdir -p -m 0700 "$tmp" || exit 125 ;;
+      *) mount -t tmpfs none /tmp || exit 125; tmp=/tmp ;;
+    esac
     # The shell shares its AEData folder as a user share of the machine: in here, a private one.
     shares=/var/lib/samba/usershares
     if [ -d "$shares" ]; then
       mount -t tmpfs -o "mode=1770,gid=$(stat -c %g "$shares")" none "$shares" || exit 125
     fi
     cd "$1" || exit 125
-    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 bash -c "$2" > out.txt 2>&1
+    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 TMPDIR="$tmp" bash -c "$2" > out.txt 2>&1
     code=$?
-    { ls -A /dev/shm; find /tmp -mindepth 1 -not -type d; } > left.txt
+    { ls -A /dev/shm; find "$tmp" -mindepth 1 -not -type d; } > left.txt
     exit $code' run "$work" "$1"
 }
 
