@@ -111,11 +111,9 @@ protected:
         rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
         fs::create_directories(root + "NC");
         fs::copy_file(install + "NC/DEMO.nc", root + "NC/DEMO.nc");
-        // A display of this process's own.
-        display_ = ":" + std::to_string(200 + getpid() % 700);
-        const std::string xvfb = sOnPath("Xvfb");
-        std::vector<std::string> args{xvfb, display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-        xvfb_ = spawn(args, root + "xvfb.txt", {});
+        // A display of this process's own, on a number the server finds free.
+        xvfb_ = qvtest::nStartXvfb(sOnPath("Xvfb"), "1024x768x24", root + "xvfb.txt", display_);
+        ASSERT_GT(xvfb_, 0) << "Xvfb did not start: " << read("xvfb.txt");
         for (int i = 0; i < 100 && dpy_ == nullptr; ++i) {
             std::this_thread::sleep_for(kLook);
             dpy_ = XOpenDisplay(display_.c_str());
@@ -143,6 +141,14 @@ protected:
 
     static std::string sOnPath(const std::string& name) { return qvtest::sOnPath(name); }
     static bool bOnPath(const std::string& name) { return !sOnPath(name).empty(); }
+    // Whether the file below the root is there, or comes within the looks a screen change is given.
+    bool bAppears(const std::string& file) const {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            if (fs::exists(root + file)) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    }
 
     pid_t spawn(const std::vector<std::string>& args, const std::string& out,
                 const std::vector<std::string>& extraEnv) {
@@ -363,12 +369,16 @@ TEST_F(Xvfb, EachSoftKeyReachesItsScreenInJogMdiAndAuto) {
         };
         const Step steps[] = {{"F2", 1},          {"F3", 2},           {"F4", 6},  {"F9", m.position},
                               {"F5", 7},          {"F10", m.position}, {"F6", 8},  {"F1", 8},
-                              {"F9", m.position}, {"F1", m.position},  {"F8", 10}, {"F9", m.position}};
+                              {"F9", m.position}, {"F1", m.position},  {"F8", 10}, {"F9", m.position},
+                              // the soft-key pages of the screens the row has no key for
+                              {"F12", 9},         {"F12", 19},         {"F12", 9}, {"F9", m.position}};
         for (const Step& s : steps) {
             // On the module screens F1 is the module's key (its page), not a screen change.
             const int screen = screenAfter(s.key);
             EXPECT_EQ(screen, s.screen) << "mode " << m.mode << " key " << s.key;
             const QImage title = picture().copy(kTitle);
+            if (titles.count(screen) == 0 && (screen == 9 || screen == 19))
+                save(picture(), screen == 9 ? "screen9-soft-key-page.png" : "screen19-soft-key-page.png");
             if (titles.count(screen) == 0) {
                 for (const auto& [other, image] : titles)
                     EXPECT_NE(image, title) << "screen " << screen << " shows the title of " << other;
@@ -1335,13 +1345,6 @@ TEST_F(Xvfb, TheKeyboardKeyTypesIntoTheMdiLineAndTheEditor) {
 // The program manager as the operator drives it: DEMO copied and pasted into its own folder asks what to
 // do with the program that exists; S and a new name make the copy; F5 renames a program in place.
 TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
-    const auto exists = [this](const std::string& file) {
-        for (int i = 0; i < kScreenLooks; ++i) {
-            if (fs::exists(root + file)) return true;
-            std::this_thread::sleep_for(kLook);
-        }
-        return false;
-    };
     const auto type = [this](std::initializer_list<const char*> keys) {
         for (const char* k : keys) {
             key(k);
@@ -1360,7 +1363,7 @@ TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
     type({"s"});
     std::this_thread::sleep_for(3 * kLook);
     type({"1", "2", "3", "4", "Return"});
-    EXPECT_TRUE(exists("NC/1234.nc")) << "no copy";
+    EXPECT_TRUE(bAppears("NC/1234.nc")) << "no copy";
     std::this_thread::sleep_for(5 * kLook);
     save(picture(), "screen20-copied.png");
     if (fs::exists(root + "NC/1234.nc")) {
@@ -1373,7 +1376,7 @@ TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
     type({"5", "6", "7", "8", "Return"});
     std::this_thread::sleep_for(5 * kLook);
     save(picture(), "screen20-renamed.png");
-    EXPECT_TRUE(exists("NC/5678.nc")) << "no renamed program";
+    EXPECT_TRUE(bAppears("NC/5678.nc")) << "no renamed program";
     // F2 moves the renamed program (the first row). Pasted into its own folder it is refused ("This file
     // already exists.", a move never replaces a file, and the move ends); moved again, ".." (the third
     // row) opens the folder above and F4 there moves it: the new file holds the program, the old is gone.
@@ -1385,7 +1388,7 @@ TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
     type({"Home", "F2", "Down", "Down", "Return"});
     std::this_thread::sleep_for(5 * kLook);
     type({"F4"});
-    EXPECT_TRUE(exists("5678.nc")) << "no moved program";
+    EXPECT_TRUE(bAppears("5678.nc")) << "no moved program";
     std::this_thread::sleep_for(5 * kLook);
     save(picture(), "screen20-moved.png");
     if (fs::exists(root + "5678.nc")) {
@@ -1399,13 +1402,6 @@ TEST_F(Xvfb, TheProgramManagerCopiesAndRenamesAProgram) {
 // The edit screen's file dialog as the operator drives it: F4 (save as) with a name typed into its name
 // field writes the program under that name; F1 (open) shows the folder's programs.
 TEST_F(Xvfb, TheEditScreensFileDialogSavesAsAndOpens) {
-    const auto exists = [this](const std::string& file) {
-        for (int i = 0; i < kScreenLooks; ++i) {
-            if (fs::exists(root + file)) return true;
-            std::this_thread::sleep_for(kLook);
-        }
-        return false;
-    };
     startShell({});
     ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     turnSelector(4);
@@ -1433,7 +1429,7 @@ TEST_F(Xvfb, TheEditScreensFileDialogSavesAsAndOpens) {
     save(picture(), "screen21-save-as.png");
     for (const char* k : {"7", "7", "7", "Return"})
         key(k);
-    EXPECT_TRUE(exists("NC/777.nc")) << "no program saved as 777";
+    EXPECT_TRUE(bAppears("NC/777.nc")) << "no program saved as 777";
     std::this_thread::sleep_for(3 * kLook);
     save(picture(), "screen21-saved-as.png");
     if (fs::exists(root + "NC/777.nc")) {

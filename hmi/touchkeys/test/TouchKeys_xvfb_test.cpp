@@ -144,9 +144,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const std::string xvfb = qvtest::sOnPath("Xvfb");
     if (!xvfb.empty()) {
-        g_display = ":" + std::to_string(100 + getpid() % 800);
-        g_xvfb =
-            qvtest::nSpawn({xvfb, g_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "/dev/null");
+        g_xvfb = qvtest::nStartXvfb(xvfb, "1024x768x24", "/dev/null", g_display);
         for (int i = 0; i < 200 && g_dpy == nullptr && g_xvfb > 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             g_dpy = XOpenDisplay(g_display.c_str());

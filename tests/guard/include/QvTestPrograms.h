@@ -3,10 +3,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -46,6 +50,58 @@ inline pid_t nSpawn(std::vector<std::string> args, const std::string& log,
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+// Starts the X server `xvfb` (Xvfb) with one screen of `screen` (e.g. "1024x768x24"), its output appended to
+// `log`. The server takes the first display number that is free and tells it through a pipe (-displayfd), so
+// that tests running side by side never pick the same one; `display` gets ":N". The process id, or -1 (and
+// no server left running) when it did not start or named no display within `wait`.
+inline pid_t nStartXvfb(const std::string& xvfb, const std::string& screen, const std::string& log,
+                        std::string& display, std::chrono::milliseconds wait = std::chrono::seconds(60)) {
+    constexpr int kChildFd = 3; // the descriptor the server writes its display number to
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    if (fds[1] == kChildFd) { // a dup onto itself would keep the close-on-exec flag
+        const int moved = fcntl(fds[1], F_DUPFD_CLOEXEC, kChildFd + 1);
+        close(fds[1]);
+        fds[1] = moved;
+    }
+    std::vector<std::string> args{xvfb,     "-displayfd", std::to_string(kChildFd), "-screen", "0", screen,
+                                  "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], kChildFd);
+    pid_t pid = -1;
+    if (fds[1] < 0 || posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    if (fds[1] >= 0) close(fds[1]);
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (pid > 0 && number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char buf[32];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break; // the server ended without a display
+        number.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    const std::size_t digits = number.find_first_not_of("0123456789");
+    if (pid > 0 && (digits == 0 || number.empty() || number.find('\n') == std::string::npos)) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    if (pid > 0) display = ":" + number.substr(0, digits);
     return pid;
 }
 

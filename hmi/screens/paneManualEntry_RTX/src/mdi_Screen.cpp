@@ -28,12 +28,13 @@ const char* const kMoveCursor[2] = {"커서이동", "Move Cursor"};
 constexpr int kWeightBold = 700; // LOGFONT weight of a bold face
 constexpr int kFontHeightLarge = 18, kFontWidthLarge = 9, kFontHeightSmall = 14, kFontWidthSmall = 7;
 
+// F12 shows the soft-key page of the screens the row has no key for.
 bool bKeyToHost(UINT key) {
     return key == VK_BACK || key == VK_RETURN || key == VK_CONTROL || key == VK_ESCAPE ||
-           (key >= VK_F1 && key <= VK_F9);
+           (key >= VK_F1 && key <= VK_F9) || key == VK_F12;
 }
 bool bKeyUpToHost(UINT key) {
-    return key == VK_CONTROL || key == VK_ESCAPE || (key >= VK_F1 && key <= VK_F9);
+    return key == VK_CONTROL || key == VK_ESCAPE || (key >= VK_F1 && key <= VK_F9) || key == VK_F12;
 }
 
 } // namespace
