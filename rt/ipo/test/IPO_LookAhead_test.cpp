@@ -106,7 +106,7 @@ PathRun run(Channel& ch, const std::function<void(int)>& fnEach = {}, int nMax =
 
 // The path speed changes by at most one acceleration step a period and never exceeds dMax; only the
 // last period of a path may fall further (it is cut to what is left).
-void vJudgeSpeed(const PathRun& r, double dMax, const char* pszCase) {
+void vJudgeSpeed(const PathRun& r, double dMax, const char* pszCase, double dAccel = kAccel) {
     double dPrev = 0.0;
     for (std::size_t i = 0; i < r.v.size(); ++i) {
         const Period& p = r.v[i];
@@ -118,9 +118,9 @@ void vJudgeSpeed(const PathRun& r, double dMax, const char* pszCase) {
         EXPECT_LE(p.dSpeed, dMax + kTol) << pszCase << " period " << i;
         EXPECT_LE(p.dLength, p.dSpeed + kTol) << pszCase << " period " << i;
         const bool bLast = i + 1 == r.v.size() || r.v[i + 1].dLength == 0.0;
-        EXPECT_LE(p.dSpeed - dPrev, kAccel + kTol) << pszCase << " period " << i;
+        EXPECT_LE(p.dSpeed - dPrev, dAccel + kTol) << pszCase << " period " << i;
         if (!bLast) {
-            EXPECT_LE(dPrev - p.dSpeed, kAccel + kTol) << pszCase << " period " << i;
+            EXPECT_LE(dPrev - p.dSpeed, dAccel + kTol) << pszCase << " period " << i;
         }
         dPrev = p.dSpeed;
     }
@@ -784,11 +784,11 @@ const IPO_CSegmentLookAhead& seg(Channel& ch) {
     return ch.path().IPO_rSegmentLookAhead();
 }
 
-void vJudgeSegSpeed(Channel& ch, PathRun& r, double dMax, const char* pszCase) {
+void vJudgeSegSpeed(Channel& ch, PathRun& r, double dMax, const char* pszCase, double dAccel = kAccel) {
     (void)ch;
     for (Period& p : r.v)
         if (p.nLook) p.dSpeed = std::max(p.dSpeed, p.dLength);
-    vJudgeSpeed(r, dMax, pszCase);
+    vJudgeSpeed(r, dMax, pszCase, dAccel);
 }
 
 // A full circle of R10 in a run: 223 chords over 2 pi, every one within 0.001 of the circle, and the path
@@ -951,3 +951,36 @@ TEST(IpoSegmentLookAhead, LinesArcsAndARefusedRecordEndOnTheSameCountsAsBlockByB
 }
 
 } // namespace
+
+// A CAM program: 100,000 chords of 0.05 mm (an R80 contour, ten times round) at F3000. The planner sees at
+// most 100 segments ahead, here 5 mm, so the feed holds only where the path can brake within them: with an
+// acceleration time of 50 ms to 1000 units a minute (333 units/s^2, 3.75 mm from F3000) it runs at its feed
+// and takes at most 1/0.95 of the ideal time, ramps by one step a period and ends on its end point exactly.
+TEST(IpoSegmentLookAhead, CamChordsRunAtTheirFeed) {
+    constexpr double kAccelTime = 50.0, kFeed = 3000.0, kChord = 0.05, kRadius = 80.0;
+    constexpr int kChords = 100000;
+    Channel ch(3, [&](MAP_TData& s, MAP_TBData&) {
+        vSegmentOn(s);
+        rdK2(s, 12969) = kAccelTime;
+        rdK2(s, 12988) = kFeed; // chords turning by 0.036 degrees take no corner limit
+    });
+    Feeder feed{ch, {}};
+    feed.vRecs.reserve(kChords);
+    double daEnd[2] = {};
+    for (int k = 0; k < kChords; ++k) {
+        const double a0 = k * kChord / kRadius, a1 = (k + 1) * kChord / kRadius;
+        const double dx = kRadius * (std::cos(a1) - std::cos(a0)),
+                     dy = kRadius * (std::sin(a1) - std::sin(a0));
+        feed.vRecs.push_back(tPoint({dx, dy, 0.0}, kFeed, k + 1));
+        daEnd[0] += dx;
+        daEnd[1] += dy;
+    }
+    feed();
+    PathRun r = run(
+        ch, [&](int) { feed(); }, 20 * kChords);
+    const double dIdeal = kChords * kChord / (kFeed * kF);
+    EXPECT_EQ(r.v.back().nLine, kChords);
+    EXPECT_LE(static_cast<double>(r.v.size()), dIdeal / 0.95) << "ideal " << dIdeal << " periods";
+    vJudgeSegSpeed(ch, r, kFeed * kF, "CAM chords", kAccel * 100.0 / kAccelTime);
+    vJudgeEnd(ch, r, {daEnd[0], daEnd[1], 0.0}, "CAM chords");
+}
