@@ -367,11 +367,23 @@ TEST_F(Xvfb, EachSoftKeyReachesItsScreenInJogMdiAndAuto) {
             const char* key;
             int screen;
         };
-        const Step steps[] = {{"F2", 1},          {"F3", 2},           {"F4", 6},  {"F9", m.position},
-                              {"F5", 7},          {"F10", m.position}, {"F6", 8},  {"F1", 8},
-                              {"F9", m.position}, {"F1", m.position},  {"F8", 10}, {"F9", m.position},
+        const Step steps[] = {{"F2", 1},
+                              {"F3", 2},
+                              {"F4", 6},
+                              {"F9", m.position},
+                              {"F5", 7},
+                              {"F10", m.position},
+                              {"F6", 8},
+                              {"F1", 8},
+                              {"F9", m.position},
+                              {"F1", m.position},
+                              {"F8", 10},
+                              {"F9", m.position},
                               // the soft-key pages of the screens the row has no key for
-                              {"F12", 9},         {"F12", 19},         {"F12", 9}, {"F9", m.position}};
+                              {"F12", 9},
+                              {"F12", 19},
+                              {"F12", 9},
+                              {"F9", m.position}};
         for (const Step& s : steps) {
             // On the module screens F1 is the module's key (its page), not a screen change.
             const int screen = screenAfter(s.key);

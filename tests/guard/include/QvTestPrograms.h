@@ -67,7 +67,7 @@ inline pid_t nStartXvfb(const std::string& xvfb, const std::string& screen, cons
         close(fds[1]);
         fds[1] = moved;
     }
-    std::vector<std::string> args{xvfb,     "-displayfd", std::to_string(kChildFd), "-screen", "0", screen,
+    std::vector<std::string> args{xvfb,        "-displayfd", std::to_string(kChildFd), "-screen", "0", screen,
                                   "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& a : args)
@@ -86,7 +86,8 @@ inline pid_t nStartXvfb(const std::string& xvfb, const std::string& screen, cons
     std::string number;
     const auto end = std::chrono::steady_clock::now() + wait;
     while (pid > 0 && number.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         pollfd p{fds[0], POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
         char buf[32];
