@@ -9,6 +9,10 @@
 #include "qv/rt/instance.h"
 #include "qv/rt/semaphore.h"
 #include "qv/rt/shared_block.h"
+#include "qv/rt/shared_block_watch.h"
+
+#include <chrono>
+#include <thread>
 
 using qv::rt::SharedBlock;
 using qvtest::runChild;
@@ -18,7 +22,7 @@ namespace {
 class SharedBlockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* n : {"share", "from_child", "again", "gone", "sep"})
+        for (const char* n : {"share", "from_child", "again", "gone", "sep", "watched"})
             SharedBlock::remove(n);
     }
     void TearDown() override { SetUp(); }
@@ -194,6 +198,36 @@ TEST_F(SharedBlockTest, InstanceNameSeparatesMachines) {
     auto theirs = runChild({QVRT_HELPER, "read-block", "sep"}, {otherInstance});
     EXPECT_EQ(theirs.out, "theirs\n");
     shm_unlink(std::string("/").append(instance).append("_other.sep").c_str());
+}
+
+// The watch finds a block another party creates, once it is as long as asked, and keeps handing out the
+// same mapping; a watch that never finds its block ends at once when destroyed.
+TEST_F(SharedBlockTest, AWatchTakesTheBlockOnceItIsThereWhole) {
+    const auto waitFor = [](qv::rt::SharedBlockWatch& w) {
+        for (int i = 0; i < 5000 && w.take() == nullptr; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return w.take();
+    };
+    {
+        qv::rt::SharedBlockWatch watch("watched", 4096, std::chrono::milliseconds(1));
+        EXPECT_EQ(watch.take(), nullptr);
+        auto shortBlock = SharedBlock::create("watched", 100);
+        ASSERT_TRUE(shortBlock);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // several looks at the short block
+        EXPECT_EQ(watch.take(), nullptr) << "a block shorter than asked is not taken";
+        auto whole = SharedBlock::create("watched", 4096); // grows the block that is there
+        ASSERT_TRUE(whole);
+        std::strcpy(whole->as<char>(), "found");
+        SharedBlock* taken = waitFor(watch);
+        ASSERT_NE(taken, nullptr);
+        EXPECT_GE(taken->size(), 4096u);
+        EXPECT_STREQ(taken->as<char>(), "found");
+        EXPECT_EQ(watch.take(), taken);
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    { qv::rt::SharedBlockWatch never("never_there", 1, std::chrono::hours(1)); }
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::minutes(1))
+        << "the watch waited out its look";
 }
 
 } // namespace

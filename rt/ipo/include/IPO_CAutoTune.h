@@ -8,10 +8,11 @@
 #pragma once
 
 #include "IPO_CModuleBase.h"
-#include "qv/rt/shared_block.h"
+#include "qv/rt/shared_block_watch.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -84,7 +85,6 @@ private:
     int nRandom();
 
     int m_nState;
-    std::optional<qv::rt::SharedBlock> m_oBlock;
     IPO_TTuneRing* m_pRing;
     int m_nTableIdx;
     double m_daTable[IPO_Tune::kTableSize];
@@ -94,4 +94,5 @@ private:
     double m_dX;
     double m_dY;
     std::uint32_t m_ulRand; // the random generator's state
+    std::unique_ptr<qv::rt::SharedBlockWatch> m_pWatch; // opens the client's block off the cycle
 };

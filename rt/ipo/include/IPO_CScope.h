@@ -8,11 +8,12 @@
 #pragma once
 
 #include "IPO_CModuleBase.h"
-#include "qv/rt/shared_block.h"
+#include "qv/rt/shared_block_watch.h"
 #include "qv/rtframe/shared_blocks.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace IPO_Scope {
@@ -102,6 +103,6 @@ private:
     int m_nPrevRun;
     int m_nSample;
     int m_nTimeMs;
-    std::optional<qv::rt::SharedBlock> m_oBlock;
     IPO_TScopeRing* m_pRing;
+    std::unique_ptr<qv::rt::SharedBlockWatch> m_pWatch; // opens the scope ring off the cycle
 };

@@ -28,12 +28,13 @@ std::uint32_t ulNextRand(std::uint32_t& rulState) {
 
 IPO_CAutoTune::IPO_CAutoTune(IPO_TContext* pCtx)
     : IPO_CModuleBase(pCtx), m_nState(kOpen), m_pRing(nullptr), m_nTableIdx(0), m_daTable{},
-      m_dPrevValue(0.0), m_dRemain(0.0), m_dAngleStep(0.0), m_dX(0.0), m_dY(0.0), m_ulRand(1) {
+      m_dPrevValue(0.0), m_dRemain(0.0), m_dAngleStep(0.0), m_dX(0.0), m_dY(0.0), m_ulRand(1),
+      m_pWatch(std::make_unique<qv::rt::SharedBlockWatch>(std::string(kBlockName), sizeof(IPO_TTuneRing))) {
     IPO_vReset();
     IPO_vFillTable();
 }
 
-IPO_CAutoTune::~IPO_CAutoTune() = default; // the block's destructor unmaps and closes it
+IPO_CAutoTune::~IPO_CAutoTune() = default; // the watch unmaps the block
 
 void IPO_CAutoTune::IPO_vFillTable() {
     // A uniform spread over -0.5..0.5, given to six decimals: the first 301 numbers of the generator the
@@ -67,11 +68,11 @@ void IPO_CAutoTune::IPO_vCycle() {
     if (m_nState != kOpen) vCommand();
     switch (m_nState) {
     case kOpen: {
-        std::optional<qv::rt::SharedBlock> o = qv::rt::SharedBlock::open(kBlockName);
-        // The client creates the block; one shorter than the ring is not (yet) a valid one: keep trying.
-        if (!o || o->size() < sizeof(IPO_TTuneRing)) return;
-        m_oBlock = std::move(o);
-        m_pRing = m_oBlock->as<IPO_TTuneRing>();
+        // The client creates the block (one shorter than the ring is not yet a valid one); the watch opens
+        // it off the cycle, every period looks whether it has.
+        qv::rt::SharedBlock* pBlock = m_pWatch->take();
+        if (pBlock == nullptr) return;
+        m_pRing = pBlock->as<IPO_TTuneRing>();
         m_nState = kArmed;
         return;
     }

@@ -4,7 +4,7 @@
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "PG_TAutoFIFO.h"
-#include "qv/rt/shared_block.h"
+#include "qv/rt/shared_block_watch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,14 +29,15 @@ int nCodeOrNone(double value) {
 IPO_CAuxFunc::IPO_CAuxFunc(IPO_TContext* pCtx)
     : IPO_CGenerator(pCtx), m_nAuxLock(0), m_naRemaining{}, m_naDone{}, m_naTotal{}, m_naaCodes{},
       m_nSPending(0), m_nTPending(0), m_naPrevFinish{}, m_nPrevSFinish(0), m_nPrevTFinish(0),
-      m_pToolMgr(nullptr), m_hToolMgr(new qv::rt::SharedBlock()), m_nToolMgrOn(0), m_nNotOpen(1),
-      m_nSpecialM(-1), m_naToolMgrM{-1, -1} {
+      m_pToolMgr(nullptr),
+      m_hToolMgr(new qv::rt::SharedBlockWatch(std::string(kToolMgrBlockName), sizeof(IPO_TToolMgrBlock))),
+      m_nToolMgrOn(0), m_nNotOpen(1), m_nSpecialM(-1), m_naToolMgrM{-1, -1} {
     IPO_vLoadParam();
     IPO_vReset();
 }
 
 IPO_CAuxFunc::~IPO_CAuxFunc() {
-    delete static_cast<qv::rt::SharedBlock*>(m_hToolMgr); // unmaps an open block
+    delete static_cast<qv::rt::SharedBlockWatch*>(m_hToolMgr); // unmaps a block found
 }
 
 void IPO_CAuxFunc::IPO_vLoadParam() {
@@ -70,11 +71,9 @@ void IPO_CAuxFunc::IPO_vStartup() {
 
 void IPO_CAuxFunc::vOpenToolMgr() {
     if (!m_nToolMgrOn || !m_nNotOpen) return;
-    auto* pBlock = static_cast<qv::rt::SharedBlock*>(m_hToolMgr);
-    std::optional<qv::rt::SharedBlock> o = qv::rt::SharedBlock::open(kToolMgrBlockName);
-    // A block shorter than the exchange area is not the tool manager's: keep looking.
-    if (!o || o->size() < sizeof(IPO_TToolMgrBlock)) return;
-    *pBlock = std::move(*o);
+    // The watch opens the tool manager's block off the cycle (a shorter one is not its exchange area).
+    qv::rt::SharedBlock* pBlock = static_cast<qv::rt::SharedBlockWatch*>(m_hToolMgr)->take();
+    if (pBlock == nullptr) return;
     m_pToolMgr = pBlock->as<IPO_TToolMgrBlock>();
     m_nNotOpen = 0;
 }

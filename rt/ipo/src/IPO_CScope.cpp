@@ -27,9 +27,11 @@ bool bBitValid(int nBit) {
 } // namespace
 
 IPO_CScope::IPO_CScope(IPO_TContext* pCtx)
-    : IPO_CModuleBase(pCtx), m_nState(kOpen), m_nPrevRun(1), m_nSample(0), m_nTimeMs(0), m_pRing(nullptr) {}
+    : IPO_CModuleBase(pCtx), m_nState(kOpen), m_nPrevRun(1), m_nSample(0), m_nTimeMs(0), m_pRing(nullptr),
+      m_pWatch(std::make_unique<qv::rt::SharedBlockWatch>(std::string(qv::rtframe::kScopeRingBlock.name),
+                                                          sizeof(IPO_TScopeRing))) {}
 
-IPO_CScope::~IPO_CScope() = default; // the block's destructor unmaps and closes it
+IPO_CScope::~IPO_CScope() = default; // the watch unmaps the block
 
 void IPO_CScope::IPO_vCycle() {
     if (m_nState != kOpen) {
@@ -43,11 +45,10 @@ void IPO_CScope::IPO_vCycle() {
     }
     switch (m_nState) {
     case kOpen: {
-        std::optional<qv::rt::SharedBlock> o = qv::rt::SharedBlock::open(qv::rtframe::kScopeRingBlock.name);
-        // A shorter block is not the scope ring (or is not sized yet): keep trying.
-        if (!o || o->size() < sizeof(IPO_TScopeRing)) return;
-        m_oBlock = std::move(o);
-        m_pRing = m_oBlock->as<IPO_TScopeRing>();
+        // The watch opens the ring off the cycle (a shorter block is not the ring, or not sized yet).
+        qv::rt::SharedBlock* pBlock = m_pWatch->take();
+        if (pBlock == nullptr) return;
+        m_pRing = pBlock->as<IPO_TScopeRing>();
         m_nState = kIdle;
         return;
     }

@@ -6,9 +6,11 @@
 #include "IPO_GenFixture.h"
 #include "qv/rt/shared_block.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -20,7 +22,13 @@ struct TuneChannel : Channel {
         qv::rt::SharedBlock::remove(T::kBlockName);
         oBlock = qv::rt::SharedBlock::create(T::kBlockName, nBytes);
         ring = oBlock->as<IPO_TTuneRing>();
-        step(); // the module opens the block
+        // The module's watch opens the block off the cycle: periods go on until it has (bounded); a block
+        // shorter than the ring gets a few looks, in which it must stay unopened.
+        const int nLooks = nBytes >= sizeof(IPO_TTuneRing) ? 5000 : 20;
+        for (int i = 0; i < nLooks && state() == T::kOpen; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            step();
+        }
     }
     ~TuneChannel() { qv::rt::SharedBlock::remove(T::kBlockName); }
     IPO_CAutoTune& tune() { return h.IPT_rModule().IPO_rAutoTune(); }

@@ -6,7 +6,9 @@
 #include "IPO_GenFixture.h"
 #include "qv/rt/shared_block.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -15,13 +17,21 @@ namespace S = IPO_Scope;
 
 constexpr double kUntouched = -7.25; // a value no channel of these tests produces
 
+// The sampler's watch opens the block off the cycle: periods go on until it has (bounded).
+void stepUntilOpen(Channel& ch) {
+    for (int i = 0; i < 5000 && ch.h.IPT_rModule().IPO_rScope().IPO_nState() == S::kOpen; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ch.step();
+    }
+}
+
 struct ScopeChannel : Channel {
     ScopeChannel() {
         qv::rt::SharedBlock::remove(qv::rtframe::kScopeRingBlock.name);
         oBlock = qv::rt::SharedBlock::create(qv::rtframe::kScopeRingBlock.name,
                                              qv::rtframe::kScopeRingBlock.bytes);
         ring = oBlock->as<IPO_TScopeRing>();
-        step(); // the sampler opens the block
+        stepUntilOpen(*this);
     }
     ~ScopeChannel() { qv::rt::SharedBlock::remove(qv::rtframe::kScopeRingBlock.name); }
     // The screen's start: both indices 0, then the run word (after one period with it clear).
@@ -71,6 +81,7 @@ TEST(IpoScope, ARunWordSetBeforeTheBlockOpensStartsNothing) {
         qv::rt::SharedBlock::create(qv::rtframe::kScopeRingBlock.name, qv::rtframe::kScopeRingBlock.bytes);
     auto* ring = oBlock->as<IPO_TScopeRing>();
     ring->tHead.nRun = 1;
+    stepUntilOpen(base);
     base.step(20);
     EXPECT_EQ(base.h.IPT_rModule().IPO_rScope().IPO_nState(), S::kIdle);
     EXPECT_EQ(ring->tHead.nWriteIdx, 0);
