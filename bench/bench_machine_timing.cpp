@@ -1,9 +1,10 @@
-// The real-time side's timing with the whole control running: the default mill runs DEMO headless (the
-// kernel manager, the interpreter, the position loop, the interpolator and the PLC as processes through
-// RTSSrun, on the simulated analog board), traced tick by tick from a reader of its shared blocks
-// (tools/motion-trace). Reported: the tick's lateness (interval minus the position period) at p50 and
-// p99.9, the position loop's and the interpolator's cycle time at p99.9, the interpolator's as a share of
-// its period (goal: 2 %), and the ticks the reader saw missed.
+// The real-time side's timing with the whole control running: the default mill (8 ms interpolation, 4 ms
+// position period) and then the fast mill (2 ms / 1 ms, Machines/fast.q2p with its board ticking every
+// millisecond) run DEMO headless (the kernel manager, the interpreter, the position loop, the interpolator
+// and the PLC as processes through RTSSrun, on the simulated analog board), traced tick by tick from a
+// reader of its shared blocks (tools/motion-trace). Reported for each: the tick's lateness (interval minus
+// the position period) at p50 and p99.9, the position loop's and the interpolator's cycle time at p50 and
+// p99.9, the interpolator's as a share of its period (goal: 2 %), and the ticks the reader saw missed.
 #include "MachineRun.h"
 #include "MotionTrace.h"
 
@@ -20,6 +21,8 @@
 
 namespace {
 
+constexpr int kDefault = 0, kFast = 1; // the machine: the default mill, the fast mill
+
 void BM_DemoTiming(benchmark::State& state) {
     for (auto _ : state) {
         qvtest::ScratchDir nc;
@@ -29,6 +32,10 @@ void BM_DemoTiming(benchmark::State& state) {
         qvtest::MachineRun run;
         qvtest::MachineRun::Options o = nc.program("DEMO", text.str());
         o.cycleStart = false;
+        if (state.range(0) == kFast) {
+            o.mapFile = qv::rtframe::installRoot() + "Machines/fast.q2p";
+            o.simHardware = qv::rtframe::installRoot() + "Machines/fast.SimHardware.txt";
+        }
         std::string message;
         if (!run.start(o, &message)) {
             state.SkipWithError(message.c_str());
@@ -61,12 +68,14 @@ void BM_DemoTiming(benchmark::State& state) {
         state.counters["missed"] = s.missedTicks;
         state.counters["late_p50_us"] = qvtrace::percentile(late, 50);
         state.counters["late_p999_us"] = qvtrace::percentile(late, 99.9);
+        state.counters["pos_cycle_p50_us"] = qvtrace::percentile(s.posCycleUs, 50);
+        state.counters["ipo_cycle_p50_us"] = qvtrace::percentile(s.ipoCycleUs, 50);
         state.counters["pos_cycle_p999_us"] = qvtrace::percentile(s.posCycleUs, 99.9);
         state.counters["ipo_cycle_p999_us"] = qvtrace::percentile(s.ipoCycleUs, 99.9);
         state.counters["ipo_cycle_p999_pct"] = 100.0 * qvtrace::percentile(s.ipoCycleUs, 99.9) / ipoPeriodUs;
     }
 }
-BENCHMARK(BM_DemoTiming)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DemoTiming)->Arg(kDefault)->Arg(kFast)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
