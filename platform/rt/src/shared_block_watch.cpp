@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace qv::rt {
 
@@ -23,6 +24,13 @@ void SharedBlockWatch::watch() {
     sched_param normal{};
     normal.sched_priority = 0;
     pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+    // Nor does it stay on the real-time processor its creator may have been pinned to.
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    const long processors = sysconf(_SC_NPROCESSORS_CONF);
+    for (long cpu = 0; cpu < processors && cpu < CPU_SETSIZE; ++cpu)
+        CPU_SET(static_cast<int>(cpu), &all);
+    pthread_setaffinity_np(pthread_self(), sizeof all, &all);
     pthread_setname_np(pthread_self(), "block-watch");
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {

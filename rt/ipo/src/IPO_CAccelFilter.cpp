@@ -46,9 +46,13 @@ int IPO_CAccelFilter::IPO_nMakeWeights(int nKind, int nTaps, double* pdWeights) 
     return nSum;
 }
 
+// Only the stage's taps can hold a value: a stage takes a new length only when it is empty, and a run
+// shifts its taps alone, so the store beyond them stays 0 (a look at all of it, 3 stages of every axis,
+// cost the cycle some thousands of comparisons for nothing).
 bool IPO_CAccelFilter::bStageEmpty(const TStage& s) const {
-    for (double v : s.daInput)
-        if (std::fabs(v) > kEmpty) return false;
+    const int n = nClampTaps(s.nTaps);
+    for (int i = 0; i < n; ++i)
+        if (std::fabs(s.daInput[i]) > kEmpty) return false;
     return true;
 }
 

@@ -1,7 +1,8 @@
 // Waiting for a named shared block that another process creates, off the real-time cycle.
 //
 // A cycle must not open files or allocate, and opening a shared block does both (the name, shm_open, mmap).
-// The watch does it for the cycle: a thread of normal priority tries to open the block every `every` until
+// The watch does it for the cycle: a thread of normal priority, on any processor but the real-time one's
+// choice, tries to open the block at once and then every `every` (a tenth of a second by default) until
 // it exists with at least `minSize` bytes, keeps it and ends. The cycle asks take(), which is one atomic
 // load: nullptr while the block is not there, then the same block every time. The block stays mapped
 // until the watch is destroyed.
@@ -23,7 +24,7 @@ namespace qv::rt {
 class SharedBlockWatch {
 public:
     SharedBlockWatch(std::string name, std::size_t minSize,
-                     std::chrono::milliseconds every = std::chrono::milliseconds(10));
+                     std::chrono::milliseconds every = std::chrono::milliseconds(100));
     ~SharedBlockWatch(); // stops the watching thread and unmaps a block found
     SharedBlockWatch(const SharedBlockWatch&) = delete;
     SharedBlockWatch& operator=(const SharedBlockWatch&) = delete;
