@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -10,6 +11,11 @@
 #include "ShellStandIn.h"
 #include "child_process.h"
 #include "qv/rtframe/shared_blocks.h"
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qv::rtframe;
 using qvtest::waitUntil;
@@ -112,6 +118,59 @@ TEST_F(WardenProcessTest, WithoutAControlBlockTheProcessSaysSoAndEnds) {
     const qvtest::ChildResult r = qvtest::runChild({QV_WARDEN}, {"QV_INSTANCE=no/such"});
     EXPECT_EQ(r.exitCode, KM_CKernelManager::kExitNoControlBlock);
     EXPECT_EQ(r.out, KM_CKernelManager::kMsgControlBlock);
+}
+
+// A block of the same name that a process maps in a mount namespace of its own (a private /dev/shm, as
+// a second machine or a test runs in) is not this namespace's block: only a mapping of this very block
+// keeps its name. Needs root for the namespace; skipped without.
+TEST(WardenLiveness, ABlockOfTheSameNameInAnotherNamespaceIsNotAUser) {
+    constexpr std::string_view kName = "liveness_probe";
+    qv::rt::SharedBlock::remove(kName);
+    auto mine = qv::rt::SharedBlock::create(kName, 4096);
+    ASSERT_TRUE(mine);
+    mine->unmap(); // this process no longer maps it either
+    // A child maps a block of the same name, in a private /dev/shm or (without one) this namespace's.
+    const auto mapper = [&](bool privateShm, int ready) {
+        if (privateShm &&
+            (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             mount("none", "/dev/shm", "tmpfs", 0, nullptr) != 0))
+            _exit(3);
+        auto b = privateShm ? qv::rt::SharedBlock::create(kName, 4096) : qv::rt::SharedBlock::open(kName);
+        if (!b) _exit(4);
+        const char c = 'r';
+        if (write(ready, &c, 1) != 1) _exit(5);
+        pause();
+        _exit(0);
+    };
+    for (const bool privateShm : {true, false}) {
+        SCOPED_TRACE(privateShm ? "another namespace" : "this namespace");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            mapper(privateShm, fds[1]);
+        }
+        close(fds[1]);
+        char c = 0;
+        const bool up = read(fds[0], &c, 1) == 1;
+        close(fds[0]);
+        if (!up) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            if (privateShm && WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+                GTEST_SKIP() << "no private /dev/shm here (needs root)";
+            }
+            FAIL() << "the child did not map its block";
+        }
+        EXPECT_EQ(KM_bMappedElsewhere(kName), !privateShm);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    EXPECT_FALSE(KM_bMappedElsewhere(kName));
+    qv::rt::SharedBlock::remove(kName);
+    EXPECT_FALSE(KM_bMappedElsewhere(kName)) << "a name nobody holds";
 }
 
 } // namespace

@@ -22,7 +22,9 @@ inline constexpr int kMF_CtrlLooks = 1001;      // about 50 s for the kernel man
 inline constexpr int kMF_AnswerLooks = 101;     // about 5 s for each request's answer
 inline constexpr int kMF_EarlierStopLooks = 30; // 1.5 s for a kernel manager of an earlier run to end
 inline constexpr int kMF_StopPulseLooks = 10;   // the stop bytes of an earlier run's processes held 500 ms
-inline constexpr int kMF_WardenStopLooks = 20;  // 1 s (looks of 50 ms) for qvWarden to end when asked
+// 5 s (looks of 50 ms) for qvWarden to end when asked: its clean-up looks through every process's mappings
+// for each of its blocks, which takes seconds on a host running many processes.
+inline constexpr int kMF_WardenStopLooks = 100;
 
 class MF_CKernelLink {
 public:
@@ -48,8 +50,9 @@ public:
     void vStopPulse();
 
     // Stops the kernel manager when it reported its blocks: the stop request, then after the bound the
-    // terminate signal; a process this link started is always reaped.
-    void vStop();
+    // terminate signal; a process this link started is always reaped. True when it ended on the request
+    // (it removed its blocks itself); false when it had to be signalled, which may leave its blocks.
+    bool bStop();
 
     TKerMgrCtrl* ctrl() const { return m_ctrl ? m_ctrl->as<TKerMgrCtrl>() : nullptr; }
     MAP_TData* systemMap() const { return m_map ? m_map->as<MAP_TData>() : nullptr; }

@@ -44,7 +44,7 @@ MF_CKernelLink::MF_CKernelLink(std::string root, Sleep sleep)
 }
 
 MF_CKernelLink::~MF_CKernelLink() {
-    if (m_pid > 0) vStop();
+    if (m_pid > 0) bStop();
 }
 
 bool MF_CKernelLink::bStopEarlier() {
@@ -148,13 +148,15 @@ void MF_CKernelLink::vStopPulse() {
         MAP_Atomic::vStore(bytes[i], std::uint8_t{0});
 }
 
-void MF_CKernelLink::vStop() {
+bool MF_CKernelLink::bStop() {
+    bool orderly = true;
     if (ctrl() != nullptr && load(ctrl()->bBasicShm) == KM_kBasicShmDone) {
         store(ctrl()->bStopReq, std::uint8_t{1});
         for (int i = 0; i < kMF_WardenStopLooks && m_pid > 0 && !bExited(); ++i)
             m_sleep(kMF_PollMs);
     }
     if (m_pid > 0 && !bExited()) {
+        orderly = false;
         kill(m_pid, SIGTERM);
         for (int i = 0; i < kTermLooks && !bExited(); ++i)
             m_sleep(kMF_PollMs);
@@ -167,6 +169,7 @@ void MF_CKernelLink::vStop() {
     }
     m_map.reset();
     m_ctrl.reset();
+    return orderly;
 }
 
 std::int32_t MF_CKernelLink::nLastSercosAxis(const MAP_TData& map) {

@@ -680,10 +680,11 @@ void MF_CMainFrame::vShutdown() {
     m_bSercosLoaded = false;
     // 14. The kernel manager last.
     const bool started = m_pKernel && m_pKernel->pid() != 0;
-    if (m_pKernel) m_pKernel->vStop();
+    // A kernel manager that had to be signalled may have left its blocks, as one that died.
+    const bool orderly = !m_pKernel || m_pKernel->bStop();
     m_pKernel.reset();
     m_pHeartbeat.reset();
-    if (started) vRemoveNames(wardenDied);
+    if (started) vRemoveNames(wardenDied || !orderly);
     delete m_pTray;
     m_pTray = nullptr;
 }

@@ -72,7 +72,7 @@ TEST_F(KernelLinkTest, TheHandshakeMakesTheBlocksAndTheStopEndsTheKernelManager)
 
     const pid_t pid = link.pid();
     ASSERT_GT(pid, 0);
-    link.vStop();
+    EXPECT_TRUE(link.bStop()) << "it ended on the request";
     EXPECT_FALSE(KM_bKernelManagerRuns());
     EXPECT_NE(kill(pid, 0), 0); // ended and reaped
 }
@@ -100,7 +100,7 @@ TEST_F(KernelLinkTest, AKernelManagerThatCannotStartEndsTheWaitAtOnce) {
     EXPECT_FALSE(link.bWaitBlocks());
     EXPECT_LT(looks_, kMF_CtrlLooks);
     EXPECT_EQ(link.ctrl(), nullptr);
-    link.vStop(); // nothing to stop, nothing waits
+    EXPECT_TRUE(link.bStop()); // nothing to stop, nothing waits
     fs::remove_all(root);
 }
 

@@ -32,8 +32,8 @@ bool KM_bOwnerAlive(std::string_view name);
 // True when a kernel manager of this instance runs: "KERMGRCTRL" exists and its owner is alive.
 bool KM_bKernelManagerRuns();
 
-// True when a process other than this one maps the named shared block (as far as the host shows it: the
-// processes of this user).
+// True when a process other than this one maps the named shared block of this namespace (as far as the host
+// shows it: the processes of this user; a block of the same name in another mount namespace is another).
 bool KM_bMappedElsewhere(std::string_view name);
 
 // Removes the name of every block the kernel manager makes that no other process maps: what a kernel manager

@@ -1,6 +1,7 @@
 #include "KM_Liveness.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "qv/rt/instance.h"
@@ -28,12 +31,24 @@ std::string mappedPath(std::string_view name) {
     return "/dev/shm" + qv::rt::objectName(name);
 }
 
-// True when a line of a maps file names exactly this path (possibly marked " (deleted)").
-bool lineMaps(const std::string& line, const std::string& path) {
+// The file a mapping shows: its device and inode, as /proc/<pid>/maps gives them.
+struct TFileId {
+    unsigned major = 0, minor = 0;
+    unsigned long inode = 0;
+};
+
+// True when a line of a maps file names exactly this path (possibly marked " (deleted)") and this very
+// file: a process in another mount namespace (a private /dev/shm) lists a block of its own under the same
+// path, which must not count as a user of this one.
+bool lineMaps(const std::string& line, const std::string& path, const TFileId& id) {
     const auto at = line.find(path);
     if (at == std::string::npos || (at > 0 && line[at - 1] != ' ')) return false;
     const std::string rest = line.substr(at + path.size());
-    return rest.empty() || rest == " (deleted)";
+    if (!rest.empty() && rest != " (deleted)") return false;
+    TFileId seen;
+    if (std::sscanf(line.c_str(), "%*s %*s %*s %x:%x %lu", &seen.major, &seen.minor, &seen.inode) != 3)
+        return false;
+    return seen.major == id.major && seen.minor == id.minor && seen.inode == id.inode;
 }
 
 } // namespace
@@ -82,6 +97,14 @@ bool KM_bKernelManagerRuns() {
 bool KM_bMappedElsewhere(std::string_view name) {
     const std::string path = mappedPath(name);
     const std::string self = std::to_string(getpid());
+    // The block of this namespace: a name nobody holds is mapped by nobody.
+    const int fd = openObject(name);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool statted = fstat(fd, &st) == 0;
+    close(fd);
+    if (!statted) return false;
+    const TFileId id{major(st.st_dev), minor(st.st_dev), static_cast<unsigned long>(st.st_ino)};
     DIR* proc = opendir("/proc");
     if (!proc) return false;
     bool found = false;
@@ -94,7 +117,7 @@ bool KM_bMappedElsewhere(std::string_view name) {
         std::ifstream maps(std::string("/proc/") + pid + "/maps");
         std::string line;
         while (!found && std::getline(maps, line))
-            found = lineMaps(line, path);
+            found = lineMaps(line, path, id);
     }
     closedir(proc);
     return found;
