@@ -43,15 +43,16 @@ void vWriteLine(FILE* f, const se_CScreenList* s) {
                  s->m_pParent != nullptr ? s->m_pParent->m_nScreenNum : -1);
 }
 
-// A node, then its further pages, its following siblings and its children (a page's own children after it).
+// A node, then its further pages, its following siblings and its children, then the pages' own children:
+// the pages of a ring come line after line, as the reader attaches a page to the node of the line before.
 void vWriteTree(FILE* f, const se_CScreenList* s) {
     vWriteLine(f, s);
-    for (const se_CScreenList* p = s->m_pNextPage; p != nullptr; p = p->m_pNextPage) {
+    for (const se_CScreenList* p = s->m_pNextPage; p != nullptr; p = p->m_pNextPage)
         vWriteLine(f, p);
-        if (p->m_pFirstChild != nullptr) vWriteTree(f, p->m_pFirstChild);
-    }
     if (s->m_pNextFriend != nullptr) vWriteTree(f, s->m_pNextFriend);
     if (s->m_pFirstChild != nullptr) vWriteTree(f, s->m_pFirstChild);
+    for (const se_CScreenList* p = s->m_pNextPage; p != nullptr; p = p->m_pNextPage)
+        if (p->m_pFirstChild != nullptr) vWriteTree(f, p->m_pFirstChild);
 }
 
 // The roots the file starts from: slot 0, then every parentless slot that is no further page (those are

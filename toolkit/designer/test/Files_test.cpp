@@ -176,3 +176,242 @@ TEST_F(FileFixture, WithoutCommonScreenTheCountIsZeroAndNoColumnLineFollows) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- edge cases, one table -------------------------------------------------------------------------------
+
+struct EdgeCase {
+    const char* name;
+    void (*run)(FileFixture& t);
+};
+class Edges : public FileFixture, public ::testing::WithParamInterface<EdgeCase> {
+public:
+    using FileFixture::add;
+    using FileFixture::boxes;
+    using FileFixture::dir;
+    using FileFixture::doc;
+    using FileFixture::objects;
+    using FileFixture::read;
+    using FileFixture::screen;
+    using FileFixture::sm;
+    using FileFixture::vAttach;
+    using FileFixture::write;
+};
+
+// A second set that reads back what the first wrote.
+struct Back {
+    explicit Back(Edges& t) { t.vAttach(sm, doc); }
+    se_CScreenManager sm;
+    CPanelForgeDoc doc{&sm};
+    std::vector<se_CDrawObj*> of(int num, int kind) const {
+        std::vector<se_CDrawObj*> out;
+        if (const se_CScreenList* s = sm.se_opGetScreenObject(num))
+            for (se_CDrawObj* o : s->m_objList)
+                if (o->m_nKind == kind) out.push_back(o);
+        return out;
+    }
+};
+
+Edges& E(FileFixture& t) {
+    return static_cast<Edges&>(t);
+}
+
+const EdgeCase kEdgeCases[] = {
+    {"TextHoldingHashIsRefusedAndSkipped",
+     [](FileFixture& f) {
+         Edges& t = E(f);
+         t.screen(0, "초기화면");
+         t.add(0, new se_CDrawStext({0, 0, 1, 1}))->m_strText = "A#B";
+         t.add(0, new se_CDrawStext({0, 0, 1, 1}))->m_strText = "kept";
+         ASSERT_EQ(t.sm.se_bStextSave((t.dir / "Stext.txt").string()), 1);
+         const std::string text = t.read(t.dir / "Stext.txt");
+         EXPECT_EQ(text.find("A#B"), std::string::npos);
+         EXPECT_NE(text.find(" 0\t1\t1\n"), std::string::npos) << "count of what was written";
+         EXPECT_NE(t.boxes().find("screen 0: static text \"A#B\" holds \"#\", not written"),
+                   std::string::npos)
+             << t.boxes();
+         g_boxes.clear();
+         t.write("hand/Stext.txt",
+                 "0\t0\t2\n  1\t2\t0\t0\t5\t0\t0\t|A#B|\n  3\t4\t0\t0\t5\t0\t0\t|kept|\n-1");
+         Back b(t);
+         b.sm.se_bStextLoad((t.dir / "hand").string());
+         ASSERT_EQ(b.of(0, SE_KIND_STEXT).size(), 1u);
+         EXPECT_EQ(b.of(0, SE_KIND_STEXT)[0]->m_strText, "kept");
+         EXPECT_NE(t.boxes().find("Stext.txt: line 2: a static text holding \"#\""), std::string::npos)
+             << t.boxes();
+     }},
+    {"FramedTextKeepsWidthAndPriority",
+     [](FileFixture& f) {
+         Edges& t = E(f);
+         t.screen(0, "초기화면");
+         auto* o = t.add(0, new se_CDrawFtext({10, 10, 130, 40}));
+         o->m_nPriority = 3;
+         ASSERT_EQ(o->m_nWidth, 120);
+         ASSERT_EQ(t.sm.se_bFtextSave((t.dir / "Ftext.txt").string()), 1);
+         Back b(t);
+         b.sm.se_bFtextLoad(t.dir.string());
+         ASSERT_EQ(b.of(0, SE_KIND_FTEXT).size(), 1u);
+         EXPECT_EQ(b.of(0, SE_KIND_FTEXT)[0]->m_nWidth, 120);
+         EXPECT_EQ(b.of(0, SE_KIND_FTEXT)[0]->m_nPriority, 3);
+     }},
+    {"OnlyTheFirstKeyInBoxAndNoKeyPartLineWithoutKeyPart",
+     [](FileFixture& f) {
+         Edges& t = E(f);
+         t.screen(0, "초기화면");
+         t.screen(1, "second", 0, 1);
+         t.add(0, new se_CDrawKBox({0, 0, 1, 1}, SE_KIND_KBOX_TITLE))->m_strText = "FIRST";
+         t.add(0, new se_CDrawKBox({0, 0, 1, 1}, SE_KIND_KBOX_KEY))->m_nKeyInNumber = 11;
+         t.add(0, new se_CDrawKBox({0, 0, 1, 1}, SE_KIND_KBOX_TITLE))->m_strText = "SECOND";
+         t.add(0, new se_CDrawKBox({0, 0, 1, 1}, SE_KIND_KBOX_KEY))->m_nKeyInNumber = 22;
+         t.add(1, new se_CDrawKBox({0, 0, 1, 1}, SE_KIND_KBOX_TITLE))->m_strText = "ALONE";
+         ASSERT_EQ(t.sm.se_bKBoxSave(t.dir.string()), 1);
+         const std::string text = t.read(t.dir / "Kbox.txt");
+         EXPECT_NE(text.find("|FIRST|"), std::string::npos);
+         EXPECT_EQ(text.find("SECOND"), std::string::npos);
+         EXPECT_EQ(text.find("\t22\n"), std::string::npos);
+         EXPECT_NE(
+             text.find(
+                 "|ALONE|\n#X\tY\tForegroundColor\tBackgroundColor\tMode\tAttribute\tKeyInNumber\n\n-1"),
+             std::string::npos)
+             << text;
+     }},
+    {"StringOfTwoWordsReadsBackItsFirstWord",
+     [](FileFixture& f) {
+         Edges& t = E(f);
+         t.screen(0, "초기화면");
+         auto* v = t.add(0, new se_CDrawVdata({0, 0, 1, 1}));
+         v->m_nVarType = SE_VT_STRING;
+         v->m_strFormat = "%s";
+         v->m_nStringCount = 3;
+         const char* texts[] = {"ONE", "TWO WORDS", "THREE"};
+         for (int i = 0; i < 3; ++i) {
+             v->m_naStringNum[i] = i + 10;
+             v->m_strStrings[i] = texts[i];
+         }
+         ASSERT_EQ(t.sm.se_bVDataSave((t.dir / "Vdata.txt").string()), 1);
+         const std::string text = t.read(t.dir / "Vdata.txt");
+         EXPECT_NE(text.find("\n10\tONE\n11\tTWO WORDS\n12\tTHREE\n"), std::string::npos) << text;
+         Back b(t);
+         b.sm.se_bVDataLoad(t.dir.string());
+         ASSERT_EQ(b.of(0, SE_KIND_VDATA).size(), 1u);
+         const se_CDrawObj* r = b.of(0, SE_KIND_VDATA)[0];
+         EXPECT_EQ(r->m_nStringCount, 3);
+         EXPECT_EQ(r->m_strStrings[0], "ONE");
+         EXPECT_EQ(r->m_strStrings[1], "TWO");
+         EXPECT_EQ(r->m_strStrings[2], "THREE");
+         EXPECT_EQ(r->m_naStringNum[2], 12);
+     }},
+    {"BitStringReadsBackAndTheLinesAfterItAreObjects",
+     [](FileFixture& f) {
+         Edges& t = E(f);
+         t.screen(0, "초기화면");
+         auto* v = t.add(0, new se_CDrawVdata({0, 0, 1, 1}));
+         v->m_nVarType = SE_VT_BITSTRING;
+         v->m_nStringCount = 2;
+         v->m_strStrings[0] = "NO-REF";
+         v->m_naStringNum[1] = 1;
+         v->m_strStrings[1] = "REF";
+         auto* after = t.add(0, new se_CDrawVdata({0, 0, 1, 1}));
+         after->m_nX = 77;
+         after->m_strFormat = "%5d";
+         ASSERT_EQ(t.sm.se_bVDataSave((t.dir / "Vdata.txt").string()), 1);
+         Back b(t);
+         b.sm.se_bVDataLoad(t.dir.string());
+         const auto got = b.of(0, SE_KIND_VDATA);
+         ASSERT_EQ(got.size(), 2u);
+         EXPECT_EQ(got[0]->m_nVarType, SE_VT_BITSTRING);
+         EXPECT_EQ(got[0]->m_strStrings[1], "REF");
+         EXPECT_EQ(got[1]->m_nX, 77);
+         EXPECT_EQ(got[1]->m_strFormat, "%5d");
+         EXPECT_TRUE(g_boxes.empty()) << t.boxes();
+     }},
+    {"AxisFileNameByTheSingleFileOption",
+     [](FileFixture& f) {
+         Edges& t = E(f);
+         t.screen(0, "초기화면");
+         t.sm.m_nShownAxisCount = 4;
+         t.sm.m_bSingleAxisFile = 0;
+         ASSERT_EQ(t.sm.se_bAxisSave(t.dir.string()), 1);
+         EXPECT_TRUE(fs::exists(t.dir / "Axis4.txt"));
+         t.sm.m_bSingleAxisFile = 1;
+         ASSERT_EQ(t.sm.se_bAxisSave(t.dir.string()), 1);
+         EXPECT_TRUE(fs::exists(t.dir / "Axis.txt"));
+     }},
+    {"AxisNumbersReadBackByTheDisplayedAxes",
+     [](FileFixture& f) {
+         Edges& t = E(f);
+         t.screen(0, "초기화면");
+         t.sm.m_nShownAxisCount = 3;
+         t.sm.m_bSingleAxisFile = 1;
+         for (int a = 0; a < 3; ++a)
+             t.sm.m_anAxisNum[a] = a + 1; // X Y Z
+         t.add(0, new se_CDrawAxis({0, 0, 1, 1}, SE_KIND_AXIS_TITLE));
+         auto* d = t.add(0, new se_CDrawAxis({0, 0, 1, 1}, SE_KIND_AXIS_DATA));
+         d->m_nAxisCount = 2;
+         d->m_naAxisNo[0] = 0; // axis 1
+         d->m_naAxisNo[2] = 2; // axis 3
+         d->m_nGroupId = 4;
+         ASSERT_EQ(t.sm.se_bAxisSave(t.dir.string()), 1);
+         EXPECT_NE(t.read(t.dir / "Axis.txt").find("\n4\t1\t2\t0\t2\t"), std::string::npos)
+             << t.read(t.dir / "Axis.txt");
+         struct {
+             std::vector<int> shown;
+             std::vector<int> kept; // entries 0..2 read back
+         } lists[] = {{{1, 2, 3}, {0, -1, 2}}, {{1, 3}, {0, 2, -1}}, {{2, 3}, {-1, 2, -1}}};
+         for (const auto& l : lists) {
+             Back b(t);
+             b.sm.m_bSingleAxisFile = 1;
+             b.sm.m_nShownAxisCount = static_cast<int>(l.shown.size());
+             for (std::size_t a = 0; a < l.shown.size(); ++a)
+                 b.sm.m_anAxisNum[a] = l.shown[a];
+             b.sm.se_bAxisLoad(t.dir.string());
+             const auto data = b.of(0, SE_KIND_AXIS_DATA);
+             ASSERT_EQ(data.size(), 1u);
+             EXPECT_EQ(std::vector<int>(data[0]->m_naAxisNo, data[0]->m_naAxisNo + 3), l.kept)
+                 << ::testing::PrintToString(l.shown);
+             EXPECT_EQ(b.of(0, SE_KIND_AXIS_TITLE).at(0)->m_nGroupId, 4)
+                 << "the title takes its data's group";
+         }
+     }},
+    {"OpBoxWithoutAlarmBoxIsInTheOpFileOnly",
+     [](FileFixture& f) {
+         Edges& t = E(f);
+         t.screen(0, "초기화면");
+         t.screen(7, "seven", 0, 1);
+         t.add(7, new se_CDrawAlmOp({0, 0, 1, 1}, SE_KIND_OP));
+         ASSERT_EQ(t.sm.se_bAlmOpBoxSave(t.dir.string()), 1);
+         EXPECT_NE(t.read(t.dir / "Opbox.txt").find("\n7\t"), std::string::npos);
+         EXPECT_EQ(t.read(t.dir / "Almbox.txt").find("\n7\t"), std::string::npos);
+         EXPECT_EQ(t.read(t.dir / "Almbox.txt").find("seven"), std::string::npos);
+     }},
+    {"MissingFamilyFileGivesItsMessageAndTheLoadGoesOn",
+     [](FileFixture& f) {
+         Edges& t = E(f);
+         t.write("tree.scr", " 0\t{초기화면}\t0\t0\t0\t0\t-1\n\n-1");
+         t.write("HMIData_S/Stext.txt", "0\t0\t1\n  8\t8\t0\t0\t4\t1\t0\t|HERE|\n-1");
+         t.sm.m_bSingleAxisFile = 1;
+         ASSERT_EQ(t.sm.se_bFileLoad((t.dir / "tree.scr").string()), 1);
+         ASSERT_EQ(t.objects(0, SE_KIND_STEXT).size(), 1u);
+         EXPECT_EQ(t.objects(0, SE_KIND_STEXT)[0]->m_strText, "HERE");
+         for (const char* m :
+              {"Ftext데이타 파일이 존재하지 않습니다!!", "Box 데이타 파일이 존재하지 않습니다!!",
+               "Bmp 데이타 파일이 존재하지 않습니다!!", "VData HMI 파일이 존재하지 않습니다!!",
+               "AXIS 파일이 존재하지 않습니다!!", "KBox 파일이 존재하지 않습니다!!",
+               "OPBox 데이타 파일이 존재하지 않습니다!!", "AlmBox 데이타 파일이 존재하지 않습니다!!",
+               "Asf의 인덱스 파일을 찾을수 없습니다. !!"})
+             EXPECT_NE(t.boxes().find(std::string("[Error !!] ") + m), std::string::npos) << m << "\n"
+                                                                                          << t.boxes();
+         EXPECT_EQ(t.boxes().find("Stext데이타"), std::string::npos);
+         EXPECT_EQ(t.sm.se_opGetCurrentScreen(), t.sm.se_opGetScreenObject(0));
+         EXPECT_EQ(t.sm.m_strLoadPath, (t.dir / "HMIData_S").string() + "/");
+     }},
+};
+
+TEST_P(Edges, Case) {
+    GetParam().run(*this);
+}
+INSTANTIATE_TEST_SUITE_P(Files, Edges, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
