@@ -48,7 +48,7 @@ bool CLineReader::bRaw(std::string& line) {
     if (m_fp == nullptr) return false;
     bool tooLong = false, any = false;
     int c = 0;
-    m_bCut = false;
+    m_bCut = m_bRefused = false;
     while ((c = std::fgetc(m_fp)) != EOF) {
         any = true;
         if (c == '\n') break;
@@ -63,16 +63,19 @@ bool CLineReader::bRaw(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (tooLong) {
         m_report.vNote(m_nLine, "a line longer than " + std::to_string(kLineMax) + " bytes");
-        line = "#"; // passed over as a comment
+        m_bRefused = true;
     } else if (!bValidUtf8(line)) {
         m_report.vNote(m_nLine, "bytes that are no UTF-8: " + FL_sShownText(line));
-        line = "#";
+        m_bRefused = true;
     }
+    if (m_bRefused) line.clear();
     return true;
 }
 
 bool CLineReader::bNextData(std::string& line, bool& bHash) {
     while (bRaw(line)) {
+        bHash = false;
+        if (m_bRefused) return true;
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         bHash = line.find('#') != std::string::npos;
@@ -84,6 +87,7 @@ bool CLineReader::bNextData(std::string& line, bool& bHash) {
 bool CLineReader::bNext(std::string& line) {
     bool hash = false;
     while (bNextData(line, hash)) {
+        if (m_bRefused) continue;
         if (!hash) return true;
         m_report.vNote(m_nLine, "a line holding \"#\": " + FL_sShownText(line));
     }
@@ -433,6 +437,10 @@ int bLoadListFamily(se_CScreenManager& sm, const std::string& folder, const TLis
     };
     while (rd.bNextData(line, hash)) {
         const int lineNo = rd.nLine();
+        if (rd.bRefused()) { // reported already; an object line of the count all the same
+            if (pending > 0) --pending;
+            continue;
+        }
         if (pending > 0) {
             --pending;
             if (hash) {

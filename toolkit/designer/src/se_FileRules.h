@@ -54,9 +54,10 @@ public:
     // The next line that is neither empty nor a comment (its first non-blank is "#"), refused lines
     // (too long, no UTF-8) reported and passed over; false at the end of the file.
     bool bNext(std::string& line);
-    // The same, but a line that holds "#" after data is also returned (bHash tells), so that a loader that
-    // counts object lines can count it and skip it.
+    // The same, but a line that holds "#" after data (bHash tells) and a refused line (bRefused tells, the
+    // line empty) are also returned, so that a loader that counts object lines can count them and skip them.
     bool bNextData(std::string& line, bool& bHash);
+    bool bRefused() const { return m_bRefused; }
     int nLine() const { return m_nLine; }
     // Whether the last line read ended without a newline (a file cut in the middle of it).
     bool bCut() const { return m_bCut; }
@@ -68,6 +69,7 @@ private:
     CReport& m_report;
     int m_nLine = 0;
     bool m_bCut = false;
+    bool m_bRefused = false;
 };
 
 // ---- reading fields --------------------------------------------------------------------------------------

@@ -408,6 +408,10 @@ const EdgeCase kEdgeCases[] = {
      }},
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 TEST_P(Edges, Case) {
     GetParam().run(*this);
 }
