@@ -337,7 +337,15 @@ se_CScreenList* opLoadScreen(se_CScreenManager& sm, int num) {
 void vAddLoaded(se_CScreenManager& sm, se_CScreenList* screen, se_CDrawObj* obj) {
     obj->m_bCommon = screen == sm.se_opGetCommonScreen() ? 1 : 0;
     sm.se_vSetCurrentScreen(screen);
+    // The variable strings and bitmap-in-box objects carry their colours as red, green and blue in the
+    // file, not as palette indices: the colours made from the indices would lose them.
+    const bool rgb = obj->m_nKind == SE_KIND_VSTRING || obj->m_nKind == SE_KIND_BOXBMP;
+    const COLORREF fore = obj->m_crFore, back = obj->m_crBack;
     obj->se_vInitFontColor();
+    if (rgb) {
+        obj->m_crFore = fore;
+        obj->m_crBack = back;
+    }
     obj->se_vRecalcRect(0, 0, 0, 0);
     sm.m_pDocument->vAddObject(obj, -1);
 }

@@ -19,7 +19,7 @@
 namespace fs = std::filesystem;
 
 class FileFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         se_vSetMessageHook(nRecordBox);
         g_boxes.clear();

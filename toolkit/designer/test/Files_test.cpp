@@ -185,23 +185,11 @@ struct EdgeCase {
     const char* name;
     void (*run)(FileFixture& t);
 };
-class Edges : public FileFixture, public ::testing::WithParamInterface<EdgeCase> {
-public:
-    using FileFixture::add;
-    using FileFixture::boxes;
-    using FileFixture::dir;
-    using FileFixture::doc;
-    using FileFixture::objects;
-    using FileFixture::read;
-    using FileFixture::screen;
-    using FileFixture::sm;
-    using FileFixture::vAttach;
-    using FileFixture::write;
-};
+class Edges : public FileFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
 // A second set that reads back what the first wrote.
 struct Back {
-    explicit Back(Edges& t) { t.vAttach(sm, doc); }
+    explicit Back(FileFixture& t) { t.vAttach(sm, doc); }
     se_CScreenManager sm;
     CPanelForgeDoc doc{&sm};
     std::vector<se_CDrawObj*> of(int num, int kind) const {
@@ -213,14 +201,10 @@ struct Back {
     }
 };
 
-Edges& E(FileFixture& t) {
-    return static_cast<Edges&>(t);
-}
-
 const EdgeCase kEdgeCases[] = {
     {"TextHoldingHashIsRefusedAndSkipped",
      [](FileFixture& f) {
-         Edges& t = E(f);
+         FileFixture& t = f;
          t.screen(0, "초기화면");
          t.add(0, new se_CDrawStext({0, 0, 1, 1}))->m_strText = "A#B";
          t.add(0, new se_CDrawStext({0, 0, 1, 1}))->m_strText = "kept";
@@ -243,7 +227,7 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"FramedTextKeepsWidthAndPriority",
      [](FileFixture& f) {
-         Edges& t = E(f);
+         FileFixture& t = f;
          t.screen(0, "초기화면");
          auto* o = t.add(0, new se_CDrawFtext({10, 10, 130, 40}));
          o->m_nPriority = 3;
@@ -257,7 +241,7 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"OnlyTheFirstKeyInBoxAndNoKeyPartLineWithoutKeyPart",
      [](FileFixture& f) {
-         Edges& t = E(f);
+         FileFixture& t = f;
          t.screen(0, "초기화면");
          t.screen(1, "second", 0, 1);
          t.add(0, new se_CDrawKBox({0, 0, 1, 1}, SE_KIND_KBOX_TITLE))->m_strText = "FIRST";
@@ -278,7 +262,7 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"StringOfTwoWordsReadsBackItsFirstWord",
      [](FileFixture& f) {
-         Edges& t = E(f);
+         FileFixture& t = f;
          t.screen(0, "초기화면");
          auto* v = t.add(0, new se_CDrawVdata({0, 0, 1, 1}));
          v->m_nVarType = SE_VT_STRING;
@@ -304,7 +288,7 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"BitStringReadsBackAndTheLinesAfterItAreObjects",
      [](FileFixture& f) {
-         Edges& t = E(f);
+         FileFixture& t = f;
          t.screen(0, "초기화면");
          auto* v = t.add(0, new se_CDrawVdata({0, 0, 1, 1}));
          v->m_nVarType = SE_VT_BITSTRING;
@@ -328,7 +312,7 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"AxisFileNameByTheSingleFileOption",
      [](FileFixture& f) {
-         Edges& t = E(f);
+         FileFixture& t = f;
          t.screen(0, "초기화면");
          t.sm.m_nShownAxisCount = 4;
          t.sm.m_bSingleAxisFile = 0;
@@ -340,7 +324,7 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"AxisNumbersReadBackByTheDisplayedAxes",
      [](FileFixture& f) {
-         Edges& t = E(f);
+         FileFixture& t = f;
          t.screen(0, "초기화면");
          t.sm.m_nShownAxisCount = 3;
          t.sm.m_bSingleAxisFile = 1;
@@ -376,7 +360,7 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"OpBoxWithoutAlarmBoxIsInTheOpFileOnly",
      [](FileFixture& f) {
-         Edges& t = E(f);
+         FileFixture& t = f;
          t.screen(0, "초기화면");
          t.screen(7, "seven", 0, 1);
          t.add(7, new se_CDrawAlmOp({0, 0, 1, 1}, SE_KIND_OP));
@@ -387,7 +371,7 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"MissingFamilyFileGivesItsMessageAndTheLoadGoesOn",
      [](FileFixture& f) {
-         Edges& t = E(f);
+         FileFixture& t = f;
          t.write("tree.scr", " 0\t{초기화면}\t0\t0\t0\t0\t-1\n\n-1");
          t.write("HMIData_S/Stext.txt", "0\t0\t1\n  8\t8\t0\t0\t4\t1\t0\t|HERE|\n-1");
          t.sm.m_bSingleAxisFile = 1;
@@ -417,5 +401,75 @@ TEST_P(Edges, Case) {
 }
 INSTANTIATE_TEST_SUITE_P(Files, Edges, ::testing::ValuesIn(kEdgeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The toolkit's own files: variable strings and bitmap-in-box objects, written and read from the program
+// folder's "Screen Data".
+TEST_F(FileFixture, VariableStringsAndBitmapBoxesReadBack) {
+    screen(0, "초기화면");
+    auto* v = add(0, new se_CDrawVdata({0, 0, 1, 1}));
+    v->m_nKind = SE_KIND_VSTRING;
+    v->m_nX = 30;
+    v->m_nY = 40;
+    v->m_strFormat = "%s";
+    v->m_nStringCount = 1;
+    v->m_nVarType = SE_VT_STRING;
+    v->m_strStrings[0] = "AUTO";
+    v->m_crFore = 0x0A0B0C;
+    v->m_crBorder = 0x010203;
+    v->m_crBack = 0xFFFFFF;
+    auto* bb = add(0, new se_CDrawBoxBmp({0, 0, 1, 1}, 1));
+    bb->m_nX = 300;
+    bb->m_strFile = "frame";
+    bb->m_crBorder = 0x3668F4;
+    const fs::path data = dir / "program/Screen Data";
+    fs::create_directories(data / "Bmp");
+    ASSERT_EQ(sm.se_bVStringSave((data / "vstring.txt").string()), 1);
+    ASSERT_EQ(sm.se_bBoxBmpSave((data / "BoxBmp.txt").string()), 1);
+    EXPECT_NE(
+        read(data / "vstring.txt").find(" 1\t0\t0\t0\t%s\t1\t30\t40\t(12,11,10)\t-13\t0\t0\t0\tArial\t0\t"),
+        std::string::npos)
+        << read(data / "vstring.txt");
+    // The bitmap of a bitmap-in-box object must be a Windows bitmap: else the reading stops.
+    write("program/Screen Data/Bmp/frame.bmp", "GIF89a");
+    Back b(*this);
+    EXPECT_EQ(b.sm.se_bBoxBmpLoad(), 0);
+    EXPECT_NE(boxes().find("[Conform] Can not read Bitmap file"), std::string::npos) << boxes();
+    EXPECT_TRUE(b.of(0, SE_KIND_BOXBMP).empty());
+    write("program/Screen Data/Bmp/frame.bmp", "BM a bitmap");
+    EXPECT_EQ(b.sm.se_bBoxBmpLoad(), 1);
+    ASSERT_EQ(b.of(0, SE_KIND_BOXBMP).size(), 1u);
+    EXPECT_EQ(b.of(0, SE_KIND_BOXBMP)[0]->m_nX, 300);
+    EXPECT_EQ(b.of(0, SE_KIND_BOXBMP)[0]->m_crBorder, 0x3668F4u);
+    EXPECT_EQ(b.of(0, SE_KIND_BOXBMP)[0]->m_strFile, (dir / "program/Screen Data/Bmp/frame.bmp").string());
+    EXPECT_EQ(b.sm.se_bVStringLoad(), 1);
+    const auto vs = b.of(0, SE_KIND_VSTRING);
+    ASSERT_EQ(vs.size(), 1u);
+    EXPECT_EQ(vs[0]->m_nVarType, SE_VT_PROGRAM);
+    EXPECT_EQ(vs[0]->m_strStrings[0], "AUTO");
+    EXPECT_EQ(vs[0]->m_crFore, 0x0A0B0Cu);
+    EXPECT_EQ(vs[0]->m_crBorder, 0x010203u);
+    EXPECT_STREQ(vs[0]->m_lfText.lfFaceName, "Arial");
+}
+
+// A writer that cannot create its file gives 0 and writes nothing; the loaders without what they need, 0.
+TEST_F(FileFixture, WhatCannotBeDoneGivesZero) {
+    screen(0, "초기화면");
+    const std::string none = (dir / "no such folder").string() + "/";
+    EXPECT_EQ(sm.se_bStextSave(none + "Stext.txt"), 0);
+    EXPECT_EQ(sm.se_bKBoxSave(none), 0);
+    EXPECT_EQ(sm.se_bAxisSave(none), 0);
+    EXPECT_EQ(sm.se_bAlmOpBoxSave(none), 0);
+    EXPECT_EQ(sm.se_bFileSave(none + "t.scr"), 0);
+    EXPECT_FALSE(fs::exists(dir / "no such folder"));
+    EXPECT_EQ(sm.se_bFileLoad(none + "t.scr"), 0);
+    EXPECT_TRUE(g_boxes.empty()) << boxes();
+    se_CScreenManager bare;
+    EXPECT_EQ(bare.se_bFileLoad((dir / "t.scr").string()), 0) << "no tree control";
+    EXPECT_EQ(bare.se_bStextLoad(dir.string()), 0) << "no document";
+}
 
 } // namespace
