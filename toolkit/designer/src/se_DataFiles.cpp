@@ -587,6 +587,11 @@ int se_CScreenManager::se_bAxisLoad(const std::string& folder) {
         if (groups > 0 && screen == nullptr)
             report.vNote(lineNo, "screen " + std::to_string(head[0]) + " cannot be created");
     }
+    if (expectData && title != nullptr) { // the file ends between a title and its axis data
+        report.vNote(rd.nLine(), "an axis group title without its axis data");
+        m_pDocument->vRemoveObject(title);
+        title->se_vRemove();
+    }
     std::fclose(f);
     report.vFlush();
     return 1;

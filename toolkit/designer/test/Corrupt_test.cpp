@@ -36,6 +36,10 @@ const CorruptCase kCases[] = {
      "0\t2\n0\t0\t10\t45\t9\t0\t1\t0\t|WORK|\n0\t1\t33\t0\t1\t2\t20\t60\t8\t0\t12\t0\t2\t0\n"
      "1\t0\t10\t145\t9\t0\t1\t0\t|MACHINE|\n1\t1\t0\t20\t160\t8\t0\t12\t0\t2\t0\n-1",
      "Axis3.txt: line 3: axis count 33 outside 0..32", SE_KIND_AXIS_DATA, 0, 1},
+    {"AxisTitleWithoutData", "HMIData_S/Axis3.txt",
+     "1\t1\n1\t0\t10\t145\t9\t0\t1\t0\t|MACHINE|\n1\t1\t0\t20\t160\t8\t0\t12\t0\t2\t0\n"
+     "0\t1\n0\t0\t10\t45\t9\t0\t1\t0\t|WORK|\n",
+     "Axis3.txt: line 5: an axis group title without its axis data", SE_KIND_AXIS_TITLE, 0, 0},
     {"Screen300", "HMIData_S/Box.txt",
      "300\t0\t1\n0\t0\t640\t34\t4\t0\t1\n1\t0\t1\n4\t40\t400\t300\t0\t4\t1\n-1",
      "Box.txt: line 1: screen 300 outside 0..99", SE_KIND_BOX, 1, 1},
