@@ -37,6 +37,8 @@ public:
     void vRemoveView(se_IView* view);
     void vUpdateAllViews(int hint, se_CDrawObj* obj) override;
     int nShownAxisCount() const override;
+    // The active view is the first one attached.
+    int nActiveSelectionCount() const override;
     // What "Yes" to the save question runs (the main frame's Save Project).
     std::function<void()> m_fnSaveProject;
 

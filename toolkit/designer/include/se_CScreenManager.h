@@ -3,19 +3,17 @@
 // Screen numbers come from dialogs and files: every operation refuses a number outside 0..299.
 #pragma once
 
+#include "sdk_CAsf.h"
 #include "se_CScreenList.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CPanelForgeDoc;
 class se_IView;
-
-// A registered screen plug-in (filled from the plug-in index).
-struct sdk_CAsf {
-    std::string m_strName;
-};
+class QPainter;
 
 inline constexpr int SE_AXES = 32;       // machine axes
 inline constexpr int SE_SHOWN_AXES = 50; // entries of the displayed-axis list
@@ -50,6 +48,63 @@ public:
     // every screen's object list and every object of the document. The screens stay.
     void sdk_vClearScreen(CPanelForgeDoc& doc, se_IView* view);
 
+    // ---- the screen-description files (se_TextFiles.cpp, se_DataFiles.cpp) ----
+    // Writers take the full file name (se_bKBoxSave and se_bAlmOpBoxSave the folder); loaders the folder,
+    // where they find their file case-insensitively. 1 done, 0 when the file cannot be created or is
+    // missing (a missing file gives its family's message). Loaders need the document (se_vSetDocument) and
+    // the tree control: they create the screens a file names.
+    int se_bStextSave(const std::string& path);
+    int se_bStextLoad(const std::string& folder);
+    int se_bFtextSave(const std::string& path);
+    int se_bFtextLoad(const std::string& folder);
+    int se_bBoxSave(const std::string& path);
+    int se_bBoxLoad(const std::string& folder);
+    int se_bBitmapSave(const std::string& path);
+    int se_bBitmapLoad(const std::string& folder);
+    int se_bKBoxSave(const std::string& folder);
+    int se_bKboxLoad(const std::string& folder);
+    int se_bBoxBmpSave(const std::string& path);
+    int se_bBoxBmpLoad(); // "Screen Data/BoxBmp.txt" under the program folder
+    int se_bVDataSave(const std::string& path);
+    int se_bVDataLoad(const std::string& folder);
+    int se_bVStringSave(const std::string& path);
+    int se_bVStringLoad(); // "Screen Data/vstring.txt" under the program folder
+    int se_bAxisSave(const std::string& folder);
+    int se_bAxisLoad(const std::string& folder);
+    int se_bAlmOpBoxSave(const std::string& folder);
+    int se_bAlmOpBoxLoad(const std::string& folder);
+    // The axis file's name: "Axis.txt" with m_bSingleAxisFile 1, else "Axis<displayed axes>.txt".
+    std::string se_sAxisFileName() const;
+
+    // ---- the screen tree file and the project load (se_TreeFile.cpp) ----
+    int se_bFileSave(const std::string& path);
+    // Rebuilds the set from the tree file, then reads the plug-in index and the screen-description files
+    // of the layout folder beside it; 0 without a tree control or when the tree file cannot be opened.
+    int se_bFileLoad(const std::string& path);
+
+    // ---- the plug-in index (se_AsfIndex.cpp) ----
+    int se_bReadAsfIndex(const std::string& path);
+    int se_bWriteAsfIndex(const std::string& path);
+    // Registers a plug-in (its preview copied from bitmapPath when that is given) and rewrites the index of
+    // the current layout; 0 when the name is refused (sdk_bAsfNameOk), the entry then not registered.
+    int se_vAddAsf(const std::string& name, int kind, int paramType, const std::string& bitmapPath, int x,
+                   int y, int width, int height);
+    sdk_CAsf* se_opGetAsf(const std::string& name) const;
+    static int se_nAsfTypeSet(const std::string& fileName);
+    static void se_vAsfDraw(QPainter* dc, int type, const std::string& name);
+    static std::string se_bUpdateReturn(int fromFile, const std::string& text);
+    // "Registered Asf/Define/asf_S.idx" (or asf_L.idx) and the preview bitmap of a plug-in, under the
+    // program folder, by the layout.
+    std::string se_sAsfIndexPath() const;
+    std::string se_sAsfPreviewPath(const std::string& name) const;
+
+    // What the loaders need of the toolkit: the document the loaded objects go to, the root folder and the
+    // language the bitmap and lamp paths are made with (the view keeps them), the program folder (the
+    // folder of the toolkit's own executable unless set).
+    void se_vSetDocument(CPanelForgeDoc* doc) { m_pDocument = doc; }
+    void se_vSetRootFolder(const std::string& root, bool korean);
+    void se_vSetProgramFolder(const std::string& folder);
+
     se_CScreenList* m_apScreens[SE_SCREEN_SLOTS] = {};
     se_CScreenList* m_pCurrentScreen = nullptr;
     std::string m_strLoadPath, m_strSavePath;
@@ -62,4 +117,8 @@ public:
     int m_nResolution = 0; // 0 small (640 x 480), 1 large (800 x 600)
     int m_bSingleAxisFile = 0;
     std::string m_strVersion;
+    CPanelForgeDoc* m_pDocument = nullptr;
+    std::string m_strRootFolder; // ends with '/'
+    bool m_bKoreanProject = false;
+    std::string m_strProgramFolder; // ends with '/'
 };

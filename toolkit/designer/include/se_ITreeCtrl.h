@@ -20,4 +20,6 @@ public:
     virtual void vSetItemImage(se_HTreeItem item, int image, int selectedImage) = 0;
     virtual void vExpand(se_HTreeItem item) = 0;
     virtual void vRedraw() = 0;
+    // Makes the item the selected one (a loaded project shows its initial screen selected).
+    virtual void vSelectItem(se_HTreeItem) {}
 };

@@ -34,4 +34,7 @@ public:
     virtual int nShownAxisCount() const = 0;
     // The modified flag (every undo record pushed sets it).
     virtual void SetModifiedFlag(bool modified) = 0;
+    // How many objects the active view has selected (the tracker of a multiple selection draws hollow
+    // handles); 0 without a view.
+    virtual int nActiveSelectionCount() const { return 0; }
 };

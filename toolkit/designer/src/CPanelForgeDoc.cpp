@@ -147,3 +147,7 @@ void CPanelForgeDoc::vUpdateAllViews(int hint, se_CDrawObj* obj) {
 int CPanelForgeDoc::nShownAxisCount() const {
     return m_pScreens != nullptr ? m_pScreens->m_nShownAxisCount : -1;
 }
+
+int CPanelForgeDoc::nActiveSelectionCount() const {
+    return m_views.empty() ? 0 : static_cast<int>(m_views.front()->selection().size());
+}

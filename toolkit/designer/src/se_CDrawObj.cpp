@@ -305,7 +305,6 @@ se_CDrawObj* se_CDrawObj::se_vUpdatePosition(se_CDrawObj* target, int code, se_I
 // ------------------------------------------------------------------------------------
 
 void se_CDrawObj::se_vDraw(QPainter*) {}
-void se_CDrawObj::se_vDrawTracker(QPainter*, int) {}
 void se_CDrawObj::se_vRecalcRect(int, int, int, int) {}
 
 se_CDrawObj* se_CDrawObj::se_opClone(int) const {
