@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +89,7 @@ constexpr int kDlgCheckX = 20, kDlgCheckY = 140, kDlgCheckW = 110;
 
 constexpr const char* kBarTexts[3] = {"한줄삽입", "한줄삭제", "전체삭제"};
 constexpr int kBarButtonW = 80, kBarGap = 5;
-constexpr int kFileLabelW = 80, kFileFontHeight = 17;
+constexpr int kFileLabelW = 94, kFileFontHeight = 17;
 
 sb_TChooser g_fnChooser = nullptr;
 
@@ -149,6 +150,12 @@ sb_CGridCtrl::sb_CGridCtrl(sb_CAdmin* admin, int part, bool title, int rows, int
     setObjectName(QString::fromLatin1(part == sb_kPartBore ? "sb_bore" : "sb_groove") +
                   QString::fromLatin1(title ? "Title" : "Grid"));
     SetEditable(!title);
+    // The columns keep their narrow widths (22 pixels for a spindle), which the header's minimum would
+    // widen; a coordinate wider than its cell shows its digits, its leading blanks cut, not an ellipsis.
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
     if (title) {
         setFocusPolicy(Qt::NoFocus);
     } else {
