@@ -99,6 +99,13 @@ protected:
     bool inputError() { return (word(21688 / 4) & 1u) != 0; }
     void setCond(int field, const char* text) { cond()->opEdit(field)->setText(QString::fromUtf8(text)); }
     std::string text(sb_CGridCtrl* g, int r, int c) { return g->GetItemText(r, c).trimmed().toStdString(); }
+    // The active part, from the title grids' colours and the focus.
+    int nActive() {
+        if (grid("sb_boreTitle")->item(0, 0)->foreground().color() == QColor(0, 0, 255)) return sb_kPartBore;
+        if (grid("sb_grooveTitle")->item(0, 0)->foreground().color() == QColor(0, 0, 255))
+            return sb_kPartGroove;
+        return cond()->isAncestorOf(QApplication::focusWidget()) ? sb_kPartDialog : -1;
+    }
     int created = 0;
 };
 
@@ -238,6 +245,62 @@ TEST_F(CavityPlan, SpaceAndClicksSwitchSpindlesAndF5StepsTheActivePart) {
     // A click in the groove title grid makes the groove grid active.
     QTest::mouseClick(grid("sb_grooveTitle")->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(QApplication::focusWidget(), groove());
+}
+
+// Tab and Enter in the conditions check the field and move on; the dialogs hand the function keys to the
+// host window; the buttons do what the keys do.
+TEST_F(CavityPlan, TheConditionsDialogChecksItsFieldsAndTheBarsRunTheRowCommands) {
+    create();
+    QWidget* insert = OD_opGetDlgItem(host->findChild<QWidget*>("sb_boreBar"), 2009);
+    ASSERT_NE(insert, nullptr);
+    QTest::mouseClick(insert, Qt::LeftButton);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"새 파일을 생성해 주세요."});
+    open("1234");
+    QTest::mouseClick(insert, Qt::LeftButton);
+    EXPECT_EQ(bore()->rowCount(), 1);
+    QTest::mouseClick(OD_opGetDlgItem(host->findChild<QWidget*>("sb_grooveBar"), 2010), Qt::LeftButton);
+    EXPECT_EQ(groove()->rowCount(), 1);
+    struct Case {
+        int field;
+        const char* typed;
+        Qt::Key key;
+        const char* message; // null: taken, the focus on the next field
+    };
+    const Case cases[] = {
+        {sb_kSafety, "150", Qt::Key_Tab,
+         "가공조건의 유효범위를 넘어섰습니다.\n\n안전높이의 유효값은 0에서 100 사이입니다."},
+        {sb_kSafety, "100", Qt::Key_Tab, nullptr},
+        {sb_kApproach, "-1", Qt::Key_Return,
+         "가공조건의 유효범위를 넘어섰습니다.\n\n접근높이의 유효값은 0에서 100 사이입니다."},
+        {sb_kCutSpeed, "10000", Qt::Key_Return, nullptr},
+        {sb_kGrooveSpeed, "40001", Qt::Key_Tab,
+         "가공조건의 유효범위를 넘어섰습니다.\n\nGroove 속도의 유효값은 0에서 40000 사이입니다."},
+        {sb_kGrooveSpeed, "40000", Qt::Key_Tab, nullptr},
+        {sb_kApproachSpeed, "abc", Qt::Key_Tab, "Please enter a number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes().clear();
+        QLineEdit* e = cond()->opEdit(c.field);
+        e->setFocus();
+        e->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(e, c.key);
+        if (c.message != nullptr) {
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(QApplication::focusWidget(), e);
+        } else {
+            EXPECT_TRUE(boxes().empty());
+            EXPECT_EQ(QApplication::focusWidget(), cond()->opEdit((c.field + 1) % sb_kCondFields));
+        }
+    }
+    EXPECT_EQ(nActive(), sb_kPartDialog) << "the focus in the dialog makes it the active part";
+    // F8 in a field goes to the host window (which hands it back: the set is saved).
+    cond()->opEdit(sb_kApproachSpeed)->setText("100");
+    cond()->opEdit(sb_kApproach)->setText("5");
+    host->aMsgs.clear();
+    QTest::keyClick(cond()->opEdit(sb_kSafety), Qt::Key_F8);
+    EXPECT_EQ(host->nCount(WM_KEYDOWN, VK_F8), 1);
+    EXPECT_TRUE(fs::exists(root / "NC/1234.nc"));
 }
 
 TEST_F(CavityPlan, CoordinatesShowTheDisplayFormatWithOneMoreDecimalInInches) {
