@@ -168,6 +168,11 @@ TEST_F(BoringScreen, ASetMadeInTheShellGivesItsProgramAndItsRowsInTheMap) {
             type(bore, r, 1 + c, cells[r][c]);
     EXPECT_EQ(bore->item(0, 1)->text().toStdString(), "13");
     EXPECT_EQ(bore->item(1, 2)->text().trimmed().toStdString(), "40.000");
+    // Space on spindle 12 of the first row selects it.
+    bore->setFocus();
+    bore->setCurrentCell(0, 7);
+    key(Qt::Key_Space);
+    EXPECT_EQ(bore->item(0, 7)->text().toStdString(), "O");
     bore->setCurrentCell(0, 2);
     // What the operator sees.
     frame_->vOnTimer(kMF_TimerRefresh);
@@ -188,7 +193,8 @@ TEST_F(BoringScreen, ASetMadeInTheShellGivesItsProgramAndItsRowsInTheMap) {
     key(Qt::Key_F8);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"1234.nc 파일로 저장되었습니다."});
     ASSERT_TRUE(fs::exists(root + "NC/1234.nc"));
-    EXPECT_NE(read("NC/1234.nc").find("G90 G00 X20.000 Y30.000 Z0.000 T13 \r\nM13 \r\n"), std::string::npos)
+    EXPECT_NE(read("NC/1234.nc").find("G90 G00 X20.000 Y30.000 Z0.000 T13 \r\nM12 \r\nM13 \r\n"),
+              std::string::npos)
         << read("NC/1234.nc");
     // Leaving the screen puts the rows into the map.
     key(Qt::Key_F10);
