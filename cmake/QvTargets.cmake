@@ -55,7 +55,8 @@ function(qv_program name)
 endfunction()
 
 function(qv_test name)
-  cmake_parse_arguments(A "" "LABEL;TIMEOUT;SHARDS" "SOURCES;LINKS;ENV" ${ARGN})
+  # LABEL takes one label or several (LABEL "QVStation;qv-headless" arrives as two values).
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "LABEL;SOURCES;LINKS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   # QvTestGuard (tests/guard): the test's child processes, and theirs, end with the test.
   target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main Threads::Threads QvTestGuard)
