@@ -93,6 +93,6 @@ private:
     double m_dAngleStep;
     double m_dX;
     double m_dY;
-    std::uint32_t m_ulRand; // the random generator's state
+    std::uint32_t m_ulRand;                             // the random generator's state
     std::unique_ptr<qv::rt::SharedBlockWatch> m_pWatch; // opens the client's block off the cycle
 };
