@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -509,4 +510,25 @@ TEST(Settings, BadFilesGiveTheDefaults) {
     EXPECT_EQ(scp::eReadSettings(dir.filePath("missing.cfg").toStdString(), none), scp::kNotOpened);
     EXPECT_EQ(none.aRow[1][5].nUse, 1);
     EXPECT_EQ(none.aRow[1][5].nArea, 0);
+}
+
+TEST(Settings, TheInstallationWatchesTheCommandAndMachinePositionsOfXAndY) {
+    const char* path = std::getenv("WV_DEFAULT_PROFILE");
+    ASSERT_NE(path, nullptr);
+    scp::TConfig c;
+    ASSERT_EQ(scp::eReadSettings(path, c), scp::kRead);
+    EXPECT_EQ(c.nMode, scp::kTimeGraph);
+    const int numbers[4] = {204, 205, 268, 269}; // command X, Y; machine X, Y (axes 0 and 1)
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(c.aRow[0][i].nUse, i < 4 ? 1 : 0) << i;
+        if (i < 4) {
+            EXPECT_EQ(c.aRow[0][i].nArea, scp::kSN);
+            EXPECT_EQ(c.aRow[0][i].nNumber, numbers[i]);
+        }
+    }
+    QTemporaryDir dir;
+    const std::string again = dir.filePath("again.cfg").toStdString();
+    ASSERT_TRUE(scp::bWriteSettings(again, c));
+    std::ifstream a(path, std::ios::binary), b(again, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(a)), {}), std::string((std::istreambuf_iterator<char>(b)), {}));
 }
