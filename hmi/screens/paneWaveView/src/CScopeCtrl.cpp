@@ -409,7 +409,7 @@ void CScopeCtrl::sc_vDrawPlotScope() {
     for (int k = 0; k < n; ++k) {
         const int x = m_nR - static_cast<int>((n - 1 - k) * step);
         const int prevX = k == 0 ? m_nR - m_nShift : m_nR - static_cast<int>((n - k) * step);
-        for (int i = 1; i <= m_nLineCount; ++i) {
+        for (int i = m_nLineCount; i >= 1; --i) { // channel 1 ends on top
             CScopeLine& l = m_aLine[i];
             if (l.nUse != 1 || l.aNewValue.empty()) continue;
             l.dPrev = l.dCur;
@@ -465,7 +465,7 @@ void CScopeCtrl::sc_vReDraw() {
     m_nStep = 1;
     m_nCursorState = kCursorShown;
     m_nXGrid = kDefaultXGrid;
-    for (int i = 1; i <= m_nLineCount; ++i)
+    for (int i = m_nLineCount; i >= 1; --i)
         sc_vReDraw(i);
 }
 
@@ -640,7 +640,7 @@ void CScopeCtrl::sc_vAutoScale() {
     if (!m_nAutoScaled) m_dZoomStep *= kZoomStepShare;
     sc_vInvalidateCtrl();
     m_dLargest = m_dSmallest = 0.0;
-    for (int i = 1; i <= m_nLineCount; ++i)
+    for (int i = m_nLineCount; i >= 1; --i)
         sc_vReDraw(i);
     m_nAutoScaled = 1;
     if (m_nCursorState == kCursorShown || m_nCursorState == kCursorFirst) sc_vDrawCursor();
@@ -651,7 +651,7 @@ void CScopeCtrl::sc_vScaleUpY() {
     m_dYGrid -= m_dZoomStep;
     if (m_dYGrid <= 0.0) m_dYGrid += m_dZoomStep;
     sc_vInvalidateCtrl();
-    for (int i = 1; i <= m_nLineCount; ++i)
+    for (int i = m_nLineCount; i >= 1; --i)
         sc_vReDraw(i);
     if (m_nCursorState == kCursorShown || m_nCursorState == kCursorFirst) sc_vDrawCursor();
 }
@@ -661,7 +661,7 @@ void CScopeCtrl::sc_vScaleDownY() {
     m_dYGrid += m_dZoomStep;
     if (m_dYGrid >= kYGridLimit) m_dYGrid -= m_dZoomStep;
     sc_vInvalidateCtrl();
-    for (int i = 1; i <= m_nLineCount; ++i)
+    for (int i = m_nLineCount; i >= 1; --i)
         sc_vReDraw(i);
     if (m_nCursorState == kCursorShown || m_nCursorState == kCursorFirst) sc_vDrawCursor();
 }
@@ -673,7 +673,7 @@ void CScopeCtrl::sc_vSetShiftPixel(int delta) {
 void CScopeCtrl::sc_vScaleUpX() {
     sc_vInvalidateCtrl();
     sc_vSetShiftPixel(1);
-    for (int i = 1; i <= m_nLineCount; ++i)
+    for (int i = m_nLineCount; i >= 1; --i)
         sc_vReDraw(i);
     update();
 }
@@ -681,7 +681,7 @@ void CScopeCtrl::sc_vScaleUpX() {
 void CScopeCtrl::sc_vScaleDownX() {
     sc_vInvalidateCtrl();
     sc_vSetShiftPixel(-1);
-    for (int i = 1; i <= m_nLineCount; ++i)
+    for (int i = m_nLineCount; i >= 1; --i)
         sc_vReDraw(i);
     update();
 }
@@ -690,7 +690,7 @@ void CScopeCtrl::sc_vLMove(bool fast) {
     if (m_nRunning) return;
     sc_vInvalidateCtrl();
     m_nPan -= fast ? kPanFast : kPanStep;
-    for (int i = 1; i <= m_nLineCount; ++i)
+    for (int i = m_nLineCount; i >= 1; --i)
         sc_vReDraw(i);
     update();
 }
@@ -698,7 +698,7 @@ void CScopeCtrl::sc_vLMove(bool fast) {
 void CScopeCtrl::sc_vRMove(bool fast) {
     sc_vInvalidateCtrl();
     if (!m_nRunning) m_nPan += fast ? kPanFast : kPanStep;
-    for (int i = 1; i <= m_nLineCount; ++i)
+    for (int i = m_nLineCount; i >= 1; --i)
         sc_vReDraw(i);
     update();
 }
@@ -764,7 +764,7 @@ void CScopeCtrl::sc_vReDrawCursor() {
         const int samples = before > 0.0 ? static_cast<int>((m_nR - left) / before) : 0;
         m_dP = m_dP * (m_nW / span);
         m_nPan = static_cast<int>(m_nStep * m_dP) * samples;
-        for (int i = 1; i <= m_nLineCount; ++i) {
+        for (int i = m_nLineCount; i >= 1; --i) {
             const int mode = m_nMode;
             if (mode == kTimeGraph && m_aLine[i].nUse == 1) sc_vReDrawScope(i);
             if (mode == kTimingChart && m_aLine[i].nUse == 1) sc_vReDrawChart(i);
@@ -829,7 +829,7 @@ void CScopeCtrl::sc_vDrawPlotChart() {
     for (int k = 0; k < n; ++k) {
         const int x = m_nR - static_cast<int>((n - 1 - k) * step);
         const int prevX = k == 0 ? m_nR - m_nShift : m_nR - static_cast<int>((n - k) * step);
-        for (int i = 1; i <= m_nLineCount; ++i) {
+        for (int i = m_nLineCount; i >= 1; --i) { // channel 1 ends on top
             CScopeLine& l = m_aLine[i];
             if (l.nUse != 1 || l.aNewValue.empty()) continue;
             l.dPrev = l.dCur;

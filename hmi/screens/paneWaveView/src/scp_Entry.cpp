@@ -256,7 +256,7 @@ void scp_vRefresh(int what) {
     if (what != 0 && what != 2) return;
     s.opScope->sc_vReset();
     s.opScope->sc_vInvalidateCtrl();
-    for (int i = 1; i <= kChannels; ++i)
+    for (int i = kChannels; i >= 1; --i) // channel 1 ends on top
         s.opScope->sc_vReDraw(i);
 }
 
@@ -447,7 +447,7 @@ void scp_vConfigDialog() {
     vApplyNames();
     c.sc_vInvalidateCtrl();
     if (cfg.nMode != kCircular)
-        for (int i = 1; i <= kChannels; ++i)
+        for (int i = kChannels; i >= 1; --i)
             c.sc_vReDraw(i);
     c.sc_vDateClear();
     scp_vRefreshBoxes();
@@ -476,7 +476,7 @@ void scp_vTriggerDialog() {
     }
     c.sc_vInvalidateCtrl();
     if (c.m_nMode != kCircular)
-        for (int i = 1; i <= kChannels; ++i)
+        for (int i = kChannels; i >= 1; --i)
             c.sc_vReDraw(i);
 }
 

@@ -530,5 +530,6 @@ TEST(Settings, TheInstallationWatchesTheCommandAndMachinePositionsOfXAndY) {
     const std::string again = dir.filePath("again.cfg").toStdString();
     ASSERT_TRUE(scp::bWriteSettings(again, c));
     std::ifstream a(path, std::ios::binary), b(again, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(a)), {}), std::string((std::istreambuf_iterator<char>(b)), {}));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(a)), {}),
+              std::string((std::istreambuf_iterator<char>(b)), {}));
 }
