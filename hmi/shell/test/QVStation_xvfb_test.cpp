@@ -1046,6 +1046,7 @@ TEST_F(XvfbBlocks, TheOscilloscopeDrawsTheDemosAxesAndSavesItsPicture) {
 
     startShell({"--unattended"});
     chooseDemo();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(screenAfter("F9"), 0);
     ASSERT_EQ(screenAfter("F12"), 9);
     ASSERT_EQ(screenAfter("F12"), 19);
@@ -1060,20 +1061,24 @@ TEST_F(XvfbBlocks, TheOscilloscopeDrawsTheDemosAxesAndSavesItsPicture) {
     }
     ASSERT_TRUE(sampling) << "F1 did not start the sampling";
     click(kCycleStartX, kCycleStartY);
-    // X went to 50 and Y to 30: the graph (40 s wide) holds the whole way of X so far.
+    // X went to 50, Y to 30 and X most of the way back: the graph (40 s wide) holds X's way from 0 at
+    // its left, its stay at 50 left of the value panel.
     bool there = false;
     for (int i = 0; i < kRunLooks && !there; ++i) {
         std::this_thread::sleep_for(kLook);
-        there = sysDouble(kbWorkY) > 29.9;
+        there = sysDouble(kbWorkY) > 29.9 && sysDouble(kbAxisPosition) < 10.0;
     }
-    ASSERT_TRUE(there) << "Y never reached 30";
+    ASSERT_TRUE(there) << "X never came back after Y reached 30";
     std::this_thread::sleep_for(3 * kLook);
     const QImage shot = picture();
     save(shot, "screen60-oscilloscope.png");
     EXPECT_GT(nPixels(shot, kScope, QColor(0, 0, 64)), 100000) << "background";
     EXPECT_GT(nPixels(shot, kScope, QColor(192, 192, 255)), 500) << "grid";
-    const auto [top, bottom] = rowsWith(shot, kScope.adjusted(11, 11, -11, -11), QColor(255, 255, 0));
+    // The trace left of the value panel and above the grid captions (both in the colour of channel 1). The
+    // plot layer is ORed onto the grid layer: yellow (255, 255, 0) over the background shows (255, 255, 64).
+    const auto [top, bottom] = rowsWith(shot, QRect(71, 121, 310, 180), QColor(255, 255, 64));
     EXPECT_NEAR(top, kScopeCentreY - xMax * kScopePixelsPerMm, 2) << "X at its largest end point";
+    // On the centre line itself the trace ORed onto the grid shows white: X at 0 is the row above it.
     EXPECT_NEAR(bottom, kScopeCentreY - xMin * kScopePixelsPerMm, 2) << "X at its smallest end point";
     EXPECT_GT(nPixels(shot, kScope, QColor(255, 0, 255)), 50) << "a magenta trace of Y";
     EXPECT_GT(nPixels(shot, kScopeRunBox, QColor(220, 220, 220)), 1000) << "run-state box";

@@ -31,8 +31,11 @@ QFont oFont(int height, int weight) {
     f.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic"),
                    QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(height);
     f.setWeight(static_cast<QFont::Weight>(weight));
+    // The height is the character cell's: the face's size is chosen so that its cell is that high.
+    f.setPixelSize(height);
+    const int natural = QFontMetrics(f).height();
+    if (natural > height) f.setPixelSize(std::max(1, height * height / natural));
     return f;
 }
 

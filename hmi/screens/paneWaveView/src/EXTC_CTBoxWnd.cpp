@@ -1,6 +1,9 @@
 #include "EXTC_CTBoxWnd.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstring>
@@ -78,7 +81,12 @@ void EXTC_CTBoxWnd::EXTC_vSetColor(COLORREF back, COLORREF text) {
 // The face keeps its own character widths (the width asked for is an average the face need not have).
 void EXTC_CTBoxWnd::EXTC_vSetFont(int height, int, const char* face, int weight, int) {
     auto font = std::make_unique<QFont>(QString::fromUtf8(face != nullptr ? face : ""));
-    font->setPixelSize(height > 0 ? height : kFontHeight);
+    // A height is the character cell's (ascent and descent together), as a font request of the window
+    // system takes a positive height: the face's size is chosen so that its cell is that high.
+    const int cell = height > 0 ? height : kFontHeight;
+    font->setPixelSize(cell);
+    const int natural = QFontMetrics(*font).height();
+    if (natural > cell) font->setPixelSize(std::max(1, cell * cell / natural));
     font->setWeight(static_cast<QFont::Weight>(qBound(1, weight > 0 ? weight : kFontWeight, 1000)));
     m_opFont = std::move(font);
 }

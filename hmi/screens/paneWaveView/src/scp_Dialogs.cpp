@@ -73,6 +73,8 @@ using namespace scp;
 
 CCircleSetDlg::CCircleSetDlg(CScopeConfigDlg* parent, const TDialogLook& look)
     : QDialog(parent, Qt::Widget), m_opParent(parent) {
+    // A panel inside the configuration dialog, not a window of its own.
+    setWindowFlags(Qt::Widget);
     OD_vSetResourceId(this, kDlgCircle);
     const bool ko = look.nKorean != 0;
     dialogSize(this, look, 223, 155);
@@ -85,16 +87,16 @@ CCircleSetDlg::CCircleSetDlg(CScopeConfigDlg* parent, const TDialogLook& look)
     label(this, look, kIdVectorLabel, 12, 32, 60, ko ? "중심점 벡터" : "Center Point Vector");
     m_opLabel1 = label(this, look, kIdLabel1, 80, 32, 16, "IX:");
     m_opEdit[0] = edit(this, look, kIdVector1, 96, 30, 40);
-    label(this, look, 12088, 138, 32, 16, "(mm)");
+    label(this, look, 12088, 138, 32, 24, "(mm)");
     m_opLabel2 = label(this, look, kIdLabel2, 80, 46, 16, "IY:");
     m_opEdit[1] = edit(this, look, kIdVector2, 96, 44, 40);
-    label(this, look, 12089, 138, 46, 16, "(mm)");
+    label(this, look, 12089, 138, 46, 24, "(mm)");
     label(this, look, kIdRadiusLabel, 12, 62, 60, ko ? "반지름 " : "Radius");
     m_opEdit[2] = edit(this, look, kIdRadius, 96, 60, 40);
-    label(this, look, 12084, 138, 62, 16, "(mm)");
+    label(this, look, 12084, 138, 62, 24, "(mm)");
     label(this, look, kIdExtLabel, 12, 78, 80, ko ? "확대 영역 설정 " : "Extension Area");
     m_opEdit[3] = edit(this, look, kIdExtension, 96, 76, 40);
-    label(this, look, 12086, 138, 78, 16, "(mm)");
+    label(this, look, 12086, 138, 78, 24, "(mm)");
     place(this, look, kIdDataGroup, 4, 102, 215, 48,
           new QGroupBox(QString::fromUtf8(ko ? "데이터 선택" : "Select Data")));
     m_opCircle = place(this, look, kIdCircleBox, 12, 116, 60, 10,
@@ -237,14 +239,14 @@ CScopeConfigDlg::CScopeConfigDlg(const TDialogLook& look) : m_tLook(look) {
     m_opXGrid = edit(this, look, kIdXGrid, 32, 24, 36);
     label(this, look, -1, 74, 26, 24, "Y Grid");
     m_opYGrid = edit(this, look, kIdYGrid, 99, 24, 36);
-    label(this, look, -1, 141, 26, 46, "Y Zoom Step");
-    m_opZoom = edit(this, look, kIdZoomStep, 190, 24, 36);
+    label(this, look, -1, 140, 26, 54, "Y Zoom Step");
+    m_opZoom = edit(this, look, kIdZoomStep, 196, 24, 32);
     place(this, look, kIdMapGroup, 4, 42, 226, 160, new QGroupBox(QStringLiteral("Map data")));
     static const char* const kCols[7] = {"ch", "Map Name", "Number", "Start Bit", "End Bit", "Scale", "Use"};
     static const int kColX[7] = {8, 22, 66, 110, 142, 174, 208};
     for (int c = 0; c < 7; ++c) {
         if (ko && c == 0) continue; // the Korean rows are named by their function keys
-        label(this, look, kIdMapGroup + 1 + c, kColX[c], 52, c == 0 ? 12 : 34, kCols[c]);
+        label(this, look, kIdMapGroup + 1 + c, kColX[c], 52, c == 0 ? 12 : c == 1 ? 42 : 32, kCols[c]);
     }
     for (int r = 0; r < kChannels; ++r) {
         const int y = 64 + 17 * r;
@@ -268,6 +270,7 @@ CScopeConfigDlg::CScopeConfigDlg(const TDialogLook& look) : m_tLook(look) {
     QObject::connect(m_opCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     QObject::connect(m_opMode, &QComboBox::currentIndexChanged, this, [this](int) { scp_vShowModeRows(); });
     m_opPanel = new CCircleSetDlg(this, look);
+    m_opPanel->setAutoFillBackground(true);
     m_opPanel->hide();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -325,9 +328,13 @@ void CScopeConfigDlg::vTakeRows(int mode) {
 void CScopeConfigDlg::scp_vShowModeRows() {
     const int mode = m_opMode->currentIndex();
     if (mode == kCircular) {
-        for (QWidget* w : findChildren<QWidget*>())
-            if (w->parentWidget() == this)
-                w->setVisible(OD_nGetResourceId(w) < kIdRowFirst || OD_nGetResourceId(w) > kIdRowLast);
+        // The panel takes the place of the channel rows and their group.
+        for (QWidget* w : findChildren<QWidget*>()) {
+            if (w->parentWidget() != this || w == m_opPanel) continue;
+            const int id = OD_nGetResourceId(w);
+            w->setVisible(
+                !((id >= kIdMapGroup && id <= kIdShiftHint) || (id >= kIdRowFirst && id <= kIdRowLast)));
+        }
         scp_vPlaceCirclePanel();
         m_opMode->setFocus();
         m_nShownMode = mode;
@@ -335,7 +342,7 @@ void CScopeConfigDlg::scp_vShowModeRows() {
     }
     m_opPanel->hide();
     for (QWidget* w : findChildren<QWidget*>())
-        if (w->parentWidget() == this) w->setVisible(true);
+        if (w->parentWidget() == this && w != m_opPanel) w->setVisible(true);
     m_nShownMode = mode;
     for (int r = 0; r < kChannels; ++r) {
         const TRow& row = m_tConfig.aRow[mode][r];
@@ -403,7 +410,7 @@ void CScopeConfigDlg::OnOK() {
 }
 
 bool CScopeConfigDlg::bKey(QKeyEvent* e) {
-    QWidget* f = QApplication::focusWidget();
+    QWidget* f = focusWidget();
     const int id = f != nullptr ? OD_nGetResourceId(f) : -1;
     const bool inRows = id >= kIdRowFirst && id <= kIdRowLast;
     const bool isArea = inRows && (id - kIdRowFirst) % kIdRowStride == 0;

@@ -518,7 +518,8 @@ TEST(Settings, TheInstallationWatchesTheCommandAndMachinePositionsOfXAndY) {
     scp::TConfig c;
     ASSERT_EQ(scp::eReadSettings(path, c), scp::kRead);
     EXPECT_EQ(c.nMode, scp::kTimeGraph);
-    const int numbers[4] = {204, 205, 268, 269}; // command X, Y; machine X, Y (axes 0 and 1)
+    // Command X, Y; machine X, Y: 204 and 268 plus the axis numbers of X and Y (1 and 2).
+    const int numbers[4] = {205, 206, 269, 270};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(c.aRow[0][i].nUse, i < 4 ? 1 : 0) << i;
         if (i < 4) {

@@ -377,3 +377,39 @@ TEST_F(WaveView, TriggerDialogTakesValuesOnlyFromTheOkButton) {
     EXPECT_EQ(scope().m_nTrigChannel, 3);
     EXPECT_EQ(scp::st().opTrigBox->EXTC_sText(), QString("Trigger On---Rising Time Off"));
 }
+
+TEST_F(WaveView, ConfigDialogKeysMoveThroughTheRows) {
+    settings({used(scp::kSV, 1)});
+    create();
+    onDialog([&](QDialog* d) {
+        d->activateWindow();
+        const auto focusId = [&] { return OD_nGetResourceId(d->focusWidget()); };
+        const auto press = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(d->focusWidget() != nullptr ? d->focusWidget() : d, k, m);
+        };
+        press(Qt::Key_F3); // the area combo of channel 3
+        EXPECT_EQ(focusId(), scp::kIdRowFirst + 2 * 6);
+        QWidget* number3 = OD_opGetDlgItem(d, scp::kIdRowFirst + 2 * 6 + 1);
+        number3->setFocus();
+        press(Qt::Key_Right);
+        EXPECT_EQ(focusId(), scp::kIdRowFirst + 2 * 6 + 2);
+        press(Qt::Key_Left);
+        EXPECT_EQ(focusId(), scp::kIdRowFirst + 2 * 6 + 1);
+        press(Qt::Key_Up);
+        EXPECT_EQ(focusId(), scp::kIdRowFirst + 1 * 6 + 1);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        EXPECT_EQ(focusId(), scp::kIdRowFirst + 3 * 6 + 1);
+        press(Qt::Key_Tab); // a number edit keeps the focus
+        EXPECT_EQ(focusId(), scp::kIdRowFirst + 3 * 6 + 1);
+        auto* use5 = static_cast<QCheckBox*>(OD_opGetDlgItem(d, scp::kIdRowFirst + 4 * 6 + 5));
+        const bool before = use5->isChecked();
+        press(Qt::Key_F5, Qt::ShiftModifier);
+        EXPECT_NE(use5->isChecked(), before);
+        press(Qt::Key_F10);
+        EXPECT_EQ(focusId(), scp::kIdOk);
+        press(Qt::Key_Alt, Qt::AltModifier); // cancels
+    });
+    key(VK_F7);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
