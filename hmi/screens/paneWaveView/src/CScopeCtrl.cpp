@@ -31,6 +31,8 @@ QFont oFont(int height, int weight) {
     f.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic"),
                    QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
+    // Small texts on the dark plot stay crisp (a smoothed period would read as a comma).
+    f.setStyleStrategy(QFont::NoAntialias);
     f.setWeight(static_cast<QFont::Weight>(weight));
     // The height is the character cell's: the face's size is chosen so that its cell is that high.
     f.setPixelSize(height);
