@@ -372,14 +372,14 @@ void scp_vAutoScale() {
 
 void scp_vCursorStep() {
     CScopeCtrl& c = *st().opScope;
-    if (c.m_nCursorState == CScopeCtrl::kCursorSecond) return;
+    if (st().tConfig.nMode == kCircular || c.m_nCursorState == CScopeCtrl::kCursorSecond) return;
     c.m_nCursorState = (c.m_nCursorState + 1) % 3;
     c.sc_vSelect();
 }
 
 void scp_vCursorFix() {
     CScopeCtrl& c = *st().opScope;
-    if (c.m_nCursorState != CScopeCtrl::kCursorFirst) return;
+    if (st().tConfig.nMode == kCircular || c.m_nCursorState != CScopeCtrl::kCursorFirst) return;
     c.m_nCursorState = CScopeCtrl::kCursorSecond;
     c.sc_vSelect();
 }

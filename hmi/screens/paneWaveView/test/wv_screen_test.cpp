@@ -413,3 +413,30 @@ TEST_F(WaveView, ConfigDialogKeysMoveThroughTheRows) {
     key(VK_F7);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+TEST_F(WaveView, CursorKeysStepThroughTheirStatesWhileStopped) {
+    settings({used(scp::kSV, 1)});
+    create();
+    key(VK_F1);
+    for (int k = 0; k < 20; ++k)
+        sample({k * 1.0});
+    OD_nFireHostTimer(scp::kDrainTimer);
+    key(VK_F4); // running: nothing
+    EXPECT_EQ(scope().m_nCursorState, 0);
+    key(VK_F1);
+    const struct {
+        UINT key;
+        int state;
+    } steps[] = {{VK_F4, 1}, {VK_F4, 2}, {VK_F4, 0}, {VK_F4, 1}, {VK_F5, 1}, {VK_F4, 2}, {VK_F5, 1}};
+    bool first = true;
+    for (const auto& t : steps) {
+        if (t.key == VK_F5 && scope().m_nCursorState == 2) key(VK_LEFT); // the second mark elsewhere
+        key(t.key);
+        EXPECT_EQ(scope().m_nCursorState, t.state);
+        if (first) {
+            // The cursor shown: the value under it in line 1's row of the readout.
+            EXPECT_FALSE(scope().sTextAt(0, 516 - 70, 300 - 15 * 8).isEmpty());
+            first = false;
+        }
+    }
+}
