@@ -28,8 +28,10 @@ QColor qc(COLORREF c) {
 
 QFont oFont(int height, int weight) {
     QFont f;
-    f.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic"),
-                   QStringLiteral("DejaVu Sans")});
+    // Names made at run time: Qt's font cache outlives the plug-in, and a literal would point into the
+    // plug-in's memory after it is unloaded.
+    f.setFamilies({QString::fromUtf8("굴림"), QString::fromUtf8("Gulim"), QString::fromUtf8("NanumGothic"),
+                   QString::fromUtf8("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
     // Small texts on the dark plot stay crisp (a smoothed period would read as a comma).
     f.setStyleStrategy(QFont::NoAntialias);
