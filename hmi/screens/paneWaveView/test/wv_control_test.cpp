@@ -2,7 +2,10 @@
 // the file's bytes.
 #include "CScopeCtrl.h"
 #include "EXTC_CTBoxWnd.h"
+#include "scp_Dialogs.h"
 #include "scp_Settings.h"
+
+#include <QLabel>
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -533,4 +536,26 @@ TEST(Settings, TheInstallationWatchesTheCommandAndMachinePositionsOfXAndY) {
     std::ifstream a(path, std::ios::binary), b(again, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(a)), {}),
               std::string((std::istreambuf_iterator<char>(b)), {}));
+}
+
+TEST(Dialogs, TheLargeLayoutEnlargesEveryControlByAQuarter) {
+    scp::TDialogLook small, large;
+    large.nLarge = 1;
+    large.oFont = QFont(QString::fromUtf8("DejaVu Sans"));
+    large.oFont.setPixelSize(14);
+    CScopeConfigDlg a(small), b(large);
+    for (int id : {int(scp::kIdMode), scp::kIdRowFirst + 6 * 7 + 4, int(scp::kIdOk)}) {
+        const QRect ra = OD_opGetDlgItem(&a, id)->geometry(), rb = OD_opGetDlgItem(&b, id)->geometry();
+        EXPECT_EQ(rb.x(), static_cast<int>(ra.x() * 1.25)) << id;
+        EXPECT_EQ(rb.width(), static_cast<int>(ra.width() * 1.25)) << id;
+        EXPECT_EQ(OD_opGetDlgItem(&b, id)->font().pixelSize(), 14) << id;
+    }
+    // The Korean version names its rows by their function keys and tells the Shift keys.
+    scp::TDialogLook ko;
+    ko.nKorean = 1;
+    CScopeConfigDlg k(ko);
+    EXPECT_NE(OD_opGetDlgItem(&k, scp::kIdShiftHint), nullptr);
+    EXPECT_EQ(OD_opGetDlgItem(&a, scp::kIdShiftHint), nullptr);
+    EXPECT_EQ(static_cast<QLabel*>(OD_opGetDlgItem(&k, scp::kIdMapGroup + 8))->text(), QString("F1"));
+    EXPECT_EQ(static_cast<QLabel*>(OD_opGetDlgItem(&a, scp::kIdMapGroup + 8))->text(), QString("1"));
 }
