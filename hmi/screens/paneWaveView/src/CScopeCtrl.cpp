@@ -43,6 +43,13 @@ QFont oFont(int height, int weight) {
     return f;
 }
 
+// A pixel coordinate from a mapped value: kept within what a drawing can take, so that a huge value of a
+// channel draws at the edge of the picture and never makes an integer out of range.
+int nPix(double v) {
+    constexpr double kLimit = 1 << 20;
+    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
 QString sF(const char* fmt, double v) {
     return QString::asprintf(fmt, v);
 }
@@ -213,7 +220,8 @@ void CScopeCtrl::sc_vSetLineColor(COLORREF colour) {
 void CScopeCtrl::sc_vSetLineVal(double time, double value) {
     if (m_nCurLine < 1 || m_nCurLine >= kLines) return;
     CScopeLine& l = m_aLine[m_nCurLine];
-    if (l.nUse != 1 || m_nRunning == 0) return;
+    // A value that is no number (a map cell holding NaN or infinity) has no place in the picture.
+    if (l.nUse != 1 || m_nRunning == 0 || !std::isfinite(value)) return;
     l.aHistValue.push_back(value);
     l.aNewValue.push_back(value);
     l.aHistTime.push_back(time);
@@ -427,8 +435,7 @@ void CScopeCtrl::sc_vDrawPlotScope() {
             const double y = dTimeY(l, l.dCur);
             vRiseCheck(l, y);
             vRiseLabel(l, m_nRiseLabelX);
-            vLine(kPlotLayer, prevX, static_cast<int>(dTimeY(l, l.dPrev)), x, static_cast<int>(y),
-                  l.ulColour);
+            vLine(kPlotLayer, prevX, nPix(dTimeY(l, l.dPrev)), x, nPix(y), l.ulColour);
             l.aNewValue.pop_front();
             l.aNewTime.pop_front();
         }
@@ -437,7 +444,7 @@ void CScopeCtrl::sc_vDrawPlotScope() {
 
 void CScopeCtrl::sc_vDrawTrigerLine() {
     if (m_nMode != kTimeGraph || !m_nTrigOn) return;
-    const int y = static_cast<int>(m_nB / 2 - m_dTrigLevel * dPixelsPerUnit() * m_aLine[1].dScale);
+    const int y = nPix(m_nB / 2 - m_dTrigLevel * dPixelsPerUnit() * m_aLine[1].dScale);
     const COLORREF c = line(m_nTrigChannel).ulColour;
     vLine(kPlotLayer, m_nL, y, m_nR, y, c, Qt::DotLine);
     vText(kPlotLayer, 0, y - 7, QStringLiteral("T"), c, m_oTextFont, false);
@@ -446,8 +453,8 @@ void CScopeCtrl::sc_vDrawTrigerLine() {
 void CScopeCtrl::sc_vDrawRTimeLine() {
     if (m_nMode != kTimeGraph || !m_nRiseUse) return;
     const double u = dPixelsPerUnit() * m_aLine[1].dScale;
-    const int y1 = static_cast<int>(m_nB / 2 - m_nRiseFirst * u);
-    const int y2 = static_cast<int>(m_nB / 2 - m_nRiseSecond * u);
+    const int y1 = nPix(m_nB / 2 - m_nRiseFirst * u);
+    const int y2 = nPix(m_nB / 2 - m_nRiseSecond * u);
     vLine(kPlotLayer, m_nL, y1, m_nR, y1, kGrey);
     vLine(kPlotLayer, m_nL, y2, m_nR, y2, kGrey);
     vText(kPlotLayer, 0, y1 - 7, QStringLiteral("R1"), kGrey, m_oTextFont, false);
@@ -487,8 +494,7 @@ void CScopeCtrl::sc_vReDrawScope(int i) {
         const double b = l.aHistValue[j], a = l.aHistValue[j - 1];
         const double nx = x - step;
         const double yb = dTimeY(l, b), ya = dTimeY(l, a);
-        vLine(kPlotLayer, static_cast<int>(x), static_cast<int>(yb), static_cast<int>(nx),
-              static_cast<int>(ya), l.ulColour);
+        vLine(kPlotLayer, static_cast<int>(x), nPix(yb), static_cast<int>(nx), nPix(ya), l.ulColour);
         // Backwards in time the second threshold comes first, then the first one.
         const auto crossed = [&](double f) { return (b <= f && f <= a) || (a <= f && f < b); };
         const int t = j < static_cast<int>(l.aHistTime.size()) ? static_cast<int>(l.aHistTime[j]) : 0;
@@ -802,7 +808,7 @@ void CScopeCtrl::sc_vDrawCursor() {
         vText(kGridLayer, m_nR - 120, m_nB - 15 * m_nLineCount, QString::asprintf("%3d", t),
               m_aLine[1].ulColour, m_oTextFont);
         if (m_nMode == kTimeGraph) {
-            const int y = static_cast<int>(dTimeY(l, v));
+            const int y = nPix(dTimeY(l, v));
             if (y > m_nT + 10 && y < m_nB - 10) {
                 QPainter p(&m_oCursor);
                 p.setPen(qc(l.ulColour));
@@ -845,8 +851,8 @@ void CScopeCtrl::sc_vDrawPlotChart() {
             l.nCurTime = static_cast<int>(l.aNewTime.front());
             if (m_nTrigOn && i == m_nTrigChannel) vTriggerCheck(l, n, k);
             if (l.nField == 0) {
-                vLine(kPlotLayer, prevX, static_cast<int>(dChartY(i, l, l.dPrev)), x,
-                      static_cast<int>(dChartY(i, l, l.dCur)), l.ulColour);
+                vLine(kPlotLayer, prevX, nPix(dChartY(i, l, l.dPrev)), x, nPix(dChartY(i, l, l.dCur)),
+                      l.ulColour);
             } else if (l.dCur == kChangeMark) {
                 // The value the mark stands for: the history entry of this sample.
                 const int j = nBack(l.aHistValue, static_cast<long>(l.aNewValue.size()) - 1);
@@ -874,8 +880,8 @@ void CScopeCtrl::sc_vReDrawChart(int i) {
         const double b = l.aHistValue[j], a = l.aHistValue[j - 1];
         const double nx = x - step;
         if (l.nField == 0) {
-            vLine(kPlotLayer, static_cast<int>(x), static_cast<int>(dChartY(i, l, b)), static_cast<int>(nx),
-                  static_cast<int>(dChartY(i, l, a)), l.ulColour);
+            vLine(kPlotLayer, static_cast<int>(x), nPix(dChartY(i, l, b)), static_cast<int>(nx),
+                  nPix(dChartY(i, l, a)), l.ulColour);
         } else if (a != b) {
             vDrawCrossing(i, l, static_cast<int>(x), b);
         } else {
@@ -903,7 +909,7 @@ QPoint CScopeCtrl::oCircularPoint(double p, double q, double k) const {
     // A sample at the centre has no direction to magnify its error in: it is drawn at the centre.
     if (d == 0.0 || !std::isfinite(d)) return QPoint(xc, yc);
     const double f = 1.0 + k * (1.0 - m_dRadius / d);
-    return QPoint(static_cast<int>(xc + m_dRho * dx * f), static_cast<int>(yc - m_dRho * dy * f));
+    return QPoint(nPix(xc + m_dRho * dx * f), nPix(yc - m_dRho * dy * f));
 }
 
 double CScopeCtrl::sc_dFindRadius(double x1, double y1, double x2, double y2) {

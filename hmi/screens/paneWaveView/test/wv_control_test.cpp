@@ -107,6 +107,13 @@ TEST(ScopeCtrl, HistoryIsCappedAndTheStepFactorBounded) {
     EXPECT_EQ(s.c.line(1).aHistTime.size(), 4999u);
     EXPECT_EQ(s.c.line(1).aHistValue.front(), 1.0);
     EXPECT_EQ(s.c.line(1).aNewValue.size(), 5000u);
+    // A value that is no number is not taken; a huge one draws at the picture's edge.
+    s.c.sc_vSetLineVal(5000, std::nan(""));
+    s.c.sc_vSetLineVal(5000, INFINITY);
+    EXPECT_EQ(s.c.line(1).aNewValue.size(), 5000u);
+    s.c.sc_vSetLineVal(5001, 1e300);
+    s.c.sc_vDraw();
+    EXPECT_EQ(s.c.line(1).aNewValue.size(), 0u);
     // A line not in use, or a stopped control, takes nothing.
     s.c.sc_vSetLinePos(2);
     s.c.sc_vSetLineVal(0, 1.0);
