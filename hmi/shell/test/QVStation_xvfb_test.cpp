@@ -30,6 +30,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
@@ -1022,6 +1023,126 @@ TEST_F(XvfbBlocks, TheBlockDisplayFollowsTheDemoAndCtrlSSetsTheRestartLine) {
     expectBlockColours(restart, false);
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The oscilloscope (screen 60) in the small layout, window pixels.
+const QRect kScope(60, 110, 526, 310);
+const QRect kScopeRunBox(210, 75, 180, 25);
+constexpr int kScopeCentreY = 110 + 150;        // the value 0 of the time graph
+constexpr double kScopePixelsPerMm = 48 / 20.0; // a cell of 48 pixels, the installation's Y grid of 20 mm
+
+// The rows of a picture region that hold a colour: the first and the last, -1 when none.
+std::pair<int, int> rowsWith(const QImage& image, const QRect& region, QColor colour) {
+    int first = -1, last = -1;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (image.pixelColor(x, y) == colour) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+TEST_F(XvfbBlocks, TheOscilloscopeDrawsTheDemosAxesAndSavesItsPicture) {
+    fs::copy_file(install + "System/servoprofile.cfg", root + "System/servoprofile.cfg");
+    // DEMO's X end points as the interpreter makes them.
+    const std::string records = root + "records.txt";
+    const pid_t tool = spawn({install + "tools/nc-records", root + "NC/DEMO.nc"}, records,
+                             {"QV_INSTANCE=" + env("QV_INSTANCE") + "_tool"});
+    waitpid(tool, nullptr, 0);
+    double xMin = 1e9, xMax = -1e9;
+    {
+        std::ifstream in(records);
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto at = line.find(" X=");
+            if (at == std::string::npos) continue;
+            const double x = std::stod(line.substr(at + 3));
+            xMin = std::min(xMin, x);
+            xMax = std::max(xMax, x);
+        }
+    }
+    ASSERT_EQ(xMin, 0.0) << read("records.txt");
+    ASSERT_EQ(xMax, 50.0);
+
+    startShell({"--unattended"});
+    chooseDemo();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(screenAfter("F9"), 0);
+    ASSERT_EQ(screenAfter("F12"), 9);
+    ASSERT_EQ(screenAfter("F12"), 19);
+    ASSERT_EQ(screenAfter("F1"), 60);
+    auto ring = qv::rt::SharedBlock::open("SF_FIFO");
+    ASSERT_TRUE(ring.has_value());
+    key("F1"); // the chart starts and the interpolator samples
+    bool sampling = false;
+    for (int i = 0; i < kScreenLooks && !sampling; ++i) {
+        std::this_thread::sleep_for(kLook);
+        sampling = std::atomic_ref<std::int32_t>(ring->as<std::int32_t>()[0]).load() == 1;
+    }
+    ASSERT_TRUE(sampling) << "F1 did not start the sampling";
+    click(kCycleStartX, kCycleStartY);
+    // X went to 50, Y to 30 and X most of the way back: the graph (40 s wide) holds X's way from 0 at
+    // its left, its stay at 50 left of the value panel.
+    bool there = false;
+    for (int i = 0; i < kRunLooks && !there; ++i) {
+        std::this_thread::sleep_for(kLook);
+        there = sysDouble(kbWorkY) > 29.9 && sysDouble(kbAxisPosition) < 10.0;
+    }
+    ASSERT_TRUE(there) << "X never came back after Y reached 30";
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage shot = picture();
+    save(shot, "screen60-oscilloscope.png");
+    EXPECT_GT(nPixels(shot, kScope, QColor(0, 0, 64)), 100000) << "background";
+    EXPECT_GT(nPixels(shot, kScope, QColor(192, 192, 255)), 500) << "grid";
+    // The trace left of the value panel and above the grid captions (both in the colour of channel 1). The
+    // plot layer is ORed onto the grid layer: yellow (255, 255, 0) over the background shows (255, 255, 64).
+    const auto [top, bottom] = rowsWith(shot, QRect(71, 121, 310, 180), QColor(255, 255, 64));
+    EXPECT_NEAR(top, kScopeCentreY - xMax * kScopePixelsPerMm, 2) << "X at its largest end point";
+    // On the centre line itself the trace ORed onto the grid shows white: X at 0 is the row above it.
+    EXPECT_NEAR(bottom, kScopeCentreY - xMin * kScopePixelsPerMm, 2) << "X at its smallest end point";
+    EXPECT_GT(nPixels(shot, kScope, QColor(255, 0, 255)), 50) << "a magenta trace of Y";
+    EXPECT_GT(nPixels(shot, kScopeRunBox, QColor(220, 220, 220)), 1000) << "run-state box";
+    EXPECT_GT(nPixels(shot, kScopeRunBox, QColor(128, 0, 128)), 20) << "Start chart --- Stop Save";
+
+    ctrlS();
+    EXPECT_TRUE(errorsSay("Bitmap File is Saved")) << shellErrors();
+    bool saved = false;
+    for (const auto& e : fs::directory_iterator(root + "S_Graph"))
+        saved = saved || (e.path().filename().string().rfind("SG", 0) == 0 &&
+                          fs::file_size(e.path()) == 54 + 310 * 1052);
+    EXPECT_TRUE(saved);
+
+    // F7: the configuration dialog over the graph; Alt closes it.
+    key("F7");
+    std::this_thread::sleep_for(10 * kLook);
+    const QImage dialog = picture();
+    save(dialog, "screen60-config-dialog.png");
+    EXPECT_NE(dialog, shot);
+    key("Alt_L");
+    std::this_thread::sleep_for(5 * kLook);
+    EXPECT_TRUE(shellRunning());
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+TEST_F(XvfbBlocks, TheOscilloscopeInKorean) {
+    fs::copy_file(install + "System/servoprofile.cfg", root + "System/servoprofile.cfg");
+    startKoreanShell({"--unattended"});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F12"), 9);
+    ASSERT_EQ(screenAfter("F12"), 19);
+    ASSERT_EQ(screenAfter("F1"), 60);
+    save(picture(), "kor-screen60-oscilloscope.png");
+    ctrlS();
+    EXPECT_TRUE(errorsSay("현재 그림이 파일로 저장되었습니다")) << shellErrors();
+    key("F7");
+    std::this_thread::sleep_for(10 * kLook);
+    save(picture(), "kor-screen60-config-dialog.png");
+    key("Alt_L");
+    std::this_thread::sleep_for(5 * kLook);
+    EXPECT_TRUE(shellRunning());
 }
 
 TEST_F(XvfbBlocks, TheBlockDisplayAndTheRestartMessagesInKorean) {
