@@ -1,12 +1,13 @@
 // qv-access-codes: writes the access codes' settings file of an installation.
 //
-//     qv-access-codes [--from CODES] [FILE]
+//     qv-access-codes [--if-missing] [--from CODES] [FILE]
 //
 // The five codes of levels 1-5 are read one a line from standard input (or from the file CODES), so that
 // they never stand in a command line or the shell's history. FILE is the settings file, by default
 // System/AccessCodes.txt of the installation root this program lies in (<root>tools/). Codes that break
 // their forms (4, 4, 3, 4 and 6 digits, no leading 0, no two equal) are refused and the file is left as
-// it was; exit status 0 when the file was written, 1 when refused, 2 for a wrong command line.
+// it was; exit status 0 when the file was written, 1 when refused, 2 for a wrong command line. With
+// --if-missing an existing file is kept as it is (the build's default codes never replace set ones).
 #include "pw_AccessCodes.h"
 
 #include <unistd.h>
@@ -20,8 +21,10 @@
 namespace {
 
 int nUsage() {
-    std::fprintf(stderr, "usage: qv-access-codes [--from CODES] [FILE]  (the codes of levels 1-5, one a "
-                         "line, on standard input or in CODES)\n");
+    std::fprintf(
+        stderr,
+        "usage: qv-access-codes [--if-missing] [--from CODES] [FILE]  (the codes of levels 1-5, one a "
+        "line, on standard input or in CODES)\n");
     return 2;
 }
 
@@ -36,9 +39,12 @@ std::string sDefaultFile() {
 
 int main(int argc, char** argv) {
     std::string from, file;
+    bool ifMissing = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--from" && i + 1 < argc)
+        if (a == "--if-missing")
+            ifMissing = true;
+        else if (a == "--from" && i + 1 < argc)
             from = argv[++i];
         else if (!a.empty() && a[0] == '-')
             return nUsage();
@@ -48,6 +54,8 @@ int main(int argc, char** argv) {
             return nUsage();
     }
     if (file.empty()) file = sDefaultFile();
+    std::error_code ec;
+    if (ifMissing && std::filesystem::exists(file, ec)) return 0;
     std::ifstream codesFile;
     if (!from.empty()) {
         codesFile.open(from);
