@@ -108,6 +108,10 @@ PW_CLevelDlg::PW_CLevelDlg(const scf::TModule& module) : QWidget(module.opHost),
         auto* list = new QListWidget(this);
         list->setGeometry(oPlace(large, x + kListX, kFrameY + kListY, kListW, kListH));
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Long texts wrap inside their list (only a vertical scroll bar).
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setWordWrap(true);
+        list->setResizeMode(QListView::Adjust);
         list->setSortingEnabled(false);
         list->setFocusPolicy(Qt::ClickFocus);
         list->setAutoFillBackground(true);
@@ -164,9 +168,12 @@ void PW_CLevelDlg::vUpdate(int level) {
         m_apLabel[k]->setText(
             QString::fromUtf8(szText(allowed ? kPwStrPermission : kPwStrProhibition, m_tModule.nLang)));
         m_bHighlight[k] = allowed;
-        QPalette pal = m_apList[k]->palette();
-        pal.setColor(QPalette::Base, oColour(allowed ? kListOn : kListOff));
-        m_apList[k]->setPalette(pal);
+        // A style sheet: the shell's window may carry one, which a palette of a child would not outweigh.
+        const QColor c = oColour(allowed ? kListOn : kListOff);
+        m_apList[k]->setStyleSheet(QStringLiteral("QListWidget { background-color: rgb(%1, %2, %3); }")
+                                       .arg(c.red())
+                                       .arg(c.green())
+                                       .arg(c.blue()));
     }
     vSetLamps(level);
     update();

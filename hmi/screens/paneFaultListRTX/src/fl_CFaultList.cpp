@@ -67,6 +67,7 @@ fl_CFaultList::fl_CFaultList(const scf::TModule& module)
     m_opGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_opGrid->setDragEnabled(false);
     m_opGrid->setSortingEnabled(false);
+    m_opGrid->setTextElideMode(Qt::ElideNone); // "%4d" and "%c_%5d" fill their columns
     m_opGrid->SetTextBkColor(kTextBk);
     // The list scrolls: 16 of its rows show at once.
     m_opGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

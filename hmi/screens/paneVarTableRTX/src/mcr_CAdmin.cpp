@@ -87,6 +87,10 @@ void mcr_CAdmin::vBuildGrid(int page) {
     g.setSelectionMode(QAbstractItemView::NoSelection);
     g.setDragEnabled(false);
     g.setSortingEnabled(false);
+    // "%10.3lf" fills a value column: its leading blanks are cut, never the digits ("0.…").
+    g.setTextElideMode(Qt::ElideNone);
+    // 15 of the page's rows show at once; the rest scroll.
+    g.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (int c = 0; c < kMcrCols; ++c) {
         const bool label = c % 2 == 0;
         const int width = m_tModule.nLarge != 0 ? (label ? kLargeLabelWidth : kLargeValueWidth[c / 2])

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -142,9 +143,12 @@ void mcr_CGridCtrl::OnEndEditCell(int row, int col, const QString& text) {
 mcr_CAdmin::mcr_CAdmin(const scf::TModule& module, const QFont& font)
     : m_tModule(module), m_oFont(font), m_opTab(std::make_unique<QTabBar>(module.opHost)) {
     OD_vSetResourceId(m_opTab.get(), kMuTabId);
-    m_opTab->setGeometry(nScale(kTabX), nScale(kTabY), nScale(kTabW), nScale(kTabH));
     m_opTab->setFocusPolicy(Qt::NoFocus);
     m_opTab->setFont(font);
+    // The control's area reaches down around the grid; its tabs take only their own row of it (a tab bar
+    // stretched to the whole height would draw its base line under the grid).
+    m_opTab->setGeometry(nScale(kTabX), nScale(kTabY), nScale(kTabW),
+                         std::min(nScale(kTabH), m_opTab->sizeHint().height()));
     m_opTab->setExpanding(false);
     m_opTab->setUsesScrollButtons(true);
     m_opTab->hide();
@@ -191,6 +195,7 @@ void mcr_CAdmin::vInitGrid(mcr_CGridCtrl& g) {
     g.setSelectionMode(QAbstractItemView::NoSelection);
     g.setDragEnabled(false);
     g.setSortingEnabled(false);
+    g.setTextElideMode(Qt::ElideNone); // a value's leading blanks are cut, never its digits
     g.SetTextBkColor(kTextBk);
     g.SetFixedBkColor(scf::kFixedBk);
     g.SetFixedTextColor(scf::kFixedText);
