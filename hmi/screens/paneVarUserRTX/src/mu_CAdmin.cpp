@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,8 +54,11 @@ int nItemKind(LPARAM data) {
 
 QString mu_sFormat(double value, int kind) {
     char text[64];
-    if (kind != kMuKindDecimal)
-        std::snprintf(text, sizeof text, "%10d", static_cast<int>(std::trunc(value)));
+    const double whole = std::trunc(value);
+    if (kind != kMuKindDecimal && std::isfinite(whole) && whole >= INT_MIN && whole <= INT_MAX)
+        std::snprintf(text, sizeof text, "%10d", static_cast<int>(whole));
+    else if (kind != kMuKindDecimal) // a value the map holds beyond an int (or no number): as it is, whole
+        std::snprintf(text, sizeof text, "%10.0lf", whole);
     else
         std::snprintf(text, sizeof text, "%10.3lf", value);
     return QString::fromLatin1(text);

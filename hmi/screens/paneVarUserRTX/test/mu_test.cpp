@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <cmath>
+
 ASF_EXPORT void ASF_vCreate(QWidget*, int, MAP_CMapMnger*, int);
 ASF_EXPORT void ASF_vDestroy();
 ASF_EXPORT void ASF_vShow();
@@ -85,6 +87,15 @@ TEST_F(VarUser, TheExampleLayout) {
     ASF_vHide();
     ASF_vShow();
     EXPECT_EQ(cell(g, 2, 1), "      1234"); // display kind 1: an integer
+    // A value beyond an int, or no number, in an integer row shows as it is.
+    bk(5872 + 500) = 1e12;
+    ASF_vHide();
+    ASF_vShow();
+    EXPECT_EQ(cell(g, 2, 1), "1000000000000");
+    bk(5872 + 500) = std::nan("");
+    ASF_vHide();
+    ASF_vShow();
+    EXPECT_EQ(cell(g, 2, 1).find("nan") != std::string::npos, true);
     EXPECT_EQ(g->GetFocusRow(), 2);
     EXPECT_EQ(g->GetFocusCol(), 1);
     EXPECT_EQ(g->geometry(), QRect(280, 110, 340, 300));
