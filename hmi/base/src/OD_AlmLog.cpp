@@ -244,7 +244,9 @@ void OD_vClearAlmLog() {
     if (!t.bLoaded) return;
     t.tHead = OD_TAlmLogPtr{};
     std::memset(t.atRing, 0, sizeof t.atRing);
-    OD_vWriteAlmLog(0);
+    // The whole file: written in place, only slot 0 would be blank and the cleared records would come
+    // back into the ring at the next start.
+    if (!t.sPath.empty()) vReport(bWriteWhole());
 }
 
 } // extern "C"

@@ -144,11 +144,10 @@ TEST_F(Alarm, ClearAndMissingFile) {
     check();
     OD_vClearAlmLog();
     auto file = logFile();
-    EXPECT_EQ(std::vector<char>(file.begin(), file.begin() + 12 + 172), std::vector<char>(12 + 172, 0));
-    // the second record stays in the file until a new entry overwrites it
+    // the whole file is empty: a cleared record left in it would come back into the ring at the next start
+    ASSERT_EQ(file.size(), kLogBytes);
+    EXPECT_EQ(file, std::vector<char>(kLogBytes, 0));
     OD_TAlmLog second{};
-    std::memcpy(&second, file.data() + 12 + 172, sizeof second);
-    EXPECT_EQ(second.nCode, 80006);
     // a deleted file is written whole again by the next change
     fs::remove(logPath());
     word(kwF800) = 0;

@@ -115,6 +115,34 @@ QImage lamp(bool on) {
     return img;
 }
 
+// The user macro panel's sketch of the demo part, 240 x 160: the rectangle the demo program cuts with the
+// macro variables that size it (#100 length, #101 width; #102 depth in the side view).
+QImage demoSketch(bool korean) {
+    QImage img(240, 160, QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 2));
+    p.setBrush(QColor(210, 225, 240));
+    p.drawRect(QRectF(40, 30, 150, 90)); // 50 x 30, three pixels a millimetre
+    p.setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
+    p.drawLine(QPointF(40, 135), QPointF(190, 135));
+    p.drawLine(QPointF(205, 30), QPointF(205, 120));
+    p.setPen(QColor(200, 0, 0));
+    QFont f = p.font();
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.drawText(QRectF(40, 138, 150, 16), Qt::AlignCenter, QStringLiteral("#100"));
+    p.drawText(QRectF(208, 65, 32, 16), Qt::AlignLeft, QStringLiteral("#101"));
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(QRectF(4, 4, 232, 18), Qt::AlignLeft,
+               korean ? QString::fromUtf8("데모 가공물 (G54 원점)")
+                      : QStringLiteral("Demo part (origin G54)"));
+    p.setBrush(QColor(40, 40, 40));
+    p.drawEllipse(QPointF(40, 120), 3, 3); // the program's origin, X0 Y0
+    return img;
+}
+
 bool save(const QImage& img, const std::string& path) {
     if (img.save(QString::fromStdString(path), "BMP")) return true;
     std::fprintf(stderr, "bmp-gen: cannot write %s\n", path.c_str());
@@ -140,6 +168,7 @@ int main(int argc, char** argv) {
     vLabels(right, true, korean);
     const bool ok = save(logo(), folder + "Syslogo.bmp") && save(bottom, folder + "Op_b.bmp") &&
                     save(right, folder + "Op_r.bmp") && save(lamp(false), folder + "SoftLampOff.bmp") &&
-                    save(lamp(true), folder + "SoftLampOn.bmp");
+                    save(lamp(true), folder + "SoftLampOn.bmp") &&
+                    save(demoSketch(korean), folder + "DemoPart.bmp");
     return ok ? 0 : 1;
 }

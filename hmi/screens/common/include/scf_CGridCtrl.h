@@ -13,6 +13,11 @@
 
 namespace scf {
 
+// A colour as RGB(r, g, b) gives it (0x00BBGGRR).
+constexpr COLORREF ulRgb(unsigned r, unsigned g, unsigned b) {
+    return r | (g << 8) | (b << 16);
+}
+
 // The shared look: fixed cells, and the focus cell of an editable grid.
 inline constexpr COLORREF kFixedBk = 0xDCDCDC;   // RGB(220, 220, 220)
 inline constexpr COLORREF kFixedText = 0x303030; // RGB(48, 48, 48)
