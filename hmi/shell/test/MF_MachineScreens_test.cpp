@@ -29,7 +29,7 @@ namespace L = MAP_Layout;
 
 namespace {
 
-constexpr int kScreenPage = 9, kScreenVars = 40, kScreenAlarms = 41, kScreenAccess = 43;
+constexpr int kScreenPage = 9, kScreenVars = 40, kScreenAlarms = 42, kScreenAccess = 43;
 constexpr int kwF840 = 4512 + 840; // the not-ready alarm word of path 0 (bit 0: the e-stop alarm)
 
 struct TLanguage {
@@ -160,7 +160,7 @@ TEST_P(MachineScreens, MacroVariablesShowTheMapAndSaveTheirEdits) {
 TEST_P(MachineScreens, TheAlarmListShowsTheEmergencyStopAlarmRedUntilItClears) {
     MAP_Atomic::vSetBit(L::rulSysWord(map(), kwF840), 0, true);
     tick();
-    reach(Qt::Key_F3, kScreenAlarms);
+    reach(Qt::Key_F4, kScreenAlarms);
     auto* grid = byId<bh_CGridBase>(11001);
     ASSERT_NE(grid, nullptr);
     ASSERT_GE(grid->rowCount(), 2);
@@ -168,14 +168,14 @@ TEST_P(MachineScreens, TheAlarmListShowsTheEmergencyStopAlarmRedUntilItClears) {
     EXPECT_EQ(grid->GetItemText(0, 0).toStdString(), korean() ? "번호" : "NO.");
     EXPECT_EQ(grid->GetItemText(0, 2).toStdString(), korean() ? "메시지" : "MESSAGE");
     EXPECT_EQ(grid->GetItemText(row, 1).toStdString(), "F_84000");
-    QImage picture = shot("screen41-alarm-list");
+    QImage picture = shot("screen42-alarm-list");
     const QRect message = grid->visualItemRect(grid->item(row, 2));
     const QPoint inCell(message.right() - 4, message.center().y());
     EXPECT_EQ(at(picture, grid->viewport(), inCell), QColor(255, 0, 0));
     // The reset clears the alarm: white at the next refresh.
     MAP_Atomic::vSetBit(L::rulSysWord(map(), kwF840), 0, false);
     tick();
-    picture = shot("screen41-alarm-list-reset");
+    picture = shot("screen42-alarm-list-reset");
     EXPECT_EQ(at(picture, grid->viewport(), inCell), QColor(255, 255, 255));
 }
 
@@ -207,14 +207,14 @@ TEST_P(MachineScreens, TheLevelTwoCodeTypedIntoTheKeyInBox) {
 
 TEST_P(MachineScreens, TheUserMacroPanelShowsTheDemoPage) {
     L::rdSys(map(), 79268) = 50.0; // #100, the demo's length
-    reach(Qt::Key_F4, 42);
+    reach(Qt::Key_F3, 41);
     auto* grid = byId<bh_CGridBase>(21235);
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->GetItemText(2, 1).toStdString(), "    50.000");
     EXPECT_EQ(grid->GetItemText(2, 3).toStdString(), "# 100");
     frame_->update();
-    const QImage picture = shot("screen42-user-macro");
+    const QImage picture = shot("screen41-user-macro");
     // The demo part's picture with its black frame, 2 pixels outside it, left of the grid.
     EXPECT_EQ(picture.pixelColor(18, 160), QColor(0, 0, 0));
     EXPECT_EQ(picture.pixelColor(20 + 120, 140 + 80), QColor(210, 225, 240)); // inside the sketch's part
