@@ -52,7 +52,8 @@ protected:
 };
 
 TEST_F(KernelLinkTest, TheHandshakeMakesTheBlocksAndTheStopEndsTheKernelManager) {
-    MF_CKernelLink link(root_, counting());
+    // Real looks of the poll's length: the kernel manager has the whole bound to end on the request.
+    MF_CKernelLink link(root_, counting(kMF_PollMs));
     ASSERT_TRUE(link.bStopEarlier());
     ASSERT_TRUE(link.bStart());
     ASSERT_TRUE(link.bWaitBlocks());

@@ -1,6 +1,7 @@
 #include "NCR_RunObjects.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,12 @@ void NCR_vRemoveObjectsOnSignal(const std::string& base) {
         int sig = 0;
         if (sigwait(&set, &sig) != 0) return;
         const pid_t self = getpid();
-        nRemove(base, [self](pid_t pid) { return pid == self; });
+        // The run's other threads go on until the process ends and may open an object meanwhile (a
+        // semaphore of the next block's handshake): the names are removed again until a pass finds none.
+        constexpr int kPasses = 20;
+        for (int pass = 0; pass < kPasses && nRemove(base, [self](pid_t pid) { return pid == self; }) > 0;
+             ++pass)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // The run ends as the signal would have ended it: the caller sees the signal, not an exit code.
         std::signal(sig, SIG_DFL);
         sigset_t one;
