@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <spawn.h>
+#include <sys/auxv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,13 +26,25 @@ std::vector<pid_t>& children() {
     return c;
 }
 
+// The folder of the path the shell was started by: the installation root that holds QVStation, also when
+// QVStation there is a link to the program built elsewhere (as the running process's own file would be).
 std::string sExeFolder() {
-    char path[PATH_MAX] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "./";
-    std::string p(path, static_cast<std::size_t>(n));
+    std::string p;
+    if (const auto* execfn = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); execfn != nullptr)
+        p = execfn;
+    if (p.empty()) {
+        char path[PATH_MAX] = {};
+        const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+        if (n > 0) p.assign(path, static_cast<std::size_t>(n));
+    }
     const std::size_t slash = p.rfind('/');
-    return slash == std::string::npos ? "./" : p.substr(0, slash + 1);
+    if (slash == std::string::npos) return "./";
+    p.erase(slash + 1);
+    if (p[0] != '/') {
+        char cwd[PATH_MAX] = {};
+        if (::getcwd(cwd, sizeof cwd) != nullptr) p = std::string(cwd) + "/" + p;
+    }
+    return p;
 }
 
 bool bSpace(int c) {
