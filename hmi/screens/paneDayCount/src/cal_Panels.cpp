@@ -70,6 +70,15 @@ QRect oControl(const TPlace& p, int large) {
     return QRect(nTrunc125(p.x), nTrunc125(p.y), nTrunc125(p.w), nTrunc125(p.h));
 }
 
+// A panel is a dialog: it paints its own face, whatever the host window's background.
+void vDialogFace(QWidget* panel) {
+    panel->setAutoFillBackground(true);
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    panel->setPalette(p);
+}
+
 QFont oPanelFont(int large) {
     if (large != 0) return scf::oCellFont(kScreenFontH, kScreenFontW, QFont::Bold);
     QFont f(QString::fromUtf8(kPanelFace));
@@ -115,6 +124,7 @@ std::optional<std::pair<double, double>> cal_oTargetLimits() {
 
 cal_CCalendarDlg::cal_CCalendarDlg(QWidget* host, int large) : QWidget(host) {
     OD_vSetResourceId(this, kCalPanelId);
+    vDialogFace(this);
     setFont(oPanelFont(large));
     setGeometry(oPlace(kCalendarPanel, large));
     m_opDate = new QGroupBox(QString::fromUtf8("날짜"), this);
@@ -153,6 +163,7 @@ void cal_CCalendarDlg::vOnTimer() {
 
 cal_CCountDlg::cal_CCountDlg(QWidget* host, int large) : QWidget(host), m_opHost(host) {
     OD_vSetResourceId(this, kCntPanelId);
+    vDialogFace(this);
     setFont(oPanelFont(large));
     setGeometry(oPlace(kCountPanel, large));
     auto* group = new QGroupBox(QString::fromUtf8("가공 수량 관리"), this);
