@@ -65,6 +65,7 @@ tl_CToolMngrAdmin::tl_CToolMngrAdmin(const scf::TModule& module) : m_tModule(mod
     QWidget* host = module.opHost;
     m_opGrid = std::make_unique<tl_CToolMngrGridCtrl>(kTlRows, kTlCols, 1, 1, host, this);
     m_opGrid->SetInitData(module.opMap, module.nLang);
+    m_opGrid->vForwardKey(VK_TAB); // Tab is the shell's, as on every grid screen
     OD_vSetResourceId(m_opGrid.get(), kTlGridId);
     m_opGrid->setGeometry(nScale(kGridX), nScale(kGridY), nScale(kGridW), nScale(kGridH));
     m_opTitle = std::make_unique<scf::CGridCtrl>(1, 1, 1, 1, host);
