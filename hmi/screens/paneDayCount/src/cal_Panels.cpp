@@ -350,7 +350,7 @@ bool cal_CCountDlg::eventFilter(QObject* o, QEvent* e) {
 
 // ---- the admin -----------------------------------------------------------------------------------------
 
-cal_CAdmin::cal_CAdmin(QWidget* host, MAP_CMapMnger* map, int large) : m_opHost(host), m_opMap(map) {
+cal_CAdmin::cal_CAdmin(QWidget* host, MAP_CMapMnger* map, int large) {
     m_opCalendar = std::make_unique<cal_CCalendarDlg>(host, large);
     m_opCount = std::make_unique<cal_CCountDlg>(host, large);
     m_opCount->vBind(map);

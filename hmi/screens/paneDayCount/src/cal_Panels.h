@@ -122,8 +122,6 @@ public:
     cal_CCountDlg* tpCount() const { return m_opCount.get(); }
 
 private:
-    QWidget* m_opHost;
-    MAP_CMapMnger* m_opMap;
     std::unique_ptr<cal_CCalendarDlg> m_opCalendar;
     std::unique_ptr<cal_CCountDlg> m_opCount;
 };
