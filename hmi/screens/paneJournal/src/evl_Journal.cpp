@@ -1,5 +1,6 @@
 #include "evl_Journal.h"
 
+#include "FL_FindNoCase.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
 #include "MapText.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 
 namespace L = MAP_Layout;
 
@@ -123,7 +125,9 @@ bool evl_CJournal::bOpen(const scf::TModule& module) {
 
     char root[L::kSysRootCap] = {};
     module.opMap->MAP_vGetSysPath(root, sizeof root);
-    m_sPath = std::string(root) + sf("System/EVLOG%03d.TXT", m_nFile);
+    // The folder as it is spelt on the disk ("System" or "system").
+    const std::optional<std::string> folder = FL_bFindFileNoCase(std::string(root), kEvlFolder);
+    m_sPath = (folder ? *folder : std::string(root) + kEvlFolder) + sf("/EVLOG%03d.TXT", m_nFile);
     m_fp = std::fopen(m_sPath.c_str(), "ab");
     if (m_fp == nullptr) m_fp = std::fopen(m_sPath.c_str(), "wb");
     if (m_fp == nullptr) return false;

@@ -23,6 +23,7 @@ inline constexpr UINT kEvlTimerMs = 200;
 inline constexpr long kEvlFileBytes = 20000;
 // File numbers have three digits ("%03d").
 inline constexpr int kEvlMaxFiles = 999;
+inline constexpr const char* kEvlFolder = "System"; // under the system root
 
 // Map places of the journal (channel 0).
 enum evl_ECell : int {

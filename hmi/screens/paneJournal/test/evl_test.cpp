@@ -140,6 +140,14 @@ TEST_F(Journal, PowerOnLineStampAndLastLineText) {
     EXPECT_EQ(lines().size(), 4u);
 }
 
+TEST_F(Journal, AFolderSpeltInLowerCaseIsFound) {
+    fs::rename(root / "System", root / "system");
+    create();
+    destroy();
+    EXPECT_TRUE(fs::exists(root / "system" / "EVLOG001.TXT"));
+    EXPECT_FALSE(fs::exists(root / "System"));
+}
+
 TEST_F(Journal, FileNumberAboveTheCountStartsAtOneWithoutPersisting) {
     sys(kdEvlFileNumber) = 5.0;
     mm->MAP_vWriteSMapFile();
