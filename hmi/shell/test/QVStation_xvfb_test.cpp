@@ -1101,7 +1101,9 @@ TEST_F(Xvfb, TheJournalAndTheSecondPagesMachineDataScreensAroundTheDemo) {
     const QImage count = picture();
     save(count, "eng-screen45-part-count.png");
     EXPECT_EQ(count.pixelColor(kClockFace), QColor(192, 192, 192));
-    EXPECT_GT(nPixels(count, kTimeText, QColor(0, 0, 0)), 0) << "no time text";
+    // The time text: glyphs on the panel's face, so more than the face's colour in its rectangle.
+    const QColor face = count.pixelColor(kTimeText.topLeft());
+    EXPECT_LT(nPixels(count, kTimeText, face), kTimeText.width() * kTimeText.height()) << "no time text";
     // F7 there starts the listed program.
     key("F7");
     bool marked = false;
