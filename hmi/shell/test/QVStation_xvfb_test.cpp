@@ -1167,6 +1167,124 @@ TEST_F(XvfbBlocks, TheBlockDisplayAndTheRestartMessagesInKorean) {
 // screen shows the chosen program, a line typed there is saved when the mode leaves EDIT; the schedule of
 // DEMO and a copy runs each entry once through the PLC after the panel's cycle start and gives back the
 // selection of its start.
+// The machine-data screens of the second soft-key page (small layout, window pixels).
+constexpr std::uint32_t kToolLifeScreen = 44, kPartCountScreen = 45;
+const QPoint kToolLifeHeader(19, 164);    // header cell "공구번호"
+const QPoint kToolLifeUse(80, 202);       // tool 1's use time, left of its text
+const QPoint kToolLifeCount(280, 202);    // tool 1's load count, left of its text
+const QPoint kClockFace(405, 110);        // inside the clock's silver face
+const QRect kTimeText(420, 250, 100, 25); // the calendar's time text
+constexpr int kbdTotalCount = 3173;       // backup map: the total machining count of path 0
+
+TEST_F(Xvfb, TheJournalAndTheSecondPagesMachineDataScreensAroundTheDemo) {
+    // The launcher's list beside QVStation: one fixture program, which leaves its marker.
+    const std::string markers = root + "markers";
+    fs::create_directories(markers);
+    fs::create_symlink(QV_LAUNCH_FIXTURE, root + "launched");
+    std::ofstream(root + "program.txt") << root << "launched\n";
+    std::vector<std::string> env{"DISPLAY=" + display_, "LANG=C.UTF-8", "AL_MARKER_DIR=" + markers};
+    shell_ = spawn({root + "QVStation"}, root + "shell.txt", env);
+    for (int i = 0; i < kBootLooks && !map_; ++i) {
+        std::this_thread::sleep_for(kLook);
+        map_ = qv::rt::SharedBlock::open("SMAP");
+    }
+    ASSERT_TRUE(map_.has_value()) << "no system map";
+    for (int i = 0; i < kBootLooks && !bmap_; ++i) {
+        bmap_ = qv::rt::SharedBlock::open("BMAP");
+        if (!bmap_) std::this_thread::sleep_for(kLook);
+    }
+    bool shown = false;
+    for (int i = 0; i < kBootLooks && !shown; ++i) {
+        std::this_thread::sleep_for(kLook);
+        shown = shellRunning() && titleDrawn();
+    }
+    ASSERT_TRUE(shown) << "the first screen never showed";
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(4);
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    // DEMO chosen on the program manager and run from the soft panel's cycle start.
+    ASSERT_EQ(screenAfter("F7"), 20);
+    std::this_thread::sleep_for(3 * kLook);
+    key("Return");
+    for (int i = 0; i < kScreenLooks && word(kbCurrentScreen) != kBlockScreen; ++i)
+        std::this_thread::sleep_for(kLook);
+    ASSERT_EQ(screenAfter("F9"), 0);
+    ASSERT_EQ(screenAfter("F2"), 1);
+    ASSERT_EQ(screenAfter("F7"), 96);
+    std::this_thread::sleep_for(3 * kLook);
+    const double countBefore = bakDouble(kbdTotalCount);
+    click(60, 80);
+    bool started = false;
+    for (int i = 0; i < kRunLooks && !started; ++i) {
+        std::this_thread::sleep_for(kLook);
+        started = (byte(kbAutoRunning) & (1u << 2)) != 0;
+    }
+    ASSERT_TRUE(started) << "the soft cycle start ran nothing";
+    bool ended = false;
+    for (int i = 0; i < kRunLooks * 2 && !ended; ++i) {
+        std::this_thread::sleep_for(kLook);
+        ended = (byte(kbAutoRunning) & (1u << 2)) == 0;
+    }
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(bakDouble(kbdTotalCount), countBefore + 1.0);
+    // F12 and F6 in AUTO: the tool life screen.
+    ASSERT_EQ(screenAfter("F9"), 0);
+    ASSERT_EQ(screenAfter("F12"), 9);
+    ASSERT_EQ(screenAfter("F6"), static_cast<int>(kToolLifeScreen));
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage life = picture();
+    save(life, "eng-screen44-tool-life.png");
+    EXPECT_EQ(life.pixelColor(kToolLifeHeader), QColor(220, 220, 220));
+    EXPECT_EQ(life.pixelColor(kToolLifeUse), QColor(255, 255, 192));
+    EXPECT_EQ(life.pixelColor(kToolLifeCount), QColor(192, 220, 220));
+    // F10 back to the page, F7 there: the calendar and count screen.
+    ASSERT_EQ(screenAfter("F10"), 9);
+    ASSERT_EQ(screenAfter("F7"), static_cast<int>(kPartCountScreen));
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage count = picture();
+    save(count, "eng-screen45-part-count.png");
+    EXPECT_EQ(count.pixelColor(kClockFace), QColor(192, 192, 192));
+    // The time text: glyphs on the panel's face, so more than the face's colour in its rectangle.
+    const QColor face = count.pixelColor(kTimeText.topLeft());
+    EXPECT_LT(nPixels(count, kTimeText, face), kTimeText.width() * kTimeText.height()) << "no time text";
+    // F7 there starts the listed program.
+    key("F7");
+    bool marked = false;
+    for (int i = 0; i < kRunLooks && !marked; ++i) {
+        std::this_thread::sleep_for(kLook);
+        marked = fs::exists(markers + "/launched");
+    }
+    EXPECT_TRUE(marked) << "the listed program was not started";
+    EXPECT_EQ(word(kbCurrentScreen), kPartCountScreen);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+    // The run's journal, closed with the shell.
+    const std::string journal = read("System/EVLOG001.TXT");
+    for (const char* line : {"\tPOWER ON(QV SYSTEM START)\r\n", "\tAUTO_RUN(CYCLE) START\r\n",
+                             "\tAUTO_RUN END. CUT_TIME=", "\tPOWER OFF(QV SYSTEM END)\r\n"})
+        EXPECT_NE(journal.find(line), std::string::npos) << line << " in\n" << journal;
+}
+
+TEST_F(Xvfb, TheSecondPagesMachineDataScreensInKorean) {
+    startKoreanShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F12"), 9);
+    ASSERT_EQ(screenAfter("F6"), static_cast<int>(kToolLifeScreen));
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage life = picture();
+    save(life, "kor-screen44-tool-life.png");
+    EXPECT_EQ(life.pixelColor(kToolLifeUse), QColor(255, 255, 192));
+    ASSERT_EQ(screenAfter("F10"), 9);
+    ASSERT_EQ(screenAfter("F7"), static_cast<int>(kPartCountScreen));
+    std::this_thread::sleep_for(3 * kLook);
+    const QImage count = picture();
+    save(count, "kor-screen45-part-count.png");
+    EXPECT_EQ(count.pixelColor(kClockFace), QColor(192, 192, 192));
+    EXPECT_EQ(screenAfter("F9"), 0);
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 TEST_F(Xvfb, TheEditAndScheduleScreensRunThePrograms) {
     constexpr std::size_t kbOperatorMsg = 21728; // the operator-message word: bit 12 while scheduling
     constexpr int kdPartCount = 3173;            // backup map: the total machining count
