@@ -42,13 +42,6 @@ protected:
     void SetUp() override {
         install = env("QV_INSTALL");
         ASSERT_FALSE(install.empty());
-        // The shells these tests start run without the leak check: LeakSanitizer's own tracer (the thread
-        // that stops the others for the check at exit) now and then crashes with signal 11 as a shell with
-        // the real-time processes ends, and the run reads as a failed one. No leak is reported then: the
-        // tool fails. The main frame's in-process tests keep the check. (This process read its options at
-        // its start; only its children see the change.)
-        if (const char* asan = std::getenv("ASAN_OPTIONS"); asan != nullptr && *asan != '\0')
-            setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
         ASSERT_FALSE(env("QV_DEFAULT_Q2P").empty());
         root = (fs::temp_directory_path() / ("qvstation_" + std::to_string(getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
