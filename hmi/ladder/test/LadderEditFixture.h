@@ -149,6 +149,31 @@ inline std::string textOf(QDialog& d, int id) {
     return "<no control " + std::to_string(id) + ">";
 }
 
+// Every cell that holds something: "col,row:kind:link[:address:not]" (kind C contact, O coil, L line, F box,
+// U box output). A read program's contacts carry the codes they were compiled to (And, Or, ...), so the
+// negation stands for the code.
+inline std::string cellsOf(const LadderGrid& g) {
+    std::ostringstream s;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.columns(); ++c) {
+            const DummyObject* o = g.get(c, r);
+            if (o == nullptr) continue;
+            char kind = '?';
+            if (const auto* e = dynamic_cast<const LadderEdgeEnt*>(o))
+                kind = e->isContact() ? 'C' : e->isCoil() ? 'O' : 'L';
+            else if (dynamic_cast<const LadderFuncEnt*>(o) != nullptr)
+                kind = 'F';
+            else if (dynamic_cast<const LadderFuncOut*>(o) != nullptr)
+                kind = 'U';
+            s << c << "," << r << ":" << kind << ":" << int(o->link);
+            if (const auto* e = dynamic_cast<const LadderEdgeEnt*>(o); e != nullptr && kind != 'L')
+                s << ":" << e->address.text() << ":" << e->notFlag;
+            if (const auto* f = dynamic_cast<const LadderFuncEnt*>(o)) s << ":" << f->name;
+            s << " ";
+        }
+    return s.str();
+}
+
 class LadderEditTest : public LadderFolder {
 public:
     void SetUp() override {
@@ -191,28 +216,7 @@ public:
         m.ops().setCursor(col, row);
         m.Goto();
     }
-    // Every cell that holds something: "col,row:kind:link" (kind C contact, O coil, L line, F box, U output).
-    std::string cells() const {
-        std::ostringstream s;
-        const LadderGrid& g = const_cast<LadderEditManager&>(m).grid();
-        for (int r = 0; r < g.rows(); ++r)
-            for (int c = 0; c < g.columns(); ++c) {
-                const DummyObject* o = g.get(c, r);
-                if (o == nullptr) continue;
-                char kind = '?';
-                if (const auto* e = dynamic_cast<const LadderEdgeEnt*>(o))
-                    kind = e->isContact() ? 'C' : e->isCoil() ? 'O' : 'L';
-                else if (dynamic_cast<const LadderFuncEnt*>(o) != nullptr)
-                    kind = 'F';
-                else if (dynamic_cast<const LadderFuncOut*>(o) != nullptr)
-                    kind = 'U';
-                s << c << "," << r << ":" << kind << ":" << int(o->link);
-                if (const auto* e = dynamic_cast<const LadderEdgeEnt*>(o); e != nullptr && kind != 'L')
-                    s << ":" << e->address.text();
-                s << " ";
-            }
-        return s.str();
-    }
+    std::string cells() const { return cellsOf(const_cast<LadderEditManager&>(m).grid()); }
     LadderEdgeEnt* edgeAt(int col, int row) { return dynamic_cast<LadderEdgeEnt*>(m.grid().get(col, row)); }
     // A rung drawn by keys on the cursor's row: contact `in` at column 1, coil `out` (the cursor then on the
     // next row's column 1).
