@@ -90,6 +90,7 @@ public:
     LadderGrid& grid() { return grid_; }
     LadderGridEdit& edit() { return edit_; }
     LadderRungOps& ops() { return ops_; }
+    const LadderRungOps& ops() const { return ops_; }
     LadderLiveStates& live() { return live_; }
     int columns() const { return grid_.columns(); }
     int rows() const { return grid_.rows(); }
