@@ -104,11 +104,14 @@ void CFindKeypad::keyPressEvent(QKeyEvent* e) {
 // ---- The screen -------------------------------------------------------------------------------------------
 
 CScreen::CScreen(const scf::TModule& module) : m_tModule(module) {
-    // Messages and questions of the ladder library are the shell's message boxes.
-    QWidget* host = module.opHost;
-    lvxSetMessageHook([host](const std::string& text, const std::string& caption, int buttons) {
-        return OD_nMessageBox(host, text.c_str(), caption.c_str(), static_cast<UINT>(buttons));
+    // While the program is read at the shell's start-up nothing is asked: a file the definitions cannot
+    // read (a question whether to go on) is answered No and leaves the ladder empty, as a failed open does.
+    lvxSetMessageHook([](const std::string&, const std::string&, int buttons) {
+        return buttons == kLadderButtonsOk
+                   ? static_cast<int>(kLadderAnswerOk)
+                   : static_cast<int>(buttons == kLadderButtonsYesNo ? kLadderAnswerNo : kLadderAnswerCancel);
     });
+    QWidget* host = module.opHost;
     // The configuration directory: the root followed by "plc"; a root too long for it is refused (the
     // ladder stays empty).
     char root[L::kSysRootCap] = {};
@@ -127,6 +130,10 @@ CScreen::CScreen(const scf::TModule& module) : m_tModule(module) {
     if (configured && !path.empty()) m_opView->openDocument(path.c_str());
     m_opView->manager().showGrid = 0;
     m_opView->viewport()->update();
+    // From now on the library's messages and questions are the shell's message boxes.
+    lvxSetMessageHook([host](const std::string& text, const std::string& caption, int buttons) {
+        return OD_nMessageBox(host, text.c_str(), caption.c_str(), static_cast<UINT>(buttons));
+    });
 }
 
 CScreen::~CScreen() {

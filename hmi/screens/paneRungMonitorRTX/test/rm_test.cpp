@@ -24,6 +24,7 @@ ASF_EXPORT void ASF_vDestroy();
 ASF_EXPORT void ASF_vShow();
 ASF_EXPORT void ASF_vHide();
 ASF_EXPORT void ASF_vRefresh();
+ASF_EXPORT void ASF_vPaint(OD_CDC*);
 ASF_EXPORT void ASF_vSize(UINT, int, int);
 ASF_EXPORT int ASF_nWndProc(UINT, WPARAM, LPARAM);
 ASF_EXPORT void ASF_vKeyData(const char*);
@@ -151,21 +152,30 @@ TEST_F(RungMonitor, ProgramPathAndRootRefusals) {
     struct Case {
         const char* what;
         std::function<void()> arrange;
+        bool empty = true; // the ladder stays empty (else: what the reader kept, still without a question)
     };
     const Case cases[] = {
         {"a path without its terminator",
          [this] { std::memset(map->szLadderPath, 'a', sizeof map->szLadderPath); }},
         {"a root of 260 characters", [this] { setRoot("/" + std::string(259, 'r')); }},
         {"a path that cannot be opened", [this] { setPath("/nonexistent/QVMill.#LA"); }},
+        // The shell starts the screen: a program the definitions cannot read asks nothing there.
+        {"no function definitions beside the program", [this] { fs::remove(root / "PLC" / "LFUNCDEF.TXT"); },
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         setRoot(root.string() + "/");
         setPath(program);
+        if (!fs::exists(root / "PLC" / "LFUNCDEF.TXT"))
+            fs::copy_file(fs::path(std::getenv("QV_PLC_DEFS")) / "LFUNCDEF.TXT",
+                          root / "PLC" / "LFUNCDEF.TXT");
         k.arrange();
         boxes().clear();
         create();
-        EXPECT_TRUE(view().manager().program().rungs().empty());
+        if (k.empty) {
+            EXPECT_TRUE(view().manager().program().rungs().empty());
+        }
         EXPECT_TRUE(boxes().empty());
         ASF_vRefresh();
         ASF_vDestroy();
@@ -270,6 +280,27 @@ TEST_F(RungMonitor, KeysOptionsFocusAndUntouchedMaps) {
     EXPECT_EQ(std::memcmp(bakBefore.data(), bak.get(), sizeof *bak), 0);
     EXPECT_EQ(fs::last_write_time(program), mtime);
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(RungMonitor, SoftKeyCaptionsByLanguage) {
+    std::string ftext = "70 0 13 1 8\n";
+    for (int k = 0; k < 8; ++k)
+        ftext += std::to_string(64 * k) + " 436 62 42 0 0 4 30 0 0 |" + std::to_string(k + 1) + ".|\n";
+    writeLayout("Ftext.txt", ftext + "-1\n");
+    start();
+    struct Case {
+        int language;
+        std::vector<std::string> texts;
+    };
+    for (const Case& k :
+         {Case{1033, {"View", "Option", "Find"}}, Case{1042, {"보    기", "옵    션", "찾    기"}}}) {
+        SCOPED_TRACE(k.language);
+        MAP_CMapMnger::MAP_vSetLanguage(k.language);
+        create();
+        draw([](OD_CDC* dc) { OD_vDrawAtPaint(dc, 70); });
+        EXPECT_EQ(draw([](OD_CDC* dc) { ASF_vPaint(dc); }).textStrings(), k.texts);
+        ASF_vDestroy();
+    }
 }
 
 } // namespace
