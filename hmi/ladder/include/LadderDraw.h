@@ -128,7 +128,17 @@ void LadderDrawRows(QPainter& p, const LadderGridEdit& grid, int fromRow, int to
                     const LadderRowOptions& options);
 
 // Prints the program: the comment pages, then the rung pages (rows drawn through LadderDrawRows with the
-// row labels); the number of pages printed.
+// row labels), each part only when `parts` asks for it; the number of pages printed, and with `counts`
+// the comment and rung page counts of the parts printed.
 class QPagedPaintDevice;
+enum ELadderPrintParts : int {
+    kLadderPrintComments = 1,
+    kLadderPrintLadder = 2,
+    kLadderPrintAll = kLadderPrintComments | kLadderPrintLadder,
+};
+struct LadderPrintCounts {
+    int commentPages = 0, ladderPages = 0;
+};
 int LadderPrint(QPagedPaintDevice& device, LadderGridEdit& edit, const std::string& fileName,
-                LadderRowOptions options = {});
+                LadderRowOptions options = {}, int parts = kLadderPrintAll,
+                LadderPrintCounts* counts = nullptr);

@@ -5,13 +5,16 @@
 #include <functional>
 #include <string>
 
-// Buttons and answers with their Windows values (MB_OK, MB_YESNO; IDOK, IDYES, IDNO).
+// Buttons and answers with their Windows values (MB_OK, MB_OKCANCEL, MB_YESNO; IDOK, IDCANCEL, IDYES,
+// IDNO).
 enum ELadderButtons : int {
     kLadderButtonsOk = 0,
+    kLadderButtonsOkCancel = 1,
     kLadderButtonsYesNo = 4,
 };
 enum ELadderAnswer : int {
     kLadderAnswerOk = 1,
+    kLadderAnswerCancel = 2,
     kLadderAnswerYes = 6,
     kLadderAnswerNo = 7,
 };
@@ -20,6 +23,6 @@ enum ELadderAnswer : int {
 using LadderMessageHook = std::function<int(const std::string&, const std::string&, int)>;
 
 // Installs the hook (an empty one restores the default, which prints the text on standard error and answers
-// OK, or No to a question, so that nothing goes on unasked).
+// OK, or No / Cancel to a question, so that nothing goes on unasked).
 void lvxSetMessageHook(LadderMessageHook hook);
 int lvxMessage(const std::string& text, const std::string& caption = "", int buttons = kLadderButtonsOk);

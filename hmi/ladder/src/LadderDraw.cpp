@@ -455,7 +455,7 @@ void LadderDrawRows(QPainter& p, const LadderGridEdit& edit, int fromRow, int to
 }
 
 int LadderPrint(QPagedPaintDevice& device, LadderGridEdit& edit, const std::string& fileName,
-                LadderRowOptions options) {
+                LadderRowOptions options, int parts, LadderPrintCounts* counts) {
     // The page in 1/300 inch, as the layout's factors expect it.
     constexpr double kLayoutDpi = 300, kLoEnglishPerInch = 100;
     const double dpiX = device.logicalDpiX(), dpiY = device.logicalDpiY();
@@ -464,8 +464,11 @@ int LadderPrint(QPagedPaintDevice& device, LadderGridEdit& edit, const std::stri
                  static_cast<int>(device.height() * kLayoutDpi / dpiY), edit.grid().columns());
     LadderSymbolList used;
     LadderUsedComments(edit.grid(), edit.program(), used);
-    const int commentPages = LadderCommentPages(used.size(), layout.commentLines);
-    const std::vector<LadderPage> pages = LadderPaginate(edit.program().rungs(), layout.rungRows);
+    const int commentPages =
+        (parts & kLadderPrintComments) ? LadderCommentPages(used.size(), layout.commentLines) : 0;
+    std::vector<LadderPage> pages = LadderPaginate(edit.program().rungs(), layout.rungRows);
+    if (!(parts & kLadderPrintLadder)) pages.clear();
+    if (counts != nullptr) *counts = {commentPages, static_cast<int>(pages.size())};
     LadderCoilRefList refs;
     refs.build(edit.program(), edit.grid());
     options.printing = true;

@@ -16,5 +16,6 @@ void lvxSetMessageHook(LadderMessageHook h) {
 int lvxMessage(const std::string& text, const std::string& caption, int buttons) {
     if (hook()) return hook()(text, caption, buttons);
     std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
-    return buttons == kLadderButtonsYesNo ? kLadderAnswerNo : kLadderAnswerOk;
+    if (buttons == kLadderButtonsYesNo) return kLadderAnswerNo;
+    return buttons == kLadderButtonsOkCancel ? kLadderAnswerCancel : kLadderAnswerOk;
 }
