@@ -9,7 +9,9 @@
 // When a transfer has ended (the engine is idle again after a transfer state) the window sends a key-down
 // of F8 to the host window, which ends the transfer on the screen. It does so only while its status
 // dialog is shown: a transfer that ends while another screen is up would otherwise press that screen's F8;
-// the key-down then follows on the first refresh after the dialog is shown again.
+// the key-down then follows on the first refresh after the dialog is shown again. A transfer counts from
+// the moment the engine accepted it, so one that ends between two refreshes (a short program received at
+// once) still ends with its F8.
 #pragma once
 
 #include "DNC_CCNCAPI.h"

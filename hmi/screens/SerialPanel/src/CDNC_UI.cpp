@@ -174,8 +174,9 @@ int CDNC_UI::vClose() {
 }
 
 int CDNC_UI::vSend(const char* path) {
-    if (m_opEngine->DNC_bPDiskAidData(path != nullptr ? path : "") != 0) return 0;
-    return m_opEngine->GetErrorCode();
+    if (m_opEngine->DNC_bPDiskAidData(path != nullptr ? path : "") == 0) return m_opEngine->GetErrorCode();
+    m_bBusy = true; // a transfer shorter than a refresh period ends with its F8 too
+    return 0;
 }
 
 int CDNC_UI::vRecv(const char* folder) {
@@ -184,8 +185,9 @@ int CDNC_UI::vRecv(const char* folder) {
     std::string name = m_sName;
     if (name.find('.') == std::string::npos) name += ".NC";
     const std::string path = std::string(folder != nullptr ? folder : "") + name;
-    if (m_opEngine->DNC_bGetFileData(path.c_str()) != 0) return 0;
-    return m_opEngine->GetErrorCode();
+    if (m_opEngine->DNC_bGetFileData(path.c_str()) == 0) return m_opEngine->GetErrorCode();
+    m_bBusy = true;
+    return 0;
 }
 
 int CDNC_UI::vAbort() {

@@ -261,8 +261,7 @@ TEST_F(DncWindow, ASendShowsItsFileProgressAndLastLineThenEnds) {
     ASSERT_EQ(w.vOpen(0), 1);
     ASSERT_EQ(w.vParameter(9600, 2, 1, 7, 3), du_kParamApplied);
     ASSERT_EQ(w.vSend(folder.file("SEND.nc").c_str()), 0);
-    w.vOnTimer(du_kRefreshTimer);
-    EXPECT_TRUE(w.bBusy());
+    EXPECT_TRUE(w.bBusy()) << "from the start the engine accepted, before any refresh";
     EXPECT_EQ(pty.read(text.size() + 1), text + kDc4);
     ASSERT_TRUE(waitFor([&] {
         w.vOnTimer(du_kRefreshTimer);
