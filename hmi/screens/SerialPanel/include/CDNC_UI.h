@@ -17,6 +17,7 @@
 #include "DNC_CCNCAPI.h"
 #include "du_CStatusDlg.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -46,8 +47,9 @@ public:
     CDNC_UI();
     ~CDNC_UI() override;
 
-    // Makes the window a hidden child of the parent (the host it reports to) and the status dialog; 0 on
-    // failure (no parent).
+    // Makes the window (hidden) and the status dialog, a child of the parent (the host it reports to); 0
+    // on failure (no parent). The window itself is not one of the host's children: its owner deletes it,
+    // and both it and the dialog may outlive the host without a second deletion.
     int Create(unsigned style, const QRect& rect, QWidget* parent, int id, void* context = nullptr);
     void vShow();
     void vHide();
@@ -102,8 +104,8 @@ private:
     int nLayout(int measure) const;
 
     std::unique_ptr<DNC_CCNCAPI> m_opEngine;
-    QWidget* m_opHost = nullptr;
-    du_CStatusDlg* m_opStatus = nullptr;
+    QPointer<QWidget> m_opHost;
+    QPointer<du_CStatusDlg> m_opStatus;
     QTimer m_oTimer;
     unsigned m_uPeriod = 0;
     int m_nLarge = 0;

@@ -69,9 +69,8 @@ CDNC_UI::CDNC_UI() : CDNC_UI(du_kDefaultPort, 0) {}
 
 CDNC_UI::~CDNC_UI() {
     m_oTimer.stop();
-    delete m_opStatus; // a child of the host, which outlives this window
-    m_opStatus = nullptr;
-    m_opEngine.reset(); // stops its worker and closes the port
+    delete m_opStatus.data(); // a child of the host (gone already when the host went first)
+    m_opEngine.reset();       // stops its worker and closes the port
 }
 
 void CDNC_UI::vSetManualRefresh(bool manual) {
@@ -84,7 +83,6 @@ int CDNC_UI::nLayout(int measure) const {
 
 int CDNC_UI::Create(unsigned, const QRect& rect, QWidget* parent, int, void*) {
     if (parent == nullptr) return 0;
-    setParent(parent);
     setObjectName(QStringLiteral("SerialPanelLL"));
     setWindowTitle(QStringLiteral("SerialPanelLL"));
     setGeometry(rect);
@@ -92,7 +90,7 @@ int CDNC_UI::Create(unsigned, const QRect& rect, QWidget* parent, int, void*) {
     m_opHost = parent;
     const int lang = MAP_CMapMnger::MAP_nGetLanguage();
     m_bKorean = lang == kLangKorean || lang == kLangKoreanJohab;
-    delete m_opStatus;
+    delete m_opStatus.data();
     m_opStatus = new du_CStatusDlg(parent, m_bKorean, m_nLarge != 0);
     m_opStatus->setGeometry(nLayout(du_kStatusX), nLayout(du_kStatusY), nLayout(du_kStatusW),
                             nLayout(du_kStatusH));

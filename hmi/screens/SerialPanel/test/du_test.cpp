@@ -284,6 +284,23 @@ TEST_F(DncWindow, ASendShowsItsFileProgressAndLastLineThenEnds) {
     shot.save(QCoreApplication::applicationDirPath() + "/serialpanel-status.png"); // beside the test
 }
 
+TEST_F(DncWindow, AHostThatGoesFirstTakesTheDialogAlongAndNothingTwice) {
+    auto* other = new QWidget();
+    ui = std::make_unique<CDNC_UI>(1, 0, &ports);
+    ASSERT_EQ(ui->Create(0, QRect(), other, 16), 1);
+    EXPECT_EQ(ui->opStatusDlg()->parentWidget(), other);
+    EXPECT_EQ(ui->parentWidget(), nullptr) << "the window belongs to its owner only";
+    delete other;
+    EXPECT_EQ(ui->opStatusDlg(), nullptr);
+    ui->vShow();
+    DNC_TMondata_tag mon{};
+    mon.nStatus = kDNC_StSending;
+    ui->vRefresh(mon);
+    mon.nStatus = kDNC_StIdle;
+    ui->vRefresh(mon); // no host to press F8 on
+    ui.reset();
+}
+
 TEST(DncWindowLines, TheLastLineLosesALeadingTabOrLineBreakAndATrailingLineEnd) {
     struct TCase {
         const char* ring;
