@@ -35,8 +35,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "MAP_TData.h"
 #include "MapAtomic.h"
@@ -1395,6 +1399,174 @@ TEST_F(Xvfb, TheEditAndScheduleScreensRunThePrograms) {
     EXPECT_EQ(word(kbCurrentScreen), 22u);
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+// The serial transfer screen with COM1 on a pseudo-terminal whose master is the external device: in EDIT
+// mode F12, F12, F2 show screen 23 with only F3 and F4 active; F3 and DEMO.nc chosen in the file dialog,
+// F5: the device receives DEMO's text while the DNC window shows the file and the transfer on grey; at
+// the end the screen's keys are those of the start again without an operator key. In DNC mode F3 refuses.
+class XvfbSerial : public Xvfb {
+protected:
+    void SetUp() override {
+        Xvfb::SetUp();
+        if (IsSkipped()) return;
+        char name[256] = {};
+        ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+        termios raw{};
+        tcgetattr(master_, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(master_, TCSANOW, &raw);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        std::ofstream(root + "SerialPorts.txt") << "COM1  " << name << "\n";
+    }
+    void TearDown() override {
+        Xvfb::TearDown();
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+    }
+    // What the device has received so far.
+    std::string received() {
+        char buf[512];
+        for (ssize_t n = 0; (n = ::read(master_, buf, sizeof buf)) > 0;)
+            got_.append(buf, static_cast<std::size_t>(n));
+        return got_;
+    }
+    // The inside of a soft key shows a caption (more than its face colour) when the key is active.
+    bool keyActive(const QImage& shot, int f) {
+        const QImage face =
+            shot.copy(kAreas[f + 1].x + 4, kAreas[f + 1].y + 4, kAreas[f + 1].w - 8, kAreas[f + 1].h - 8);
+        const QRgb first = face.pixel(0, 0);
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                if (face.pixel(x, y) != first) return true;
+        return false;
+    }
+    std::vector<bool> keys(const QImage& shot) {
+        return {keyActive(shot, 3), keyActive(shot, 4), keyActive(shot, 5), keyActive(shot, 8)};
+    }
+    // EDIT mode from power-on, then screen 23 through the soft-key pages.
+    void toSerialScreenInEdit() {
+        ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+        for (int c = 0; c < 3; ++c) {
+            rightClick(kModeSwitchX, kModeSwitchY);
+            std::this_thread::sleep_for(2 * kLook);
+        }
+        ASSERT_TRUE(waitMode(7)) << "EDIT never became active (" << mode() << ")";
+        ASSERT_EQ(screenAfter("F12"), 9);
+        ASSERT_EQ(screenAfter("F12"), 19);
+        ASSERT_EQ(screenAfter("F2"), 23);
+        std::this_thread::sleep_for(3 * kLook);
+    }
+    // F3, DEMO.nc chosen (the first row of the NC folder), F5; a picture of the running transfer.
+    QImage sendDemo() {
+        key("F3");
+        std::this_thread::sleep_for(5 * kLook); // the dialog opens, centred over the shell
+        // Without a window manager the keys go to the window under the pointer: a click on the dialog's
+        // first row (files come first: DEMO.nc), then Enter chooses it.
+        click(kDialogFirstRow.x(), kDialogFirstRow.y());
+        std::this_thread::sleep_for(2 * kLook);
+        key("Return");
+        std::this_thread::sleep_for(10 * kLook); // and the DNC window's refresh shows the file
+        chosen_ = picture();
+        key("F5");
+        // While the transfer runs only F8 is active: the last picture of that, taken after the device had
+        // its first bytes, shows the transfer in the DNC window. The keys of the start come back after
+        // the end (the window's F8 follows the end code by a second).
+        QImage during;
+        for (int i = 0; i < kRunLooks; ++i) {
+            const QImage shot = picture();
+            const std::vector<bool> now = keys(shot);
+            if (now == kRunningKeys && !received().empty()) during = shot;
+            if (now == kIdleKeys) break;
+        }
+        return during;
+    }
+    bool backToIdleKeys() {
+        for (int i = 0; i < kScreenLooks * 2; ++i) {
+            std::this_thread::sleep_for(kLook);
+            if (keys(picture()) == kIdleKeys) return true;
+        }
+        return false;
+    }
+    int greyPixels(const QImage& shot) const {
+        return iCount(shot.copy(kStatusDialog), QColor(192, 192, 192));
+    }
+
+    const QRect kStatusDialog{10, 80, 620, 330}; // the DNC window's status dialog (small layout)
+    const QPoint kDialogFirstRow{200, 151};      // the file dialog's first row
+    const std::vector<bool> kIdleKeys{true, true, false, false}, kChosenKeys{false, false, true, true},
+        kRunningKeys{false, false, false, true};
+    int master_ = -1, slave_ = -1;
+    std::string got_;
+    QImage chosen_;
+};
+
+TEST_F(XvfbSerial, TheSerialTransferScreenSendsAProgramAndRefusesInDncMode) {
+    const std::string demo = read("NC/DEMO.nc");
+    ASSERT_FALSE(demo.empty());
+    startShell({"--unattended"});
+    toSerialScreenInEdit();
+    const QImage idle = picture();
+    save(idle, "screen23-serial.png");
+    EXPECT_EQ(keys(idle), kIdleKeys) << "F3, F4 active, F5, F8 grey";
+    EXPECT_GT(greyPixels(idle), kStatusDialog.width() * kStatusDialog.height() / 4)
+        << "the grey status dialog";
+    const QImage during = sendDemo();
+    EXPECT_EQ(keys(chosen_), kChosenKeys) << "a file chosen: F5 and F8";
+    EXPECT_NE(chosen_.copy(kStatusDialog), idle.copy(kStatusDialog)) << "the chosen file is shown";
+    ASSERT_FALSE(during.isNull()) << "no picture of the running transfer";
+    save(during, "screen23-serial-send.png");
+    EXPECT_GT(greyPixels(during), kStatusDialog.width() * kStatusDialog.height() / 4);
+    bool whole = false;
+    for (int i = 0; i < kRunLooks && !whole; ++i) {
+        whole = received() == demo + '\x14';
+        if (!whole) std::this_thread::sleep_for(kLook);
+    }
+    EXPECT_TRUE(whole) << received();
+    EXPECT_TRUE(backToIdleKeys()) << "the captions of the start again";
+    EXPECT_EQ(word(kbCurrentScreen), 23u);
+    save(picture(), "screen23-serial-done.png");
+
+    // DNC mode (five positions back from EDIT): F3 refuses with its box.
+    for (int c = 0; c < 5; ++c) {
+        click(kModeSwitchX, kModeSwitchY);
+        std::this_thread::sleep_for(2 * kLook);
+    }
+    ASSERT_TRUE(waitMode(2)) << "DNC never became active (" << mode() << ")";
+    if (word(kbCurrentScreen) != 23u) {
+        ASSERT_EQ(screenAfter("F12"), 9);
+        ASSERT_EQ(screenAfter("F12"), 19);
+        ASSERT_EQ(screenAfter("F2"), 23);
+    }
+    std::this_thread::sleep_for(3 * kLook);
+    key("F3");
+    bool refused = false;
+    for (int i = 0; i < kScreenLooks && !refused; ++i) {
+        std::this_thread::sleep_for(kLook);
+        refused = shellErrors().find("DNC 모드에서는 파일 송신을 할 수 없습니다.") != std::string::npos;
+    }
+    EXPECT_TRUE(refused) << shellErrors();
+    std::this_thread::sleep_for(3 * kLook);
+    EXPECT_EQ(keys(picture()), kIdleKeys) << "nothing else: no file chosen";
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+TEST_F(XvfbSerial, TheSerialTransferScreenInKorean) {
+    const std::string demo = read("NC/DEMO.nc");
+    startKoreanShell({"--unattended"});
+    toSerialScreenInEdit();
+    save(picture(), "kor-screen23-serial.png");
+    const QImage during = sendDemo();
+    ASSERT_FALSE(during.isNull()) << "no picture of the running transfer";
+    save(during, "kor-screen23-serial-send.png");
+    bool whole = false;
+    for (int i = 0; i < kRunLooks && !whole; ++i) {
+        whole = received() == demo + '\x14';
+        if (!whole) std::this_thread::sleep_for(kLook);
+    }
+    EXPECT_TRUE(whole) << received();
+    stopShell();
 }
 
 // The Korean edit and schedule screens: their captions and title (pictures under the build tree).

@@ -12,9 +12,20 @@
 #include <QFont>
 #include <QImage>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 std::string g_sReport;
@@ -25,6 +36,104 @@ void vCheck(bool ok, const char* what) {
     g_sReport += std::string(what) + "\n";
 }
 void vTimer(UINT) {}
+
+// Waits until the condition holds, at most a generous bound (a busy machine); its value at the end.
+bool bWaitFor(const std::function<bool()>& condition) {
+    constexpr auto kLook = std::chrono::milliseconds(5);
+    constexpr int kLooks = 4000;
+    for (int i = 0; i < kLooks; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(kLook);
+    }
+    return condition();
+}
+
+// The far end of a pseudo-terminal pair: the bytes that came until the byte `last` (within the bound).
+std::string sReadUntil(int master, char last) {
+    std::string got;
+    bWaitFor([&] {
+        char c = 0;
+        while (::read(master, &c, 1) == 1) {
+            got += c;
+            if (c == last) return true;
+        }
+        return false;
+    });
+    return got;
+}
+
+std::string sFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The serial engine's transfer services over a pseudo-terminal pair that the installation's port setting
+// (SerialPorts.txt in the system folder) names COM1; the plug-in plays the external device.
+void vCheckSerialTransfers(MAP_CMapMnger* mm) {
+    constexpr char kDc4 = 0x14;
+    int master = -1, slave = -1;
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        vCheck(false, "openpty");
+        return;
+    }
+    termios raw{};
+    tcgetattr(master, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(master, TCSANOW, &raw);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    char sys[400] = {};
+    mm->MAP_vGetSysPath(sys, sizeof sys);
+    const std::string root = sys;
+    std::ofstream(root + kDNC_PortSettingsFile) << "COM1  " << name << "\n";
+    {
+        DNC_CTermiosPorts ports(root + kDNC_PortSettingsFile);
+        DNC_CCNCAPI dnc(1, nullptr, &ports);
+        DNC_TMondata_tag mon{};
+        const auto idle = [&] {
+            dnc.DNC_bGetMonData(&mon);
+            return dnc.GetCommand() == kDNC_CmdIdle && mon.nStatus == kDNC_StIdle;
+        };
+        vCheck(dnc.DNC_bOpenPort() == 1, "DNC_bOpenPort: COM1 by the port setting");
+        const DNC_TCommpara_tag para{6, 0, 1, 0, kDNC_FlowXon, 3, 0, 0, kDNC_EndLf}; // 9600 7E1, DC4
+        vCheck(dnc.DNC_bPutParameter(&para) == 1, "DNC_bPutParameter on the open port");
+        const std::string text = "N1 G01 X1\nN2 M30\n";
+        std::ofstream(root + "contract_send.nc", std::ios::binary) << text;
+        vCheck(dnc.DNC_bPDiskAidData((root + "contract_send.nc").c_str()) == 1, "DNC_bPDiskAidData accepted");
+        vCheck(sReadUntil(master, kDc4) == text + kDc4, "the far end receives the file and the end code");
+        vCheck(bWaitFor(idle), "the send ends idle");
+        vCheck(mon.nFileSize == static_cast<int>(text.size()) && mon.nLineCount == 2,
+               "the send's monitor record");
+        // A receive: DC1 to the far end, then its text up to the end code; the monitor ring holds the
+        // text while the transfer runs.
+        vCheck(dnc.DNC_bGetFileData((root + "contract_recv.nc").c_str()) == 1, "DNC_bGetFileData accepted");
+        vCheck(sReadUntil(master, kDNC_Dc1) == std::string(1, kDNC_Dc1), "the receive asks with DC1");
+        const std::string first = std::string(1, kDNC_Dc1) + "G00 X1\n";
+        vCheck(::write(master, first.data(), first.size()) == static_cast<ssize_t>(first.size()),
+               "far end write");
+        vCheck(bWaitFor([&] {
+                   dnc.DNC_bGetMonData(&mon);
+                   return mon.nStatus == kDNC_StReceiving && mon.nByteCount >= 7;
+               }),
+               "the receive's monitor record counts the bytes");
+        char line[100] = {};
+        vCheck(dnc.DNC_iGetMonLine(line, 99) > 0 && std::strcmp(line, "G00 X1") == 0,
+               "DNC_iGetMonLine gives the line received");
+        vCheck(::write(master, &kDc4, 1) == 1, "far end write of the end code");
+        vCheck(bWaitFor(idle), "the receive ends idle at the end code");
+        vCheck(sFile(root + "contract_recv.nc") == "G00 X1\r\n", "the received file");
+        // An abort of a receive that waits for its text.
+        vCheck(dnc.DNC_bGetFileData((root + "contract_recv2.nc").c_str()) == 1, "a second receive");
+        vCheck(sReadUntil(master, kDNC_Dc1) == std::string(1, kDNC_Dc1), "its DC1");
+        dnc.DNC_vCommandAbort();
+        vCheck(bWaitFor(idle), "DNC_vCommandAbort ends the receive idle");
+        vCheck(dnc.DNC_bClosePort() == 1 && !dnc.IsOpen(), "DNC_bClosePort");
+    }
+    ::close(slave);
+    ::close(master);
+}
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int contract_nRun(QWidget* host, MAP_CMapMnger* mm,
@@ -123,6 +232,7 @@ extern "C" __attribute__((visibility("default"))) int contract_nRun(QWidget* hos
         dnc.DNC_bGetMonData(&mon);
         vCheck(mon.nStatus == 0, "da_vSetStatus");
     }
+    vCheckSerialTransfers(mm);
 
     // ---- the HMI base ----------------------------------------------------------------------------------
     OD_TLogFont lf{};

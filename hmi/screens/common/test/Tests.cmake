@@ -10,7 +10,7 @@ set_target_properties(ScreenFrame_test PROPERTIES INSTALL_RPATH "${SCF_TEST_RPAT
 # installation root).
 set(SCF_CONTRACT_DIR ${CMAKE_BINARY_DIR}/tests/ScreenFrame_contract)
 qv_plugin(paneTestContract SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/test/ContractPlugin.cpp
-          LINKS BlockFeederRTX SerialLink OUTPUT_DIR ${SCF_CONTRACT_DIR})
+          LINKS BlockFeederRTX SerialLink util OUTPUT_DIR ${SCF_CONTRACT_DIR})
 qv_test(ScreenFrame_contract_test LABEL ScreenFrame
         SOURCES ${PROJECT_SOURCE_DIR}/hmi/base/test/ScreenBase_main.cpp test/contract_test.cpp
         LINKS ScreenHostRTX ${CMAKE_DL_LIBS} ENV SCF_CONTRACT_DIR=${SCF_CONTRACT_DIR}/)
