@@ -125,7 +125,9 @@ pm_CSmbServer::pm_CSmbServer() {
     m_nPid = spawnServer({smbd, "--foreground", "--no-process-group", "-s", conf}, m_sDir + "smbd.out");
     // Bounded: the server's start under a loaded host.
     for (int i = 0; i < 300 && m_nPid > 0; ++i) {
-        if (bAccepts(m_nPort)) {
+        // Up once smbd takes connections and the RPC services listen on the share list's pipe (a loaded
+        // host may start them later, and a browse before then lists no share).
+        if (bAccepts(m_nPort) && (m_nRpcPid <= 0 || fs::exists(m_sDir + "ncalrpc/np/srvsvc"))) {
             m_bOk = true;
             return;
         }
