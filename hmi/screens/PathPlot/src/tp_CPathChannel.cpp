@@ -1,0 +1,65 @@
+#include "tp_CPathChannel.h"
+
+#include <cstring>
+
+#include "IPR_CInterpreter.h"
+#include "MAP_CMapMnger.h"
+#include "NCT_Dialect.h"
+#include "PA_CPAccess.h"
+#include "PA_ProgName.h"
+#include "PA_TPData.h"
+#include "PG_TAutoFIFO.h"
+#include "QM10_Dialect.h"
+#include "QT10_Dialect.h"
+#include "tp_Params.h"
+
+namespace {
+// The feeder's semaphores are the process's own (not the real-time extension's).
+constexpr char kLocalSemaphores = 0;
+} // namespace
+
+tp_CPathChannel::tp_CPathChannel() = default;
+
+tp_CPathChannel::~tp_CPathChannel() {
+    vDestroy();
+}
+
+bool tp_CPathChannel::bBuild(MAP_CMapMnger& mm, char channel, bool punchAllowed) {
+    vDestroy();
+    MAP_TData* map = mm.MAP_tpGetMap();
+    MAP_TBData* bmap = mm.MAP_tpGetBMap();
+    if (map == nullptr || bmap == nullptr) return false;
+    m_tpData = std::make_unique_for_overwrite<PA_TPData>();
+    m_tpRing = std::make_unique_for_overwrite<PG_TAFQue>();
+    std::memset(static_cast<void*>(m_tpData.get()), 0, sizeof(PA_TPData));
+    std::memset(static_cast<void*>(m_tpRing.get()), 0, sizeof(PG_TAFQue));
+    m_opFeeder = std::make_unique<PA_CPAccess>(&mm, m_tpData.get(), nullptr, channel, tp::kToolPathPath,
+                                               kLocalSemaphores, nullptr);
+    if (!m_opFeeder->PA_bIsRunning()) {
+        vDestroy();
+        return false;
+    }
+    const int dialect = tp::nSysInt(*map, tp::kdDialect);
+    PA_TPData* data = m_tpData.get();
+    PG_TAFQue* ring = m_tpRing.get();
+    if (dialect == tp::kDialectTurn)
+        m_opInterp = std::make_unique<QT10_CInterpreter>(map, bmap, data, ring, channel, tp::kToolPathPath);
+    else if (dialect == tp::kDialectPunch && punchAllowed)
+        m_opInterp = std::make_unique<NCT_CInterpreter>(map, bmap, data, ring, channel, tp::kToolPathPath);
+    else
+        m_opInterp = std::make_unique<QM10_CInterpreter>(map, bmap, data, ring, channel, tp::kToolPathPath);
+    return true;
+}
+
+void tp_CPathChannel::vDestroy() {
+    if (m_opInterp) m_opInterp->IPR_vSetReset();
+    // The interpreter stops its thread before the feeder it asks goes.
+    m_opInterp.reset();
+    m_opFeeder.reset();
+    m_tpRing.reset();
+    m_tpData.reset();
+}
+
+bool tp_bUsableProgName(const char* name) {
+    return name != nullptr && PA_bIsSafeProgName(name, PA_kProgNameSize);
+}
