@@ -23,6 +23,9 @@ public:
     // Resets the interpreter, then deletes interpreter, feeder, ring and block buffer.
     void vDestroy();
     IPR_CInterpreter* opInterp() const { return m_opInterp.get(); }
+    // Starts a run: a reset still pending is taken by the worker first (it would clear the start), for at
+    // most a second; false when the interpreter has not taken it by then or there is none.
+    bool bCycleStart();
     PG_TAFQue* tpRing() const { return m_tpRing.get(); }
     bool bBuilt() const { return m_opInterp != nullptr; }
 
@@ -31,6 +34,7 @@ private:
     std::unique_ptr<PG_TAFQue> m_tpRing;
     std::unique_ptr<PA_CPAccess> m_opFeeder;
     std::unique_ptr<IPR_CInterpreter> m_opInterp;
+    char m_cChannel = -1; // the channel built, -1 none
 };
 
 // A program name the screens may make a file name of ("%s%s.nc", "%s%s.Bmp"): the block feeder's rule

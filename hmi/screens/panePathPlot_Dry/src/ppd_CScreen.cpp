@@ -289,7 +289,7 @@ void CScreen::vStartRun() {
         m_opView->rDrawer().KGL_vResetLineBuff();
         m_opView->rDrawer().KGL_bErase(kAxis);
     }
-    m_oChannel.opInterp()->IPR_vSetCycStart();
+    m_oChannel.bCycleStart();
     m_opPainter->vSetFirstMove(true);
 }
 
