@@ -235,6 +235,8 @@ TEST_F(LiveScreen, LiveTraceColoursByBlockKind) {
         {kJog, 4, true, KGL_PS_SOLID, tp::kWhite},
     };
     program(kSquare);
+    sys(ppl::kdWholeProgram) = 0.0; // the trace draws only outside the whole-program mode
+    sys(ppl::kdTracerOn) = 0.0;
     create();
     ASF_vShow();
     workPos(1.0, 1.0);
