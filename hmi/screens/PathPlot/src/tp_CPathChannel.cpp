@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "CAL_CCalc.h"
 #include "IPR_CInterpreter.h"
 #include "MAP_CMapMnger.h"
 #include "NCT_Dialect.h"
@@ -37,6 +38,13 @@ void vRemoveNames(char channel) {
     qv::rt::SharedBlock::remove(ahead);
 }
 
+// The tool-path interpreters of the shell share one calculator lock (its name is theirs alone); it goes
+// with the last of them, so that an ending shell leaves no named object behind.
+int& nChannelsBuilt() {
+    static int n = 0;
+    return n;
+}
+
 } // namespace
 
 tp_CPathChannel::tp_CPathChannel() = default;
@@ -52,6 +60,7 @@ bool tp_CPathChannel::bBuild(MAP_CMapMnger& mm, char channel, bool punchAllowed)
     if (map == nullptr || bmap == nullptr) return false;
     vRemoveNames(channel);
     m_cChannel = channel;
+    ++nChannelsBuilt();
     m_tpData = std::make_unique_for_overwrite<PA_TPData>();
     m_tpRing = std::make_unique_for_overwrite<PG_TAFQue>();
     std::memset(static_cast<void*>(m_tpData.get()), 0, sizeof(PA_TPData));
@@ -92,7 +101,10 @@ void tp_CPathChannel::vDestroy() {
     m_opFeeder.reset();
     m_tpRing.reset();
     m_tpData.reset();
-    if (m_cChannel >= 0) vRemoveNames(m_cChannel);
+    if (m_cChannel >= 0) {
+        vRemoveNames(m_cChannel);
+        if (--nChannelsBuilt() == 0) qv::rt::Semaphore::remove(CAL_CCalc::kLockNameHmi);
+    }
     m_cChannel = -1;
 }
 
