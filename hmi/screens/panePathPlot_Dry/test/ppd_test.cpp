@@ -240,6 +240,34 @@ TEST_F(DryScreen, F7TogglesTheCompensationSwitchWhenIdleAndTheNextRunDrawsCyanOv
     EXPECT_EQ(caption(3), "000001");
 }
 
+TEST_F(DryScreen, F7CaptionsInKorean) {
+    writeLayout("Ftext.txt", "51 0 13 0 8\n"
+                             "0 440 60 40 0 9 0 1 0 0 |F1|\n60 440 60 40 0 9 0 1 0 0 |F2|\n"
+                             "120 440 60 40 0 9 0 1 0 0 |F3|\n180 440 60 40 0 9 0 1 0 0 |F4|\n"
+                             "240 440 60 40 0 9 0 1 0 0 |F5|\n300 440 60 40 0 9 0 1 0 0 |F6|\n"
+                             "360 440 60 40 0 9 0 1 0 0 |F7|\n420 440 60 40 0 9 0 1 0 0 |F8|\n-1\n");
+    start();
+    MAP_CMapMnger::MAP_vSetLanguage(1042);
+    program("G90 G01 X10. F600\nM30\n");
+    create();
+    MAP_CMapMnger::MAP_vSetLanguage(1033);
+    ASF_vShow();
+    auto drawn = [&]() {
+        std::string all;
+        for (const std::string& t : draw([](OD_CDC* dc) {
+                                        OD_vDrawAtPaint(dc, 51);
+                                        ASF_vPaint(dc);
+                                    }).textStrings())
+            all += t + "|";
+        return all;
+    };
+    EXPECT_NE(drawn().find("적용상태"), std::string::npos) << drawn();
+    key(VK_F7);
+    EXPECT_NE(drawn().find("무시상태"), std::string::npos) << drawn();
+    EXPECT_EQ(caption(0), "Test PG") << "the captions keep their text in both languages";
+    ASF_vHide();
+}
+
 TEST_F(DryScreen, TheInterpreterLivesWhileTheScreenIsShownAndDncHidesTheView) {
     program("G90 G01 X10. F600\nM30\n");
     create();
