@@ -220,6 +220,27 @@ TEST_F(LiveScreen, AMainProgramNameLeadingOutOfItsFolderIsNeitherRunNorSaved) {
     EXPECT_EQ(boxes()[0].sText, "TPG was not saved to ../x.bmp File");
 }
 
+TEST_F(LiveScreen, F2AsksAndTheRedrawCountsTheParts) {
+    program("G90 G00 X0. Y0.\nG01 X10. F600 M50\nY10.\nX0. M50\nM30\n");
+    sys(ppl::kdCountedM) = 50.0;
+    sys(ppl::kdWholeProgram) = 0.0;
+    create();
+    ASF_vShow();
+    EXPECT_EQ(screen().nRuns(), 0) << "no whole-program mode: nothing redrawn on show";
+    vAnswerBoxes(IDNO);
+    key(VK_F2);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].sText, "Redraw Tool Path?");
+    EXPECT_EQ(boxes()[0].sCaption, "Question");
+    EXPECT_EQ(boxes()[0].uType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(screen().nRuns(), 0) << "No: nothing drawn";
+    vAnswerBoxes(IDYES);
+    key(VK_F2);
+    EXPECT_EQ(screen().nRuns(), 1);
+    EXPECT_EQ(sys(ppl::kdPartCount), 2.0) << "each M50 of the redraw counted";
+    EXPECT_EQ(segs().size(), 3u);
+}
+
 TEST_F(LiveScreen, LiveTraceColoursByBlockKind) {
     struct TCase {
         int mode;
