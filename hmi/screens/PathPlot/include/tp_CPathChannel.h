@@ -26,6 +26,9 @@ public:
     // Starts a run: a reset still pending is taken by the worker first (it would clear the start), for at
     // most a second; false when the interpreter has not taken it by then or there is none.
     bool bCycleStart();
+    // Resets the interpreter and waits (at most a second) until it is idle again: its reset and a program
+    // end's reset copy path 2's program names in the map, which the screen may only write afterwards.
+    bool bResetAndWait();
     PG_TAFQue* tpRing() const { return m_tpRing.get(); }
     bool bBuilt() const { return m_opInterp != nullptr; }
 

@@ -25,6 +25,8 @@ constexpr char kLocalSemaphores = 0;
 // The worker looks at its requests every few milliseconds.
 constexpr auto kResetTaken = std::chrono::seconds(1);
 constexpr auto kResetPoll = std::chrono::milliseconds(1);
+// Interpreter states the screens wait for.
+constexpr int kIdle = 0, kAlarm = 2;
 // The feeder's and interpreter's named objects of this screen's channel. They are the process's own (no
 // other process runs a tool-path channel): names left by an earlier channel of this screen, or by a
 // shell that died, would hand the new interpreter the old one's counts as answers.
@@ -92,6 +94,18 @@ bool tp_CPathChannel::bCycleStart() {
     }
     m_opInterp->IPR_vSetCycStart();
     return true;
+}
+
+bool tp_CPathChannel::bResetAndWait() {
+    if (!m_opInterp) return false;
+    m_opInterp->IPR_vSetReset();
+    const auto until = std::chrono::steady_clock::now() + kResetTaken;
+    for (;;) {
+        const int state = m_opInterp->IPR_nGetState();
+        if (m_opInterp->IPR_nGetReset() == 0 && (state == kIdle || state == kAlarm)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(kResetPoll);
+    }
 }
 
 void tp_CPathChannel::vDestroy() {

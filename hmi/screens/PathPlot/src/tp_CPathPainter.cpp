@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kAxis = 1;       // every drawer call passes axis 1
 constexpr int kRotaryAxis = 5; // axis 5 is the rotary angle
 constexpr int kSolid = KGL_PS_SOLID;
 constexpr int kDotted = KGL_PS_DOT;

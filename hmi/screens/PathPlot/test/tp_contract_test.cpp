@@ -122,8 +122,7 @@ protected:
                 ipr.IPR_vFinReadAF();
             }
             const int s = ipr.IPR_nGetState();
-            return ipr.IPR_nGetStartCount() != before && (s == 0 || s == 2 || s == 3) &&
-                   !ipr.IPR_nCanReadAF();
+            return ipr.IPR_nGetStartCount() != before && (s == 0 || s == 2) && !ipr.IPR_nCanReadAF();
         });
         lastState = ipr.IPR_nGetState();
         int status = 0;

@@ -447,7 +447,7 @@ CScreen::EEnd CScreen::eRun(bool main) {
         std::this_thread::sleep_for(kIdlePoll);
     }
     ipr->IPR_vSetGraphicsSwitch(false);
-    ipr->IPR_vSetReset();
+    m_oChannel.bResetAndWait();
     return end;
 }
 
