@@ -1127,6 +1127,80 @@ TEST_F(XvfbBlocks, TheOscilloscopeDrawsTheDemosAxesAndSavesItsPicture) {
     key("Alt_L");
     std::this_thread::sleep_for(5 * kLook);
     EXPECT_TRUE(shellRunning());
+
+// The tool-path screens of the small layout (window pixels): the live view and the test run's view, and the
+// test run's title caption "Test PG" (336 + 1 in, the display's list of 14 rows 215 high, + 65 below).
+const QRect kLiveView(6, 75, 344, 345);
+const QRect kTestView(6, 75, 324, 345);
+const QPoint kTestTitle(339, 284);
+constexpr std::size_t kbEstimatedTime = 8 * 79594;
+
+TEST_F(XvfbBlocks, TheToolPathScreensDrawTheDemo) {
+    startShell({"--unattended"});
+    chooseDemo();
+    fs::remove(root + "NC/DEMO.Bmp");
+    click(kCycleStartX, kCycleStartY);
+    bool going = false;
+    for (int i = 0; i < kRunLooks && !going; ++i) {
+        std::this_thread::sleep_for(kLook);
+        going = bakDouble(kbdAutoLine) >= 3.0;
+    }
+    ASSERT_TRUE(going) << "the demo did not start";
+    // F12 on the position screen, then F1 on the soft-key page: the live tool path, the demo redrawn.
+    ASSERT_EQ(screenAfter("F9"), 0);
+    ASSERT_EQ(screenAfter("F12"), 9);
+    ASSERT_EQ(screenAfter("F1"), 50);
+    QImage live;
+    int white = 0;
+    for (int i = 0; i < kScreenLooks && white < 100; ++i) {
+        std::this_thread::sleep_for(kLook);
+        live = picture();
+        white = nPixels(live, kLiveView, QColor(255, 255, 255));
+    }
+    save(live, "screen50-tool-path.png");
+    EXPECT_GT(white, 100) << "no path drawn";
+    EXPECT_GT(nPixels(live, kLiveView, QColor(0, 0, 0)), kLiveView.width() * kLiveView.height() / 2)
+        << "the view is black";
+    // F8 saves the picture beside the program and says so.
+    key("F8");
+    bool saved = false;
+    for (int i = 0; i < kScreenLooks && !saved; ++i) {
+        std::this_thread::sleep_for(kLook);
+        saved = fs::exists(root + "NC/DEMO.Bmp");
+    }
+    EXPECT_TRUE(saved) << "no DEMO.Bmp";
+    std::this_thread::sleep_for(3 * kLook);
+    save(picture(), "screen50-picture-saved.png");
+    key("Return");
+    bool ended = false;
+    for (int i = 0; i < kRunLooks && !ended; ++i) {
+        std::this_thread::sleep_for(kLook);
+        ended = (byte(kbAutoRunning) & (1u << 2)) == 0;
+    }
+    ASSERT_TRUE(ended) << "the program did not end";
+    // EDIT mode: the program manager, the edit screen with DEMO, and its F8 "Graphic Check".
+    ASSERT_EQ(screenAfter("F9"), 0);
+    for (int c = 0; c < 7; ++c) {
+        rightClick(kModeSwitchX, kModeSwitchY);
+        std::this_thread::sleep_for(2 * kLook);
+    }
+    ASSERT_TRUE(waitMode(7)) << "EDIT never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 20);
+    ASSERT_EQ(screenAfter("F8"), 21);
+    ASSERT_EQ(screenAfter("F8"), 51);
+    key("F1");
+    QImage test;
+    white = 0;
+    for (int i = 0; i < kRunLooks && (white < 100 || sysDouble(kbEstimatedTime) <= 0.0); ++i) {
+        std::this_thread::sleep_for(kLook);
+        test = picture();
+        white = nPixels(test, kTestView, QColor(255, 255, 255));
+    }
+    save(test, "screen51-test-run.png");
+    EXPECT_GT(white, 100) << "no path drawn";
+    EXPECT_GT(sysDouble(kbEstimatedTime), 0.0) << "no time estimated";
+    EXPECT_EQ(test.pixelColor(kTestTitle), QColor(192, 192, 192)) << "the title caption on silver";
+    EXPECT_EQ(screenAfter("F9"), 0);
     stopShell();
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }

@@ -105,6 +105,10 @@ public:
     int IPR_nGetReset() const;
     // Continue after an alarm (with the continue-after-error switch on).
     void IPR_vContinueError();
+    // The continue-after-error and compensation fall-back switch of a graphics channel's own (the
+    // tool-path screens' redraw): on, it acts as path 0's parameter 10922 set to 1, which the screens
+    // never write because the machine's own interpreter reads it. No effect on the AUTO and MDI channels.
+    void IPR_vSetGraphicsSwitch(bool on);
 
     // 0 idle, 1 run, 2 alarm, 3 end.
     int IPR_nGetState() const { return m_ucState.load(std::memory_order_acquire); }
@@ -257,6 +261,7 @@ protected:
     int m_nMustEnd = 0;
     int m_nListRestart = 1;
     std::atomic<int> m_nContinue{0};
+    std::atomic<bool> m_bGraphicsSwitch{false}; // IPR_vSetGraphicsSwitch
     PG_CAlarm* m_opCurAlarm = nullptr;
     // Display offsets of the tool-path screens (IPR_vSetOffsetTPG).
     double m_daOffsetTPG[3] = {};

@@ -319,7 +319,13 @@ bool IPR_CInterpreter::IPR_bModeBit(int mode) const {
 }
 
 bool IPR_CInterpreter::IPR_bContinueSwitch() const {
+    if (m_ucGraphics && m_bGraphicsSwitch.load(std::memory_order_acquire)) return true;
     return IPR_nSysInt(nContinueSwitch(IPR_nParamPath())) != 0;
+}
+
+void IPR_CInterpreter::IPR_vSetGraphicsSwitch(bool on) {
+    m_bGraphicsSwitch.store(on, std::memory_order_release);
+    if (m_cpPathGen) m_cpPathGen->PG_vSetGraphicsFallback(on);
 }
 
 bool IPR_CInterpreter::IPR_bStopByte() const {

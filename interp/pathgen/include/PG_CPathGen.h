@@ -33,6 +33,8 @@
 //                        and planes (section "motion blocks and coordinate systems" below)
 #pragma once
 
+#include <atomic>
+
 #include "ERR_TErrorCodes.h"
 #include "IPR_TDialectTraits.h"
 #include "LA_CVec.h"
@@ -396,6 +398,12 @@ public:
     unsigned char PG_ucGetDialect() const { return m_ucDialect; }
     unsigned char PG_ucGetPath() const { return m_ucPath; }
     unsigned char PG_ucGetGraphics() const { return m_ucGraphics; }
+    // The compensation fall-back of a graphics channel's own: while on, a compensated point that cannot be
+    // computed is replaced by the programmed one, as path 0's parameter 10922 asks for the machine, which
+    // the tool-path screens never write. Set by the host's thread, read by the worker.
+    void PG_vSetGraphicsFallback(bool on) { m_bGraphicsFallback.store(on, std::memory_order_release); }
+    // The fall-back is on: path 0's parameter, or a graphics channel's own switch.
+    bool PG_bCompFallbackOn() const;
     unsigned char PG_ucGetParamPath() const { return m_ucParamPath; }
     const IPR_TDialectTraits& PG_tTraits() const { return IPR_tDialectTraits(m_ucDialect); }
     bool PG_bIsTurning() const { return PG_tTraits().bTurning; }
@@ -1168,8 +1176,9 @@ protected:
     unsigned char m_ucGraphics;
     unsigned char m_ucPath;
     unsigned char m_ucDialect;
-    unsigned char m_ucParamPath;              // 0 on the graphics channels, else the own path
-    unsigned char m_ucDeciPointAsWritten = 0; // the graphics channel's own decimal-point rule
+    unsigned char m_ucParamPath;                  // 0 on the graphics channels, else the own path
+    std::atomic<bool> m_bGraphicsFallback{false}; // PG_vSetGraphicsFallback
+    unsigned char m_ucDeciPointAsWritten = 0;     // the graphics channel's own decimal-point rule
     unsigned char m_ucMachType = 0;
 
     unsigned short m_usCurCode = 0;

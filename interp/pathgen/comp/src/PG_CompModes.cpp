@@ -69,6 +69,11 @@ public:
 
 } // namespace
 
+bool PG_CPathGen::PG_bCompFallbackOn() const {
+    return (m_ucGraphics && m_bGraphicsFallback.load(std::memory_order_acquire)) ||
+           PG_bParamOn(kdCompFallback);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Small helpers
 
@@ -480,7 +485,7 @@ unsigned char PG_CPathGen::PG_bSetCompEndPos(char kind) {
         const unsigned char r = nextCode == EXE_MC_ARC_3P ? PG_bGetNextArc3POnPlane(nextCentre, nextDir)
                                                           : PG_bGetNextArcOnPlane(nextCentre, nextDir);
         if (r == 0) {
-            if (!PG_bParamOn(kdCompFallback)) return 0;
+            if (!PG_bCompFallbackOn()) return 0;
             // The block goes uncompensated.
             m_ucCompHeld = 0;
             return 1;
@@ -529,7 +534,7 @@ unsigned char PG_CPathGen::PG_bGetCompPos(double x, double y, double& cx, double
     const unsigned char a = m_tPlane.ucSlot[0] % kSlots, b = m_tPlane.ucSlot[1] % kSlots;
     const bool mirrored = (m_ucaMirror[a] != 0) != (m_ucaMirror[b] != 0);
     if (mirrored) PG_vCompMirrorSwap();
-    const bool fallback = PG_bParamOn(kdCompFallback);
+    const bool fallback = PG_bCompFallbackOn();
     m_ucCompQuiet = fallback ? 1 : 0;
     // The inner-arc feed holds for the offset block that finds it (PG_vCompInnerArcFeed).
     m_nFeedScale = 0;

@@ -11,13 +11,16 @@
 
 namespace qv::rtframe {
 
+// The tool-path screens' feeders (test-run channel 2 and live channel 3 of path 2) and their interpreters'
+// calculator lock are the shell's too.
 inline constexpr const char* kMachineSemaphores[] = {
-    "Cons_Sem00", "Prod_Sem00", "Cons_Sem01", "Prod_Sem01", "SemaPOS",   "SemaIPO",   "SemaPLC",
-    "SEMAPHORE",  "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0", "MDI_ATOM1", "MDI_ATOM2"};
+    "Cons_Sem00", "Prod_Sem00", "Cons_Sem01", "Prod_Sem01", "SemaPOS",      "SemaIPO",   "SemaPLC",
+    "SEMAPHORE",  "AUTO_ATOM0", "AUTO_ATOM1", "AUTO_ATOM2", "MDI_ATOM0",    "MDI_ATOM1", "MDI_ATOM2",
+    "Cons_Sem22", "Prod_Sem22", "Cons_Sem23", "Prod_Sem23", "SEMAPHORE_HMI"};
 
-// The read-ahead blocks of the shell's two block feeders (AUTO and MDI channel of path 0): each feeder makes
-// its own and removes it as it ends.
-inline constexpr const char* kFeederAheadBlocks[] = {"PA_AHEAD00", "PA_AHEAD01"};
+// The read-ahead blocks of the shell's block feeders (AUTO and MDI channel of path 0, the tool-path
+// screens' channels 2 and 3 of path 2): each feeder makes its own and removes it as it ends.
+inline constexpr const char* kFeederAheadBlocks[] = {"PA_AHEAD00", "PA_AHEAD01", "PA_AHEAD22", "PA_AHEAD23"};
 
 // The shell's lock file of this instance: /dev/shm/<instance>.QVStation.lock, beside the named objects.
 std::string shellLockPath();
