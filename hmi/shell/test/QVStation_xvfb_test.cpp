@@ -1127,6 +1127,9 @@ TEST_F(XvfbBlocks, TheOscilloscopeDrawsTheDemosAxesAndSavesItsPicture) {
     key("Alt_L");
     std::this_thread::sleep_for(5 * kLook);
     EXPECT_TRUE(shellRunning());
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
 
 // The tool-path screens of the small layout (window pixels): the live view and the test run's view, and the
 // test run's title caption "Test PG" (336 + 1 in, the display's list of 14 rows 215 high, + 65 below).
