@@ -189,6 +189,8 @@ public:
     se_CDrawStext() = default;
     explicit se_CDrawStext(const se_TRect& rc);
     const char* se_szClassName() const override { return "se_CDrawStext"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 
@@ -201,6 +203,8 @@ public:
     se_CDrawFtext() = default;
     explicit se_CDrawFtext(const se_TRect& rc);
     const char* se_szClassName() const override { return "se_CDrawFtext"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 };
@@ -210,6 +214,8 @@ public:
     se_CDrawBox() = default;
     explicit se_CDrawBox(const se_TRect& rc);
     const char* se_szClassName() const override { return "se_CDrawBox"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 };
@@ -219,6 +225,8 @@ public:
     se_CDrawBmp() = default;
     explicit se_CDrawBmp(const se_TRect& rc);
     const char* se_szClassName() const override { return "se_CDrawBmp"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 };
@@ -261,6 +269,8 @@ public:
     se_CDrawKBox() = default;
     se_CDrawKBox(const se_TRect& rc, int kind);
     const char* se_szClassName() const override { return "se_CDrawKBox"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 
@@ -273,6 +283,8 @@ public:
     se_CDrawAlmOp() = default;
     se_CDrawAlmOp(const se_TRect& rc, int kind);
     const char* se_szClassName() const override { return "se_CDrawAlmOp"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
     se_CDrawObj* se_vUpdatePosition(se_CDrawObj* target, int code, se_IView* view) override;

@@ -37,4 +37,9 @@ public:
     // How many objects the active view has selected (the tracker of a multiple selection draws hollow
     // handles); 0 without a view.
     virtual int nActiveSelectionCount() const { return 0; }
+    // The current screen's colour indices of a soft key shown pressed (-1: none).
+    virtual void vSelectedKeyColors(int* fore, int* back) const {
+        if (fore != nullptr) *fore = -1;
+        if (back != nullptr) *back = -1;
+    }
 };
