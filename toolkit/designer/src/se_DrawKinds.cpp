@@ -149,10 +149,6 @@ HBITMAP se_hReadBitmap(const std::string& path) {
     return bmp;
 }
 
-void se_vForgetBitmapReports() {
-    reportedBitmaps().clear();
-}
-
 // ---- static text -------------------------------------------------------------------------------------
 
 namespace {

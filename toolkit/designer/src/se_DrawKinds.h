@@ -26,7 +26,5 @@ void se_vDrawTextBox(const se_CDrawObj& obj, QPainter* dc, const se_TRect& data,
 // "Can not read Bitmap file" with the path (caption "Conform"), given once per path and after the paint.
 // The caller destroys the bitmap (GUI_vDestroyBitmap).
 HBITMAP se_hReadBitmap(const std::string& path);
-// Forgets which paths were reported (a new project).
-void se_vForgetBitmapReports();
 // The sample text of an OP box (kind 14) or an alarm box (6).
 const char* se_szAlmOpText(int kind);
