@@ -308,4 +308,18 @@ TEST_F(FileFixture, VdataWithFormatPercentNLoadsAndDrawsNoSample) {
     EXPECT_TRUE(rec.of(Shape::Text).empty());
 }
 
+// A loaded axis data object that lists no axes is as high as the screen set's axes in use.
+TEST_F(FileFixture, LoadedAxisDataListingNoAxesTakesTheShownAxes) {
+    sm.m_nShownAxisCount = 3;
+    write("QVMill.scr", " 0\t{초기화면}\t0\t0\t0\t0\t-1\n 1\t{Position}\t0\t0\t1\t1\t0\n\n-1");
+    write("HMIData_S/Axis3.txt",
+          "1\t1\n1\t0\t10\t145\t9\t0\t1\t0\t|MACHINE|\n1\t1\t0\t20\t160\t8\t0\t12\t0\t2\t0\n-1");
+    ASSERT_EQ(sm.se_bFileLoad((dir / "QVMill.scr").string()), 1);
+    const std::vector<se_CDrawObj*> v = objects(1, SE_KIND_AXIS_DATA);
+    ASSERT_EQ(v.size(), 1u) << boxes();
+    EXPECT_EQ(v[0]->m_nAxisCount, 0);
+    EXPECT_EQ(v[0]->m_nHeight, 3 * (v[0]->m_nFontHeight + 9) - 9);
+    EXPECT_EQ(v[0]->m_rcFrame.bottom - v[0]->m_rcFrame.top, v[0]->m_nHeight + 10);
+}
+
 } // namespace
