@@ -16,6 +16,7 @@ public:
 
     void updateState(const QPaintEngineState& state) override {
         if (state.state() & DirtyPen) pen_ = state.pen();
+        if (state.state() & DirtyBrush) brush_ = state.brush();
         if (state.state() & DirtyTransform) transform_ = state.transform();
     }
     void drawLines(const QLineF* lines, int count) override {
@@ -72,7 +73,16 @@ public:
         c.text = item.text();
         add(c);
     }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override {
+        PaintCall c = base(Shape::Image);
+        c.rect = r;
+        add(c);
+    }
+    void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+        PaintCall c = base(Shape::Image);
+        c.rect = r;
+        add(c);
+    }
 
 private:
     PaintCall base(Shape s) const {
@@ -81,6 +91,8 @@ private:
         c.colour = pen_.color();
         c.width = pen_.widthF();
         c.style = pen_.style();
+        c.fill = brush_.color();
+        c.fillStyle = brush_.style();
         c.transform = transform_;
         return c;
     }
@@ -88,6 +100,7 @@ private:
 
     PaintRecorder* device_;
     QPen pen_;
+    QBrush brush_;
     QTransform transform_;
 };
 

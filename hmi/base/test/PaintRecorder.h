@@ -1,5 +1,6 @@
 // A paint device for tests that records what a QPainter draws on it: lines, ellipses, rectangles,
-// polygons and texts, each with the pen's colour and width and the painter's transform at the time.
+// polygons, texts and pictures, each with the pen's colour and width, the brush's colour and style and the
+// painter's transform at the time.
 // Nothing is rasterised; tests compare the recorded calls. Used by the HMI's and the toolkit's drawing tests.
 #pragma once
 
@@ -16,18 +17,20 @@
 
 namespace paint_test {
 
-enum class Shape { Line, Ellipse, Rect, Polygon, Text };
+enum class Shape { Line, Ellipse, Rect, Polygon, Text, Image };
 
 struct PaintCall {
     Shape shape = Shape::Line;
     QLineF line;     // Line
-    QRectF rect;     // Ellipse, Rect, Polygon (its bounding box)
+    QRectF rect;     // Ellipse, Rect, Polygon (its bounding box), Image (its target)
     QPointF at;      // Text: the baseline start QPainter computed from the alignment
     QString text;    // Text
     QColor colour;   // the pen's colour
     qreal width = 0; // the pen's width (0: cosmetic)
     Qt::PenStyle style = Qt::SolidLine;
-    QTransform transform; // logical to device
+    QColor fill;                            // the brush's colour
+    Qt::BrushStyle fillStyle = Qt::NoBrush; // the brush's style (a rectangle filled by fillRect: solid)
+    QTransform transform;                   // logical to device
     unsigned rgb() const { return colour.rgb() & 0xffffffu; }
     // The colour as a Windows colour value (0x00bbggrr).
     unsigned colorRef() const {

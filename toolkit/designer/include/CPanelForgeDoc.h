@@ -39,6 +39,8 @@ public:
     int nShownAxisCount() const override;
     // The active view is the first one attached.
     int nActiveSelectionCount() const override;
+    void vSelectedKeyColors(int* fore, int* back) const override;
+    const se_CScreenManager* opScreenSet() const override { return m_pScreens; }
     // What "Yes" to the save question runs (the main frame's Save Project).
     std::function<void()> m_fnSaveProject;
 

@@ -12,9 +12,11 @@
 #include <QFont>
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 class se_IDocument;
+struct MAP_TData;
 class se_IView;
 class QPainter;
 
@@ -90,6 +92,29 @@ COLORREF se_crGetColor(int index);     // the palette entry; OD_CDC::kColorNone 
 int se_nGetColorIndex(COLORREF color); // first of entries 0..20 with that value, else -1
 int se_nFontNumber(int mode);          // mode % 10, 0 for a digit outside the table
 void se_vGetFontCell(int font, int* width, int* height);
+
+// The clock whose local time the time samples of the variable data objects show (null: the PC's clock).
+typedef std::time_t (*se_TSampleClock)();
+void se_vSetSampleClock(se_TSampleClock clock);
+std::time_t se_tSampleTime();
+
+// The sample a variable data object draws in the designer: its width in characters (0: none) and text.
+// A Format whose conversions do not take the sample's arguments (or with %n, or a width or precision
+// above 20) gives no sample.
+struct se_TVdataSample {
+    int nChars = 0;
+    std::string strText;
+    bool bLeft = false; // left-aligned (Double(3)); else right-aligned
+};
+se_TVdataSample se_tVdataSample(int varType, const std::string& format, int varIndex, int stringCount,
+                                const std::string& firstString);
+// The value format of an axis row: from the map's double 5098 (width.precision, a tenth more for an axis
+// in inches), else "%10.3f" or, in inches, "%10.4f".
+std::string se_sAxisValueFormat(const MAP_TData* map, int axis);
+// The name an axis row shows: the map's name of the axis, else the letter of its address code (U, V, W, H
+// for the relative positions of a lathe), else (a code above 10) the previous row's name.
+std::string se_sAxisName(const MAP_TData* map, int machineAddress, int groupId, int axis,
+                         const std::string& previous);
 
 class se_CDrawObj {
 public:
@@ -189,6 +214,8 @@ public:
     se_CDrawStext() = default;
     explicit se_CDrawStext(const se_TRect& rc);
     const char* se_szClassName() const override { return "se_CDrawStext"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 
@@ -201,6 +228,8 @@ public:
     se_CDrawFtext() = default;
     explicit se_CDrawFtext(const se_TRect& rc);
     const char* se_szClassName() const override { return "se_CDrawFtext"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 };
@@ -210,6 +239,8 @@ public:
     se_CDrawBox() = default;
     explicit se_CDrawBox(const se_TRect& rc);
     const char* se_szClassName() const override { return "se_CDrawBox"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 };
@@ -219,6 +250,8 @@ public:
     se_CDrawBmp() = default;
     explicit se_CDrawBmp(const se_TRect& rc);
     const char* se_szClassName() const override { return "se_CDrawBmp"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 };
@@ -237,6 +270,8 @@ public:
     se_CDrawVdata() = default;
     explicit se_CDrawVdata(const se_TRect& rc);
     const char* se_szClassName() const override { return "se_CDrawVdata"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 
@@ -249,6 +284,8 @@ public:
     se_CDrawAxis() = default;
     se_CDrawAxis(const se_TRect& rc, int kind);
     const char* se_szClassName() const override { return "se_CDrawAxis"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 
@@ -261,6 +298,8 @@ public:
     se_CDrawKBox() = default;
     se_CDrawKBox(const se_TRect& rc, int kind);
     const char* se_szClassName() const override { return "se_CDrawKBox"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
 
@@ -273,6 +312,8 @@ public:
     se_CDrawAlmOp() = default;
     se_CDrawAlmOp(const se_TRect& rc, int kind);
     const char* se_szClassName() const override { return "se_CDrawAlmOp"; }
+    void se_vDraw(QPainter* dc) override;
+    void se_vRecalcRect(int, int, int, int) override;
     bool se_bIntersects(const se_TRect& rc, const se_IView* view) const override;
     se_CDrawObj* se_opClone(int mark) const override;
     se_CDrawObj* se_vUpdatePosition(se_CDrawObj* target, int code, se_IView* view) override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CPanelForgeDoc;
+struct MAP_TData;
 class se_IView;
 class QPainter;
 
@@ -110,7 +111,10 @@ public:
     std::string m_strLoadPath, m_strSavePath;
     se_ITreeCtrl* m_pTreeCtrl = nullptr;
     int m_nShownAxisCount = -1;
-    int m_anAxisShown[SE_AXES] = {};
+    int m_anAxisShown[SE_AXES] = {};   // per machine axis 0..31: 1 shown unless listed, 2 shown when listed
+    int m_anAxisAddress[SE_AXES] = {}; // per machine axis: the letter code of an axis without a name (0..10)
+    // The designer's private copy of the system map (the axis names and formats); null before a project.
+    const MAP_TData* m_pSystemMap = nullptr;
     int m_anAxisNum[SE_SHOWN_AXES] = {};
     std::string m_astrAxisName[SE_SHOWN_AXES];
     std::vector<std::unique_ptr<sdk_CAsf>> m_asfList;

@@ -5,6 +5,7 @@
 #include <vector>
 
 class se_CDrawObj;
+class se_CScreenManager;
 
 class se_IView {
 public:
@@ -37,4 +38,11 @@ public:
     // How many objects the active view has selected (the tracker of a multiple selection draws hollow
     // handles); 0 without a view.
     virtual int nActiveSelectionCount() const { return 0; }
+    // The screen set (axis list, system map copy, root folder); null without one.
+    virtual const se_CScreenManager* opScreenSet() const { return nullptr; }
+    // The current screen's colour indices of a soft key shown pressed (-1: none).
+    virtual void vSelectedKeyColors(int* fore, int* back) const {
+        if (fore != nullptr) *fore = -1;
+        if (back != nullptr) *back = -1;
+    }
 };

@@ -151,3 +151,9 @@ int CPanelForgeDoc::nShownAxisCount() const {
 int CPanelForgeDoc::nActiveSelectionCount() const {
     return m_views.empty() ? 0 : static_cast<int>(m_views.front()->selection().size());
 }
+
+void CPanelForgeDoc::vSelectedKeyColors(int* fore, int* back) const {
+    const se_CScreenList* screen = m_pScreens != nullptr ? m_pScreens->se_opGetCurrentScreen() : nullptr;
+    if (fore != nullptr) *fore = screen != nullptr ? screen->m_nSelForeColor : -1;
+    if (back != nullptr) *back = screen != nullptr ? screen->m_nSelBackColor : -1;
+}

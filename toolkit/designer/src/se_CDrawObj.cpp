@@ -393,6 +393,8 @@ se_CDrawBox::se_CDrawBox(const se_TRect& rc) : se_CDrawObj(rc) {
     m_nKind = SE_KIND_BOX;
     m_nMode = 5;
     m_nBackColor = 5;
+    m_nWidth = rc.right - rc.left;
+    m_nHeight = rc.bottom - rc.top;
 }
 bool se_CDrawBox::se_bIntersects(const se_TRect& rc, const se_IView*) const {
     return bTextIntersects(rc);

@@ -346,8 +346,10 @@ void vAddLoaded(se_CScreenManager& sm, se_CScreenList* screen, se_CDrawObj* obj)
         obj->m_crFore = fore;
         obj->m_crBack = back;
     }
-    obj->se_vRecalcRect(0, 0, 0, 0);
+    // Sized once in the document: an axis data object listing no axes takes its height from the screen
+    // set's axis list, a lamp its picture from the root, both reached through the document.
     sm.m_pDocument->vAddObject(obj, -1);
+    obj->se_vRecalcRect(0, 0, 0, 0);
 }
 
 void vMissing(const char* message) {

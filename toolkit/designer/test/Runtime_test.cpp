@@ -7,7 +7,9 @@
 #include "se_CScreenManager.h"
 
 #include "FakeTree.h"
+#include "PaintRecorder.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 
 using namespace sbtest;
@@ -151,6 +153,87 @@ TEST_F(Runtime, HmiFixtureSetDrawsTheSameScreens) {
     const fs::path fixture = fs::path(PF_HMI_FIXTURES) / "HMIData_S";
     ASSERT_TRUE(fs::exists(fixture / "Kbox.txt"));
     expectSame(fixture, false, true, "fixture");
+}
+
+// Objects the designer made and drew, written by its writers, are drawn by the run time where the designer
+// showed them: each text at its place in its colours, the box's fill and outline over its size.
+TEST_F(Runtime, DesignerDrawingIsWhatTheRunTimeDraws) {
+    FakeTree tree;
+    se_CScreenManager sm;
+    CPanelForgeDoc doc{&sm};
+    sm.se_vSetTreeCtrl(&tree);
+    sm.se_vSetDocument(&doc);
+    ASSERT_EQ(sm.se_bAddScreen("초기화면", 0, SE_ADD_ROOT, 0, -1, 0, 0, 0), 1);
+    sm.se_vSetCurrentScreen(sm.se_opGetScreenObject(0));
+    auto place = [&](se_CDrawObj* o, int x, int y) {
+        o->m_nX = x;
+        o->m_nY = y;
+        o->se_vInitFontColor();
+        o->se_vRecalcRect(0, 0, 0, 0);
+        doc.vAddObject(o, -1);
+        return o;
+    };
+    auto* text = new se_CDrawStext({0, 0, 1, 1});
+    text->m_strText = "HELLO";
+    text->m_nForeColor = 8; // red on light grey
+    place(text, 100, 50);
+    auto* box = new se_CDrawBox({0, 0, 120, 40});
+    box->m_nAttribute = 1;
+    box->m_nBackColor = 10; // green, black outline
+    place(box, 30, 200);
+    place(new se_CDrawVdata({0, 0, 1, 1}), 300, 100); // Integer "%04d"
+
+    paint_test::PaintRecorder designer(640, 480);
+    {
+        QPainter p(&designer);
+        for (se_CDrawObj* o : doc.objects())
+            o->se_vDraw(&p);
+    }
+    const fs::path made = dir / "made";
+    fs::create_directories(made);
+    const std::string t = made.string() + "/";
+    ASSERT_EQ(sm.se_bStextSave(t + "Stext.txt"), 1);
+    ASSERT_EQ(sm.se_bBoxSave(t + "Box.txt"), 1);
+    ASSERT_EQ(sm.se_bVDataSave(t + "Vdata.txt"), 1);
+    // The run time's palette as the shell sets it: the 26 colours the designer offers, the rest zero.
+    OD_TColorTable colours = {}, before = {};
+    for (int i = 0; i < 50; ++i)
+        before[i] = OD_nGetColor(i);
+    for (int i = 0; i < SE_PALETTE_SIZE; ++i)
+        colours[i] = se_crGetColor(i);
+    OD_vSetColor(colours);
+    const Drawn drawn = run(made, false, false);
+    OD_vSetColor(before);
+    const std::vector<OD_TDrawCall>& screen0 = drawn.screens.at(0);
+
+    struct Expected {
+        QString text;
+        int x, y;
+    };
+    for (const Expected& e : {Expected{"HELLO", 100, 50}, Expected{"0000", 300, 100}}) {
+        const auto d = designer.texts(e.text);
+        ASSERT_EQ(d.size(), 1u) << e.text.toStdString();
+        const OD_TDrawCall* r = nullptr;
+        for (const OD_TDrawCall& c : screen0)
+            if (c.nKind == OD_TDrawCall::kText && c.sText == e.text) r = &c;
+        ASSERT_NE(r, nullptr) << e.text.toStdString();
+        EXPECT_EQ(r->oRect.topLeft(), QPoint(e.x, e.y)) << e.text.toStdString();
+        EXPECT_EQ(r->ulFg, d[0].colorRef()) << e.text.toStdString();
+    }
+    // The box: its fill of 120 x 40 in colour 10, and the black outline.
+    bool filled = false, outlined = false;
+    for (const OD_TDrawCall& c : screen0) {
+        if (c.nKind == OD_TDrawCall::kFill && c.oRect == QRect(30, 200, 120, 40) && c.ulFg == 0x008000)
+            filled = true;
+        if (c.nKind == OD_TDrawCall::kFrame && c.oRect == QRect(30, 200, 120, 40) && c.ulFg == 0)
+            outlined = true;
+    }
+    EXPECT_TRUE(filled);
+    EXPECT_TRUE(outlined);
+    bool designerFilled = false;
+    for (const auto& c : designer.of(paint_test::Shape::Rect))
+        if (c.rect == QRectF(30, 200, 120, 40) && c.fill == QColor(0, 0x80, 0)) designerFilled = true;
+    EXPECT_TRUE(designerFilled);
 }
 
 } // namespace

@@ -50,6 +50,21 @@ protected:
         screen->PushUndoBuffer(SE_UNDO_ADD, o, 0, 0);
         return o;
     }
+    // An object made by a tool: sized from its stored position and text, as every tool leaves it.
+    se_CDrawObj* placed(int x, int y) {
+        se_CDrawObj* o = text(x, y);
+        o->se_vRecalcRect(0, 0, 0, 0);
+        doc.vAddObject(o, -1);
+        screen->PushUndoBuffer(SE_UNDO_ADD, o, 0, 0);
+        return o;
+    }
+    // A move as the editor makes it: the frame, then the stored position the frame is rebuilt from.
+    void move(se_CDrawObj* o, int dx, int dy) {
+        const se_TRect r = o->m_rcFrame;
+        o->se_vMoveTo({r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, &view);
+        o->se_vUpdatePosition(o, SE_POS_X, &view);
+        o->se_vUpdatePosition(o, SE_POS_Y, &view);
+    }
     int position(se_CDrawObj* o) const {
         const auto& l = screen->m_objList;
         for (std::size_t i = 0; i < l.size(); ++i)
@@ -98,19 +113,20 @@ TEST_F(Editor, GroupDeletionComesBackInOneStep) {
 }
 
 TEST_F(Editor, OlderMoveRecordFollowsTheObjectInTheDocument) {
-    se_CDrawObj* a = draw(10, 10);
+    se_CDrawObj* a = placed(10, 10);                         // frame (5, 5, 78, 27)
     screen->PushUndoBuffer(SE_UNDO_MOVE, a, 0, position(a)); // before the move
-    a->se_vMoveTo({50, 50, 90, 70}, &view);
+    move(a, 40, 40);
     screen->PushUndoBuffer(SE_UNDO_PROPERTY, a, 0, position(a)); // before the property change
     a->m_nForeColor = 8;
     screen->PopUndoBuffer(doc, &view); // the property change
     se_CDrawObj* now = screen->m_objList.at(0);
     EXPECT_NE(now, a); // the clone took its place
     EXPECT_EQ(now->m_nForeColor, 0);
-    EXPECT_EQ(now->m_rcFrame, (se_TRect{50, 50, 90, 70}));
+    EXPECT_EQ(now->m_rcFrame, (se_TRect{45, 45, 118, 67})) << "where the object was moved to";
     screen->PopUndoBuffer(doc, &view); // the move
     now = screen->m_objList.at(0);
-    EXPECT_EQ(now->m_rcFrame, (se_TRect{10, 10, 50, 30}));
+    EXPECT_EQ(now->m_rcFrame, (se_TRect{5, 5, 78, 27}));
+    EXPECT_EQ(now->m_nX, 10);
     EXPECT_EQ(doc.objects(), (std::vector<se_CDrawObj*>{now}));
     screen->PopUndoBuffer(doc, &view); // the drawing itself: the add record refers to the object now there
     EXPECT_TRUE(screen->m_objList.empty());
@@ -118,17 +134,18 @@ TEST_F(Editor, OlderMoveRecordFollowsTheObjectInTheDocument) {
 }
 
 TEST_F(Editor, OldRectAfterGroupMove) {
-    se_CDrawObj* a = draw(10, 10);
-    se_CDrawObj* b = draw(100, 200);
+    se_CDrawObj* a = placed(10, 10);             // frame (5, 5, 78, 27)
+    se_CDrawObj* b = placed(100, 200);           // frame (95, 195, 168, 217)
     EXPECT_TRUE(screen->cGetOldRect().bEmpty()); // after an add
     screen->PushUndoBuffer(SE_UNDO_GROUP_MOVE, a, 2, 0);
     screen->PushUndoBuffer(SE_UNDO_GROUP_MOVE, b, 2, 1);
-    a->se_vMoveTo({300, 300, 340, 320}, nullptr);
-    b->se_vMoveTo({400, 300, 440, 320}, nullptr);
-    EXPECT_EQ(screen->cGetOldRect(), (se_TRect{10, 10, 140, 220}));
+    move(a, 290, 290);
+    move(b, 300, 100);
+    EXPECT_EQ(screen->cGetOldRect(), (se_TRect{5, 5, 168, 217}));
     screen->PopUndoBuffer(doc, &view);
-    EXPECT_EQ(screen->m_objList[0]->m_rcFrame, (se_TRect{10, 10, 50, 30}));
-    EXPECT_EQ(screen->m_objList[1]->m_rcFrame, (se_TRect{100, 200, 140, 220}));
+    EXPECT_EQ(screen->m_objList[0]->m_rcFrame, (se_TRect{5, 5, 78, 27}));
+    EXPECT_EQ(screen->m_objList[1]->m_rcFrame, (se_TRect{95, 195, 168, 217}));
+    EXPECT_EQ(screen->m_objList[1]->m_nY, 200);
     EXPECT_TRUE(screen->cGetOldRect().bEmpty());
     screen->PushUndoBuffer(SE_UNDO_MOVE, screen->m_objList[0], 0, 0);
     EXPECT_TRUE(screen->cGetOldRect().bEmpty());
