@@ -45,21 +45,27 @@ TEST(LatheHeadless, AThreadEndsExactlyAtItsEndWithTheSpindleTurning) {
     EXPECT_TRUE(r.spindleOn) << r.text;
     EXPECT_EQ(r.axes.back()[kX], 10 * kCountsPerMm);
     EXPECT_EQ(r.axes.back()[kZ], -30 * kCountsPerMm) << r.text;
-    // Over the looks wholly inside the thread, Z's travel against the spindle's turn is the lead.
-    const std::vector<int>*first = nullptr, *last = nullptr;
-    int looks = 0;
-    for (const std::vector<int>& a : r.axes) {
-        if (a[kZ] > -2 * kCountsPerMm || a[kZ] < -28 * kCountsPerMm) continue;
-        if (first == nullptr) first = &a;
-        last = &a;
-        ++looks;
-    }
-    ASSERT_NE(first, nullptr) << r.text;
-    const double dTurns = static_cast<double>((*last)[kS] - (*first)[kS]) / kCountsPerTurn;
-    const double dMm = static_cast<double>((*first)[kZ] - (*last)[kZ]) / kCountsPerMm;
-    ASSERT_GT(dTurns, 5.0) << "the spindle turns forward";
-    EXPECT_NEAR(dMm / dTurns, 1.5, 0.015);
-    EXPECT_GE(looks, 3) << r.text;
+    // Over the looks wholly inside the thread, Z's travel against the spindle's turn is the lead. A look
+    // reads Z and the spindle one after the other, and a busy host may hold the reader between the two
+    // (the spindle turns 40 times a second): the lead is the median over the pairs of looks at least five
+    // turns apart, which one such look cannot move.
+    std::vector<const std::vector<int>*> inside;
+    for (const std::vector<int>& a : r.axes)
+        if (a[kZ] <= -2 * kCountsPerMm && a[kZ] >= -28 * kCountsPerMm) inside.push_back(&a);
+    ASSERT_GE(inside.size(), 3u) << r.text;
+    const double dAllTurns =
+        static_cast<double>((*inside.back())[kS] - (*inside.front())[kS]) / kCountsPerTurn;
+    ASSERT_GT(dAllTurns, 5.0) << "the spindle turns forward";
+    std::vector<double> leads;
+    for (std::size_t i = 0; i < inside.size(); ++i)
+        for (std::size_t j = i + 1; j < inside.size(); ++j) {
+            const double dTurns = static_cast<double>((*inside[j])[kS] - (*inside[i])[kS]) / kCountsPerTurn;
+            if (dTurns < 5.0) continue;
+            leads.push_back(static_cast<double>((*inside[i])[kZ] - (*inside[j])[kZ]) / kCountsPerMm / dTurns);
+        }
+    ASSERT_FALSE(leads.empty()) << r.text;
+    std::sort(leads.begin(), leads.end());
+    EXPECT_NEAR(leads[leads.size() / 2], 1.5, 0.015);
 }
 
 // A cycle's looks from the first one at (or beyond) its start X on: its passes (Z down below `down`, then
