@@ -26,6 +26,21 @@ inline constexpr std::size_t kbStopPoint = 777;
 inline constexpr std::size_t kbHoldable = 778;
 inline constexpr std::size_t kbOverride = 779;
 inline constexpr std::size_t kbRecordClass = 781;
+// Record classes (byte kbRecordClass): the interpreter writes the record's kind there unless the block gives
+// another class. The class, not the kind, chooses the spindle override, the block-transition check and
+// what the look-aheads take.
+inline constexpr int kClassAux = PG_BK_AUX;
+inline constexpr int kClassPositioning = PG_BK_POSITIONING;
+inline constexpr int kClassLinear = PG_BK_LINEAR;
+inline constexpr int kClassCircular = PG_BK_CIRCULAR;
+inline constexpr int kClassThread = PG_BK_THREAD;      // the spindle override latched at the thread's start
+inline constexpr int kClassRigidTap = PG_BK_RIGID_TAP; // the spindle at 100 %
+inline constexpr int kClassDwell = PG_BK_DWELL;
+inline constexpr int kClassSkip = PG_BK_SKIP;
+// The classes whose records check the block transition (corner or speed step) before they move.
+inline constexpr bool bTransitionClass(int nClass) {
+    return (nClass >= kClassAux && nClass <= kClassCircular) || nClass == kClassDwell || nClass == kClassSkip;
+}
 inline constexpr std::size_t kbFeed = 696;
 inline constexpr int kModalPlane = 16;   // modal G value of the plane (17, 18, 19)
 inline constexpr double kZeroTol = 1e-6; // remaining distance treated as none
@@ -33,6 +48,9 @@ inline constexpr double kEndTol = 1e-9;  // linear: an axis below this has arriv
 inline constexpr double kRadToDeg = 57.29577951308232;
 // Kind-2 parameters (+ 10000 x channel).
 inline constexpr int kK2TransitionKind = 12928 - 12268;
+// Transition kinds (kK2TransitionKind): the corner of the plane axes against kK2CornerAngle; any other kind
+// checks the speed step of each axis against kK2SpeedStep.
+inline constexpr int kTransitionCorner = 1;
 inline constexpr int kK2CornerAngle = 12929 - 12268;
 inline constexpr int kK2SpeedStep = 12930 - 12268;
 inline constexpr int kK2SettleSpeed = 12931 - 12268;

@@ -27,7 +27,7 @@ inline constexpr std::size_t kbOverride = 779;  // the feed override applies to 
 inline constexpr std::size_t kbNoRetrace = 782; // the record waits for the interpreter (no look-ahead)
 inline constexpr std::size_t kbSlotAttr = 968;  // + slot: the record commands the slot
 // Record classes of the path records the object runs.
-inline constexpr int kClassLinear = 2, kClassCircular = 3;
+inline constexpr int kClassLinear = IPO_Gen::kClassLinear, kClassCircular = IPO_Gen::kClassCircular;
 // The object's states.
 enum EState : int { kIdle = 0, kStarting = 1, kRunning = 2, kHeld = 3, kEnding = 4 };
 // The result of one period's speed planning.

@@ -34,7 +34,8 @@ protected:
     // record without +782, with M, S or T, per revolution or constant surface speed, outside AUTO (with
     // bAutoOnly) or MDI (without), or moving a slot 3-9; else kTake (the caller's own tests follow).
     int nCommonAdmission(bool bAutoOnly) const;
-    // The class of the current record lies in 0..nMaxClass and is not class 1 while S[13008] refuses it,
+    // The class of the current record lies in kClassAux..nMaxClass and is not the positioning class while
+    // S[13008] refuses it,
     // the stop latch and the block-stop request are clear.
     bool bClassAndStopAdmit(int nMaxClass) const;
     // An overtravel of a path axis, the feed hold, the interruption, a reset pending or the alarm stop.

@@ -32,7 +32,7 @@ inline constexpr int kK2LinearAtMax = 13003 - 12268;   // non-zero: straight rec
 // Status double S[72063 + 2000 x channel]: the phase state.
 inline constexpr int kdStatusPhase = 72063;
 // Record bytes the admission reads.
-inline constexpr int kClassMax = 2; // classes 0, 1 and 2 take part
+inline constexpr int kClassMax = IPO_Gen::kClassLinear; // the classes up to linear take part
 // Point flags.
 inline constexpr std::int32_t kFlagStart = 2, kFlagGoesOn = 1, kFlagEnd = 0;
 // The list: point 0 and at most 49 continuing points.

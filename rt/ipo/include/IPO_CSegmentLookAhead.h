@@ -31,10 +31,10 @@ inline constexpr int kK2RefRadius = 12999 - 12268;  // reference radius of the c
 inline constexpr int kK2RefFeed = 13000 - 12268;    // feed at the reference radius
 inline constexpr int kK2AllAtMax = 13003 - 12268;   // straight and circular records at the highest feed
 // Record bytes.
-inline constexpr std::size_t kbArcCentre = 984; // + 8 x slot
-inline constexpr std::size_t kbArcDir = 1064;   // 1 clockwise
-inline constexpr std::size_t kbArcPlane = 1065; // 0 slots 0, 1; 1 slots 2, 0; other slots 1, 2
-inline constexpr int kClassMax = 3;             // classes 0-3 take part
+inline constexpr std::size_t kbArcCentre = 984;           // + 8 x slot
+inline constexpr std::size_t kbArcDir = 1064;             // 1 clockwise
+inline constexpr std::size_t kbArcPlane = 1065;           // 0 slots 0, 1; 1 slots 2, 0; other slots 1, 2
+inline constexpr int kClassMax = IPO_Gen::kClassCircular; // the classes up to circular take part
 // Segment kinds.
 inline constexpr std::int32_t kSegPath = 0, kSegStart = 1, kSegLast = 2;
 inline constexpr int kSegments = 100;

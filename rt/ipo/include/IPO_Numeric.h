@@ -8,6 +8,13 @@ inline constexpr double kMinModulus = 0.1; // a modulus at or below this leaves 
 inline constexpr double kNoSpeedLimit = 1e6;
 } // namespace IPO_Num
 
+// A map double that stands for an integer: + 1e-6 (a count stored as 2.9999999 is 3), truncated toward
+// zero. NaN and values outside the int range give 0, so a damaged parameter never becomes an index.
+int IPO_nRound(double value);
+// The nearest integer, halves away from zero (a measured or scaled value); NaN and values outside the int
+// range give 0.
+int IPO_nNearest(double value);
+
 // Moves remaining towards 0 by at most |step|: |remaining| < 1e-9 -> increment 0, result 0; |remaining| >=
 // |step| -> increment |step| with the sign of remaining, remaining reduced, result 1 (more to go); else the
 // last piece: increment = remaining, remaining := 0, result 0.

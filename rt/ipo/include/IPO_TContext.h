@@ -30,6 +30,22 @@ inline constexpr int kNoSourceMode = -1;
 inline constexpr int kFeedAxis = 0;         // axis type of a feed axis; 1 and more are spindles
 inline constexpr int kDefaultIpoPeriod = 8; // ms, when the parameter is below 1
 inline constexpr int kDefaultPosPeriod = 4; // ms, when the parameter is below 1
+// Kinds of a feed axis (tCfg.naFeedKind: the axis parameter's kind - 1). The scale kinds count the pulses
+// of a separate position scale in place of the motor encoder's.
+inline constexpr int kFeedLinear = 0;
+inline constexpr int kFeedRotary = 1;
+inline constexpr int kFeedLinearScale = 2;
+inline constexpr int kFeedRotaryScale = 3;
+inline constexpr int kFeedKinds = 4;
+inline constexpr bool bLinearKind(int nKind) {
+    return nKind == kFeedLinear || nKind == kFeedLinearScale;
+}
+inline constexpr bool bRotaryKind(int nKind) {
+    return nKind == kFeedRotary || nKind == kFeedRotaryScale;
+}
+inline constexpr bool bScaleKind(int nKind) {
+    return nKind == kFeedLinearScale || nKind == kFeedRotaryScale;
+}
 } // namespace IPO_Ctx
 
 struct IPO_TContext {
@@ -53,7 +69,7 @@ struct IPO_TContext {
     // ---- 2. axis configuration (the operation module's configuration loader fills it)
     struct TConfig {
         int naAxisType[32];    // -1 not in use, 0 feed axis, 1.. spindle
-        int naFeedKind[32];    // 0-3; 1 and 3 rotary
+        int naFeedKind[32];    // IPO_Ctx::kFeedLinear .. kFeedRotaryScale
         int naSpindleKind[32]; // 0-2 (spindles), -1 for a feed axis
         int naCfgSlot[32];     // configured program slot; 9 spindle, 2 tapping axis
         int naGroupCode[32];   // axis group code
@@ -304,3 +320,14 @@ struct IPO_TContext {
     double dKind2(int n) const;
     double dAxisParam(int axis, int n) const;
 };
+
+// A machine axis number (0-31), as opposed to kNone or a damaged table entry.
+inline bool IPO_bAxis(int nAxis) {
+    return nAxis >= 0 && nAxis < IPO_Ctx::kAxes;
+}
+// The axis is a rotary feed axis (either rotary kind).
+inline bool IPO_bRotary(const IPO_TContext& c, int nAxis) {
+    return IPO_Ctx::bRotaryKind(c.tCfg.naFeedKind[nAxis]);
+}
+// The path number as an index of the maps' per-path tables: a damaged number stays within them.
+int IPO_nChannel(const IPO_TContext& c);

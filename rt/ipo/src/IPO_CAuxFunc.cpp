@@ -1,4 +1,5 @@
 #include "IPO_CAuxFunc.h"
+#include "IPO_Numeric.h"
 
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
@@ -15,12 +16,8 @@ using namespace IPO_Aux;
 using IPO_Sig::kSigBit;
 using IPO_Sig::kSigField;
 
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
 int nCodeOrNone(double value) {
-    const int n = nRound(value);
+    const int n = IPO_nRound(value);
     return n == 0 ? -1 : n;
 }
 
@@ -43,7 +40,7 @@ IPO_CAuxFunc::~IPO_CAuxFunc() {
 void IPO_CAuxFunc::IPO_vLoadParam() {
     const IPO_TContext& c = *m_pCtx;
     const int ch = std::clamp(c.tId.nChannel, 0, MAP_Layout::kPaths - 1);
-    m_nToolMgrOn = nRound(MAP_Layout::rdSys(*c.pSMap, kdToolMgrOn + 2000 * ch));
+    m_nToolMgrOn = IPO_nRound(MAP_Layout::rdSys(*c.pSMap, kdToolMgrOn + 2000 * ch));
     m_nSpecialM = nCodeOrNone(c.dKind2(kK2SpecialM));
     m_naToolMgrM[0] = nCodeOrNone(MAP_Layout::rdSys(*c.pSMap, kdToolMgrM1 + 2000 * ch));
     m_naToolMgrM[1] = nCodeOrNone(MAP_Layout::rdSys(*c.pSMap, kdToolMgrM2 + 2000 * ch));

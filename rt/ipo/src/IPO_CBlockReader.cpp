@@ -1,4 +1,5 @@
 #include "IPO_CMotion.h"
+#include "IPO_Numeric.h"
 
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
@@ -25,8 +26,6 @@ constexpr std::size_t kbSPresent = 704;
 constexpr std::size_t kbNoRetrace = 782;
 constexpr std::size_t kbArcDir = 1064;
 constexpr std::size_t kbArcPlane = 1065;
-constexpr int kClassOverrideLatched = 4;
-constexpr int kClassOverrideFull = 5;
 // Kind-2 parameters and channel doubles.
 constexpr int kK2DefaultFeed = 15139 - 12268;
 constexpr int kdRetainLimit = 42323; // + 2000 x channel
@@ -37,14 +36,6 @@ constexpr int kBkFeed = 3875;      // backup map, + 1000 x channel
 constexpr int kBkModalG = 3790;
 constexpr int kBkAutoLine = 3788, kBkAutoPos = 3789;
 constexpr int kdMdiLine = 71141, kdMdiPos = 71142;
-
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
-int nChannel(const IPO_TContext& c) {
-    return std::clamp(c.tId.nChannel, 0, MAP_Layout::kPaths - 1);
-}
 
 double& rdRec(PG_TAutoFIFO* p, std::size_t b) {
     return p->rdAt(b);
@@ -69,12 +60,12 @@ int IPO_CBlockReader::nRingIndex() const {
 
 void IPO_CBlockReader::vMotionEnd(double dValue) {
     const IPO_TContext& c = *m_pCtx;
-    MAP_Atomic::vStore(MAP_Layout::rdSys(*c.pSMap, kdMotionEnd + 2000 * nChannel(c)), dValue);
+    MAP_Atomic::vStore(MAP_Layout::rdSys(*c.pSMap, kdMotionEnd + 2000 * IPO_nChannel(c)), dValue);
 }
 
 void IPO_CBlockReader::IPO_vReadRetainLimit() {
     const IPO_TContext& c = *m_pCtx;
-    const int n = nRound(MAP_Layout::rdSys(*c.pSMap, kdRetainLimit + 2000 * nChannel(c)));
+    const int n = IPO_nRound(MAP_Layout::rdSys(*c.pSMap, kdRetainLimit + 2000 * IPO_nChannel(c)));
     m_nRetainLimit = std::clamp(n, kRetainMin, kRetainMax);
 }
 
@@ -138,7 +129,7 @@ bool IPO_CBlockReader::IPO_bFetchBlock() {
         c.tPath.naNewBlock[0] = c.tPath.naNewBlock[1] = 0;
         const int s = c.tPath.nFirstFetch ? IPO_Gen::kStateDone : IPO_Gen::kStateStopPoint;
         c.tMot.naBlockState[0] = c.tMot.naBlockState[1] = s;
-        c.tMot.nBlockKind = 0;
+        c.tMot.nBlockKind = PG_BK_AUX;
         c.tPath.nNoBlock = 1;
         if (IPO_nInPosWaitAxes(false, IPO_Base::kClear) && !c.tPath.nLookAheadAB) vMotionEnd(kEndRingEmpty);
         vSyncRecord();
@@ -167,7 +158,7 @@ bool IPO_CBlockReader::IPO_bFetchBlock() {
     RI::vStore(q->nCopiedReadIdx, (nNewRead - c.tPath.naRetained[r] + kRecords) % kRecords);
     RI::vStore(q->nReadIdx, nNewRead);
     c.tPath.naSkipCount[r] = 0;
-    MAP_Layout::rdBak(*c.pBMap, kBkFeed + 1000 * nChannel(c)) = c.pCurRec->dFeed;
+    MAP_Layout::rdBak(*c.pBMap, kBkFeed + 1000 * IPO_nChannel(c)) = c.pCurRec->dFeed;
     if (c.pCurRec->nCoordChange != 0)
         for (double& d : c.tPath.daPostStep)
             d = 0.0;
@@ -218,7 +209,7 @@ bool IPO_CBlockReader::IPO_bFetchPrevBlock() {
     int nRead = RI::nValid(RI::nLoad(q->nReadIdx));
     const int nCopied = RI::nValid(RI::nLoad(q->nCopiedReadIdx));
     if (nRead == nCopied) {
-        c.tMot.nBlockKind = 0;
+        c.tMot.nBlockKind = PG_BK_AUX;
         c.tMot.nRetraceExhausted = 1;
         return false;
     }
@@ -232,7 +223,7 @@ bool IPO_CBlockReader::IPO_bFetchPrevBlock() {
     const bool bRetraceable = k == 0 || k == 1 || k == 2 || k == 3 || k == 8 || k == 9;
     if (c.pCurRec->rucAt(kbNoRetrace) || !bRetraceable) {
         ++c.tPath.naRetained[r];
-        c.tMot.nBlockKind = 0;
+        c.tMot.nBlockKind = PG_BK_AUX;
         c.tMot.nRetraceExhausted = 1;
         return false; // the read index stays where it was
     }
@@ -295,8 +286,8 @@ void IPO_CBlockReader::vSpindleModeAndStatus() {
     IPO_nSetFSignal(m_pCtx, kSigBit, kFwPlcState, 0, 0, bRapid);
     IPO_nSetFSignal(m_pCtx, kSigBit, kFwPlcState, 1, 1, bCut);
     const int nClass = rec.cArg1;
-    IPO_nSetFSignal(m_pCtx, kSigBit, kFwPlcState, 5, 5, nClass == kClassOverrideLatched);
-    IPO_nSetFSignal(m_pCtx, kSigBit, kFwPlcState, 6, 6, nClass == kClassOverrideFull);
+    IPO_nSetFSignal(m_pCtx, kSigBit, kFwPlcState, 5, 5, nClass == IPO_Gen::kClassThread);
+    IPO_nSetFSignal(m_pCtx, kSigBit, kFwPlcState, 6, 6, nClass == IPO_Gen::kClassRigidTap);
     IPO_nSetFSignal(m_pCtx, kSigBit, kFwPlcState, 16, 16, rec.rucAt(kbNoRetrace) != 0);
 }
 
@@ -399,7 +390,7 @@ void IPO_CBlockReader::vThreadCorrection() {
 void IPO_CBlockReader::vBackupMirror() {
     IPO_TContext& c = *m_pCtx;
     const PG_TAutoFIFO& rec = *c.pCurRec;
-    const int ch = nChannel(c);
+    const int ch = IPO_nChannel(c);
     namespace L = MAP_Layout;
     if (c.tOp.nActMode != kMdi) {
         const int lv = std::min<int>(rec.ucLevel, L::kSeqLevels - 1);
@@ -427,7 +418,7 @@ void IPO_CBlockReader::vBackupMirror() {
 void IPO_CBlockReader::vBlockDisplay() {
     IPO_TContext& c = *m_pCtx;
     const PG_TAutoFIFO& rec = *c.pCurRec;
-    const int ch = nChannel(c);
+    const int ch = IPO_nChannel(c);
     namespace L = MAP_Layout;
     auto* pLock = static_cast<qv::rt::Semaphore*>(c.tOp.nActMode == kMdi ? c.pMdiAtom : c.pAutoAtom);
     // The screens hold the lock while they read; the cycle never waits for it.

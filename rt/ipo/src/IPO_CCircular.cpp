@@ -15,14 +15,6 @@ using namespace IPO_Arc;
 constexpr int kAxes = IPO_Ctx::kAxes;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
-bool bAxis(int a) {
-    return a >= 0 && a < kAxes;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -117,9 +109,8 @@ void IPO_CCircular::IPO_vBeginBlock() {
     m_naStepFlag[kExactStop] = ucRec(kbExactStop);
     m_naStepFlag[kSpindleWait] = ucRec(kbSpindleWait);
     m_naStepFlag[kTransKind] = 0;
-    const int nClass = static_cast<std::int8_t>(ucRec(kbRecordClass));
-    if ((nClass >= 0 && nClass <= 3) || nClass == 8 || nClass == 9) {
-        m_naStepFlag[kTransKind] = nRound(c.dKind2(kK2TransitionKind));
+    if (bTransitionClass(static_cast<std::int8_t>(ucRec(kbRecordClass)))) {
+        m_naStepFlag[kTransKind] = IPO_nRound(c.dKind2(kK2TransitionKind));
         IPO_nBlockTransition(m_naStepFlag[kTransKind], c.tMot.daInc, true);
     }
     const double dDir = ucRec(kbDirection) == kClockwise ? 1.0 : -1.0;
@@ -130,7 +121,7 @@ void IPO_CCircular::IPO_vBeginBlock() {
     // An absent axis stays absent (-1): no other axis takes its increments.
     for (int n = 0; n < 3; ++n) {
         const int a = c.tCfg.naSlotAxis[m_naProg[n]];
-        m_naPhys[n] = bAxis(a) ? a : -1;
+        m_naPhys[n] = IPO_bAxis(a) ? a : -1;
     }
     m_nHelical = m_naPhys[2] >= 0 ? 1 : 0;
     for (double& d : c.tMot.daRemain)
@@ -156,7 +147,7 @@ void IPO_CCircular::IPO_vBeginBlock() {
     m_nClampActive = 0;
     const double R0 = c.dKind2(kK2ClampRadius);
     const double R = m_tArc.dRadius;
-    if (nRound(c.dKind2(kK2ClampOn)) != 0 && c.tPath.nSpindleSpeedMode == 0 && R0 > 1e-6 && R0 > R) {
+    if (IPO_nRound(c.dKind2(kK2ClampOn)) != 0 && c.tPath.nSpindleSpeedMode == 0 && R0 > 1e-6 && R0 > R) {
         const double F0 = c.dKind2(kK2ClampFeed);
         double v = std::sqrt(F0 * F0 / R0 * R);
         if (v < c.dKind2(kK2ClampFeedMin)) v = c.dKind2(kK2ClampFeedMin);
@@ -244,20 +235,20 @@ bool IPO_CCircular::IPO_bInterpolate() {
         if (m_naPhys[1] >= 0) c.tPath.daLastMotion[m_naPhys[1]] = ty * v;
     }
     if (m_nHelical) c.tPath.daLastMotion[m_naPhys[2]] = dHelicalInc(m_tArc.dStep);
-    const int nFilter = nRound(c.dKind2(kK2FilterTime));
-    const int T = nFilter > 0 ? nFilter : nRound(c.dKind2(kK2RapidTimeMin));
+    const int nFilter = IPO_nRound(c.dKind2(kK2FilterTime));
+    const int T = nFilter > 0 ? nFilter : IPO_nRound(c.dKind2(kK2RapidTimeMin));
     c.tPath.nInPosWaitTime = T - m_nElapsed > 0 ? T - m_nElapsed : 0;
     return false;
 }
 
 void IPO_CCircular::IPO_vSetPlaneFilter() {
     IPO_TContext& c = *m_pCtx;
-    const int n = nRound(c.dKind2(kK2FilterTime));
+    const int n = IPO_nRound(c.dKind2(kK2FilterTime));
     if (n <= 0) {
         IPO_vFilterMode(IPO_Filter::kModeAxis, true, 0, 0, false);
         return;
     }
-    const int nType = nRound(c.dKind2(kK2FilterType));
+    const int nType = IPO_nRound(c.dKind2(kK2FilterType));
     for (int a : m_naPhys) {
         if (a < 0) continue;
         // The axis's own mode is kept once, when it enters the override stage.

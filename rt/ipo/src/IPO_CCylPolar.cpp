@@ -17,18 +17,10 @@ using namespace IPO_CylPolar;
 constexpr int kAxes = IPO_Ctx::kAxes;
 constexpr double kPi = std::numbers::pi;
 
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
-bool bAxis(int a) {
-    return a >= 0 && a < kAxes;
-}
-
 int nPhys(const IPO_TContext& c, int nProg) {
     if (nProg < 0 || nProg >= PG_TAutoFIFO::kAxisSlots) return -1;
     const int a = c.tCfg.naSlotAxis[nProg];
-    return bAxis(a) ? a : -1;
+    return IPO_bAxis(a) ? a : -1;
 }
 
 // Counter-clockwise angle from one plane vector to another, in [0, 2 pi); 0 for a zero vector.
@@ -245,7 +237,7 @@ void IPO_CPolar::IPO_vBeginBlock() {
     c.tPath.dProgFeed = std::fabs(dRec(kbFeed));
     m_nMode = ucRec(kbMode);
     const auto progAxis = [&](int nParam) {
-        const int k = nRound(c.dKind2(nParam)) - 1;
+        const int k = IPO_nRound(c.dKind2(nParam)) - 1;
         return k >= 0 && k < PG_TAutoFIFO::kAxisSlots ? k : 0;
     };
     m_nLinProg = progAxis(kK2PolarLinear);

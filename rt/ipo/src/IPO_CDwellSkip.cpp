@@ -20,37 +20,18 @@ constexpr int kAxes = IPO_Ctx::kAxes;
 // whole second exactly, but a revolution count per period is a fraction.
 constexpr double kDwellDone = 1e-9;
 
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
-bool bAxis(int a) {
-    return a >= 0 && a < kAxes;
-}
-
-bool bRotary(const IPO_TContext& c, int a) {
-    return c.tCfg.naFeedKind[a] == 1 || c.tCfg.naFeedKind[a] == 3;
-}
-
-int nChannel(const IPO_TContext& c) {
-    return std::clamp(c.tId.nChannel, 0, MAP_Layout::kPaths - 1);
-}
-
 double& rdSys(IPO_TContext& c, int n) {
     return MAP_Layout::rdSys(*c.pSMap, n);
-}
-
-bool bTransitionClass(int nClass) {
-    return (nClass >= 0 && nClass <= 3) || nClass == 8 || nClass == 9;
 }
 
 } // namespace
 
 void IPO_vRecordSkipPosition(IPO_TContext* pCtx, int nAxis, int nPoll) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     IPO_TContext& c = *pCtx;
     const double d = nPoll == 2 ? c.pWork->tPos.daCorrectedPos[nAxis] : c.pWork->daPos2[nAxis];
-    MAP_Layout::rdBak(*c.pBMap, MAP_Layout::nKind6(nChannel(c), IPO_Base::kBkSkipPos + nAxis)) = IPO_dTiny(d);
+    MAP_Layout::rdBak(*c.pBMap, MAP_Layout::nKind6(IPO_nChannel(c), IPO_Base::kBkSkipPos + nAxis)) =
+        IPO_dTiny(d);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -66,7 +47,7 @@ void IPO_CDwell::IPO_vReset() {
         d = 0.0;
     m_nMode = 0;
     m_dAmount = m_dElapsed = m_dElapsedMs = 0.0;
-    MAP_Atomic::vStore(rdSys(c, kdDwellLeft + 2000 * nChannel(c)), 0.0);
+    MAP_Atomic::vStore(rdSys(c, kdDwellLeft + 2000 * IPO_nChannel(c)), 0.0);
 }
 
 void IPO_CDwell::IPO_vBeginBlock() {
@@ -86,7 +67,7 @@ void IPO_CDwell::IPO_vRun() {
 
 bool IPO_CDwell::IPO_bCount() {
     IPO_TContext& c = *m_pCtx;
-    double& rdLeft = rdSys(c, kdDwellLeft + 2000 * nChannel(c));
+    double& rdLeft = rdSys(c, kdDwellLeft + 2000 * IPO_nChannel(c));
     // This period counts, and the dwell ends in the period that completes its amount: the command stands
     // for the amount rounded up to whole periods, never a period more (judged before the addition, the
     // period that reached the amount and the one after it both counted: G04 X2. held 2016 ms at 8 ms).
@@ -131,7 +112,7 @@ void IPO_CSkip::IPO_vBeginBlock() {
     m_naStepFlag[kExactStop] = ucRec(kbSkipExactStop);
     m_naStepFlag[kTransKind] = 0;
     if (bTransitionClass(static_cast<std::int8_t>(ucRec(kbRecordClass)))) {
-        m_naStepFlag[kTransKind] = nRound(c.dKind2(kK2TransitionKind));
+        m_naStepFlag[kTransKind] = IPO_nRound(c.dKind2(kK2TransitionKind));
         IPO_nBlockTransition(m_naStepFlag[kTransKind], c.tMot.daInc, true);
     }
     c.tPath.nSkipNo = ucRec(kbSkipSignal);
@@ -141,13 +122,14 @@ void IPO_CSkip::IPO_vBeginBlock() {
         d = 0.0;
     for (int n = 0; n < PG_TAutoFIFO::kAxisSlots; ++n) {
         const int a = c.tCfg.naSlotAxis[n];
-        if (bAxis(a)) c.tMot.daRemain[a] = dRec(PG_TAutoFIFO::kbAmountA + 8 * n);
+        if (IPO_bAxis(a)) c.tMot.daRemain[a] = dRec(PG_TAutoFIFO::kbAmountA + 8 * n);
     }
     double L = 0.0;
     int nIn = 0;
     for (int n = 0; n <= 8 && nIn < 3; ++n) {
         const int a = c.tCfg.naSlotAxis[n];
-        if (!bAxis(a) || !c.tCfg.naAttachFlag[a] || bRotary(c, a) || std::fabs(c.tMot.daRemain[a]) < 1e-6)
+        if (!IPO_bAxis(a) || !c.tCfg.naAttachFlag[a] || IPO_bRotary(c, a) ||
+            std::fabs(c.tMot.daRemain[a]) < 1e-6)
             continue;
         L += c.tMot.daRemain[a] * c.tMot.daRemain[a];
         ++nIn;
@@ -215,7 +197,7 @@ bool IPO_CSkip::IPO_bMove() {
     if (bMore) return true;
     for (int a = 0; a < kAxes; ++a)
         c.tPath.daLastMotion[a] = m_daDir[a] * v;
-    const int nRest = nRound(c.dKind2(kK2RapidTimeMin)) - m_nElapsed;
+    const int nRest = IPO_nRound(c.dKind2(kK2RapidTimeMin)) - m_nElapsed;
     c.tPath.nInPosWaitTime = nRest > 0 ? nRest : 0;
     return false;
 }
@@ -236,7 +218,7 @@ void IPO_COffsetMeasure::IPO_vReset() {
     for (double& d : c.tMot.daRemain)
         d = 0.0;
     m_nMeasState = m_nMeasured = 0;
-    MAP_Atomic::vStore(rdSys(c, kdMeasureRequest + nChannel(c)), 0.0);
+    MAP_Atomic::vStore(rdSys(c, kdMeasureRequest + IPO_nChannel(c)), 0.0);
     IPO_nSkipSignal(kSkipDisarm, true);
     c.tPath.nSkipNo = 0;
 }
@@ -246,7 +228,7 @@ void IPO_COffsetMeasure::IPO_vBeginBlock() {
     m_nAxis = m_nProgAxis = -1;
     for (int k = 0; k < 3 && m_nAxis < 0; ++k) {
         const int a = c.tCfg.naSlotAxis[k];
-        if (bAxis(a) && ucRec(kbMeasureFlag + k)) {
+        if (IPO_bAxis(a) && ucRec(kbMeasureFlag + k)) {
             m_nAxis = a;
             m_nProgAxis = k;
         }
@@ -261,7 +243,7 @@ void IPO_COffsetMeasure::IPO_vBeginBlock() {
     for (double& d : c.tMot.daRemain)
         d = 0.0;
     const double dMove = dRec(PG_TAutoFIFO::kbAmountA + 8 * m_nProgAxis);
-    const double w = rdSys(c, kdMeasureWindow + 500 * nChannel(c));
+    const double w = rdSys(c, kdMeasureWindow + 500 * IPO_nChannel(c));
     m_dDir = dMove >= 0.0 ? 1.0 : -1.0;
     c.tMot.daRemain[m_nAxis] = dMove + m_dDir * w;
     m_dTarget = dMove + c.tMot.daCmdPos[m_nAxis];
@@ -287,7 +269,7 @@ void IPO_COffsetMeasure::IPO_vRun() {
             m_nMeasState = 3;
         }
     }
-    const int ch = nChannel(c);
+    const int ch = IPO_nChannel(c);
     switch (m_nMeasState) {
     case 1:
         m_nMeasState = 2;
@@ -310,7 +292,7 @@ void IPO_COffsetMeasure::IPO_vRun() {
         m_nMeasState = 5;
         break;
     case 5:
-        if (nRound(MAP_Atomic::dLoad(rdSys(c, kdMeasureAnswer + ch))) != 0) {
+        if (IPO_nRound(MAP_Atomic::dLoad(rdSys(c, kdMeasureAnswer + ch))) != 0) {
             MAP_Atomic::vStore(rdSys(c, kdMeasureRequest + ch), 0.0);
             m_nMeasState = 6;
         }
@@ -326,7 +308,7 @@ void IPO_COffsetMeasure::IPO_vRun() {
     }
     // Past the window's far limit without a signal: the move stops there and the block ends without a
     // measurement (the check raised the alarm).
-    if ((m_nMeasState == 2 || m_nMeasState == 3) && !IPO_bCheckWindow(1) && bAxis(m_nAxis)) {
+    if ((m_nMeasState == 2 || m_nMeasState == 3) && !IPO_bCheckWindow(1) && IPO_bAxis(m_nAxis)) {
         c.tMot.daRemain[m_nAxis] = 0.0;
         m_nMeasState = 3;
     }
@@ -340,7 +322,7 @@ void IPO_COffsetMeasure::IPO_vUpdateLine() {
 
 bool IPO_COffsetMeasure::IPO_bMove() {
     IPO_TContext& c = *m_pCtx;
-    if (!bAxis(m_nAxis)) return false;
+    if (!IPO_bAxis(m_nAxis)) return false;
     IPO_vUpdateLine();
     double& rem = c.tMot.daRemain[m_nAxis];
     for (double& d : c.tMot.daInc)
@@ -362,7 +344,7 @@ bool IPO_COffsetMeasure::IPO_bMove() {
 
 bool IPO_COffsetMeasure::IPO_bCheckWindow(int nMode) {
     IPO_TContext& c = *m_pCtx;
-    if (bAxis(m_nAxis)) {
+    if (IPO_bAxis(m_nAxis)) {
         const double p = c.pWork->tPos.daActualPos[m_nAxis];
         switch (nMode) {
         case 0:
@@ -386,7 +368,7 @@ bool IPO_COffsetMeasure::IPO_bCheckWindow(int nMode) {
 }
 
 void IPO_COffsetMeasure::IPO_vDropOvertravel(int nAxis) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     IPO_TContext& c = *m_pCtx;
     c.tMot.daRemain[nAxis] = 0.0;
     c.tMot.daCmdPos[nAxis] = c.tMot.daCmdPos2[nAxis];

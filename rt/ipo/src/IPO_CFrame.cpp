@@ -1,4 +1,5 @@
 #include "IPO_CFrame.h"
+#include "IPO_Numeric.h"
 
 #include "MapAtomic.h"
 #include "MapLayout.h"
@@ -17,11 +18,6 @@ namespace {
 using namespace IPO_Frame;
 using namespace MAP_Layout;
 namespace rtf = qv::rtframe;
-
-// A map double that stands for an integer: + 1e-6, truncated.
-int nRound(double value) {
-    return nTrunc(value + 1e-6);
-}
 
 void realSleep(std::chrono::milliseconds d) {
     std::this_thread::sleep_for(d);
@@ -103,7 +99,7 @@ bool IPO_CFrame::IPO_bOpenShm() {
     m_oAutoQue = oOpen(rtf::kAutoRingBlock);
     m_oMdiQue = oOpen(rtf::kMdiRingBlock);
     MAP_TData& s = *pSMap();
-    m_nCardFlag = nRound(MAP_Atomic::dLoad(rdSys(s, kdNCCardPresent)));
+    m_nCardFlag = IPO_nRound(MAP_Atomic::dLoad(rdSys(s, kdNCCardPresent)));
     if (m_nCardFlag != 0 && MAP_Atomic::dLoad(rdSys(s, kdCardBackupRam)) != 0.0) {
         m_pCardRam = qv::rt::mapPhysical(s.ulCardBackupRam, kBMapBytes);
         m_bCardRam = true;
@@ -117,9 +113,9 @@ bool IPO_CFrame::IPO_bOpenShm() {
 
 bool IPO_CFrame::IPO_bReadMotionParam() {
     MAP_TData& s = *pSMap();
-    m_nIpoPeriod = nRound(MAP_Atomic::dLoad(rdSys(s, kdIpoPeriod)));
-    m_nPosPeriod = nRound(MAP_Atomic::dLoad(rdSys(s, kdPosPeriod)));
-    m_nBoardType = nRound(MAP_Atomic::dLoad(rdSys(s, nKind3(0, kBoardTypeElement))));
+    m_nIpoPeriod = IPO_nRound(MAP_Atomic::dLoad(rdSys(s, kdIpoPeriod)));
+    m_nPosPeriod = IPO_nRound(MAP_Atomic::dLoad(rdSys(s, kdPosPeriod)));
+    m_nBoardType = IPO_nRound(MAP_Atomic::dLoad(rdSys(s, nKind3(0, kBoardTypeElement))));
     MAP_TBData* pB = m_bCardRam ? static_cast<MAP_TBData*>(m_pCardRam) : m_oBMap->as<MAP_TBData>();
     for (int i = 0; i < kTimingCount; ++i)
         MAP_Atomic::vStore(rdBak(*pB, kdTiming + i), 0.0);

@@ -16,14 +16,6 @@ namespace {
 using namespace IPO_Gen;
 constexpr int kAxes = IPO_Ctx::kAxes;
 
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
-bool bRotary(const IPO_TContext& c, int a) {
-    return c.tCfg.naFeedKind[a] == 1 || c.tCfg.naFeedKind[a] == 3;
-}
-
 bool bInChannel(const IPO_TContext& c, int a) {
     return c.tCfg.naAxisSlot[a] != IPO_Ctx::kNone;
 }
@@ -42,7 +34,7 @@ IPO_CGenerator::IPO_CGenerator(IPO_TContext* pCtx)
       m_nSkipHistory(1), m_naSkipEnable{}, m_nTransition(kTransIdle), m_naPlaneAxis{-1, -1}, m_nTimer(0),
       m_dCornerAngle(0.0), m_naInt{} {
     for (int n = 0; n < 4; ++n)
-        m_naSkipEnable[n] = nRound(pCtx->dKind2(kK2SkipEnable + n));
+        m_naSkipEnable[n] = IPO_nRound(pCtx->dKind2(kK2SkipEnable + n));
     IPO_vResetBase();
 }
 
@@ -172,7 +164,7 @@ void IPO_CGenerator::IPO_vFeedPerRevolution(bool bUseDryRun, bool bIgnoreOverrid
 void IPO_CGenerator::IPO_vFeedClamp() {
     IPO_TContext& c = *m_pCtx;
     const double L = c.dKind2(kK2MaxCutFeed);
-    if (L < 1e-6 || nRound(c.dKind2(kK2NoFeedClamp)) != 0) return;
+    if (L < 1e-6 || IPO_nRound(c.dKind2(kK2NoFeedClamp)) != 0) return;
     const double Lp = L * c.tCfg.dFeedToDist;
     if (Lp + 1e-6 < c.tPath.dFeedPerPeriodOvr) {
         c.tPath.dFeedPerPeriodOvr = Lp;
@@ -190,13 +182,13 @@ int IPO_CGenerator::IPO_nSkipSignal(int nOp, bool bSecondSet) {
     IPO_TContext& c = *m_pCtx;
     const int n = c.tPath.nSkipNo;
     if (n < 1 || n > 4) return 0;
-    const int nEnable = bSecondSet ? nRound(c.dKind2(kK2SkipEnable2 + n)) : m_naSkipEnable[n - 1];
+    const int nEnable = bSecondSet ? IPO_nRound(c.dKind2(kK2SkipEnable2 + n)) : m_naSkipEnable[n - 1];
     switch (nOp) {
     case kSkipArm:
         m_nSkipHistory = 1;
         if (nEnable) {
             c.pWork->tIpo.nSkipArm = 1;
-            c.pWork->tIpo.nSkipChannel = nRound(c.dKind2((bSecondSet ? kK2SkipChan2 : kK2SkipChan) + n));
+            c.pWork->tIpo.nSkipChannel = IPO_nRound(c.dKind2((bSecondSet ? kK2SkipChan2 : kK2SkipChan) + n));
         }
         return 1;
     case kSkipPoll: {
@@ -227,14 +219,14 @@ int IPO_CGenerator::IPO_nBlockTransition(int nKind, const double* pdInc, bool bA
         m_nTransition = kTransArmed;
         return 0;
     }
-    const auto rotaryScale = [&](int a) { return bRotary(c, a) ? c.dKind2(kK2RotaryFactor) : 1.0; };
+    const auto rotaryScale = [&](int a) { return IPO_bRotary(c, a) ? c.dKind2(kK2RotaryFactor) : 1.0; };
     const auto checked = [&](int a) {
         const int s = c.tCfg.naAxisSlot[a];
         return s >= 0 && s <= 8;
     };
     if (m_nTransition == kTransArmed) {
-        if (nKind == 1) {
-            const int g = nRound(c.pCurRec->daModalG[kModalPlane]);
+        if (nKind == kTransitionCorner) {
+            const int g = IPO_nRound(c.pCurRec->daModalG[kModalPlane]);
             const int s0 = g == 17 ? 0 : g == 18 ? 2 : 1;
             const int s1 = g == 17 ? 1 : g == 18 ? 0 : 2;
             const int a0 = c.tCfg.naSlotAxis[s0], a1 = c.tCfg.naSlotAxis[s1];
@@ -273,7 +265,7 @@ int IPO_CGenerator::IPO_nBlockTransition(int nKind, const double* pdInc, bool bA
             return a >= 0 && a < kAxes &&
                    std::fabs(c.tMot.daFiltInc[a]) / f > c.dKind2(kK2SettleSpeed) * rotaryScale(a);
         };
-        if (nKind == 1) {
+        if (nKind == kTransitionCorner) {
             if (moving(m_naPlaneAxis[0]) || moving(m_naPlaneAxis[1])) return 1;
         } else {
             for (int a = 0; a < kAxes; ++a)
@@ -358,7 +350,7 @@ void IPO_CPositioning::IPO_vBeginBlock() {
     m_naStepFlag[kWaitAfter] = m_naStepFlag[kWaitBefore] = 1;
     m_nRefActive = 0;
     const int a = c.tPath.nAttachedAxis, s = c.tPath.nAttachedSlot;
-    if (nRound(std::fabs(c.dKind2(15587 - 12268))) != 0 && a >= 0 && a < kAxes && s >= 0 && s < 10 &&
+    if (IPO_nRound(std::fabs(c.dKind2(15587 - 12268))) != 0 && a >= 0 && a < kAxes && s >= 0 && s < 10 &&
         !c.tMot.naRefDone[a] && c.tCfg.naAttachFlag[a] && ucRec(PG_TAutoFIFO::kbAttrA + s)) {
         IPO_nReferenceStep(a, true);
         m_nRefActive = 1;
@@ -375,7 +367,7 @@ void IPO_CPositioning::IPO_vSetTimeConstants(std::size_t nbAmounts) {
     IPO_TContext& c = *m_pCtx;
     for (int a = 0; a < kAxes; ++a)
         if (c.tCfg.naAxisType[a] != IPO_Ctx::kNotInUse)
-            IPO_vFilterMode(IPO_Filter::kModeAxis, false, a, nRound(c.dKind2(kK2RapidTime + a)), true);
+            IPO_vFilterMode(IPO_Filter::kModeAxis, false, a, IPO_nRound(c.dKind2(kK2RapidTime + a)), true);
     const double Tmin = c.dKind2(kK2RapidTimeMin);
     for (int n = 0; n < PG_TAutoFIFO::kAxisSlots; ++n) {
         const int a = c.tCfg.naSlotAxis[n];
@@ -399,7 +391,7 @@ void IPO_CPositioning::IPO_vSetTimeConstants(std::size_t nbAmounts) {
 void IPO_CPositioning::IPO_vUpdateSteps() {
     IPO_TContext& c = *m_pCtx;
     const double f = c.tCfg.dFeedToDist;
-    const bool bRapid = !c.tOp.nDryRun || nRound(std::fabs(c.dKind2(kK2DryRunNoRapid))) != 0;
+    const bool bRapid = !c.tOp.nDryRun || IPO_nRound(std::fabs(c.dKind2(kK2DryRunNoRapid))) != 0;
     double dSum = 0.0, dOvr = 0.0;
     for (int a = 0; a < kAxes; ++a) {
         if (!bInChannel(c, a)) continue;
@@ -408,7 +400,7 @@ void IPO_CPositioning::IPO_vUpdateSteps() {
             s = c.tOp.daRapidOverride[a] * m_daRapid[a] * f;
         } else {
             s = c.dKind2(kK2DryRunFeed) * f;
-            if (bRotary(c, a)) s *= c.dKind2(kK2RotaryFeed);
+            if (IPO_bRotary(c, a)) s *= c.dKind2(kK2RotaryFeed);
         }
         const double dir = m_daDir[a];
         const bool bSlow = (c.dKind2(kK2SlowPos + a) > 0.0 && dir > 0.0 &&
@@ -417,7 +409,8 @@ void IPO_CPositioning::IPO_vUpdateSteps() {
                             IPO_nGetGSignal(m_pCtx, IPO_Sig::kSigBit, IPO_Base::kGwDirSlowNeg, a, a));
         if (bSlow) s = IPO_dMin(s, c.dKind2(kK2SlowFeed + a) * f);
         m_daStep[a] = s;
-        if (c.tCfg.naFeedKind[a] >= 0 && c.tCfg.naFeedKind[a] <= 2) {
+        // The rapid path speed counts the linear kinds and the plain rotary kind.
+        if (const int k = c.tCfg.naFeedKind[a]; IPO_Ctx::bLinearKind(k) || k == IPO_Ctx::kFeedRotary) {
             dSum += s * s;
             const double o = c.tOp.daRapidOverride[a];
             dOvr += s * s * o * o;
@@ -471,7 +464,7 @@ int IPO_CPositioning::IPO_nReferenceStep(int a, bool bRestart) {
         c.tMot.naRefDone[a] = 0;
         c.pWork->tIpo.naCountDir[a] = 0;
         IPO_nSetFSignal(m_pCtx, IPO_Sig::kSigBit, kFwRefSeq, a, a, 1);
-        st = nRound(std::fabs(ap(14041))) != 0 ? 3 : 1;
+        st = IPO_nRound(std::fabs(ap(14041))) != 0 ? 3 : 1;
         return 0;
     case 1:
         c.tMot.daInc[a] = ap(14155) * c.tOp.daFeedOverride[a] * f;
@@ -563,9 +556,8 @@ void IPO_CLinear::IPO_vBeginBlock() {
     // A linear record has no spindle-arrival byte (the slot attributes run to 977, the exact stop is 978).
     m_naStepFlag[kSpindleWait] = 0;
     m_naStepFlag[kTransKind] = 0;
-    const int nClass = static_cast<std::int8_t>(ucRec(kbRecordClass));
-    if ((nClass >= 0 && nClass <= 3) || nClass == 8 || nClass == 9) {
-        m_naStepFlag[kTransKind] = nRound(c.dKind2(kK2TransitionKind));
+    if (bTransitionClass(static_cast<std::int8_t>(ucRec(kbRecordClass)))) {
+        m_naStepFlag[kTransKind] = IPO_nRound(c.dKind2(kK2TransitionKind));
         IPO_nBlockTransition(m_naStepFlag[kTransKind], c.tMot.daInc, true);
     }
     c.tPath.dProgFeed = std::fabs(dRec(kbFeed));
@@ -578,7 +570,7 @@ void IPO_CLinear::IPO_vBeginBlock() {
     m_nLinearAxes = 0;
     for (int n = 0; n <= 8; ++n) {
         const int a = c.tCfg.naSlotAxis[n];
-        if (a < 0 || a >= kAxes || bRotary(c, a) || c.tCfg.naAttachFlag[a] ||
+        if (a < 0 || a >= kAxes || IPO_bRotary(c, a) || c.tCfg.naAttachFlag[a] ||
             std::fabs(c.tMot.daRemain[a]) < 1e-6)
             continue;
         L += c.tMot.daRemain[a] * c.tMot.daRemain[a];
@@ -589,7 +581,7 @@ void IPO_CLinear::IPO_vBeginBlock() {
     if (m_nLinearAxes == 0) {
         for (int n = 0; n <= 8; ++n) {
             const int a = c.tCfg.naSlotAxis[n];
-            if (a >= 0 && a < kAxes && bRotary(c, a)) R += c.tMot.daRemain[a] * c.tMot.daRemain[a];
+            if (a >= 0 && a < kAxes && IPO_bRotary(c, a)) R += c.tMot.daRemain[a] * c.tMot.daRemain[a];
         }
         R = std::sqrt(R);
     }
@@ -598,11 +590,11 @@ void IPO_CLinear::IPO_vBeginBlock() {
         m_daUnit[a] = 0.0;
         if (!bInChannel(c, a)) continue;
         const double r = c.tMot.daRemain[a];
-        if (m_nLinearAxes == 0 && bRotary(c, a))
+        if (m_nLinearAxes == 0 && IPO_bRotary(c, a))
             m_daUnit[a] = inPath(a) && R > 1e-6 ? r / R : dSign(r);
         else
             m_daUnit[a] = inPath(a) && L > 1e-6 ? r / L : dSign(r);
-        if (bRotary(c, a) && std::fabs(r) >= 1e-6 && std::fabs(m_daUnit[a]) > m_dRotaryMax)
+        if (IPO_bRotary(c, a) && std::fabs(r) >= 1e-6 && std::fabs(m_daUnit[a]) > m_dRotaryMax)
             m_dRotaryMax = std::fabs(m_daUnit[a]);
     }
     m_nBlockTime = 0;
@@ -621,7 +613,7 @@ void IPO_CLinear::IPO_vUpdateFeed() {
         const double v = c.tPath.dFeedPerPeriodOvr;
         if (b * v > D) {
             c.tPath.dFeedPerPeriodOvr = m_nLinearAxes > 0 ? D / b : D;
-            if (nRound(std::fabs(c.dKind2(kK2NoFeedClamp))) == 0 && b * v > D + 1e-6)
+            if (IPO_nRound(std::fabs(c.dKind2(kK2NoFeedClamp))) == 0 && b * v > D + 1e-6)
                 IPO_nSetFSignal(m_pCtx, IPO_Sig::kSigBit, kFw950, kFeedClampedBit, kFeedClampedBit, 1);
         }
     }
@@ -653,7 +645,7 @@ bool IPO_CLinear::IPO_bInterpolate() {
     if (bLeft) return true;
     for (int a = 0; a < kAxes; ++a)
         c.tPath.daLastMotion[a] = bInChannel(c, a) ? m_daUnit[a] * v : 0.0;
-    const int nRest = nRound(c.dKind2(kK2RapidTimeMin)) - m_nBlockTime;
+    const int nRest = IPO_nRound(c.dKind2(kK2RapidTimeMin)) - m_nBlockTime;
     c.tPath.nInPosWaitTime = nRest > 0 ? nRest : 0;
     return false;
 }

@@ -15,10 +15,6 @@ using namespace IPO_Guard;
 using IPO_Sig::kSigBit;
 constexpr int kAxes = IPO_Ctx::kAxes;
 
-int nRound(double v) {
-    return static_cast<int>(std::lround(v));
-}
-
 bool bG(const IPO_TContext* c, int w, int b) {
     return IPO_nGetGSignal(c, kSigBit, w, b, b) != 0;
 }
@@ -43,15 +39,15 @@ IPO_CStrokeLimit::IPO_CStrokeLimit(IPO_TContext* pCtx)
 void IPO_CStrokeLimit::vReadParams() {
     const IPO_TContext& c = *m_pCtx;
     for (int a = 0; a < kAxes; ++a) {
-        m_naOff[a] = nRound(c.dKind2(kK2StrokeOff + a)) != 0;
+        m_naOff[a] = IPO_nNearest(c.dKind2(kK2StrokeOff + a)) != 0;
         m_daLower[a] = c.dKind2(kK2StrokeLow + 2 * a);
         m_daUpper[a] = c.dKind2(kK2StrokeLow + 2 * a + 1);
         m_naRelUpper[a] = bG(m_pCtx, kGwReleaseUpper, a);
         m_naRelLower[a] = bG(m_pCtx, kGwReleaseLower, a);
     }
-    m_nZone1Off = nRound(c.dKind2(kK2Zone1Off)) != 0;
-    m_nZone1Kind = nRound(c.dKind2(kK2Zone1Kind));
-    m_nZone2Off = nRound(c.dKind2(kK2Zone2Off)) != 0;
+    m_nZone1Off = IPO_nNearest(c.dKind2(kK2Zone1Off)) != 0;
+    m_nZone1Kind = IPO_nNearest(c.dKind2(kK2Zone1Kind));
+    m_nZone2Off = IPO_nNearest(c.dKind2(kK2Zone2Off)) != 0;
     for (int k = 0; k < 6; ++k) {
         m_daZone1[k] = c.dKind2(kK2Zone1Bounds + k);
         m_daZone2[k] = c.dKind2(kK2Zone2Bounds + k);
@@ -226,7 +222,7 @@ void IPO_CStrokeLimit::IPO_vCycle() {
 // PLC request handshake
 
 IPO_CRequestHandshake::IPO_CRequestHandshake(IPO_TContext* pCtx)
-    : IPO_CModuleBase(pCtx), m_nEnabled(nRound(pCtx->dKind2(kK2HandshakeOn)) != 0), m_nAbortLatch(0),
+    : IPO_CModuleBase(pCtx), m_nEnabled(IPO_nNearest(pCtx->dKind2(kK2HandshakeOn)) != 0), m_nAbortLatch(0),
       m_nPrevAbort(1), m_nAbortTimer(0), m_nState(0), m_nHoldTimer(0) {}
 
 bool IPO_CRequestHandshake::bAbortCondition() const {
@@ -269,7 +265,7 @@ void IPO_CRequestHandshake::IPO_vCycle() {
     if (m_nState == 0 && !nAbort && bG(m_pCtx, kGwRequest, kBitRequest) &&
         !bG(m_pCtx, kGwRequest, kBitInhibit) && !bF(m_pCtx, kFwOutput, 0) && !bF(m_pCtx, kFwCycle, 0))
         m_nState = bG(m_pCtx, kGwRequest, kBitLevel) ? 4 : 1;
-    const int nHold = nRound(c.dKind2(kK2HoldTime));
+    const int nHold = IPO_nNearest(c.dKind2(kK2HoldTime));
     switch (m_nState) {
     case 1: // pulse
         vSetF(m_pCtx, kFwOutput, 0, 1);

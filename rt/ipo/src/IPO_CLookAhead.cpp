@@ -23,14 +23,6 @@ constexpr int kK2NoFeedClamp = 15142 - 12268;
 constexpr int kGwManualAbs = 2, kManualAbsBit = 3; // G2 bit 3: manual absolute
 constexpr int kGwNoOverride = 2, kNoOverrideBit = 7;
 
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
-bool bAxis(int a) {
-    return a >= 0 && a < kAxes;
-}
-
 } // namespace
 
 IPO_CLookAhead::IPO_CLookAhead(IPO_TContext* pCtx)
@@ -53,7 +45,7 @@ void IPO_CLookAhead::IPO_vReset(bool bReader) {
 
 int IPO_CLookAhead::nAxisOfSlot(int n) const {
     const int a = m_pCtx->tCfg.naSlotAxis[n];
-    return bAxis(a) ? a : -1;
+    return IPO_bAxis(a) ? a : -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -61,7 +53,7 @@ int IPO_CLookAhead::nAxisOfSlot(int n) const {
 
 bool IPO_CLookAhead::IPO_bAccept(bool bNext) const {
     const IPO_TContext& c = *m_pCtx;
-    if (c.pCurRec->rucAt(kbNoRetrace) || nRound(c.dKind2(kK2Enable)) == 0) return false;
+    if (c.pCurRec->rucAt(kbNoRetrace) || IPO_nRound(c.dKind2(kK2Enable)) == 0) return false;
     if (bNext && (!c.tPath.nNextValid || c.tPath.nStopLatch)) return false;
     if (!bNext && c.tPath.nNoBlock) return false;
     const PG_TAutoFIFO& r = bNext ? *c.pNextRec : *c.pCurRec;
@@ -163,7 +155,7 @@ void IPO_CLookAhead::vPrepare(const PG_TAutoFIFO& r, IPO_TLookSeg& s) const {
             // radius below e / 2 has no chord limit of its own beyond the half turn).
             s.dLimit = s.dRadius * IPO_dChordCap(s.dRadius, e) * dPathPerArc;
             const double R0 = c.dKind2(IPO_Arc::kK2ClampRadius);
-            if (nRound(c.dKind2(IPO_Arc::kK2ClampOn)) != 0 && R0 > 1e-6 && R0 > s.dRadius) {
+            if (IPO_nRound(c.dKind2(IPO_Arc::kK2ClampOn)) != 0 && R0 > 1e-6 && R0 > s.dRadius) {
                 double v = c.dKind2(IPO_Arc::kK2ClampFeed) * std::sqrt(s.dRadius / R0);
                 v = std::max(v, c.dKind2(IPO_Arc::kK2ClampFeedMin));
                 s.dLimit = std::min(s.dLimit, v * c.tCfg.dFeedToDist);
@@ -272,7 +264,7 @@ int IPO_CLookAhead::nPlanSpeed(bool bStop) {
         v = m_tCur.dFeed * (bOvr ? c.tOp.dChannelFeedOverride : 1.0);
     }
     const double dMax = c.dKind2(kK2MaxCutFeed);
-    if (dMax >= 1e-6 && nRound(c.dKind2(kK2NoFeedClamp)) == 0) v = std::min(v, dMax * c.tCfg.dFeedToDist);
+    if (dMax >= 1e-6 && IPO_nRound(c.dKind2(kK2NoFeedClamp)) == 0) v = std::min(v, dMax * c.tCfg.dFeedToDist);
     v = std::min({v, w, m_tCur.dLimit});
     if (bStop) v = 0.0;
     v = std::clamp(v, std::max(0.0, m_dPrevSpeed - a), m_dPrevSpeed + a);

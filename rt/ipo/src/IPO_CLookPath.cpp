@@ -11,8 +11,7 @@ using namespace IPO_LookPath;
 using IPO_Gen::kAuxPart;
 using IPO_Gen::kMotionPart;
 constexpr int kAxes = IPO_Ctx::kAxes;
-constexpr int kK2RefuseClass1 = 13008 - 12268; // non-zero: records of class 1 do not take part
-constexpr int kClassRefusable = 1;
+constexpr int kK2RefuseClass1 = 13008 - 12268; // non-zero: records of the positioning class do not take part
 
 } // namespace
 
@@ -39,8 +38,9 @@ int IPO_CLookPath::nCommonAdmission(bool bAutoOnly) const {
 bool IPO_CLookPath::bClassAndStopAdmit(int nMaxClass) const {
     const IPO_TContext& c = *m_pCtx;
     const int nClass = c.pCurRec->cArg1;
-    if (nClass < 0 || nClass > nMaxClass) return false;
-    if (MAP_Layout::nTrunc(c.dKind2(kK2RefuseClass1) + 1e-6) != 0 && nClass == kClassRefusable) return false;
+    if (nClass < IPO_Gen::kClassAux || nClass > nMaxClass) return false;
+    if (MAP_Layout::nTrunc(c.dKind2(kK2RefuseClass1) + 1e-6) != 0 && nClass == IPO_Gen::kClassPositioning)
+        return false;
     return !c.tPath.nStopLatch && !c.tOp.nBlockStopReq;
 }
 

@@ -42,7 +42,7 @@ void IPO_CManualBase::IPO_vReset() {
 }
 
 int IPO_CManualBase::nChannel() const {
-    return std::clamp(m_pCtx->tId.nChannel, 0, MAP_Layout::kPaths - 1);
+    return IPO_nChannel(*m_pCtx);
 }
 
 bool IPO_CManualBase::bFeedAxis(int a) const {

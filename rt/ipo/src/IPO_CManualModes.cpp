@@ -16,10 +16,6 @@ using namespace IPO_Manual;
 constexpr int kAxes = IPO_Ctx::kAxes;
 constexpr int kModeZrn = 3, kModeJog = 4, kModeMpg = 5, kModeStep = 6, kModeJogMpg = 8;
 
-int nRound(double v) {
-    return MAP_Layout::nTrunc(v + 1e-6);
-}
-
 // Motion status of a manual period: -1 while every axis is in position, else 1.
 void vMotionStatus(IPO_CModuleBase& m, IPO_TContext& c) {
     c.tMot.nManualStatus = m.IPO_nInPosWaitAxes(true, IPO_Base::kClear) ? -1 : 1;
@@ -124,8 +120,8 @@ IPO_CHandWheel::IPO_CHandWheel(IPO_TContext* pCtx)
     : IPO_CManualBase(pCtx), m_nFirstRead(1), m_nEnable(0), m_nRotaryAxis(IPO_Ctx::kNone),
       m_nPlane(IPO_Ctx::kNone) {
     const IPO_TContext& c = *pCtx;
-    m_nEnable = nRound(c.dKind2(kK2RotFollow)) != 0 ? 1 : 0;
-    const int sel = nRound(c.dKind2(kK2RotFollowSel));
+    m_nEnable = IPO_nRound(c.dKind2(kK2RotFollow)) != 0 ? 1 : 0;
+    const int sel = IPO_nRound(c.dKind2(kK2RotFollowSel));
     if (sel == 1 || sel == 2) {
         const int r = c.tCfg.naSlotAxis[sel == 1 ? 3 : 4];
         if (r >= 0 && r < kAxes) {

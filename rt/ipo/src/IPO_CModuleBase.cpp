@@ -13,15 +13,6 @@ namespace {
 using namespace IPO_Base;
 constexpr int kAxes = IPO_Ctx::kAxes;
 
-bool bAxis(int nAxis) {
-    return nAxis >= 0 && nAxis < kAxes;
-}
-
-// A map double that stands for an integer: + 1e-6, truncated.
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
 // Program slot 9 belongs to the spindle; an axis with an exchange flag runs its spindle as a feed axis.
 constexpr int kSpindleKindNone = -1;
 
@@ -33,7 +24,7 @@ IPO_CModuleBase::IPO_CModuleBase(IPO_TContext* pCtx)
     for (int a = 0; a < kAxes; ++a) {
         const int nParam =
             m_pCtx->tCfg.naAxisType[a] != IPO_Ctx::kFeedAxis ? kApAckTimeoutSpindle : kApAckTimeoutFeed;
-        const int nMs = nRound(m_pCtx->dAxisParam(a, nParam));
+        const int nMs = IPO_nRound(m_pCtx->dAxisParam(a, nParam));
         m_naAckTimeout[a] = nMs > 0 ? nMs : kDefaultAckTimeoutMs;
     }
     IPO_vResetBase();
@@ -59,14 +50,14 @@ void IPO_CModuleBase::IPO_vResetBase() {
 // Waits
 
 int IPO_CModuleBase::IPO_nAxisReady(int nAxis, bool bStrict) const {
-    if (!bAxis(nAxis)) return 0;
+    if (!IPO_bAxis(nAxis)) return 0;
     const IPO_TContext& c = *m_pCtx;
     if (!bStrict && c.tMot.naInPosOverride[nAxis] == 1) return 1;
     return c.pWork->tPos.naAxisStatus[nAxis] == 1 || c.tMot.naMoving[nAxis] == 1 ? 0 : 1;
 }
 
 int IPO_CModuleBase::IPO_nInPosWait(int nAxis, int nMode, bool bStrict) {
-    if (!bAxis(nAxis)) return 0;
+    if (!IPO_bAxis(nAxis)) return 0;
     const IPO_TContext& c = *m_pCtx;
     if (!bStrict && (c.tMot.naInPosOverride[nAxis] == 1 || c.tMot.naInPosOverride2[nAxis] == 1)) return 1;
     if (!IPO_nAxisReady(nAxis, bStrict)) {
@@ -110,7 +101,7 @@ int IPO_CModuleBase::IPO_nAxesReady(bool bByType) const {
 
 int IPO_CModuleBase::IPO_nSpindleArrivalWait() {
     const int nSpindle = m_pCtx->tCfg.nSpindleAxis;
-    if (!bAxis(nSpindle)) return 1;
+    if (!IPO_bAxis(nSpindle)) return 1;
     m_nSpindleTimer += m_pCtx->tId.nIpoPeriod;
     if (m_pCtx->tMot.nSpindleArrived) {
         m_nSpindleTimer = 0;
@@ -121,7 +112,7 @@ int IPO_CModuleBase::IPO_nSpindleArrivalWait() {
 }
 
 int IPO_CModuleBase::IPO_nAckWait(int nAxis, bool bCheckServoOn, int nMode, bool bWithDelay) {
-    if (!bAxis(nAxis)) return 0;
+    if (!IPO_bAxis(nAxis)) return 0;
     const IPO_TContext& c = *m_pCtx;
     if (bWithDelay && m_naDelay[nAxis] > 0) {
         m_naDelay[nAxis] -= c.tId.nIpoPeriod;
@@ -151,7 +142,7 @@ int IPO_CModuleBase::IPO_nAckWaitAxes(bool bByType, bool bCheckServoOn, int nMod
 }
 
 void IPO_CModuleBase::IPO_vStartDelay(int nAxis) {
-    if (bAxis(nAxis)) m_naDelay[nAxis] = m_naAckTimeout[nAxis];
+    if (IPO_bAxis(nAxis)) m_naDelay[nAxis] = m_naAckTimeout[nAxis];
 }
 
 // The alarm bit of the axis and, for a negative level, the channel's alarm level (the in-position and
@@ -168,14 +159,14 @@ void IPO_CModuleBase::vSetAxisAlarm(int nAxis, int nBit, int nLevel) {
 // Step and limits
 
 double IPO_CModuleBase::IPO_dDirSpeedLimit(int nAxis, double dDirValue, double dSpeed) const {
-    if (!bAxis(nAxis)) return dSpeed;
+    if (!IPO_bAxis(nAxis)) return dSpeed;
     const IPO_TContext& c = *m_pCtx;
     double dLimit = IPO_Num::kNoSpeedLimit;
     const double dSlow = c.dKind2(kK2DirSpeed + nAxis) * c.tCfg.dFeedToDist;
-    if (nRound(c.dKind2(kK2DirLimitPos + nAxis)) > 0 && dDirValue > IPO_Num::kTinyValue &&
+    if (IPO_nRound(c.dKind2(kK2DirLimitPos + nAxis)) > 0 && dDirValue > IPO_Num::kTinyValue &&
         IPO_nGetGSignal(m_pCtx, IPO_Sig::kSigBit, kGwDirSlowPos, nAxis, nAxis))
         dLimit = dSlow;
-    if (nRound(c.dKind2(kK2DirLimitNeg + nAxis)) > 0 && dDirValue < -IPO_Num::kTinyValue &&
+    if (IPO_nRound(c.dKind2(kK2DirLimitNeg + nAxis)) > 0 && dDirValue < -IPO_Num::kTinyValue &&
         IPO_nGetGSignal(m_pCtx, IPO_Sig::kSigBit, kGwDirSlowNeg, nAxis, nAxis))
         dLimit = dSlow;
     dLimit = std::copysign(std::fabs(dLimit), dSpeed);
@@ -187,9 +178,9 @@ double IPO_CModuleBase::IPO_dDirSpeedLimitAxes(const double* pdInc, double dSpee
     double dLimit = IPO_Num::kNoSpeedLimit;
     for (int a = 0; a < kAxes; ++a) {
         if (c.tCfg.naAxisSlot[a] == IPO_Ctx::kNone) continue;
-        const bool bPos = nRound(c.dKind2(kK2DirLimitPos + a)) > 1 && pdInc[a] > IPO_Num::kTinyValue &&
+        const bool bPos = IPO_nRound(c.dKind2(kK2DirLimitPos + a)) > 1 && pdInc[a] > IPO_Num::kTinyValue &&
                           IPO_nGetGSignal(m_pCtx, IPO_Sig::kSigBit, kGwDirSlowPos, a, a);
-        const bool bNeg = nRound(c.dKind2(kK2DirLimitNeg + a)) > 1 && pdInc[a] < -IPO_Num::kTinyValue &&
+        const bool bNeg = IPO_nRound(c.dKind2(kK2DirLimitNeg + a)) > 1 && pdInc[a] < -IPO_Num::kTinyValue &&
                           IPO_nGetGSignal(m_pCtx, IPO_Sig::kSigBit, kGwDirSlowNeg, a, a);
         if (bPos || bNeg) {
             dLimit = c.dKind2(kK2DirSpeedAll) * c.tCfg.dFeedToDist;
@@ -218,7 +209,7 @@ int IPO_CModuleBase::IPO_nOvertravelFilter(double* pdInc, bool bByType, bool bCl
 }
 
 int IPO_CModuleBase::IPO_nOvertravelFilterAxis(double& rdInc, int nAxis) const {
-    if (!bAxis(nAxis)) return 1;
+    if (!IPO_bAxis(nAxis)) return 1;
     const IPO_TContext& c = *m_pCtx;
     if ((rdInc > IPO_Num::kZeroInc && c.tOp.naOvertravelPos[nAxis]) ||
         (rdInc < -IPO_Num::kZeroInc && c.tOp.naOvertravelNeg[nAxis])) {
@@ -232,7 +223,7 @@ int IPO_CModuleBase::IPO_nOvertravelFilterAxis(double& rdInc, int nAxis) const {
 // Servo words
 
 void IPO_CModuleBase::IPO_vSyncSetup(int nType, bool bApply, int nMaster, int nAxis) {
-    if (!bAxis(nAxis) || nType < 1 || nType > 3) return;
+    if (!IPO_bAxis(nAxis) || nType < 1 || nType > 3) return;
     IPO_TContext& c = *m_pCtx;
     IPO_TIpoHalf& w = c.pWork->tIpo;
     if (bApply)
@@ -255,32 +246,32 @@ double IPO_CModuleBase::dServoParam(int nAxis, int nFromParam, bool bGearTable, 
 
 void IPO_CModuleBase::IPO_vServoParam1(int nAxis, int nFromParam, bool bGearTable, double dValue,
                                        bool bUseValue, int nGear) {
-    if (bAxis(nAxis))
+    if (IPO_bAxis(nAxis))
         m_pCtx->pWork->tIpo.daServoParam1[nAxis] =
             dServoParam(nAxis, nFromParam, bGearTable, dValue, bUseValue, nGear, kApServo1Gear, kApServo1);
 }
 
 void IPO_CModuleBase::IPO_vServoParam2(int nAxis, int nFromParam, bool bGearTable, double dValue,
                                        bool bUseValue, int nGear) {
-    if (bAxis(nAxis))
+    if (IPO_bAxis(nAxis))
         m_pCtx->pWork->tIpo.daServoParam2[nAxis] =
             dServoParam(nAxis, nFromParam, bGearTable, dValue, bUseValue, nGear, kApServo2Gear, kApServo2);
 }
 
 void IPO_CModuleBase::IPO_vServoParam3(int nAxis, bool bFromParam, double dValue) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     m_pCtx->pWork->tIpo.daServoParam3[nAxis] = bFromParam ? m_pCtx->dAxisParam(nAxis, kApServo3) : dValue;
 }
 
 void IPO_CModuleBase::IPO_vSyncRatio(int nAxis, bool bFromUnits, double dValue) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     const IPO_TContext& c = *m_pCtx;
     double d = dValue;
     if (bFromUnits) {
         // Without an attach entry, or with a zero unit factor there, no ratio exists: 0 couples nothing
         // (a division would hand the position loop an infinite ratio).
         const int nAttach = c.tCfg.naAttachEntry[nAxis];
-        const double dDen = bAxis(nAttach) ? c.tCfg.daUnitFactor[nAttach] : 0.0;
+        const double dDen = IPO_bAxis(nAttach) ? c.tCfg.daUnitFactor[nAttach] : 0.0;
         d = dDen != 0.0 ? c.tCfg.daUnitFactor[nAxis] / dDen : 0.0;
     }
     m_pCtx->pWork->tIpo.daSyncRatio[nAxis] = d;
@@ -288,7 +279,7 @@ void IPO_CModuleBase::IPO_vSyncRatio(int nAxis, bool bFromUnits, double dValue) 
 
 void IPO_CModuleBase::IPO_vServoParamInt(int nAxis, int nGearForm, double dValue, bool bFromTables,
                                          int nGear) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     const IPO_TContext& c = *m_pCtx;
     const double dUnit = c.tCfg.daUnitFactor[nAxis];
     double d = dValue * dUnit;
@@ -299,7 +290,7 @@ void IPO_CModuleBase::IPO_vServoParamInt(int nAxis, int nGearForm, double dValue
 }
 
 void IPO_CModuleBase::IPO_vSpeedCommand(int nAxis, double dSpeed) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     IPO_TIpoHalf& w = m_pCtx->pWork->tIpo;
     const int nPeriod = m_pCtx->tId.nPosPeriod > 0 ? m_pCtx->tId.nPosPeriod : 1;
     const int nCmd = MAP_Layout::nTrunc(dSpeed / nPeriod + 1e-6);
@@ -309,7 +300,7 @@ void IPO_CModuleBase::IPO_vSpeedCommand(int nAxis, double dSpeed) {
 }
 
 void IPO_CModuleBase::IPO_vServoOnWords(int nAxis, bool bWriteServoOn, bool bFilterReset, bool bServoOn) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     m_pCtx->tMot.naFilterClearReq[nAxis] = bFilterReset ? 1 : 0;
     if (bWriteServoOn) m_pCtx->pWork->tIpo.naServoOn[nAxis] = bServoOn ? 1 : 0;
 }
@@ -333,11 +324,11 @@ void IPO_CModuleBase::IPO_vSetBlockWord(int nValue) {
 }
 
 void IPO_CModuleBase::IPO_vSetBlockAxis(int nAxis, double dValue) {
-    if (bAxis(nAxis)) m_pCtx->tMot.daaBlockAxis[IPO_nBlockVariant()][nAxis] = dValue;
+    if (IPO_bAxis(nAxis)) m_pCtx->tMot.daaBlockAxis[IPO_nBlockVariant()][nAxis] = dValue;
 }
 
 void IPO_CModuleBase::IPO_vAddBlockAxis(int nAxis, double dValue) {
-    if (bAxis(nAxis)) m_pCtx->tMot.daaBlockAxis[IPO_nBlockVariant()][nAxis] += dValue;
+    if (IPO_bAxis(nAxis)) m_pCtx->tMot.daaBlockAxis[IPO_nBlockVariant()][nAxis] += dValue;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -347,7 +338,7 @@ void IPO_CModuleBase::IPO_vAlarmLevel(int nValue, bool bPerAxis, int nAxis) {
     IPO_TContext& c = *m_pCtx;
     int* pnLevel = &c.tMot.nAlarmLevel;
     if (bPerAxis) {
-        if (!bAxis(nAxis)) return;
+        if (!IPO_bAxis(nAxis)) return;
         pnLevel = &c.tMot.naAlarmLevel[nAxis];
     }
     if (*pnLevel < kAlarmServoOff) *pnLevel = nValue;
@@ -387,7 +378,7 @@ int IPO_CModuleBase::IPO_nModeChangeTest(bool bBothIdle) const {
 }
 
 void IPO_CModuleBase::IPO_vPositionRecord(int nAxis, bool bFromSecond) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     IPO_TContext& c = *m_pCtx;
     const double d = bFromSecond ? c.pWork->daPos2[nAxis] : c.pWork->daPos1[nAxis];
     const int nPath = c.tId.nChannel >= 0 && c.tId.nChannel < MAP_Layout::kPaths ? c.tId.nChannel : 0;
@@ -400,7 +391,7 @@ int IPO_CModuleBase::IPO_nRecordKindTest() const {
 }
 
 void IPO_CModuleBase::IPO_vShapeIncrements(int nAxis, double& rdInc1, double& rdInc2, double& rdInc3) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     IPO_TContext& c = *m_pCtx;
     if (c.tCfg.naCfgSlot[nAxis] == IPO_Ctx::kNone) return;
     if (c.tMot.naMachineLockOn[nAxis]) {
@@ -420,13 +411,13 @@ void IPO_CModuleBase::vLoadFilterTime(int nAxis, int nMode) {
 void IPO_CModuleBase::IPO_vFilterMode(int nMode, bool bAllAxes, int nAxis, int nTime, bool bOverride) {
     IPO_TContext& c = *m_pCtx;
     if (bOverride) {
-        if (!bAxis(nAxis)) return;
+        if (!IPO_bAxis(nAxis)) return;
         c.tMot.naFilterMode[nAxis] = IPO_Filter::kModeAxis;
         c.tMot.naFilterTime[nAxis] = nTime;
         return;
     }
     if (!bAllAxes) {
-        if (!bAxis(nAxis)) return;
+        if (!IPO_bAxis(nAxis)) return;
         c.tMot.naFilterMode[nAxis] = nMode;
         vLoadFilterTime(nAxis, nMode);
         return;
@@ -443,7 +434,7 @@ void IPO_CModuleBase::IPO_vFilterMode(int nMode, bool bAllAxes, int nAxis, int n
 }
 
 void IPO_CModuleBase::IPO_vFilterOverride(int nAxis, bool bSave, int nType, int nTime) {
-    if (!bAxis(nAxis)) return;
+    if (!IPO_bAxis(nAxis)) return;
     IPO_TContext& c = *m_pCtx;
     if (bSave) {
         m_naSavedFilterMode[nAxis] = c.tMot.naFilterMode[nAxis];

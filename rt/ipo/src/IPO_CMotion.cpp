@@ -1,4 +1,5 @@
 #include "IPO_CMotion.h"
+#include "IPO_Numeric.h"
 
 #include "IPO_CLookAhead.h"
 #include "IPO_CPointLookAhead.h"
@@ -31,10 +32,6 @@ constexpr int kK2SpindleMax = 15628 - 12268;
 constexpr int kK2SpindleMin = 15629 - 12268;
 constexpr int kdWorkPos = 70351; // + 2000 x channel + axis
 constexpr int kStatusResetState = 72041;
-
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
 
 bool bPathMode(int m) {
     return m == kAuto || m == kMdi || m == kDnc || m == kEdit;
@@ -305,7 +302,7 @@ void IPO_CPathMotion::IPO_vCycle() {
         IPO_nSetFSignal(m_pCtx, kSigField, kFwAuto, 0, 2, 0);
         std::memset(c.pCurRec, 0, sizeof(PG_TAutoFIFO));
     }
-    if (!p.nLookAheadAB) p.nPathSelector = nRound(c.dKind2(kK2PathSelector));
+    if (!p.nLookAheadAB) p.nPathSelector = IPO_nRound(c.dKind2(kK2PathSelector));
     const int nPath = IPO_nSelectPath();
     if (nPath == 0)
         vDispatch();
@@ -375,11 +372,13 @@ void IPO_CPathMotion::vDispatch() {
 void IPO_CPathMotion::vSpindleCommand() {
     IPO_TContext& c = *m_pCtx;
     const int nClass = c.pCurRec->cArg1;
-    const double ovr = nClass == 4 ? c.tPath.dSpindleOvrLatched : nClass == 5 ? 1.0 : c.tOp.dOverrideA;
+    const double ovr = nClass == IPO_Gen::kClassThread     ? c.tPath.dSpindleOvrLatched
+                       : nClass == IPO_Gen::kClassRigidTap ? 1.0
+                                                           : c.tOp.dOverrideA;
     const double smax = c.dKind2(kK2SpindleMax), smin = c.dKind2(kK2SpindleMin);
     double cmd = c.tPath.nCmdS;
     if (c.tPath.nSpindleSpeedMode >= 2) {
-        int slot = nRound(c.dKind2(kK2CssSlot)) - 1;
+        int slot = IPO_nRound(c.dKind2(kK2CssSlot)) - 1;
         if (slot < 0 || slot > 9) slot = 0;
         int a = c.tCfg.naSlotAxis[slot];
         if (a < 0 || a >= kAxes) a = 0;

@@ -4,6 +4,7 @@
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
+#include "PG_TAutoFIFO.h"
 #include "qv/rt/semaphore.h"
 
 #include <algorithm>
@@ -93,14 +94,8 @@ constexpr int kSyncFree = 1, kSyncAttached = 2, kSyncSpindle = 3; // sync set-up
 constexpr int kFromParams = 2; // servo parameters from the axis's fixed parameters
 constexpr int kFromGearTable = 1;
 
-int nRound(double v) {
-    return MAP_Layout::nTrunc(v + 1e-6);
-}
-bool bAxisNo(int n) {
-    return n >= 0 && n < kAxes;
-}
 int nAxisOrNone(int n) {
-    return bAxisNo(n) ? n : kNone;
+    return IPO_bAxis(n) ? n : kNone;
 }
 bool bManualMode(int nMode) {
     return nMode == kZrn || nMode == kJog || nMode == kMpg || nMode == kStep;
@@ -152,21 +147,21 @@ void IPO_COperation::IPO_vLoadConfig() {
     auto chParam = [&](int n) { return MAP_Layout::rdSys(*c.pSMap, MAP_Layout::nKind3(nPath, n)); };
     int nHighest = kNone;
     for (int a = 0; a < kAxes; ++a) {
-        cfg.naAxisType[a] = nAxisOrNone(nRound(c.dAxisParam(a, kApAxisType)) - 1);
-        cfg.naCfgSlot[a] = nAxisOrNone(nRound(chParam(kCpSlot + a)) - 1);
-        cfg.naGroupCode[a] = nAxisOrNone(nRound(chParam(kCpGroup + a)) - 1);
+        cfg.naAxisType[a] = nAxisOrNone(IPO_nRound(c.dAxisParam(a, kApAxisType)) - 1);
+        cfg.naCfgSlot[a] = nAxisOrNone(IPO_nRound(chParam(kCpSlot + a)) - 1);
+        cfg.naGroupCode[a] = nAxisOrNone(IPO_nRound(chParam(kCpGroup + a)) - 1);
         if (cfg.naAxisType[a] == IPO_Ctx::kNotInUse) continue;
         nHighest = a;
-        cfg.naDriveKind[a] = nRound(c.dAxisParam(a, kApDriveKind));
+        cfg.naDriveKind[a] = IPO_nRound(c.dAxisParam(a, kApDriveKind));
         cfg.daRotaryRange[a] = chParam(kCpRotary + a);
         if (cfg.naAxisType[a] == IPO_Ctx::kFeedAxis)
-            cfg.naMasterAxis[a] = nAxisOrNone(nRound(chParam(kCpMaster + a)) - 1);
+            cfg.naMasterAxis[a] = nAxisOrNone(IPO_nRound(chParam(kCpMaster + a)) - 1);
         vLoadAxis(a);
     }
-    const int nSp = nRound(chParam(kCpSpindle)) - 1;
-    if (bAxisNo(nSp) && cfg.naCfgSlot[nSp] == kSelectSlot9) cfg.nSpindleAxis = nSp;
-    const int nTap = nRound(chParam(kCpTap)) - 1;
-    if (bAxisNo(nTap) && cfg.naCfgSlot[nTap] == kTapSlot) cfg.nTapAxis = nTap;
+    const int nSp = IPO_nRound(chParam(kCpSpindle)) - 1;
+    if (IPO_bAxis(nSp) && cfg.naCfgSlot[nSp] == kSelectSlot9) cfg.nSpindleAxis = nSp;
+    const int nTap = IPO_nRound(chParam(kCpTap)) - 1;
+    if (IPO_bAxis(nTap) && cfg.naCfgSlot[nTap] == kTapSlot) cfg.nTapAxis = nTap;
     c.tId.nAxisCount = nHighest + 1;
     vServoWords();
 }
@@ -176,13 +171,14 @@ void IPO_COperation::vLoadAxis(int a) {
     auto& cfg = c.tCfg;
     auto p = [&](int n) { return c.dAxisParam(a, n); };
     if (cfg.naAxisType[a] == IPO_Ctx::kFeedAxis) {
-        cfg.naUnitMode[a] = nRound(p(kApUnitMode)) == 0 ? 1 : 0;
-        cfg.naRefKind[a] = nRound(p(kApRefKind));
-        const int nPulses = nRound(p(kApPulses));
+        cfg.naUnitMode[a] = IPO_nRound(p(kApUnitMode)) == 0 ? 1 : 0;
+        cfg.naRefKind[a] = IPO_nRound(p(kApRefKind));
+        const int nPulses = IPO_nRound(p(kApPulses));
         cfg.naEncoderPulses[a] = nPulses < kMinPulses ? kDefaultPulses : nPulses;
-        const int nKind = nRound(p(kApKind)) - 1;
-        cfg.naFeedKind[a] = nKind >= 0 && nKind <= 3 ? nKind : 2;
-        cfg.naAttachEntry[a] = nAxisOrNone(nRound(p(kApAttach)) - 1);
+        const int nKind = IPO_nRound(p(kApKind)) - 1;
+        cfg.naFeedKind[a] =
+            nKind >= IPO_Ctx::kFeedLinear && nKind < IPO_Ctx::kFeedKinds ? nKind : IPO_Ctx::kFeedLinearScale;
+        cfg.naAttachEntry[a] = nAxisOrNone(IPO_nRound(p(kApAttach)) - 1);
         vFeedScale(a);
         double dL1 = p(kApLimitMotion);
         if (dL1 < kMinLimit) dL1 = kMinLimit;
@@ -196,12 +192,12 @@ void IPO_COperation::vLoadAxis(int a) {
         cfg.daLimit[3][a] = p(kApLimit4);
         return;
     }
-    const int nKind = nRound(p(kApKind)) - 1;
+    const int nKind = IPO_nRound(p(kApKind)) - 1;
     cfg.naSpindleKind[a] = nKind >= 0 && nKind <= 2 ? nKind : 0;
-    cfg.naUnitMode[a] = nRound(p(kApSpUnitMode));
-    const int nPulses = nRound(p(kApSpPulses));
+    cfg.naUnitMode[a] = IPO_nRound(p(kApSpUnitMode));
+    const int nPulses = IPO_nRound(p(kApSpPulses));
     cfg.naEncoderPulses[a] = nPulses < kMinPulses ? kDefaultPulses : nPulses;
-    cfg.naGearCount[a] = std::clamp(nRound(p(kApGearCount)) - 1, 0, IPO_Ctx::kGears - 1);
+    cfg.naGearCount[a] = std::clamp(IPO_nRound(p(kApGearCount)) - 1, 0, IPO_Ctx::kGears - 1);
     cfg.naGear[a] = 0;
     for (int g = 0; g < IPO_Ctx::kGears; ++g) {
         auto atLeast = [](double v, double dMin, double dDefault) { return v < dMin ? dDefault : v; };
@@ -220,19 +216,19 @@ void IPO_COperation::vFeedScale(int a) {
     auto& cfg = m_pCtx->tCfg;
     auto p = [&](int n) { return m_pCtx->dAxisParam(a, n); };
     const int nKind = cfg.naFeedKind[a];
-    if (nKind < 0 || nKind > 3) {
+    if (nKind < IPO_Ctx::kFeedLinear || nKind >= IPO_Ctx::kFeedKinds) {
         cfg.daRevPerUnit[a] = cfg.daUnitFactor[a] = 1.0;
         return;
     }
     const double dIn = p(kApGearIn) < kMinRatio ? 1.0 : p(kApGearIn);
     const double dOut = p(kApGearOut) < kMinRatio ? 1.0 : p(kApGearOut);
     cfg.daGearRatio[a] = dIn / dOut;
-    const bool bRotary = nKind == 1 || nKind == 3;
+    const bool bRotary = IPO_Ctx::bRotaryKind(nKind);
     const double dLead = bRotary ? kRev : (p(kApLead) < 0.1 ? kDefaultLead : p(kApLead));
     cfg.daRevPerUnit[a] = cfg.daGearRatio[a] / dLead;
     int nPulses = cfg.naEncoderPulses[a];
-    if (nKind >= 2) {
-        nPulses = nRound(p(kApPulses2));
+    if (IPO_Ctx::bScaleKind(nKind)) {
+        nPulses = IPO_nRound(p(kApPulses2));
         if (nPulses < kMinPulses) nPulses = kDefaultPulses;
     }
     cfg.daUnitFactor[a] = nPulses * cfg.daRevPerUnit[a];
@@ -301,12 +297,12 @@ void IPO_COperation::vRefresh() {
     // 1. tapping axis chosen by the PLC
     if (cfg.nTapAxis != kNone) {
         const int v = IPO_nGetGSignal(pc, kSigField, kG53Tap, 0, 5) - 1;
-        if (bAxisNo(v) && cfg.naCfgSlot[v] != kNone) cfg.nTapAxis = v;
+        if (IPO_bAxis(v) && cfg.naCfgSlot[v] != kNone) cfg.nTapAxis = v;
     }
     // 2. spindle chosen by the PLC
     if (cfg.nSpindleAxis != kNone) {
         const int v = IPO_nGetGSignal(pc, kSigField, kG52Spindle, 0, 5) - 1;
-        if (bAxisNo(v) && cfg.naSpindleKind[v] != kNone) {
+        if (IPO_bAxis(v) && cfg.naSpindleKind[v] != kNone) {
             cfg.nSpindleChanged = v != cfg.nSpindleAxis ? 1 : 0;
             cfg.nSpindleAxis = v;
         }
@@ -332,7 +328,7 @@ void IPO_COperation::vRefresh() {
     // 4. program slots, attach flags and the slot table
     const int nPath = c.tId.nChannel >= 0 && c.tId.nChannel < MAP_Layout::kPaths ? c.tId.nChannel : 0;
     auto attachParam = [&](int a) {
-        return nRound(MAP_Layout::rdSys(*c.pSMap, MAP_Layout::nKind3(nPath, kCpAttach + a))) != 0;
+        return IPO_nRound(MAP_Layout::rdSys(*c.pSMap, MAP_Layout::nKind3(nPath, kCpAttach + a))) != 0;
     };
     int nAttached = 0;
     for (int a = 0; a < kAxes; ++a) {
@@ -371,9 +367,9 @@ void IPO_COperation::vRefresh() {
         vSpindleScale(sp);
     }
     if (k.nSelectState == 0) {
-        const int s = nRound(c.dKind2(kK2SelAxis)) - 1;
-        cfg.nSpindleSelAxis = bAxisNo(s) && cfg.naAxisSlot[s] != kNone ? s : kNone;
-        const int sl = nRound(c.dKind2(kK2SelSlot)) - 1;
+        const int s = IPO_nRound(c.dKind2(kK2SelAxis)) - 1;
+        cfg.nSpindleSelAxis = IPO_bAxis(s) && cfg.naAxisSlot[s] != kNone ? s : kNone;
+        const int sl = IPO_nRound(c.dKind2(kK2SelSlot)) - 1;
         cfg.nSpindleSelSlot = sl >= 0 && sl < IPO_Ctx::kSlots ? sl : kNone;
     }
     // 7. servo words
@@ -411,10 +407,8 @@ void IPO_COperation::vConvertActual() {
     // Path speed over the axes that move: linear first, else rotary and exchanged ones; in the
     // automatic modes among the attached axes when one of them moves.
     auto moves = [&](int a) { return std::fabs(c.tMot.daActSpeed[a]) > IPO_Num::kTinyValue; };
-    auto linear = [&](int a) { return cfg.naFeedKind[a] == 0 || cfg.naFeedKind[a] == 2; };
-    auto rotary = [&](int a) {
-        return cfg.naFeedKind[a] == 1 || cfg.naFeedKind[a] == 3 || cfg.naExchange[a] == 1;
-    };
+    auto linear = [&](int a) { return IPO_Ctx::bLinearKind(cfg.naFeedKind[a]); };
+    auto rotary = [&](int a) { return IPO_Ctx::bRotaryKind(cfg.naFeedKind[a]) || cfg.naExchange[a] == 1; };
     const bool bManual = bManualMode(c.tOp.nActMode);
     bool bAttachedOnly = false;
     if (!bManual)
@@ -531,11 +525,11 @@ void IPO_COperation::vOverrides() {
     for (int a = 0; a < kAxes; ++a) {
         if (c.tCfg.naAxisType[a] == IPO_Ctx::kNotInUse) continue;
         const int k = c.tCfg.naFeedKind[a];
-        if (k == 0 || k == 2) {
+        if (IPO_Ctx::bLinearKind(k)) {
             op.daFeedOverride[a] = dFeed;
             op.daRapidOverride[a] = dRapid;
             if (bHalfSlot0 && c.tCfg.naAxisSlot[a] == 0) op.daRapidOverride[a] *= 0.5;
-        } else if (k == 1 || k == 3 || k == kNone) {
+        } else if (IPO_Ctx::bRotaryKind(k) || k == kNone) {
             op.daFeedOverride[a] = dFeed * c.dKind2(kK2FeedOvrRotary);
             op.daRapidOverride[a] = dRapid * c.dKind2(kK2RapidOvrRotary);
         } else {
@@ -627,7 +621,7 @@ void IPO_COperation::vPostStep() {
     for (int a = 0; a < kAxes; ++a) {
         const int m = c.tCfg.naMasterAxis[a];
         const int s = c.tCfg.naSyncState[a];
-        if (c.tCfg.naAxisSlot[a] == kNone || !bAxisNo(m) || (s != 1 && s != 2)) continue;
+        if (c.tCfg.naAxisSlot[a] == kNone || !IPO_bAxis(m) || (s != 1 && s != 2)) continue;
         if (c.tOp.nActMode != kZrn) c.tOp.naJogDir[a] = 0;
         for (int k = 0; k < IPO_Ctx::kMpgs; ++k)
             c.tOp.naaMpgSel[k][a] = c.tOp.naaMpgSel2[k][a] = 0;
@@ -640,12 +634,13 @@ void IPO_COperation::vPostStep() {
 }
 
 void IPO_COperation::IPO_vClearSlaveEnds(int nBlockKind, double* pdEndBySlot) {
-    if (pdEndBySlot == nullptr || !(nBlockKind == 1 || nBlockKind == 2 || nBlockKind == 3 || nBlockKind == 9))
+    if (pdEndBySlot == nullptr || !(nBlockKind == PG_BK_POSITIONING || nBlockKind == PG_BK_LINEAR ||
+                                    nBlockKind == PG_BK_CIRCULAR || nBlockKind == PG_BK_SKIP))
         return;
     const IPO_TContext& c = *m_pCtx;
     for (int a = 0; a < kAxes; ++a) {
         const int s = c.tCfg.naSyncState[a], slot = c.tCfg.naAxisSlot[a];
-        if ((s == 1 || s == 2) && bAxisNo(c.tCfg.naMasterAxis[a]) && slot >= 0 && slot < IPO_Ctx::kSlots)
+        if ((s == 1 || s == 2) && IPO_bAxis(c.tCfg.naMasterAxis[a]) && slot >= 0 && slot < IPO_Ctx::kSlots)
             pdEndBySlot[slot] = 0.0;
     }
 }

@@ -15,10 +15,6 @@ using IPO_Sig::kSigField;
 constexpr int kAxes = IPO_Ctx::kAxes;
 static_assert(MAP_Layout::nKind3(0, kCpAxisValue) == 42619);
 
-int nRound(double v) {
-    return MAP_Layout::nTrunc(v + (v < 0.0 ? -0.5 : 0.5));
-}
-
 bool gBit(const IPO_TContext* c, int w, int a) {
     return IPO_nGetGSignal(c, kSigBit, w, a, a) != 0;
 }
@@ -140,7 +136,7 @@ void IPO_CPlcMoveAxes::vAxis(int a) {
 }
 
 int IPO_CPlcIndexAxis::nPositions(int a) const {
-    const int n = nRound(dChannelParam(*m_pCtx, kCpAxisValue + a));
+    const int n = IPO_nNearest(dChannelParam(*m_pCtx, kCpAxisValue + a));
     return n > 0 ? n : 1;
 }
 

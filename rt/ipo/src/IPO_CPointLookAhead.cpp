@@ -1,4 +1,5 @@
 #include "IPO_CPointLookAhead.h"
+#include "IPO_Numeric.h"
 
 #include "IPO_CAccelFilter.h"
 #include "MapAtomic.h"
@@ -14,10 +15,6 @@ using namespace IPO_Point;
 using IPO_Gen::kAuxPart;
 using IPO_Gen::kMotionPart;
 constexpr int kAxes = IPO_Ctx::kAxes;
-
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
 
 double dDist(const double* a, const IPO_TLookPoint& b) {
     return std::sqrt((b.x - a[0]) * (b.x - a[0]) + (b.y - a[1]) * (b.y - a[1]) + (b.z - a[2]) * (b.z - a[2]));
@@ -298,7 +295,8 @@ bool IPO_CPointLookAhead::bPointOf(const PG_TAutoFIFO& r, const IPO_TLookPoint& 
     if (r.ucKind == PG_BK_POSITIONING)
         tTo.dFeed = m_dVmax;
     else if (r.ucKind == PG_BK_LINEAR)
-        tTo.dFeed = nRound(c.dKind2(kK2LinearAtMax)) != 0 ? m_dVmax : std::fabs(r.dFeed) * c.tCfg.dFeedToDist;
+        tTo.dFeed =
+            IPO_nRound(c.dKind2(kK2LinearAtMax)) != 0 ? m_dVmax : std::fabs(r.dFeed) * c.tCfg.dFeedToDist;
     else
         return false;
     return true;

@@ -1,4 +1,5 @@
 #include "IPO_CPunch.h"
+#include "IPO_Numeric.h"
 
 #include "IPO_CAccelFilter.h"
 #include "IPO_Signal.h"
@@ -13,14 +14,6 @@ using namespace IPO_Gen;
 using namespace IPO_Punch;
 constexpr int kAxes = IPO_Ctx::kAxes;
 
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
-bool bAxis(int a) {
-    return a >= 0 && a < kAxes;
-}
-
 } // namespace
 
 IPO_CPunch::IPO_CPunch(IPO_TContext* pCtx)
@@ -32,7 +25,7 @@ IPO_CPunch::IPO_CPunch(IPO_TContext* pCtx)
 }
 
 void IPO_CPunch::IPO_vLoadParam() {
-    m_nEnabled = nRound(m_pCtx->dKind2(kK2Present));
+    m_nEnabled = IPO_nRound(m_pCtx->dKind2(kK2Present));
     IPO_vSetAxes();
 }
 
@@ -40,7 +33,7 @@ void IPO_CPunch::IPO_vSetAxes() {
     for (int n = 0; n < 3; ++n) {
         m_naSlot[n] = kSlots[n];
         const int a = m_pCtx->tCfg.naSlotAxis[kSlots[n]];
-        m_naAxis[n] = bAxis(a) ? a : -1;
+        m_naAxis[n] = IPO_bAxis(a) ? a : -1;
         if (m_naAxis[n] < 0) m_naSlot[n] = -1;
     }
 }
@@ -69,7 +62,7 @@ void IPO_CPunch::vF(int nBit, int nValue) {
 // A timed state: the timer grows by the period, true once it reached the parameter (ms).
 bool IPO_CPunch::bTimer(int nParam) {
     m_nTimer += m_pCtx->tId.nIpoPeriod;
-    return m_nTimer >= nRound(m_pCtx->dKind2(nParam));
+    return m_nTimer >= IPO_nRound(m_pCtx->dKind2(nParam));
 }
 
 void IPO_CPunch::IPO_vRun() {
@@ -126,10 +119,10 @@ bool IPO_CPunch::IPO_bBeginBlock() {
     }
     const auto rapid = [&](int n) {
         const int a = m_naAxis[n];
-        m_naFilter[n] = bAxis(a) ? nRound(c.dKind2(kK2RapidTime + a)) : 0;
-        m_daSpeed[n] = bAxis(a) ? c.dKind2(kK2RapidRate + a) : 0.0;
+        m_naFilter[n] = IPO_bAxis(a) ? IPO_nRound(c.dKind2(kK2RapidTime + a)) : 0;
+        m_daSpeed[n] = IPO_bAxis(a) ? c.dKind2(kK2RapidRate + a) : 0.0;
     };
-    if (nRound(c.dKind2(kK2TableMode)) != 0) {
+    if (IPO_nRound(c.dKind2(kK2TableMode)) != 0) {
         for (int n = 0; n < 2; ++n) {
             int k = 0;
             while (k < kClasses - 1 && !(std::fabs(daRem[n]) < c.dKind2(kK2ClassLimit + k)))
@@ -220,7 +213,7 @@ bool IPO_CPunch::IPO_bPunchStroke() {
             if (m_naAxis[n] < 0) continue;
             m_naSettle[n] += c.tId.nIpoPeriod;
             if (!ucRec(kbSlotMoves + m_naSlot[n])) continue;
-            const int nEarly = nRound(c.dKind2(kK2EarlyPunch + 8 * n + m_naClass[n]));
+            const int nEarly = IPO_nRound(c.dKind2(kK2EarlyPunch + 8 * n + m_naClass[n]));
             if (m_naSettle[n] < m_naFilter[n] - nEarly) bReady = false;
             if (nEarly > 0) bEarly = true;
         }
@@ -239,7 +232,7 @@ bool IPO_CPunch::IPO_bPunchStroke() {
     case 3:
         vF(kRequestBit, 1);
         if (bG(kStartedBit)) {
-            if (nRound(c.dKind2(kK2RequestHold)) == 0) {
+            if (IPO_nRound(c.dKind2(kK2RequestHold)) == 0) {
                 vF(kRequestBit, 0);
                 m_nState0 = 5;
             } else {
@@ -314,7 +307,7 @@ bool IPO_CPunch::IPO_bNibble() {
             m_nState1 = 6;
         } else if (bG(kStartedBit)) {
             m_nTimer = 0;
-            if (nRound(c.dKind2(kK2EndHold)) == 0) {
+            if (IPO_nRound(c.dKind2(kK2EndHold)) == 0) {
                 vF(kRequestBit, 0);
                 vF(kContinuousBit, 0);
                 m_nState1 = 10;
@@ -336,7 +329,7 @@ bool IPO_CPunch::IPO_bNibble() {
         const bool bRising = nDone && !m_nPrevStrokeDone;
         m_nPrevStrokeDone = nDone;
         if (bRising) {
-            if (nRound(c.dKind2(kK2StrokeDwell)) == 0) {
+            if (IPO_nRound(c.dKind2(kK2StrokeDwell)) == 0) {
                 m_nState1 = 11;
             } else {
                 m_nTimer = 0;

@@ -15,10 +15,6 @@ using namespace IPO_Ref;
 constexpr int kAxes = IPO_Ctx::kAxes;
 constexpr int kSercosDrive = 0; // drive kind whose drive runs its own reference search
 
-int nRound(double v) {
-    return MAP_Layout::nTrunc(v + 1e-6);
-}
-
 } // namespace
 
 void IPO_vReferenceSetUp(IPO_TContext& c, int a, double dShift, double dSpeed3) {
@@ -80,7 +76,7 @@ void IPO_CRefReturn::IPO_vSelectMethod() {
     for (int a = 0; a < kAxes; ++a) {
         if (!bInUse(a)) continue;
         m_naMethod[a] = c.tCfg.naAxisType[a] == IPO_Ctx::kFeedAxis
-                            ? nRound(c.dAxisParam(a, kApMethod))
+                            ? IPO_nRound(c.dAxisParam(a, kApMethod))
                             : (c.tCfg.naDriveKind[a] == kSercosDrive ? 1 : 0);
     }
 }
@@ -172,7 +168,7 @@ void IPO_CRefReturn::vDogReturn(int a) {
             w.naCountDir[a] = 0;
             vKeepReference(a, 0.0);
             vRefRun(a, 1);
-            m_naDogState[a] = nRound(c.dKind2(kK2SkipDog + a)) != 0 ? 3 : 1;
+            m_naDogState[a] = IPO_nRound(c.dKind2(kK2SkipDog + a)) != 0 ? 3 : 1;
             m_naArmed[a] = 1;
         } else {
             vRefRun(a, 0);
@@ -248,7 +244,7 @@ void IPO_CRefReturn::vDriveReturn(int a) {
             w.naCountDir[a] = 0;
             vKeepReference(a, 0.0);
             vRefRun(a, 1);
-            m_naDriveState[a] = nRound(c.dKind2(kK2SkipDog + a)) != 0 ? 2 : 1;
+            m_naDriveState[a] = IPO_nRound(c.dKind2(kK2SkipDog + a)) != 0 ? 2 : 1;
         } else {
             vRefRun(a, 0);
         }

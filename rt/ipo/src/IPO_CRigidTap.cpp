@@ -15,10 +15,6 @@ using namespace IPO_Gen;
 using namespace IPO_Tap;
 constexpr int kAxes = IPO_Ctx::kAxes;
 
-bool bAxis(int a) {
-    return a >= 0 && a < kAxes;
-}
-
 int nInt(double v) {
     return MAP_Layout::nTrunc(v);
 }
@@ -37,7 +33,7 @@ IPO_CRigidTap::IPO_CRigidTap(IPO_TContext* pCtx)
 
 int IPO_CRigidTap::nGear() const {
     const int sp = m_pCtx->tCfg.nSpindleAxis;
-    return bAxis(sp) ? std::clamp(m_pCtx->tCfg.naGear[sp], 0, IPO_Ctx::kGears - 1) : 0;
+    return IPO_bAxis(sp) ? std::clamp(m_pCtx->tCfg.naGear[sp], 0, IPO_Ctx::kGears - 1) : 0;
 }
 
 void IPO_CRigidTap::vStatusError(double d) {
@@ -61,7 +57,7 @@ void IPO_CRigidTap::IPO_vReset() {
 
 void IPO_CRigidTap::IPO_vRun() {
     IPO_TContext& c = *m_pCtx;
-    if (!bAxis(c.tCfg.nSpindleAxis)) {
+    if (!IPO_bAxis(c.tCfg.nSpindleAxis)) {
         vHoldWithAlarm();
         return;
     }
@@ -114,12 +110,12 @@ void IPO_CRigidTap::IPO_vBeginBlock() {
     double dLead = std::fabs(dRec(PG_TAutoFIFO::kbTapPitch));
     if (dLead < kZeroTol) dLead = 1.0;
     c.tPath.dProgFeed = dLead;
-    m_nTapAxis = bAxis(c.tCfg.naSlotAxis[kTapSlot]) ? c.tCfg.naSlotAxis[kTapSlot] : -1;
+    m_nTapAxis = IPO_bAxis(c.tCfg.naSlotAxis[kTapSlot]) ? c.tCfg.naSlotAxis[kTapSlot] : -1;
     m_nSpindleAxis = c.tCfg.nSpindleAxis;
     m_nTapIn = ucRec(PG_TAutoFIFO::kbTapPhase) == kPhaseIn ? 1 : 0;
     for (double& d : c.tMot.daRemain)
         d = 0.0;
-    if (bAxis(m_nTapAxis)) c.tMot.daRemain[m_nTapAxis] = dRec(kbTapMove);
+    if (IPO_bAxis(m_nTapAxis)) c.tMot.daRemain[m_nTapAxis] = dRec(kbTapMove);
     const bool bRight = static_cast<std::int8_t>(ucRec(PG_TAutoFIFO::kbTapDir)) >= 0;
     if (m_nTapIn) {
         m_dSpeedFactor = c.dKind2(kK2CutPercent) * 0.01;
@@ -128,7 +124,7 @@ void IPO_CRigidTap::IPO_vBeginBlock() {
         m_dSpeedFactor = 1.0;
         m_nSpindleDir = bRight ? -1 : 1;
     }
-    m_dMoveSign = bAxis(m_nTapAxis) && c.tMot.daRemain[m_nTapAxis] < 0.0 ? -1.0 : 1.0;
+    m_dMoveSign = IPO_bAxis(m_nTapAxis) && c.tMot.daRemain[m_nTapAxis] < 0.0 ? -1.0 : 1.0;
     m_nSettleTimer = 0;
 }
 
@@ -141,7 +137,7 @@ void IPO_CRigidTap::IPO_vUpdateFeed() {
 
 bool IPO_CRigidTap::IPO_bMove() {
     IPO_TContext& c = *m_pCtx;
-    if (!bAxis(m_nTapAxis)) return false;
+    if (!IPO_bAxis(m_nTapAxis)) return false;
     IPO_vUpdateFeed();
     double& r = c.tMot.daRemain[m_nTapAxis];
     const double b = c.tPath.dFeedPerPeriod * m_dMoveSign;
@@ -170,7 +166,7 @@ bool IPO_CRigidTap::IPO_bMove() {
 
 void IPO_CRigidTap::IPO_vSetFilter(bool bOn) {
     IPO_TContext& c = *m_pCtx;
-    const int tap = bAxis(m_nTapAxis) ? m_nTapAxis : -1;
+    const int tap = IPO_bAxis(m_nTapAxis) ? m_nTapAxis : -1;
     const int sp = c.tCfg.nSpindleAxis;
     if (bOn) {
         if (m_bFilterOn) return;
@@ -189,13 +185,13 @@ void IPO_CRigidTap::IPO_vSetFilter(bool bOn) {
 void IPO_CRigidTap::IPO_vTakeStart() {
     const IPO_TPosValues& w = m_pCtx->pWork->tPos;
     m_dSpindleStart = w.daActualPos[m_nSpindleAxis];
-    m_dTapStart = bAxis(m_nTapAxis) ? w.daActualPos[m_nTapAxis] : 0.0;
+    m_dTapStart = IPO_bAxis(m_nTapAxis) ? w.daActualPos[m_nTapAxis] : 0.0;
 }
 
 void IPO_CRigidTap::IPO_vSetPairing(bool bOn) {
     IPO_TIpoHalf& w = m_pCtx->pWork->tIpo;
-    if (!bAxis(m_nTapAxis)) return;
-    if (bOn && bAxis(m_nSpindleAxis)) {
+    if (!IPO_bAxis(m_nTapAxis)) return;
+    if (bOn && IPO_bAxis(m_nSpindleAxis)) {
         w.naSyncType[m_nTapAxis] = kSyncTapping;
         w.naSyncMaster[m_nTapAxis] = m_nSpindleAxis;
     } else if (!bOn) {
@@ -220,7 +216,7 @@ void IPO_CRigidTap::IPO_vSetSpindleCommand() {
 void IPO_CRigidTap::IPO_vSetServoParams() {
     IPO_TContext& c = *m_pCtx;
     const int g = nGear(), sp = m_nSpindleAxis, tap = m_nTapAxis;
-    if (!bAxis(tap)) return;
+    if (!IPO_bAxis(tap)) return;
     IPO_vServoParam1(tap, 0, false, c.dKind2(kK2TapServo1), false, 0);
     IPO_vServoParam1(sp, 0, false, c.dKind2(kK2SpServo1 + g), false, 0);
     IPO_vServoParam2(tap, 0, false, c.dKind2(kK2TapServo2), false, 0);
@@ -236,7 +232,7 @@ bool IPO_CRigidTap::IPO_bCheckSync(bool bEnd) {
     IPO_TContext& c = *m_pCtx;
     const IPO_TPosValues& w = c.pWork->tPos;
     const double dLead = c.tPath.dProgFeed;
-    const double t = bAxis(m_nTapAxis) ? std::fabs(w.daActualPos[m_nTapAxis] - m_dTapStart) : 0.0;
+    const double t = IPO_bAxis(m_nTapAxis) ? std::fabs(w.daActualPos[m_nTapAxis] - m_dTapStart) : 0.0;
     if (t < kJudgeFromLeads * dLead) return true;
     const double n = std::fabs((w.daActualPos[m_nSpindleAxis] - m_dSpindleStart) / kDegrees);
     const double e = n >= kZeroTol ? (dLead - t / n) * (t / dLead) : kNoTurnError;
@@ -277,7 +273,7 @@ void IPO_CTapApproach::IPO_vReset() {
 
 void IPO_CTapApproach::IPO_vRun() {
     IPO_TContext& c = *m_pCtx;
-    if (!bAxis(c.tCfg.nSpindleAxis)) {
+    if (!IPO_bAxis(c.tCfg.nSpindleAxis)) {
         vHoldWithAlarm();
         return;
     }
@@ -321,7 +317,7 @@ void IPO_CTapApproach::IPO_vBeginBlock() {
         d = 0.0;
     for (int n = 0; n < PG_TAutoFIFO::kAxisSlots; ++n) {
         const int a = c.tCfg.naSlotAxis[n];
-        if (!bAxis(a)) continue;
+        if (!IPO_bAxis(a)) continue;
         c.tMot.daRemain[a] = dRec(PG_TAutoFIFO::kbAmountB + 8 * n);
         m_daDir[a] = c.tMot.daRemain[a] < 0.0 ? -1.0 : 1.0;
     }
@@ -329,7 +325,7 @@ void IPO_CTapApproach::IPO_vBeginBlock() {
     m_nKeepAngle = ucRec(kbKeepAngle);
     m_dAngleToGo = 0.0;
     c.tSp.dTapTurnLeft = 0.0;
-    if (m_nKeepAngle == 0 && bAxis(sp)) {
+    if (m_nKeepAngle == 0 && IPO_bAxis(sp)) {
         const double p = c.pWork->tPos.daActualPos[sp];
         double a = p - kDegrees * std::trunc(p / kDegrees);
         if (a < 0.0) a += kDegrees;

@@ -18,10 +18,6 @@ using IPO_Gen::kMotionPart;
 constexpr int kAxes = IPO_Ctx::kAxes;
 constexpr double kNoSpeed = 1e-6;
 
-int nRound(double value) {
-    return MAP_Layout::nTrunc(value + 1e-6);
-}
-
 int nNext(int i) {
     return (i + 1) % kSegments;
 }
@@ -394,7 +390,7 @@ void IPO_CSegmentLookAhead::vSetup() {
     m_dMinSpeed = std::min(m_dMinSpeed, m_dAccel);
     m_dMaxFeed = std::max(m_dMaxFeed, m_dMinSpeed);
     m_dJump = c.dKind2(kK2CornerJump) >= 1.0 ? c.dKind2(kK2CornerJump) * f : m_dAccel;
-    m_nCurvature = nRound(c.dKind2(kK2Curvature));
+    m_nCurvature = IPO_nRound(c.dKind2(kK2Curvature));
     double dShort = 1.0;
     m_dCurveAccel = m_dJump;
     if (m_nCurvature) {
@@ -413,7 +409,8 @@ void IPO_CSegmentLookAhead::vSetup() {
 
 double IPO_CSegmentLookAhead::dRecordFeed() const {
     const IPO_TContext& c = *m_pCtx;
-    return nRound(c.dKind2(kK2AllAtMax)) != 0 ? m_dMaxFeed : std::fabs(c.pCurRec->dFeed) * c.tCfg.dFeedToDist;
+    return IPO_nRound(c.dKind2(kK2AllAtMax)) != 0 ? m_dMaxFeed
+                                                  : std::fabs(c.pCurRec->dFeed) * c.tCfg.dFeedToDist;
 }
 
 // One chord of the arc of the current record (the first call sets the arc up).

@@ -42,10 +42,6 @@ constexpr double kSettleFactor = 1.5; // the settling lasts 1.5 filter times
 constexpr double kPercent = 0.01;
 constexpr double kMinMove = 1e-6;
 
-int nRound(double v) {
-    return static_cast<int>(std::lround(v));
-}
-
 } // namespace
 
 IPO_CSensorTrack::IPO_CSensorTrack(IPO_TContext* pCtx)
@@ -53,14 +49,14 @@ IPO_CSensorTrack::IPO_CSensorTrack(IPO_TContext* pCtx)
       m_nChannels(0), m_naAxis{}, m_naState{}, m_naPrevStart{}, m_naByTable{}, m_daMeasured{},
       m_daTarget{}, m_naCount{}, m_daSum{}, m_daLastRaw{}, m_daaHistory{}, m_naHistoryAt{}, m_naSpikeValid{},
       m_naSpikeRejects{}, m_daLastAccepted{}, m_naTolTimer{}, m_naStateTimer{}, m_bSearched(false) {
-    m_nEnabled = nRound(dP(kK2Enable)) != 0 ? 1 : 0;
-    m_nCardKind = nRound(dP(kK2CardKind));
+    m_nEnabled = IPO_nNearest(dP(kK2Enable)) != 0 ? 1 : 0;
+    m_nCardKind = IPO_nNearest(dP(kK2CardKind));
     for (int i = 0; i < kUnits; ++i) {
-        const int n = nRound(dP(kK2Axis + i));
+        const int n = IPO_nNearest(dP(kK2Axis + i));
         m_naAxis[i] = n >= 1 && n <= IPO_Ctx::kAxes ? n - 1 : IPO_Ctx::kNone;
         // Unit i reads channel i: the card converts channels 0 up to the highest unit in use.
         if (m_naAxis[i] != IPO_Ctx::kNone) m_nChannels = i + 1;
-        m_naByTable[i] = nRound(dP(kK2ByTable + i)) != 0 ? 1 : 0;
+        m_naByTable[i] = IPO_nNearest(dP(kK2ByTable + i)) != 0 ? 1 : 0;
     }
     for (int& n : pCtx->tMot.naInPosOverride)
         n = 0;
@@ -140,7 +136,7 @@ void IPO_CSensorTrack::vUnitStep(int i) {
         return;
     case kStart:
         if (!bInPos(a)) return;
-        if (nRound(dP(kK2Search + i)) != 0) {
+        if (IPO_nNearest(dP(kK2Search + i)) != 0) {
             m_naState[i] = std::fabs(dP(kK2AfterContact + i)) > kMinMove ? kSearch : kBackOff;
         } else {
             m_daTarget[i] = dP(kK2Approach + i) - c.tMot.daCmdPos[a];
@@ -362,7 +358,7 @@ double IPO_CSensorTrack::dConvert(int i, double v) const {
     if (!m_naByTable[i]) return dP(kK2LinGain + i) * v + dP(kK2LinOffset + i);
     double h = dP(kK2TableSpacing + i);
     if (h < kMinSpacing) h = kDefaultSpacing;
-    int o = nRound(dP(kK2TableZero + i)) - 1;
+    int o = IPO_nNearest(dP(kK2TableZero + i)) - 1;
     if (o < 0 || o > kTableLast) o = 0;
     // trunc of a huge reading would not fit an int: any reading beyond the table clamps alike.
     const double dSteps = std::clamp(std::trunc(v / h), -2.0 * kTablePoints, 2.0 * kTablePoints);
@@ -401,7 +397,7 @@ void IPO_CSensorTrack::IPO_vReadSensors() {
     for (int i = 0; i < m_nChannels; ++i) {
         double v = 0.0;
         if (!IPO_bReadChannel(v)) return; // later channels keep their values
-        const int nSpikes = nRound(dP(kK2SpikeCount + i));
+        const int nSpikes = IPO_nNearest(dP(kK2SpikeCount + i));
         if (m_naSpikeValid[i] && nSpikes > 0) {
             if (std::fabs(v - m_daLastAccepted[i]) <= dP(kK2SpikeLimit + i)) {
                 m_daLastAccepted[i] = v;

@@ -15,10 +15,6 @@ using IPO_Sig::kSigBit;
 using IPO_Sig::kSigField;
 constexpr int kAxes = IPO_Ctx::kAxes;
 
-bool bAxisNo(int a) {
-    return a >= 0 && a < kAxes;
-}
-
 bool bSpindle(const IPO_TContext& c, int a) {
     return c.tCfg.naAxisType[a] != IPO_Ctx::kNotInUse && c.tCfg.naAxisType[a] != IPO_Ctx::kFeedAxis;
 }
@@ -41,7 +37,7 @@ void IPO_CSpindle::vLoadParams() {
         c.tSp.naSpeedCheck[a] = c.tCfg.naUnitMode[a] == 1 || c.tCfg.naUnitMode[a] == 2 ? 1 : 0;
     }
     const int sp = c.tCfg.nSpindleAxis;
-    c.tSp.nOrientSpeed = bAxisNo(sp) ? MAP_Layout::nTrunc(c.dAxisParam(sp, kApSearchSpeed)) : 0;
+    c.tSp.nOrientSpeed = IPO_bAxis(sp) ? MAP_Layout::nTrunc(c.dAxisParam(sp, kApSearchSpeed)) : 0;
     m_bLoaded = true;
 }
 
@@ -82,7 +78,7 @@ int IPO_CSpindle::nPosBit(int sp) const {
 
 void IPO_CSpindle::vStatus(int sp) {
     const IPO_TContext* pc = m_pCtx;
-    const int r = bAxisNo(sp) ? pc->tSp.naRotation[sp] : 0;
+    const int r = IPO_bAxis(sp) ? pc->tSp.naRotation[sp] : 0;
     const bool bSeq = m_nOrient != kOrNone;
     IPO_nSetFSignal(pc, kSigBit, kFw, kStopped, kStopped, bSeq || r == 0);
     IPO_nSetFSignal(pc, kSigBit, kFw, kForward, kForward, !bSeq && r > 0);
@@ -264,14 +260,14 @@ void IPO_CSpindle::IPO_vCycle() {
     const int sp = c.tCfg.nSpindleAxis;
     if (c.tMot.nResetActive) {
         vReset();
-        if (bAxisNo(sp)) vStatus(sp);
+        if (IPO_bAxis(sp)) vStatus(sp);
         if (c.tOp.nServoOffReq) return;
     }
     if (c.tMot.nAlarmStop) {
         vClearIdleServoOn();
         return;
     }
-    if (!bAxisNo(sp) || !bSpindle(c, sp) || c.tCfg.naGroupCode[sp] != IPO_Ctx::kNone) return;
+    if (!IPO_bAxis(sp) || !bSpindle(c, sp) || c.tCfg.naGroupCode[sp] != IPO_Ctx::kNone) return;
     // A spindle another part runs as an axis is left alone; the one this module switched into position
     // control keeps being watched for the falling bit.
     if (c.tCfg.naSpindleAsAxis[sp] == 1 && m_nPos != kPoOn) return;

@@ -3,6 +3,7 @@
 #include "IPO_COperation.h"
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
+#include "PG_TAutoFIFO.h"
 #include "MapLayout.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ void IPO_CStartUp::IPO_vCycle() {
     // The states run one after the other in the same cycle: a restore goes straight into the first wait.
     if (m_nState == kRestore) {
         c.tOp.nReqMode = c.tOp.nActMode = IPO_Op::kJog;
-        c.tMot.nBlockKind = 0;
+        c.tMot.nBlockKind = PG_BK_AUX;
         for (int k = 0; k < 2; ++k) {
             c.tMot.naModeChangeState[k] = 1;
             c.tMot.naModeChangeReq[k] = -1;

@@ -15,10 +15,6 @@ constexpr int kAxes = IPO_Ctx::kAxes;
 constexpr double kDegPerRev = 360.0;
 constexpr double kMsPerMinute = 60000.0;
 
-bool bAxis(int a) {
-    return a >= 0 && a < kAxes;
-}
-
 double dSign(int n) {
     return n < 0 ? -1.0 : 1.0;
 }
@@ -48,7 +44,7 @@ void IPO_CThread::IPO_vRun() {
     IPO_TContext& c = *m_pCtx;
     // Without a spindle the thread cannot start: the block is held with its alarm, not left waiting
     // silently.
-    if (!bAxis(c.tCfg.nSpindleAxis)) {
+    if (!IPO_bAxis(c.tCfg.nSpindleAxis)) {
         vHoldWithAlarm();
         return;
     }
@@ -110,9 +106,9 @@ void IPO_CThread::vCarryCorrection() {
     IPO_TContext& c = *m_pCtx;
     const int r = IPO_nBlockVariant();
     const double dThread = m_daMoved[0] - m_dThreadMove, dRadial = m_daMoved[1] - m_dRadialMove;
-    if (bAxis(m_nThreadAxis) && std::fabs(dThread) >= kEndTol)
+    if (IPO_bAxis(m_nThreadAxis) && std::fabs(dThread) >= kEndTol)
         c.tPath.daaThreadCorr[r][kThreadSlot] += dThread;
-    if (bAxis(m_nRadialAxis) && std::fabs(dRadial) >= kEndTol)
+    if (IPO_bAxis(m_nRadialAxis) && std::fabs(dRadial) >= kEndTol)
         c.tPath.daaThreadCorr[r][kRadialSlot] += dRadial;
 }
 
@@ -120,8 +116,8 @@ void IPO_CThread::IPO_vBeginBlock() {
     IPO_TContext& c = *m_pCtx;
     m_nFirst = 1;
     // An axis the channel does not have stays absent: no other axis takes its moves.
-    m_nRadialAxis = bAxis(c.tCfg.naSlotAxis[kRadialSlot]) ? c.tCfg.naSlotAxis[kRadialSlot] : -1;
-    m_nThreadAxis = bAxis(c.tCfg.naSlotAxis[kThreadSlot]) ? c.tCfg.naSlotAxis[kThreadSlot] : -1;
+    m_nRadialAxis = IPO_bAxis(c.tCfg.naSlotAxis[kRadialSlot]) ? c.tCfg.naSlotAxis[kRadialSlot] : -1;
+    m_nThreadAxis = IPO_bAxis(c.tCfg.naSlotAxis[kThreadSlot]) ? c.tCfg.naSlotAxis[kThreadSlot] : -1;
     m_nSpindleAxis = c.tCfg.nSpindleAxis;
     m_dLead = std::fabs(dRec(PG_TAutoFIFO::kbThreadLead));
     c.tPath.dProgFeed = m_dLead;
@@ -169,8 +165,8 @@ void IPO_CThread::IPO_vBeginBlock() {
 void IPO_CThread::IPO_vSetSegment(int n) {
     IPO_TContext& c = *m_pCtx;
     double* r = c.tMot.daRemain;
-    const double dRemThread = bAxis(m_nThreadAxis) ? r[m_nThreadAxis] : 0.0;
-    const double dRemRadial = bAxis(m_nRadialAxis) ? r[m_nRadialAxis] : 0.0;
+    const double dRemThread = IPO_bAxis(m_nThreadAxis) ? r[m_nThreadAxis] : 0.0;
+    const double dRemRadial = IPO_bAxis(m_nRadialAxis) ? r[m_nRadialAxis] : 0.0;
     double dThread = 0.0, dRadial = 0.0;
     const double dSide = m_dRetractTarget < 0.0 ? -1.0 : 1.0;
     switch (n) {
@@ -205,15 +201,15 @@ void IPO_CThread::IPO_vSetSegment(int n) {
         r[a] = 0.0;
         m_daDir[a] = 0.0;
     }
-    if (!bAxis(m_nThreadAxis)) dThread = 0.0;
-    if (!bAxis(m_nRadialAxis)) dRadial = 0.0;
+    if (!IPO_bAxis(m_nThreadAxis)) dThread = 0.0;
+    if (!IPO_bAxis(m_nRadialAxis)) dRadial = 0.0;
     double dLen = std::hypot(dThread, dRadial);
     if (dLen < kZeroTol) dLen = 1.0;
-    if (bAxis(m_nThreadAxis)) {
+    if (IPO_bAxis(m_nThreadAxis)) {
         r[m_nThreadAxis] = dThread;
         m_daDir[m_nThreadAxis] = dThread / dLen;
     }
-    if (bAxis(m_nRadialAxis)) {
+    if (IPO_bAxis(m_nRadialAxis)) {
         r[m_nRadialAxis] = dRadial;
         m_daDir[m_nRadialAxis] = dRadial / dLen;
     }
@@ -221,8 +217,8 @@ void IPO_CThread::IPO_vSetSegment(int n) {
 
 void IPO_CThread::IPO_vSetPathLead() {
     const double* r = m_pCtx->tMot.daRemain;
-    const double dThread = bAxis(m_nThreadAxis) ? r[m_nThreadAxis] : 0.0;
-    const double dRadial = bAxis(m_nRadialAxis) ? r[m_nRadialAxis] : 0.0;
+    const double dThread = IPO_bAxis(m_nThreadAxis) ? r[m_nThreadAxis] : 0.0;
+    const double dRadial = IPO_bAxis(m_nRadialAxis) ? r[m_nRadialAxis] : 0.0;
     const double h = std::fabs(std::fabs(m_dThreadMove) >= std::fabs(m_dRadialMove) ? dThread : dRadial);
     m_dPathLead = h > kZeroTol ? m_dLead * std::hypot(dThread, dRadial) / h : m_dLead;
 }
@@ -233,7 +229,7 @@ void IPO_CThread::IPO_vUpdateFeed(bool bFlag, bool bFlag2) {
         (bFlag || bFlag2) && m_dPathLead > m_dLeadChange ? m_dPathLead - m_dLeadChange : m_dPathLead;
     c.tPath.dFeedPerPeriod = c.tPath.dFeedPerPeriodOvr = dLead * c.tMot.dSpindleCmd * c.tCfg.dFeedToDist;
     // The lead change follows the thread axis whichever way it runs.
-    const double u = bAxis(m_nThreadAxis) ? std::fabs(m_daDir[m_nThreadAxis]) : 0.0;
+    const double u = IPO_bAxis(m_nThreadAxis) ? std::fabs(m_daDir[m_nThreadAxis]) : 0.0;
     if (u > kZeroTol)
         m_dLeadChange +=
             c.tId.nIpoPeriod * dRec(PG_TAutoFIFO::kbThreadLeadChange) * c.tMot.dSpindleCmd / kMsPerMinute / u;
@@ -279,9 +275,9 @@ void IPO_CThread::IPO_vSpindleCorrection() {
     for (double& d : m_daSpeedCorr)
         d = 0.0;
     const double n = c.tMot.dSpindleCmd;
-    auto ready = [&](int a) { return !bAxis(a) || c.pWork->tPos.naServoReady[a] == 1; };
+    auto ready = [&](int a) { return !IPO_bAxis(a) || c.pWork->tPos.naServoReady[a] == 1; };
     if (m_dStartWait >= kZeroTol || !ready(m_nThreadAxis) || !ready(m_nRadialAxis) || !(n > kMinSpeed) ||
-        !bAxis(m_nThreadAxis))
+        !IPO_bAxis(m_nThreadAxis))
         return;
     const double dAct = std::fabs(c.pWork->tPos.daActualSpeed[m_nSpindleAxis]);
     const double u = m_daDir[m_nThreadAxis];
@@ -289,7 +285,7 @@ void IPO_CThread::IPO_vSpindleCorrection() {
     const double v = std::fabs(c.tPath.dFeedPerPeriod * u);
     const double e = (dAct - n) / n;
     m_daSpeedCorr[m_nThreadAxis] = v * e * u / uu;
-    if (bAxis(m_nRadialAxis)) m_daSpeedCorr[m_nRadialAxis] = v * (m_daDir[m_nRadialAxis] / uu) * e;
+    if (IPO_bAxis(m_nRadialAxis)) m_daSpeedCorr[m_nRadialAxis] = v * (m_daDir[m_nRadialAxis] / uu) * e;
 }
 
 bool IPO_CThread::IPO_bMoveSegment(bool bSynchronous, bool bCarry, bool bFlag2) {
@@ -309,7 +305,7 @@ bool IPO_CThread::IPO_bMoveSegment(bool bSynchronous, bool bCarry, bool bFlag2) 
     const int naAxes[2] = {m_nThreadAxis, m_nRadialAxis};
     for (int k = 0; k < 2; ++k) {
         const int a = naAxes[k];
-        if (!bAxis(a)) continue;
+        if (!IPO_bAxis(a)) continue;
         double& rem = c.tMot.daRemain[a];
         const double dStep = L * m_daDir[a];
         // The speed correction leaves the remaining distance and reaches the axis with this increment.
@@ -339,11 +335,11 @@ bool IPO_CThread::IPO_bMoveSegment(bool bSynchronous, bool bCarry, bool bFlag2) 
         return true;
     }
     for (int k = 0; k < 2; ++k)
-        if (bAxis(naAxes[k])) m_daMoved[k] += daTaken[naAxes[k]];
+        if (IPO_bAxis(naAxes[k])) m_daMoved[k] += daTaken[naAxes[k]];
     if (bOn) return true;
     c.tPath.nInPosWaitTime = 0;
     for (int k = 0; k < 2; ++k)
-        if (bAxis(naAxes[k])) c.tPath.daLastMotion[naAxes[k]] = 0.0;
+        if (IPO_bAxis(naAxes[k])) c.tPath.daLastMotion[naAxes[k]] = 0.0;
     return false;
 }
 

@@ -1,7 +1,17 @@
 #include "IPO_Numeric.h"
 
+#include "MapLayout.h"
+
 #include <cmath>
 #include <numbers>
+
+int IPO_nRound(double value) {
+    return MAP_Layout::nTrunc(value + 1e-6);
+}
+
+int IPO_nNearest(double value) {
+    return MAP_Layout::nTrunc(std::round(value));
+}
 
 int IPO_nMoveByStep(double& rdRemain, double dStep, double& rdInc) {
     if (std::fabs(rdRemain) < IPO_Num::kZeroInc) {

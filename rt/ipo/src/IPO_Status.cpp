@@ -199,7 +199,8 @@ void IPO_COperation::vF200() {
         dAct2 += c.tMot.daActMove[a] * c.tMot.daActMove[a];
     }
     const double dCmd = std::sqrt(dCmd2), dAct = std::sqrt(dAct2);
-    const bool bPlanned = bManualMode(c.tOp.nActMode) || (!c.tMot.nLookAheadRun && c.tMot.nBlockKind == 1);
+    const bool bPlanned =
+        bManualMode(c.tOp.nActMode) || (!c.tMot.nLookAheadRun && c.tMot.nBlockKind == PG_BK_POSITIONING);
     if (dAct2 <= IPO_Num::kTinyValue) {
         m_nSteady = kSteadyNoMotion;
     } else {

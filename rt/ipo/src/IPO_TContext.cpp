@@ -1,9 +1,11 @@
 #include "IPO_TContext.h"
+#include "IPO_Numeric.h"
 
 #include "MapLayout.h"
 #include "PG_AFQueLayout.h"
 #include "qv/rt/locked_memory.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -16,11 +18,6 @@ constexpr int kCpPosPeriod = 51;
 constexpr int kCpBoardType = 1410;
 constexpr double kMinutesToMs = 60000.0;
 
-// A map double that stands for an integer: + 1e-6, truncated.
-int nRound(double value) {
-    return nTrunc(value + 1e-6);
-}
-
 template <class T> T* pAllocate(std::size_t bytes) {
     void* p =
         qv::rt::allocateLocked(bytes); // zeroed; resident where the host allows, so a cycle never faults
@@ -29,6 +26,10 @@ template <class T> T* pAllocate(std::size_t bytes) {
 }
 
 } // namespace
+
+int IPO_nChannel(const IPO_TContext& c) {
+    return std::clamp(c.tId.nChannel, 0, MAP_Layout::kPaths - 1);
+}
 
 IPO_TContext::IPO_TContext(int nChannel, MAP_TData* pSMapIn, MAP_TBData* pBMapIn, PG_TAFQue* pAutoQueIn,
                            PG_TAFQue* pMdiQueIn, IPO_TIpBuf* pIpBufIn, int nBoardAddr,
@@ -48,12 +49,12 @@ IPO_TContext::IPO_TContext(int nChannel, MAP_TData* pSMapIn, MAP_TBData* pBMapIn
 
     tId.nChannel = nChannel;
     const int nPath = nChannel >= 0 && nChannel < kPaths ? nChannel : 0;
-    tId.nIpoPeriod = nRound(rdSys(*pSMap, nKind3(nPath, kCpIpoPeriod)));
+    tId.nIpoPeriod = IPO_nRound(rdSys(*pSMap, nKind3(nPath, kCpIpoPeriod)));
     if (tId.nIpoPeriod < 1) tId.nIpoPeriod = IPO_Ctx::kDefaultIpoPeriod;
-    tId.nPosPeriod = nRound(rdSys(*pSMap, nKind3(nPath, kCpPosPeriod)));
+    tId.nPosPeriod = IPO_nRound(rdSys(*pSMap, nKind3(nPath, kCpPosPeriod)));
     if (tId.nPosPeriod < 1) tId.nPosPeriod = IPO_Ctx::kDefaultPosPeriod;
-    tId.nCardFlag = nRound(rdSys(*pSMap, kdNCCardPresent));
-    tId.nBoardType = nRound(rdSys(*pSMap, nKind3(nPath, kCpBoardType)));
+    tId.nCardFlag = IPO_nRound(rdSys(*pSMap, kdNCCardPresent));
+    tId.nBoardType = IPO_nRound(rdSys(*pSMap, nKind3(nPath, kCpBoardType)));
     tId.nBoardAddr = nBoardAddr;
     tCfg.dFeedToDist = tId.nIpoPeriod / kMinutesToMs;
     tPath.nAttachedAxis = tPath.nAttachedSlot = IPO_Ctx::kNone;

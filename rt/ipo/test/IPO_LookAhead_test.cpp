@@ -301,7 +301,7 @@ TEST(IpoLookAhead, RecordsWithFunctionsOrOtherSlotsAreNotTakenOver) {
         {"G95", [](PG_TAutoFIFO& r) { r.ucFeedPerRev = 1; }, false},
         {"G96", [](PG_TAutoFIFO& r) { r.ucCss = 1; }, true},
         {"+782", [](PG_TAutoFIFO& r) { r.uc782 = 1; }, true},
-        {"class 1", [](PG_TAutoFIFO& r) { r.cArg1 = 1; }, true},
+        {"positioning class", [](PG_TAutoFIFO& r) { r.cArg1 = IPO_Gen::kClassPositioning; }, true},
     };
     for (const Case& k : cases) {
         // Neither look-ahead path selected (S[12948] 2): the point and the segment look-ahead, which run
@@ -744,7 +744,7 @@ TEST(IpoPointLookAhead, LinesAndArcsEndOnTheSameCountsWithAndWithoutIt) {
         for (int k = 0; k < 10; ++k)
             v.push_back(tPoint({-0.2, -0.7, 0.0}, 1500.0, k + 13));
         PG_TAutoFIFO g0 = tRecord(PG_BK_POSITIONING, {-1.5, 2.25, 0.0});
-        g0.cArg1 = 1;
+        g0.cArg1 = IPO_Gen::kClassPositioning;
         g0.nLine = 23;
         v.push_back(g0);
         for (PG_TAutoFIFO& r : v) {

@@ -176,7 +176,7 @@ TEST(IpoOperation, ConfigurationOfAxesSpindleAndTappingAxis) {
              L::rdSys(s, L::nKind5(4, 324)) = 3;
          },
          [](const IPO_TContext& c, Channel&) {
-             EXPECT_EQ(c.tCfg.naFeedKind[4], 2);
+             EXPECT_EQ(c.tCfg.naFeedKind[4], IPO_Ctx::kFeedLinearScale);
              EXPECT_DOUBLE_EQ(c.tCfg.daUnitFactor[4], 1000.0);
              EXPECT_EQ(c.tCfg.daLimit[1][4], 2.0);
              EXPECT_EQ(c.tId.nAxisCount, 5);
