@@ -3,8 +3,8 @@
 #include "IPO_COperation.h"
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
-#include "PG_TAutoFIFO.h"
 #include "MapLayout.h"
+#include "PG_TAutoFIFO.h"
 
 #include <cmath>
 
