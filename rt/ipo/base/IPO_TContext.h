@@ -30,6 +30,8 @@ inline constexpr int kNoSourceMode = -1;
 inline constexpr int kFeedAxis = 0;         // axis type of a feed axis; 1 and more are spindles
 inline constexpr int kDefaultIpoPeriod = 8; // ms, when the parameter is below 1
 inline constexpr int kDefaultPosPeriod = 4; // ms, when the parameter is below 1
+// Motion board types (tId.nBoardType).
+enum EBoard : int { kSercosPci = 0, kAnalog = 1, kPortIo = 2, kLite = 3, kSercosIsa = 10 };
 // Kinds of a feed axis (tCfg.naFeedKind: the axis parameter's kind - 1). The scale kinds count the pulses
 // of a separate position scale in place of the motor encoder's.
 inline constexpr int kFeedLinear = 0;

@@ -41,8 +41,8 @@ inline constexpr char kMotionParamError[] = "Motion Parameter Error [IPO]\n";
 inline constexpr char kMpgMapFailed[] = "MPG Address Mapping Failed [IPO]\n";
 inline constexpr char kCreateModuleFailed[] = "Create Module Failed [IPO]\n";
 inline constexpr char kThreadInstallFailed[] = "Thread Install Failed [IPO]\n";
-// Motion board types and their hand-wheel counters.
-enum EBoard : int { kSercosPci = 0, kAnalog = 1, kPortIo = 2, kLite = 3, kSercosIsa = 10 };
+// Motion board types (IPO_Ctx::EBoard) and their hand-wheel counters.
+using enum IPO_Ctx::EBoard;
 inline constexpr std::size_t kMpgWindowBytes = 0x50000;
 inline constexpr std::uint64_t kSercosMpgOffset = 0x80000; // + 4 x wheel
 inline constexpr std::uintptr_t kBoardMpgOffset = 16;      // analog and Lite boards: all three counters

@@ -1,6 +1,5 @@
 #include "IPO_CManualBase.h"
 
-#include "IPO_CFrame.h"
 #include "IPO_Signal.h"
 #include "MapAtomic.h"
 #include "MapLayout.h"
@@ -25,9 +24,9 @@ IPO_CManualBase::IPO_CManualBase(IPO_TContext* pCtx)
     const IPO_TContext& c = *pCtx;
     if (c.tId.nCardFlag) {
         const auto port = static_cast<std::uint16_t>(c.uaMpgAddr[0]);
-        if (c.tId.nBoardType == IPO_Frame::kPortIo && port != 0)
+        if (c.tId.nBoardType == IPO_Ctx::kPortIo && port != 0)
             IPO_vOutByte(static_cast<std::uint16_t>(port + kPortClear), 0);
-        else if (c.tId.nBoardType == IPO_Frame::kSercosIsa && port != 0)
+        else if (c.tId.nBoardType == IPO_Ctx::kSercosIsa && port != 0)
             IPO_vOutWord(static_cast<std::uint16_t>(port + kIsaSetup), kIsaSetupValue);
     }
     IPO_vReset();
@@ -74,16 +73,16 @@ int IPO_CManualBase::IPO_nReadWheelCounter(int n) {
     const std::uintptr_t u = c.uaMpgAddr[n];
     if (u == 0) return 0;
     switch (c.tId.nBoardType) {
-    case IPO_Frame::kSercosPci:
-    case IPO_Frame::kAnalog:
-    case IPO_Frame::kLite: {
+    case IPO_Ctx::kSercosPci:
+    case IPO_Ctx::kAnalog:
+    case IPO_Ctx::kLite: {
         volatile std::uint8_t* p = reinterpret_cast<volatile std::uint8_t*>(u);
         *reinterpret_cast<volatile std::uint8_t*>(u + kLatchOffset) = 0;
         const std::uint32_t v =
             static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
         return nSigned24(v) >> 2;
     }
-    case IPO_Frame::kPortIo: {
+    case IPO_Ctx::kPortIo: {
         const auto port = static_cast<std::uint16_t>(u);
         IPO_vOutByte(static_cast<std::uint16_t>(c.uaMpgAddr[0] + kPortLatch), 0);
         const std::uint32_t v =
@@ -92,7 +91,7 @@ int IPO_CManualBase::IPO_nReadWheelCounter(int n) {
             IPO_ucInByte(port);
         return nSigned24(v) >> 2;
     }
-    case IPO_Frame::kSercosIsa: {
+    case IPO_Ctx::kSercosIsa: {
         const auto port = static_cast<std::uint16_t>(u);
         IPO_vOutWord(port, static_cast<std::uint16_t>(n + 2));
         const std::uint32_t low = IPO_usInWord(port);
@@ -116,14 +115,14 @@ int IPO_CManualBase::IPO_nReadWheelDelta(int n, bool bFirst) {
     IPO_TContext& c = *m_pCtx;
     const int t = c.tId.nBoardType;
     if (n < 0 || n >= IPO_Ctx::kMpgs) return 0;
-    if (n > 0 && (t == IPO_Frame::kAnalog || t == IPO_Frame::kLite || t == IPO_Frame::kSercosIsa)) return 0;
+    if (n > 0 && (t == IPO_Ctx::kAnalog || t == IPO_Ctx::kLite || t == IPO_Ctx::kSercosIsa)) return 0;
     const int nCount = IPO_nReadWheelCounter(n);
     const int ch = nChannel();
     MAP_Atomic::vStore(MAP_Layout::rdSys(*c.pSMap, kdCounter1 + 2000 * ch + n), nCount);
     MAP_Atomic::vStore(MAP_Layout::rdSys(*c.pSMap, kdCounter2 + 2000 * ch + n), nCount);
-    const int d = bFirst ? 0
-                         : IPO_nWheelDelta(nCount, m_naLast[n],
-                                           t == IPO_Frame::kSercosIsa ? kWheelBitsIsa : kWheelBits);
+    const int d =
+        bFirst ? 0
+               : IPO_nWheelDelta(nCount, m_naLast[n], t == IPO_Ctx::kSercosIsa ? kWheelBitsIsa : kWheelBits);
     m_naLast[n] = nCount;
     return d;
 }
