@@ -50,6 +50,39 @@ TEST(IpoNumeric, MoveByStep) {
     }
 }
 
+// A map integer is read with + 1e-6 (a count stored a hair below stays itself); a measured value rounds to
+// the nearest, halves away from zero. A damaged value (NaN, out of the int range) becomes 0, never an index.
+TEST(IpoNumeric, MapIntegersAndNearest) {
+    struct Row {
+        double v;
+        int wantRound, wantNearest;
+    };
+    const Row rows[] = {
+        {2.9999999, 3, 3},           {2.5, 2, 3},          {-2.5, -2, -3}, {-0.4, 0, 0},
+        {0.49999999999999994, 0, 0}, {std::nan(""), 0, 0}, {1e12, 0, 0},   {-1e12, 0, 0},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(IPO_nRound(r.v), r.wantRound) << r.v;
+        EXPECT_EQ(IPO_nNearest(r.v), r.wantNearest) << r.v;
+    }
+}
+
+// The feed-axis kinds: the rotary and the scale kinds as the configuration, speeds and overrides read them.
+TEST_F(Helpers, FeedKindsAndAxisNumbers) {
+    for (int k = IPO_Ctx::kFeedLinear; k < IPO_Ctx::kFeedKinds; ++k) {
+        c.tCfg.naFeedKind[5] = k;
+        EXPECT_EQ(IPO_bRotary(c, 5), k == IPO_Ctx::kFeedRotary || k == IPO_Ctx::kFeedRotaryScale) << k;
+        EXPECT_NE(IPO_Ctx::bLinearKind(k), IPO_Ctx::bRotaryKind(k)) << k;
+    }
+    EXPECT_FALSE(IPO_bAxis(IPO_Ctx::kNone));
+    EXPECT_FALSE(IPO_bAxis(IPO_Ctx::kAxes));
+    EXPECT_TRUE(IPO_bAxis(IPO_Ctx::kAxes - 1));
+    c.tId.nChannel = 7;
+    EXPECT_EQ(IPO_nChannel(c), MAP_Layout::kPaths - 1);
+    c.tId.nChannel = -1;
+    EXPECT_EQ(IPO_nChannel(c), 0);
+}
+
 TEST(IpoNumeric, ModuloTinyAngleRotation) {
     struct Row {
         double a, b, want;
