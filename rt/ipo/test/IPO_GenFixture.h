@@ -49,7 +49,8 @@ inline PG_TAutoFIFO tRecord(int nKind, std::vector<double> vDist = {}, double dF
     std::memset(&r, 0, sizeof r);
     r.ucKind = static_cast<std::uint8_t>(nKind);
     r.dFeed = dFeed;
-    const std::size_t nBase = nKind == 6 || nKind == 7 || nKind == 11 || nKind == 12
+    const std::size_t nBase = nKind == PG_BK_CYLINDRICAL || nKind == PG_BK_POLAR ||
+                                      nKind == PG_BK_RIGID_APPR || nKind == PG_BK_PUNCH
                                   ? PG_TAutoFIFO::kbAmountB
                                   : PG_TAutoFIFO::kbAmountA;
     for (std::size_t n = 0; n < vDist.size(); ++n)
