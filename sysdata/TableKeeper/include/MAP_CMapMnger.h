@@ -137,6 +137,24 @@ public:
     void MAP_vReadMCvtData();
     unsigned char MAP_bConvertMapFile(const char* pszPath, MAP_TData* tpMap);
 
+    // [map files] The parameter file at a path of the caller's (the configuration toolkit edits one model's
+    // file, wherever its project lies): no search of the installation's System folder, no conversion of a
+    // legacy file and no message; the caller reports by its own texts. The file is read as
+    // MAP_bReadSMapFile reads it (staging copy, only whole regions applied, the folder's lock shared), the
+    // run-time areas are cleared after a read, and a missing file is written complete at once.
+    enum class EParamLoad {
+        kRead,         // read whole
+        kShort,        // shorter than the layout: the regions it holds whole were applied
+        kOtherMark,    // its version mark is not this layout's: nothing applied, the map is unchanged
+        kCreated,      // missing: the parameter regions were cleared and the file written complete
+        kCreateFailed, // missing, cleared, and the file could not be written
+        kFailed,       // exists but cannot be opened or read (or is no regular file): the map is unchanged
+    };
+    EParamLoad MAP_eLoadSMapFileAt(const char* pszPath);
+    // The whole parameter file written at the path (temporary file, rename, the folder's lock); false when it
+    // could not be written, and the old file is left whole. No message.
+    bool MAP_bStoreSMapFileAt(const char* pszPath);
+
     // [map files] The map-file write request of the system map (double 79877 the map kind, double 79878
     // the element), served from the shell's timer. Both doubles are written as the integer + 0.000001 and
     // read by truncation after adding 0.00001. The element is ENCODED AS ELEMENT + 1, so that 0 still means

@@ -441,6 +441,45 @@ void MAP_CMapMnger::MAP_vWriteSMapFile() {
     if (!MAP_bSaveSMapFile()) MAP_vShowMessage(206, false);
 }
 
+MAP_CMapMnger::EParamLoad MAP_CMapMnger::MAP_eLoadSMapFileAt(const char* pszPath) {
+    const std::string path = pszPath != nullptr ? pszPath : "";
+    if (path.empty() || MAP_FileIo::bIsFolder(path)) return EParamLoad::kFailed;
+    std::vector<unsigned char> file(kParamFileBytes);
+    std::size_t got = 0;
+    EParamLoad result = EParamLoad::kRead;
+    switch (eReadMapFile(path, file, got)) {
+    case ERead::kFailed:
+        return EParamLoad::kFailed;
+    case ERead::kOk:
+        // A file of another layout is no parameter file of this one: taking its bytes would fill the
+        // machine's parameters with another format's data. A file too short to hold the mark is read as the
+        // short file it is.
+        if (got >= kParamHeaderBytes && std::memcmp(file.data(), kParamHeader, sizeof kParamHeader) != 0)
+            return EParamLoad::kOtherMark;
+        nUnpack(kParamRegions, kParamRegionCount, file.data(), got, pbBytes(m_tpMap));
+        if (got < kParamFileBytes) result = EParamLoad::kShort;
+        break;
+    case ERead::kMissing:
+        vClear(kParamRegions, kParamRegionCount, pbBytes(m_tpMap));
+        result = MAP_bStoreSMapFileAt(path.c_str()) ? EParamLoad::kCreated : EParamLoad::kCreateFailed;
+        break;
+    }
+    std::memset(pbBytes(m_tpMap), 0, kVolatileSignalsEnd);
+    std::memset(pbBytes(m_tpMap) + kVolatileRuntimeFirst, 0, kVolatileRuntimeEnd - kVolatileRuntimeFirst);
+    MAP_vSetAxisInfo();
+    return result;
+}
+
+bool MAP_CMapMnger::MAP_bStoreSMapFileAt(const char* pszPath) {
+    const std::string path = pszPath != nullptr ? pszPath : "";
+    if (path.empty()) return false;
+    const CFolderLock lock(MAP_FileIo::sLockFolderOf(path), ELock::kExclusive);
+    std::vector<unsigned char> file(kParamFileBytes, 0);
+    std::memcpy(file.data(), kParamHeader, sizeof kParamHeader - 1);
+    vPack(kParamRegions, kParamRegionCount, pbBytes(m_tpMap), file.data());
+    return MAP_FileIo::bReplaceFile(path, file.data(), file.size());
+}
+
 unsigned char MAP_CMapMnger::MAP_bConvertMapFile(const char* pszPath, MAP_TData* tpMap) {
     if (pszPath == nullptr || tpMap == nullptr) return 0;
     // The whole legacy image is needed: a conversion becomes the machine's parameter file for good, so a
