@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kX = 0, kY = 1, kZ = 2; // machine axes
+constexpr int kX = 0, kY = 1; // machine axes
 
 struct TracedRun {
     qvtest::HeadlessRun run;

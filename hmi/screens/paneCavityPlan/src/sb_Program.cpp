@@ -11,7 +11,8 @@ constexpr const char* kEol = "\r\n";
 constexpr double kSpindlePitch = 32.0; // mm between neighbouring spindles of a bank
 constexpr int kFirstBankLow = 11, kFirstBankHigh = 19;
 constexpr int kSecondBankLow = 21, kSecondBankHigh = 25;
-constexpr int kSideMinusX1 = 31, kSideMinusX2 = 32, kSidePlusX1 = 33, kSidePlusX2 = 34;
+constexpr int kSideMinusX1 = 31, kSideMinusX2 = 32,
+              kSidePlusX2 = 34; // 33, the other plus-X tool, pairs with 31
 constexpr int kSideMinusY = 41, kSidePlusY = 42;
 constexpr int kSawAlongY = 50, kSawAlongX1 = 51, kSawAlongX2 = 52;
 constexpr int kSawAlongYSpindle = 41; // the M code that starts the saw along Y

@@ -51,8 +51,8 @@ fl_TRange fl_tRange(const OD_TAlmLogPtr& head, const OD_TAlmLog* ring) {
     return {o, (x - o + OD_kAlmLogSlots) % OD_kAlmLogSlots};
 }
 
-mcr_CGridCtrl::mcr_CGridCtrl(QWidget* host, int large)
-    : scf::CGridCtrl(1, kCols, 1, 0, host), m_nLarge(large) {
+mcr_CGridCtrl::mcr_CGridCtrl(QWidget* host, int /*large: the grid takes its sizes from its host*/)
+    : scf::CGridCtrl(1, kCols, 1, 0, host) {
     OD_vSetResourceId(this, kFlGridId);
 }
 

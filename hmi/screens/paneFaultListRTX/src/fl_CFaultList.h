@@ -16,7 +16,6 @@ public:
     mcr_CGridCtrl(QWidget* host, int large);
 
 private:
-    int m_nLarge;
 };
 
 // Which slots of the ring the list shows: count records from slot first on, going round.

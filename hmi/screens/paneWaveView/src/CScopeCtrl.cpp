@@ -56,7 +56,7 @@ QString sF(const char* fmt, double v) {
 
 } // namespace
 
-CScopeCtrl::CScopeCtrl(int large) : m_nLarge(large) {
+CScopeCtrl::CScopeCtrl(int large) {
     m_oTextFont = oFont(large ? 16 : 14, 300);
     m_oSmallFont = oFont(large ? 14 : 10, 300);
     for (int i = 0; i < kLines; ++i) {

@@ -198,7 +198,6 @@ private:
     static int nBack(const std::deque<double>& h, long count);
 
     CScopeLine m_aLine[kLines];
-    int m_nLarge = 0;
     int m_nCurLine = 1;
     int m_nLineCount = 8;
     double m_dLargest = 0.0, m_dSmallest = 0.0;

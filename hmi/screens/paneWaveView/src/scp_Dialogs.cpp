@@ -20,7 +20,6 @@ QString sRowMessage(int row) {
 
 namespace {
 
-constexpr int kComboExtra = 100; // a combo box's drop-down room in the large layout (its list, not its face)
 
 // A control at a place given in dialog units, with its resource id; enlarged in the large layout.
 template <typename W>
