@@ -117,6 +117,10 @@ protected:
         rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
         fs::create_directories(root + "NC");
         fs::copy_file(install + "NC/DEMO.nc", root + "NC/DEMO.nc");
+        // The installation's ladder definitions beside its program, which the ladder monitor reads.
+        for (const auto& e : fs::directory_iterator(install + "PLC"))
+            if (!fs::exists(root + "PLC/" + e.path().filename().string()))
+                fs::copy_file(e.path(), root + "PLC/" + e.path().filename().string());
         // A display of this process's own, on a number the server finds free.
         xvfb_ = qvtest::nStartXvfb(sOnPath("Xvfb"), "1024x768x24", root + "xvfb.txt", display_);
         ASSERT_GT(xvfb_, 0) << "Xvfb did not start: " << read("xvfb.txt");
@@ -1887,13 +1891,6 @@ int nDark(const QImage& image, const QRect& region) {
 
 class XvfbLadder : public Xvfb {
 protected:
-    // The installation's ladder definitions beside the program, as the installation has them.
-    void SetUp() override {
-        Xvfb::SetUp();
-        for (const auto& e : fs::directory_iterator(install + "PLC"))
-            if (!fs::exists(root + "PLC/" + e.path().filename().string()))
-                fs::copy_file(e.path(), root + "PLC/" + e.path().filename().string());
-    }
     // From a mode screen to the ladder monitor by its keys: the two soft-key pages, then F3.
     void toLadder() {
         ASSERT_EQ(screenAfter("F12"), 9);
@@ -2023,9 +2020,10 @@ TEST_F(Xvfb, EveryScreenIsIdleWhenNothingChanges) {
     startShell({});
     ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     measure(2);
-    walk({{"F1", 0}, {"F2", 1},   {"F3", 2},  {"F4", 6},  {"F9", 0}, {"F5", 7},  {"F10", 0}, {"F6", 8},
-          {"F9", 0}, {"F8", 10},  {"F2", 11}, {"F3", 12}, {"F9", 0}, {"F7", 20}, {"F8", 21}, {"F5", 22},
-          {"F9", 0}, {"F11", 30}, {"F2", 31}, {"F9", 0},  {"F2", 1}, {"F7", 96}, {"F7", 1}});
+    walk({{"F1", 0},  {"F2", 1},  {"F3", 2},  {"F4", 6},   {"F9", 0},  {"F5", 7}, {"F10", 0},
+          {"F6", 8},  {"F9", 0},  {"F8", 10}, {"F2", 11},  {"F3", 12}, {"F9", 0}, {"F7", 20},
+          {"F8", 21}, {"F5", 22}, {"F9", 0},  {"F11", 30}, {"F2", 31}, {"F9", 0}, {"F2", 1},
+          {"F7", 96}, {"F7", 1},  {"F12", 9}, {"F12", 19}, {"F3", 70}, {"F9", 0}});
     // The other modes' screens: ZRN, DNC and MDI one position back each, then AUTO, and EDIT at the far end.
     for (const auto& [m, screen] : std::vector<std::pair<int, int>>{{3, 1}, {2, 3}, {1, 5}, {0, 0}}) {
         turnSelector(1);
