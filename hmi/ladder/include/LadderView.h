@@ -35,7 +35,9 @@ public:
 
     // ---- Configuration
     void SetIniFilePath(const char* directory) { lvxSetProgramPath(directory); }
-    void SetRunMode(int mode) { runMode_ = mode; }
+    // Run mode 1 (a monitor in a host's window): double-clicks open nothing, and a click activates the
+    // window without taking the keyboard focus from the host, whose keys drive the screen.
+    void SetRunMode(int mode);
     int GetRunMode() const { return runMode_; }
     void SetMapData(MAP_TData* map, MAP_TBData* backupMap);
 

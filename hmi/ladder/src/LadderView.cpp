@@ -1,5 +1,6 @@
 #include "LadderView.h"
 
+#include "LadderDraw.h"
 #include "LadderEditorDialogs.h"
 #include "LadderMessage.h"
 
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -46,6 +48,27 @@ unsigned windowsKey(int key) {
 }
 
 constexpr char kVersionLine[] = "RungStudio ladder editor";
+constexpr int kAboutDialogId = 130, kAboutPictureId = 128;
+constexpr int kAboutPictureSide = 32;
+
+// The about box's picture: a rung between its two rails, a contact and a coil, in the ladder's colours.
+QPixmap aboutPicture() {
+    QPixmap p(kAboutPictureSide, kAboutPictureSide);
+    p.fill(Qt::white);
+    QPainter g(&p);
+    const int s = kAboutPictureSide, mid = s / 2;
+    g.setPen(QPen(LadderColour(kLadderRailColour), 2));
+    g.drawLine(2, 2, 2, s - 3);
+    g.drawLine(s - 3, 2, s - 3, s - 3);
+    g.setPen(QPen(LadderColour(kLadderLiveColour), 1));
+    g.drawLine(3, mid, 9, mid); // the contact's leads and plates
+    g.drawLine(9, mid - 5, 9, mid + 5);
+    g.drawLine(13, mid - 5, 13, mid + 5);
+    g.drawLine(13, mid, 19, mid);
+    g.drawEllipse(QPoint(23, mid), 4, 4); // the coil
+    g.drawLine(27, mid, s - 4, mid);
+    return p;
+}
 
 } // namespace
 
@@ -149,8 +172,13 @@ void CLadderView::OnEditFind2(int again, char* text) {
 
 void CLadderView::OnAbout() {
     QDialog about(this);
+    about.setObjectName(QString::number(kAboutDialogId));
     about.setWindowTitle("About");
     auto* v = new QVBoxLayout(&about);
+    auto* picture = new QLabel(&about);
+    picture->setObjectName(QString::number(kAboutPictureId));
+    picture->setPixmap(aboutPicture());
+    v->addWidget(picture, 0, Qt::AlignHCenter);
     auto* version = new QLabel(kVersionLine, &about);
     v->addWidget(version);
     auto* ok = new QPushButton("OK", &about);
@@ -226,6 +254,13 @@ void CLadderView::keyPressEvent(QKeyEvent* e) {
         QAbstractScrollArea::keyPressEvent(e);
     }
     setFocus();
+}
+
+void CLadderView::SetRunMode(int mode) {
+    runMode_ = mode;
+    // A click takes the focus only where the view is the window's own editor; in run mode 1 the focus
+    // stays with the host (the click goes on to the window, which it activates).
+    setFocusPolicy(mode == 1 ? Qt::TabFocus : Qt::StrongFocus);
 }
 
 void CLadderView::mousePressEvent(QMouseEvent* e) {

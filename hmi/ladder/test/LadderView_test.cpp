@@ -1,11 +1,13 @@
 // The ladder view over heap maps of the real sizes: documents and their configuration, the wheel, zoom,
 // run mode, live passes counted as repaints, and printing to PDF with the print options.
+#include "LadderDraw.h"
 #include "LadderEditFixture.h"
 #include "LadderView.h"
 
 #include "MAP_TBData.h"
 #include "MAP_TData.h"
 
+#include <QLabel>
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QWheelEvent>
@@ -214,6 +216,54 @@ TEST_F(LadderViewTest, PrintOptionsChoosePages) {
     script.then([](QDialog& d) { click(d, 2); });
     EXPECT_EQ(view->print(file("cancelled.pdf")), 0);
     EXPECT_FALSE(fs::exists(file("cancelled.pdf")));
+}
+
+// A click on the view in a host's window: in run mode 1 the keyboard focus stays where it was (the host's
+// keys drive its screen) while the click still moves the cursor; otherwise the view takes the focus.
+TEST_F(LadderViewTest, AClickTakesTheFocusOnlyOutsideRunModeOne) {
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        QWidget window;
+        window.resize(700, 460);
+        auto* other = new QLineEdit(&window);
+        auto* monitor = new CLadderView(&window);
+        monitor->setGeometry(10, 40, 640, 400);
+        monitor->SetRunMode(mode);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        ASSERT_TRUE(other->hasFocus());
+        monitor->manager().ops().setCursor(3, 4);
+        QTest::mouseClick(monitor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 25));
+        EXPECT_EQ(other->hasFocus(), mode == 1);
+        EXPECT_EQ(monitor->hasFocus(), mode != 1);
+        EXPECT_EQ(monitor->manager().cursorRow(), 0) << "the click selects the cell";
+    }
+}
+
+// The about box (dialog 130): its picture, the version line and OK, which closes it.
+TEST_F(LadderViewTest, TheAboutBoxShowsItsPicture) {
+    script.then([](QDialog& d) {
+        EXPECT_EQ(d.objectName().toStdString(), "130");
+        const auto* picture = d.findChild<QLabel*>("128");
+        ASSERT_NE(picture, nullptr);
+        const QImage image = picture->pixmap().toImage();
+        ASSERT_FALSE(image.isNull());
+        int rail = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                rail += image.pixelColor(x, y) == LadderColour(kLadderRailColour) ? 1 : 0;
+        EXPECT_GT(rail, image.height()) << "the rails";
+        bool version = false;
+        for (const QLabel* l : d.findChildren<QLabel*>())
+            version = version || !l->text().isEmpty();
+        EXPECT_TRUE(version);
+        click(d, 1);
+    });
+    view->OnAbout();
+    EXPECT_TRUE(script.done());
 }
 
 } // namespace

@@ -46,6 +46,10 @@ protected:
             fs::copy(install + "Data/KOR", root + "Data/KOR", fs::copy_options::recursive);
         // The installation's access codes (the default codes of the build).
         fs::copy_file(install + "System/AccessCodes.txt", root + "System/AccessCodes.txt");
+        // The installation's ladder definitions beside its program, which the ladder monitor reads.
+        for (const auto& e : fs::directory_iterator(install + "PLC"))
+            if (!fs::exists(root + "PLC/" + e.path().filename().string()))
+                fs::copy_file(e.path(), root + "PLC/" + e.path().filename().string());
         for (const char* lang : {"ENG", "KOR"})
             fs::remove(root + "Data/" + lang + "/HMIData_S/rtss.txt"); // no process is named
         MAP_CMapMnger::MAP_vSetLanguage(GetParam().nId);
@@ -220,6 +224,40 @@ TEST_P(MachineScreens, TheUserMacroPanelShowsTheDemoPage) {
     EXPECT_EQ(picture.pixelColor(20 + 120, 140 + 80), QColor(210, 225, 240)); // inside the sketch's part
     key(Qt::Key_F2);
     EXPECT_TRUE(byId<bh_CGridBase>(21236)->isVisible());
+}
+
+// The ladder monitor from the AUTO screen by F12, F12, F3: the view shows the program whose path the shell
+// wrote into the map, with the rails in their colour; the contact X4.3 conducts (magenta) at the refresh
+// after its input is set, and not after it is cleared.
+TEST_P(MachineScreens, TheLadderMonitorShowsTheLoadedProgramLive) {
+    EXPECT_EQ(fs::path(map().szLadderPath).filename().string(), "QVMill.#LA");
+    reach(Qt::Key_F12, 19);
+    key(Qt::Key_F3);
+    ASSERT_EQ(frame_->currentScreen(), 70);
+    tick();
+    QWidget* view = frame_->findChild<QWidget*>("PLC");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), QRect(10, 76, 620, 337));
+    const QColor rail(122, 10, 255), live(255, 0, 255);
+    const QRect contact(84, 246, 20, 20); // X4.3, the second row of the second rung
+    const auto count = [](const QImage& p, const QRect& r, const QColor& c) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += p.pixelColor(x, y) == c ? 1 : 0;
+        return n;
+    };
+    const QImage before = shot("screen70-ladder-monitor");
+    EXPECT_GT(count(before, view->geometry(), rail), 300) << "the rails";
+    EXPECT_EQ(count(before, contact, live), 0);
+    auto& x4 = reinterpret_cast<std::uint32_t*>(&map())[4];
+    MAP_Atomic::vStore(x4, MAP_Atomic::ulLoad(x4) | (1u << 3));
+    tick();
+    EXPECT_GT(count(shot("screen70-ladder-monitor-x4.3"), contact, live), 10) << "X4.3 set";
+    MAP_Atomic::vStore(x4, MAP_Atomic::ulLoad(x4) & ~(1u << 3));
+    tick();
+    EXPECT_EQ(count(shot("screen70-ladder-monitor-x4.3-off"), contact, live), 0) << "X4.3 cleared";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MachineScreens,

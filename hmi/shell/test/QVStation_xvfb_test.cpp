@@ -5,8 +5,9 @@
 // screen a typed offset reaches map and parameter file and text that is not a number shows the invalid-input
 // text; F7 on the tool position screen asks before it clears; the Korean installation shows the offset
 // screens (pictures under the build tree); with the demo program running at S1000 the picture's spindle value
-// and axis positions change with the map; the run prints no Qt painter warning. Without Xvfb or import on the
-// machine the test is skipped.
+// and axis positions change with the map; the ladder monitor shows the loaded program live (the emergency
+// stop's contact conducting while the panel's button is pressed); the run prints no Qt painter warning.
+// Without Xvfb or import on the machine the test is skipped.
 #include "ShellRoot.h"
 
 #include "QvTestPrograms.h"
@@ -116,6 +117,10 @@ protected:
         rtss("ProgInterpRt;\nMotionIpo;\nLadderRunner;\nServoLoop;\n");
         fs::create_directories(root + "NC");
         fs::copy_file(install + "NC/DEMO.nc", root + "NC/DEMO.nc");
+        // The installation's ladder definitions beside its program, which the ladder monitor reads.
+        for (const auto& e : fs::directory_iterator(install + "PLC"))
+            if (!fs::exists(root + "PLC/" + e.path().filename().string()))
+                fs::copy_file(e.path(), root + "PLC/" + e.path().filename().string());
         // A display of this process's own, on a number the server finds free.
         xvfb_ = qvtest::nStartXvfb(sOnPath("Xvfb"), "1024x768x24", root + "xvfb.txt", display_);
         ASSERT_GT(xvfb_, 0) << "Xvfb did not start: " << read("xvfb.txt");
@@ -1939,6 +1944,112 @@ TEST_F(Xvfb, TheEditScreensFileDialogSavesAsAndOpens) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+// The ladder monitor (screen 70) in the small layout, window pixels: the view's rectangle, the colours the
+// ladder draws its rails and its conducting elements in, the soft-key areas of its two captions and the
+// shell panel's emergency stop.
+constexpr std::uint32_t kLadderScreen = 70;
+const QRect kLadderView(10, 76, 620, 337);
+const QColor kRail(122, 10, 255), kLive(255, 0, 255);
+const QRect kOptionKey(128, 436, 62, 42), kFindKey(256, 436, 62, 42);
+const QRect kPlainKeys[] = {QRect(64, 436, 62, 42), QRect(192, 436, 62, 42)};
+const QPoint kEStop(715, 80);
+const QRect kEStopContact(84, 246, 20, 20);  // the contact X4.3, second row of the second rung
+constexpr std::size_t kbPanelInputs = 4 * 4; // X4 of the system map
+constexpr std::uint32_t kEStopBit = 1u << 3; // X4.3
+
+// The text of a soft-key area: its dark pixels.
+int nDark(const QImage& image, const QRect& region) {
+    int n = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            n += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    return n;
+}
+
+class XvfbLadder : public Xvfb {
+protected:
+    // From a mode screen to the ladder monitor by its keys: the two soft-key pages, then F3.
+    void toLadder() {
+        ASSERT_EQ(screenAfter("F12"), 9);
+        ASSERT_EQ(screenAfter("F12"), 19);
+        ASSERT_EQ(screenAfter("F3"), static_cast<int>(kLadderScreen));
+    }
+    // The picture once the view shows the program: its rails drawn.
+    QImage ladderPicture() {
+        QImage shot;
+        for (int i = 0; i < kScreenLooks; ++i) {
+            std::this_thread::sleep_for(kLook);
+            shot = picture();
+            if (nPixels(shot, kLadderView, kRail) > kRailPixels) break;
+        }
+        return shot;
+    }
+    // The emergency-stop contact's conducting colour within the looks a refresh is given.
+    bool bContactLive(bool live) {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            std::this_thread::sleep_for(kLook);
+            if ((nPixels(picture(), kEStopContact, kLive) > 0) == live) return true;
+        }
+        return false;
+    }
+    // The shell panel's emergency stop clicked: X4.3 follows it.
+    void clickEStop(bool pressed) {
+        click(kEStop.x(), kEStop.y());
+        bool set = false;
+        for (int i = 0; i < kScreenLooks && !set; ++i) {
+            std::this_thread::sleep_for(kLook);
+            set = ((word(kbPanelInputs) & kEStopBit) != 0) == pressed;
+        }
+        ASSERT_TRUE(set) << "the emergency stop did not reach X4.3";
+    }
+    static constexpr int kRailPixels = 300; // two rails down the view's height
+};
+
+TEST_F(XvfbLadder, TheLadderMonitorShowsTheLoadedProgramAndTheEmergencyStopLive) {
+    const std::string program = read("PLC/QVMill.#LA");
+    ASSERT_FALSE(program.empty());
+    startShell({"--unattended"});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    toLadder();
+    if (HasFatalFailure()) return;
+    const QImage shot = ladderPicture();
+    save(shot, "screen70-ladder-monitor.png");
+    EXPECT_GT(nPixels(shot, kLadderView, kRail), kRailPixels) << "the rails";
+    EXPECT_GT(nPixels(shot, kLadderView, kLive), 20) << "R0.7, always on";
+    EXPECT_EQ(nPixels(shot, kEStopContact, kLive), 0) << "X4.3 before the emergency stop";
+    for (const QRect& plain : kPlainKeys) {
+        EXPECT_GT(nDark(shot, kOptionKey), nDark(shot, plain)) << "View~Option";
+        EXPECT_GT(nDark(shot, kFindKey), nDark(shot, plain)) << "Find";
+    }
+    clickEStop(true);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(bContactLive(true)) << "X4.3 pressed";
+    save(picture(), "screen70-ladder-monitor-emergency-stop.png");
+    clickEStop(false);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(bContactLive(false)) << "X4.3 released";
+    stopShell();
+    EXPECT_EQ(read("PLC/QVMill.#LA"), program);
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
+TEST_F(XvfbLadder, TheLadderMonitorInKorean) {
+    startKoreanShell({"--unattended"});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    toLadder();
+    if (HasFatalFailure()) return;
+    const QImage shot = ladderPicture();
+    save(shot, "kor-screen70-ladder-monitor.png");
+    EXPECT_GT(nPixels(shot, kLadderView, kRail), kRailPixels) << "the rails";
+    EXPECT_GT(nPixels(shot, kLadderView, kLive), 20) << "R0.7, always on";
+    for (const QRect& plain : kPlainKeys) {
+        EXPECT_GT(nDark(shot, kOptionKey), nDark(shot, plain)) << "보기~옵션";
+        EXPECT_GT(nDark(shot, kFindKey), nDark(shot, plain)) << "찾기";
+    }
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 // The shell idle on each screen the keys reach uses little of a processor: a screen that repaints itself
 // without end (a control that asks the window for its colours while it paints, and the window that
 // repaints everything on each message) shows as a processor kept busy. The bound, a quarter of one
@@ -1986,9 +2097,10 @@ TEST_F(Xvfb, EveryScreenIsIdleWhenNothingChanges) {
     startShell({});
     ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
     measure(2);
-    walk({{"F1", 0}, {"F2", 1},   {"F3", 2},  {"F4", 6},  {"F9", 0}, {"F5", 7},  {"F10", 0}, {"F6", 8},
-          {"F9", 0}, {"F8", 10},  {"F2", 11}, {"F3", 12}, {"F9", 0}, {"F7", 20}, {"F8", 21}, {"F5", 22},
-          {"F9", 0}, {"F11", 30}, {"F2", 31}, {"F9", 0},  {"F2", 1}, {"F7", 96}, {"F7", 1}});
+    walk({{"F1", 0},  {"F2", 1},  {"F3", 2},  {"F4", 6},   {"F9", 0},  {"F5", 7}, {"F10", 0},
+          {"F6", 8},  {"F9", 0},  {"F8", 10}, {"F2", 11},  {"F3", 12}, {"F9", 0}, {"F7", 20},
+          {"F8", 21}, {"F5", 22}, {"F9", 0},  {"F11", 30}, {"F2", 31}, {"F9", 0}, {"F2", 1},
+          {"F7", 96}, {"F7", 1},  {"F12", 9}, {"F12", 19}, {"F3", 70}, {"F9", 0}});
     // The other modes' screens: ZRN, DNC and MDI one position back each, then AUTO, and EDIT at the far end.
     for (const auto& [m, screen] : std::vector<std::pair<int, int>>{{3, 1}, {2, 3}, {1, 5}, {0, 0}}) {
         turnSelector(1);

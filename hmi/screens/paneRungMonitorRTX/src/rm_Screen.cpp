@@ -47,6 +47,8 @@ const TKeypadButton kButtons[] = {
     {12025, "Next", 0},
 };
 constexpr int kKeypadColumns = 4;
+// The keypad's template size in dialog units; its buttons share it in the grid.
+constexpr int kKeypadWidthDu = 94, kKeypadHeightDu = 120;
 constexpr char kNextText[] = "N";
 } // namespace
 
@@ -87,6 +89,9 @@ CFindKeypad::CFindKeypad(QWidget* parent) : QDialog(parent) {
             });
         }
     }
+    QRect size;
+    OD_vDialogUnitsToPixels(0, 0, kKeypadWidthDu, kKeypadHeightDu, &size);
+    setFixedSize(size.size());
 }
 
 std::string CFindKeypad::text() const {

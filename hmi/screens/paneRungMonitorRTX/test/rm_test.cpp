@@ -192,6 +192,9 @@ TEST_F(RungMonitor, FindKeypadAndInputLine) {
     for (int k = 0; k < 2; ++k) {
         onDialog([](QDialog& d) {
             EXPECT_EQ(d.objectName().toStdString(), "12000");
+            QRect keypad;
+            OD_vDialogUnitsToPixels(0, 0, 94, 120, &keypad); // the keypad's size in dialog units
+            EXPECT_EQ(d.size(), keypad.size());
             typeOnKeypad(d, "X0.0");
             EXPECT_EQ(d.findChild<QLineEdit*>("1000")->text().toStdString(), "X0.0");
             press(d, 12020);
