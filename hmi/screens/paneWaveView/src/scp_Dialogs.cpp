@@ -20,7 +20,6 @@ QString sRowMessage(int row) {
 
 namespace {
 
-
 // A control at a place given in dialog units, with its resource id; enlarged in the large layout.
 template <typename W>
 W* place(QWidget* parent, const TDialogLook& look, int id, int x, int y, int cx, int cy, W* w) {
