@@ -8,10 +8,14 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 
 #include <fstream>
 #include <iterator>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 ASF_EXPORT void ASF_vCreate(QWidget*, int, MAP_CMapMnger*, int);
 ASF_EXPORT void ASF_vDestroy();
@@ -20,6 +24,8 @@ ASF_EXPORT void ASF_vHide();
 ASF_EXPORT void ASF_vRefresh();
 ASF_EXPORT int ASF_nWndProc(UINT, WPARAM, LPARAM);
 ASF_EXPORT void ASF_vKeyData(const char*);
+
+extern char** environ;
 
 namespace {
 
@@ -239,16 +245,33 @@ TEST_F(AccessLevel, TheCommandRefusesCodesBreakingTheirForms) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.szCodes);
-        QProcess p;
-        p.start(QString::fromUtf8(tool), {QString::fromStdString(codesFile().string())});
-        ASSERT_TRUE(p.waitForStarted(60000));
-        p.write(c.szCodes);
-        p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), c.nExit);
+        // Standard input from a file, the output into one: posix_spawn, not QProcess (ThreadSanitizer
+        // does not follow the clone Qt starts a process with).
+        const fs::path in = fs::temp_directory_path() / ("pw_codes_in_" + std::to_string(getpid()));
+        const fs::path outFile = fs::temp_directory_path() / ("pw_codes_out_" + std::to_string(getpid()));
+        std::ofstream(in) << c.szCodes;
+        std::string path = codesFile().string();
+        std::string program = tool;
+        char* argv[] = {program.data(), path.data(), nullptr};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&fa);
+        ASSERT_EQ(rc, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.nExit);
         // Nothing it prints holds a code.
-        const QByteArray out = p.readAllStandardError() + p.readAllStandardOutput();
-        EXPECT_FALSE(out.contains("12345") || out.contains("2222"));
+        const std::string out = sFile(outFile);
+        fs::remove(in);
+        fs::remove(outFile);
+        EXPECT_FALSE(out.find("12345") != std::string::npos || out.find("2222") != std::string::npos);
         if (c.nExit != 0) {
             EXPECT_EQ(sFile(codesFile()), before);
         }
