@@ -47,9 +47,9 @@ void eventPump(int ms) {
     while (t.elapsed() < ms);
 }
 std::optional<qv::rt::SharedBlock> wardenBlock() {
-    const auto& spec = qv::rtframe::kScopeRingBlock;
-    auto b = qv::rt::SharedBlock::open(spec.name);
-    if (!b) b = qv::rt::SharedBlock::create(spec.name, spec.bytes);
+    const auto& ring = qv::rtframe::kScopeRingBlock;
+    auto b = qv::rt::SharedBlock::open(ring.name);
+    if (!b) b = qv::rt::SharedBlock::create(ring.name, ring.bytes);
     return b;
 }
 TClock g_fnClock = &localNow;
