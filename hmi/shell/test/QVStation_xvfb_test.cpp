@@ -103,6 +103,11 @@ int iCount(const QImage& image, const QColor& colour) {
     return n;
 }
 
+// How many pixels of a region have this colour.
+int nPixels(const QImage& image, const QRect& region, QColor colour) {
+    return iCount(image.copy(region), colour);
+}
+
 using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
 using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
 using FakeButton = int (*)(Display*, unsigned, int, unsigned long);
@@ -521,6 +526,50 @@ TEST_F(Xvfb, TheOffsetKeyShowsTheWorkOffsetScreen) {
     EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
 }
 
+// An operator message stays through a program run: the offset screen's "Input out of limits" is still set
+// and still shown (blinking as it does at rest) while the demo runs, and after it.
+TEST_F(Xvfb, TheInputMessageStaysWhileAProgramRuns) {
+    const QRect opBox(406, 413, 230, 18); // the operator message box of the small layout
+    const QColor opBack(255, 255, 0);     // its yellow face
+    startShell({});
+    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+    turnSelector(4);
+    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+    ASSERT_EQ(screenAfter("F7"), 20);
+    std::this_thread::sleep_for(3 * kLook);
+    key("Return");
+    for (int i = 0; i < kScreenLooks && word(kbCurrentScreen) != kBlockScreen; ++i)
+        std::this_thread::sleep_for(kLook);
+    ASSERT_EQ(word(kbCurrentScreen), kBlockScreen) << "the selection did not lead to the block display";
+    ASSERT_EQ(screenAfter("F9"), 0);
+    ASSERT_EQ(screenAfter("F8"), 10);
+    for (const char* k : {"a", "b", "c", "Return"})
+        key(k);
+    auto shown = [&] {
+        for (int i = 0; i < kScreenLooks; ++i) {
+            if (nPixels(picture(), opBox, opBack) > 100) return true;
+            std::this_thread::sleep_for(kLook);
+        }
+        return false;
+    };
+    ASSERT_TRUE(shown()) << "\"abc\" showed no operator message";
+    click(kCycleStartX, kCycleStartY);
+    bool started = false;
+    for (int i = 0; i < kRunLooks && !started; ++i) {
+        std::this_thread::sleep_for(kLook);
+        started = (byte(kbAutoRunning) & (1u << 2)) != 0;
+    }
+    ASSERT_TRUE(started) << "cycle start ran nothing";
+    EXPECT_TRUE(shown()) << "the message went with the run";
+    EXPECT_NE(byte(kbInputError) & 1u, 0u) << "the run cleared the message";
+    if ((byte(kbAutoRunning) & (1u << 2)) != 0) save(picture(), "screen10-message-while-running.png");
+    for (int i = 0; i < kRunLooks && (byte(kbAutoRunning) & (1u << 2)) != 0; ++i)
+        std::this_thread::sleep_for(kLook);
+    EXPECT_TRUE(shown()) << "the message did not stay after the run";
+    stopShell();
+    EXPECT_EQ(shellErrors().find("QPainter"), std::string::npos) << shellErrors();
+}
+
 TEST_F(Xvfb, TheProgramKeyShowsTheProgramManagerAndItsSelectionRuns) {
     for (const char* f : {"DEMO.nct", "SLOT.nc", "SLOT.nct"})
         fs::copy_file(install + "NC/" + f, root + "NC/" + f);
@@ -892,16 +941,6 @@ constexpr int kbdAutoOffset = 3789;     // and its byte offset in the program fi
 constexpr int kdRestartRequest = 70287; // system map: the restart request of channel 0
 constexpr int kbdSpindleDir = 3877;     // backup map: the restart's M3/M4/M5
 constexpr int kbdWorkSystem = 3247;     // backup map: the restart's G54-G59
-
-// How many pixels of a region have this colour.
-int nPixels(const QImage& image, const QRect& region, QColor colour) {
-    const QImage part = image.copy(region);
-    int n = 0;
-    for (int y = 0; y < part.height(); ++y)
-        for (int x = 0; x < part.width(); ++x)
-            n += part.pixelColor(x, y) == colour ? 1 : 0;
-    return n;
-}
 
 // The byte offset of a line (from 1) in a file as stored.
 long lLineOffset(const std::string& file, int line) {
