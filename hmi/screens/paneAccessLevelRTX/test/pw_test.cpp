@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -190,18 +191,23 @@ TEST_F(AccessLevel, PasswordTextFiles) {
 TEST_F(AccessLevel, TheCodesFileHoldsNoCodeInTheClearAndFailsClosed) {
     writeCodes();
     const std::string text = sFile(codesFile());
-    for (const std::string& c : kFixtureCodes)
-        EXPECT_EQ(text.find(c), std::string::npos) << c;
+    // No field holds a code (a code's digits may well occur inside the hex of a salt or a hash).
+    std::istringstream fields(text);
+    for (std::string f; fields >> f;)
+        for (const std::string& c : kFixtureCodes)
+            EXPECT_NE(f, c) << "a code in the clear";
     std::string why;
     EXPECT_TRUE(pw::tReadCodes(codesFile().string(), why).bValid);
     EXPECT_EQ(fs::status(codesFile()).permissions() & fs::perms::others_read, fs::perms::none);
     // Malformed files: no level can be entered.
     const std::string good = text;
+    const std::size_t level5 = good.find("\n5 6 ") + 1; // the line start: "5 6" may also stand inside a line
+    ASSERT_NE(level5, 0u) << good;
     const std::string bad[] = {
-        "",                                                     // no codes
-        good.substr(0, good.rfind("5 6")),                      // level 5 missing
-        good + good.substr(good.rfind("5 6")),                  // level 5 twice
-        std::string(good).replace(good.rfind("5 6"), 3, "5 4"), // a count that breaks the form
+        "",                                          // no codes
+        good.substr(0, level5),                      // level 5 missing
+        good + good.substr(level5),                  // level 5 twice
+        std::string(good).replace(level5, 3, "5 4"), // a count that breaks the form
         good + "garbage\n",
     };
     for (const std::string& b : bad) {
