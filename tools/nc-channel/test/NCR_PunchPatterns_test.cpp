@@ -98,4 +98,21 @@ TEST(NCR_PunchPatterns, StartWhereTheDrawingHasThem) {
         }
 }
 
+// A nibbling run, along an arc or a line, marks its first stroke as the run's start and its last as its
+// end, so that the ram's continuous punching stops with the run (the next block moves without it).
+TEST(NCR_PunchPatterns, NibblingRunsMarkTheirFirstAndLastStroke) {
+    for (const char* block : {"G68 X100. Y50. I10. J0 K90. P2. Q1.", "G69 X100. Y50. I10. J0 P2. Q1."}) {
+        SCOPED_TRACE(block);
+        const NCR_TTestRun run = NCR_tRunProgram(std::string("G90 G00 X0. Y0.\n") + block + "\nM30\n", "NCT");
+        ASSERT_TRUE(run.bSetUp);
+        ASSERT_EQ(run.tResult.eEnd, NCR_TResult::kNormal) << "alarm " << int(run.tResult.ucError);
+        std::string marks; // the third punch byte of every nibbling stroke of the block, in order
+        for (const PG_TAutoFIFO& r : run.vRecords)
+            if (r.nLine == 2 && r.ucKind == PG_BK_PUNCH && r.rucAt(PG_TAutoFIFO::kbPunch0 + 1) == 1)
+                marks += std::to_string(r.rucAt(PG_TAutoFIFO::kbPunch0 + 2));
+        ASSERT_GE(marks.size(), 3u) << marks;
+        EXPECT_EQ(marks, "1" + std::string(marks.size() - 2, '0') + "2");
+    }
+}
+
 } // namespace

@@ -195,6 +195,9 @@ private:
     void PG_vGetCenterPos(double& cx, double& cy);
     // One stroke of a pattern: its punch bytes (b as PG_vNctPreGenInit takes it) and the plane move.
     unsigned char PG_bStroke(double x, double y, char b, bool last, char c = 0);
+    // The last stroke of a nibbling line or arc: it ends the run unless stitch codes or the next block
+    // carry it on.
+    unsigned char PG_bLastNibbleStroke(double x, double y);
     // A pattern block that is not active: the explicit origin is given up (1).
     unsigned char PG_bPatternIdle();
     // True when the block gives X or Y: its pattern starts there, not at the previous pattern's origin.

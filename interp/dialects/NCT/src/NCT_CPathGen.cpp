@@ -32,6 +32,13 @@ enum TStroke : char {
     kStrokeNibble = 1,
 };
 
+// The third punch byte of a nibbling stroke: where it stands in its run (the position loop's punch mode).
+enum TNibbleMark : char {
+    kNibbleNext = 0,
+    kNibbleFirst = 1,
+    kNibbleLast = 2,
+};
+
 constexpr unsigned char kSlotX = 0;
 constexpr unsigned char kSlotY = 1;
 constexpr int kTypeToolAngle = 5; // symmetry type of the tool angle (C axis)
@@ -419,6 +426,13 @@ unsigned char NCT_CPathGen::PG_bStroke(double x, double y, char b, bool last, ch
     return PG_bGenWorkPosOnPlane(PG_BK_PUNCH, x, y, kF1, kF2, kF3, kF4, kF5, 0);
 }
 
+unsigned char NCT_CPathGen::PG_bLastNibbleStroke(double x, double y) {
+    // Unless stitch codes run the sequence or it goes on in the next block, the run ends here.
+    const bool frontOfEnd = m_pExe && m_pExe->EXE_bIsFrontOfNibbleEnd();
+    if (!frontOfEnd && m_nStitch != kModeRunning) m_nStitch = kModeOff;
+    return PG_bStroke(x, y, static_cast<char>(kStrokeNibble), true, kNibbleLast);
+}
+
 unsigned char NCT_CPathGen::PG_bTurnTool(double angle) {
     PG_vNctPreGenInit(0, kPrepTurn, 0);
     m_ucBlockMotion = 1;
@@ -549,12 +563,15 @@ unsigned char NCT_CPathGen::PG_bAlongLine(bool nibble) {
     // Nibbling: the first stroke opens the sequence, the others follow it.
     const char b = nibble ? static_cast<char>(kStrokeNibble) : kPrepPunch;
     for (int i = 0; i < n; ++i) {
-        const unsigned char w =
-            PG_bStroke(cx + i * dx + ox, cy + i * dy + oy, b, false, nibble && i == 0 ? 1 : 0);
+        const unsigned char w = PG_bStroke(cx + i * dx + ox, cy + i * dy + oy, b, false,
+                                           nibble && i == 0 ? kNibbleFirst : kNibbleNext);
         if (w != 1) return w;
     }
+    // Nibbling: the last stroke ends the run, as along an arc, so that the continuous punching stops with
+    // it (a line that took the first stroke's mark for its last kept the ram punching into the next block).
     const double lastX = endX + ox, lastY = endY + oy;
-    const unsigned char w = PG_bStroke(lastX, lastY, b, true, nibble && n == 0 ? 1 : 0);
+    const unsigned char w =
+        nibble ? PG_bLastNibbleStroke(lastX, lastY) : PG_bStroke(lastX, lastY, b, true, 0);
     if (w != 1) return w;
     m_daPatternOff[0] = endX - lastX;
     m_daPatternOff[1] = endY - lastY;
@@ -655,8 +672,8 @@ unsigned char NCT_CPathGen::PG_bAlongArc(bool nibble) {
             if (w != 1) return w;
         }
         const double t = i * a + start;
-        const unsigned char w =
-            PG_bStroke(cx + r * std::cos(t), cy + r * std::sin(t), b, false, nibble && i == 0 ? 1 : 0);
+        const unsigned char w = PG_bStroke(cx + r * std::cos(t), cy + r * std::sin(t), b, false,
+                                           nibble && i == 0 ? kNibbleFirst : kNibbleNext);
         if (w != 1) return w;
     }
     if (turn) {
@@ -666,10 +683,9 @@ unsigned char NCT_CPathGen::PG_bAlongArc(bool nibble) {
     // The last stroke at the end of the arc (of a closed circle: one pitch before the start). A
     // nibbling sequence that goes on in the next block keeps its state.
     const double end = (j + k) * kRadPerDeg - (closed ? a : 0.0);
-    const bool frontOfEnd = m_pExe && m_pExe->EXE_bIsFrontOfNibbleEnd();
-    if (nibble && !frontOfEnd && m_nStitch != kModeRunning) m_nStitch = kModeOff;
     const double lastX = cx + r * std::cos(end), lastY = cy + r * std::sin(end);
-    const unsigned char w = PG_bStroke(lastX, lastY, b, true, nibble ? 2 : 0);
+    const unsigned char w =
+        nibble ? PG_bLastNibbleStroke(lastX, lastY) : PG_bStroke(lastX, lastY, b, true, 0);
     if (w != 1) return w;
     m_daPatternOff[0] = cx + radius * std::cos((j + k) * kRadPerDeg) - lastX;
     m_daPatternOff[1] = cy + radius * std::sin((j + k) * kRadPerDeg) - lastY;
