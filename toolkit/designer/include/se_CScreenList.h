@@ -27,6 +27,23 @@ inline bool se_bValidScreen(int num) {
     return num >= 0 && num < SE_SCREEN_SLOTS;
 }
 
+// The keys of a screen's transitions in m_anTransition's order, their key codes and the texts the
+// transition file's comments give them.
+inline constexpr int SE_TRANSITION_KEYS[SE_TRANSITIONS] = {112, 113, 114, 115, 116, 117, 118, 119, 120, 121,
+                                                           122, 123, 16,  17,  18,  33,  34,  35,  36};
+inline constexpr const char* SE_TRANSITION_KEY_TEXT[SE_TRANSITIONS] = {
+    "[F1]",  "[F2]",  "[F3]",    "[F4]",   "[F5]",  "[F6]",      "[F7]",        "[F8]",  "[F9]",  "[F10]",
+    "[F11]", "[F12]", "[Shift]", "[Ctrl]", "[Alt]", "[Page Up]", "[Page Down]", "[END]", "[HOME]"};
+// The index of a key code in m_anTransition, -1 for a key without a transition.
+int se_nTransitionIndex(int keyCode);
+
+// A transition target: a screen 0..299, none, or one of the run time's two targets that name no screen.
+// The transition file writes those as -1 and -2; in the model -1 is "no transition", so they get values
+// of their own here.
+inline constexpr int SE_TARGET_NONE = -1;
+inline constexpr int SE_TARGET_BACK = -1001;  // the file's -1: back to the previous screen
+inline constexpr int SE_TARGET_CLEAR = -1002; // the file's -2: no screen change, the clear flag handed back
+
 // Undo record kinds.
 enum se_EUndoKind : std::int32_t {
     SE_UNDO_ADD = 0,

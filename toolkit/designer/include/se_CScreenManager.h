@@ -6,6 +6,7 @@
 #include "sdk_CAsf.h"
 #include "se_CScreenList.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ class QPainter;
 
 inline constexpr int SE_AXES = 32;       // machine axes
 inline constexpr int SE_SHOWN_AXES = 50; // entries of the displayed-axis list
+
+// se_nItemCount kind: the transition targets (those naming no screen in use are reset to none).
+inline constexpr int SE_COUNT_TRANSITIONS = 1;
 
 // se_bAddScreen modes.
 enum se_EAddMode : int { SE_ADD_ROOT = 1, SE_ADD_PAGE = 4, SE_ADD_NUMBERED = 10 };
@@ -74,6 +78,21 @@ public:
     int se_bAxisLoad(const std::string& folder);
     int se_bAlmOpBoxSave(const std::string& folder);
     int se_bAlmOpBoxLoad(const std::string& folder);
+    // The transitions and screen attributes, the plug-ins on the screens (its loader then reads the
+    // parameter screens of the same folder), the parameter screens (se_ShellFiles.cpp). A plug-in name the
+    // index does not hold is registered (a zero area) when loaded.
+    int se_bWtransSave(const std::string& path);
+    int se_bWtransLoad(const std::string& folder);
+    int se_bAsfSave(const std::string& path);
+    int se_bAsfLoad(const std::string& folder);
+    int se_bParamSave(const std::string& path);
+    int se_bParamLoad(const std::string& folder);
+    // The shell's Version.txt (m_strVersion) and rtss.txt (the four process names, interpreter,
+    // interpolator, PLC executor and position loop, which the machine parameters' process page keeps):
+    // 0 (reported) when either file could not be written. The loader reads the names only when it is given
+    // them, and leaves them as they are without rtss.txt.
+    int se_bVersionSave(const std::string& folder, const std::array<std::string, 4>& processes);
+    int se_bVersionLoad(const std::string& folder, std::array<std::string, 4>* processes);
     // The axis file's name: "Axis.txt" with m_bSingleAxisFile 1, else "Axis<displayed axes>.txt".
     std::string se_sAxisFileName() const;
 

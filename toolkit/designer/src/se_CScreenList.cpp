@@ -20,7 +20,7 @@ constexpr int kAlarmX = 6, kAlarmY = 51, kOpX = 6, kOpY = 429;
 se_CScreenList::se_CScreenList(se_CScreenList* parent) : m_pParent(parent) {
     std::fill(std::begin(m_anAsfKeyUsage), std::end(m_anAsfKeyUsage), kKeyUsageDefault);
     std::fill(std::begin(m_abCommonUsage), std::end(m_abCommonUsage), 1);
-    std::fill(std::begin(m_anTransition), std::end(m_anTransition), -1);
+    std::fill(std::begin(m_anTransition), std::end(m_anTransition), SE_TARGET_NONE);
 }
 
 se_CScreenList::~se_CScreenList() {

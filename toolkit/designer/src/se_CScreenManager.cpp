@@ -12,7 +12,6 @@ constexpr const char* kMsgAllUsed = "모든 화면이 사용중입니다.\n\n화
 constexpr const char* kMsgNoParent = "Parent Node가 존재하지 않습니다.\n\n화면을 추가할 수 없습니다.!!";
 constexpr int kRootLinkedExisting = 10; // the linked key an existing root gets when it is added again
 constexpr int kRenumberFromZero = -1, kRenumberFromOne = -10;
-constexpr int kCountTransitions = 1; // se_nItemCount kind: the transition targets
 // Slots the free-slot search never returns, even when empty.
 bool bReservedSlot(int n) {
     return n == 0 || n == 2 || n == 5;
@@ -165,10 +164,10 @@ int se_CScreenManager::se_nIsDummyMaster(int num) const {
 int se_CScreenManager::se_nItemCount(se_CScreenList* screen, int kind) const {
     if (screen == nullptr) return 0;
     int count = 0;
-    if (kind == kCountTransitions) {
+    if (kind == SE_COUNT_TRANSITIONS) {
         for (std::int32_t& target : screen->m_anTransition) {
             const se_CScreenList* s = se_opGetScreenObject(target);
-            if (s != nullptr && s->m_bInUse != 0)
+            if ((s != nullptr && s->m_bInUse != 0) || target == SE_TARGET_BACK || target == SE_TARGET_CLEAR)
                 ++count;
             else
                 target = -1; // a missing, unused or impossible screen
