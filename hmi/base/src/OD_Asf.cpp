@@ -162,7 +162,11 @@ bool bLoad(const TAsfLine& l, const std::string& name, OD_TAsfProcs& procs) {
         return false;
     }
     const std::string path = st().sRoot + name + kPluginSuffix;
-    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A plug-in stays mapped to the end of the process once loaded (a later load of it finds it again):
+    // the libraries it pulls in (the GL dispatch, Samba's client stack) keep thread-local storage whose
+    // entries would outlive an unloaded library and be read at exit by the leak checker's thread and by
+    // thread-exit handlers.
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (lib == nullptr) {
         char text[256];
         std::snprintf(text, sizeof text,
