@@ -67,8 +67,10 @@ inline pid_t nStartXvfb(const std::string& xvfb, const std::string& screen, cons
         close(fds[1]);
         fds[1] = moved;
     }
-    std::vector<std::string> args{xvfb,        "-displayfd", std::to_string(kChildFd), "-screen", "0", screen,
-                                  "-nolisten", "tcp"};
+    // -noreset: the server does not reset when its last client goes, so that a program that opens the
+    // display, closes it and opens it again (a check before GLUT's own connection) never meets a reset.
+    std::vector<std::string> args{
+        xvfb, "-displayfd", std::to_string(kChildFd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
