@@ -5,8 +5,10 @@
 #include "CPanelForgeDoc.h"
 #include "ScreenHost.h"
 #include "se_CScreenManager.h"
+#include "se_EditCommands.h"
 
 #include "FakeTree.h"
+#include "FakeView.h"
 #include "PaintRecorder.h"
 
 #include <QPainter>
@@ -234,6 +236,81 @@ TEST_F(Runtime, DesignerDrawingIsWhatTheRunTimeDraws) {
     for (const auto& c : designer.of(paint_test::Shape::Rect))
         if (c.rect == QRectF(30, 200, 120, 40) && c.fill == QColor(0, 0x80, 0)) designerFilled = true;
     EXPECT_TRUE(designerFilled);
+}
+
+// Objects pasted, moved with the arrows and snap and aligned by the editing commands are written where the
+// designer shows them, and the run time draws them there.
+TEST_F(Runtime, EditedObjectsAreDrawnWhereTheDesignerShowsThem) {
+    FakeTree tree;
+    FakeView view;
+    se_CScreenManager sm;
+    CPanelForgeDoc doc{&sm};
+    sm.se_vSetTreeCtrl(&tree);
+    sm.se_vSetDocument(&doc);
+    doc.vAddView(&view);
+    ASSERT_EQ(sm.se_bAddScreen("초기화면", 0, SE_ADD_ROOT, 0, -1, 0, 0, 0), 1);
+    sm.se_vSetCurrentScreen(sm.se_opGetScreenObject(0));
+    std::vector<se_CDrawObj*> clipboard;
+    se_TEditContext c;
+    c.doc = &doc;
+    c.view = &view;
+    c.screen = sm.se_opGetCurrentScreen();
+    c.clipboard = &clipboard;
+    auto place = [&](se_CDrawObj* o, int x, int y, const char* s) {
+        o->m_nX = x;
+        o->m_nY = y;
+        o->m_strText = s;
+        o->se_vInitFontColor();
+        doc.vAddObject(o, -1);
+        o->se_vRecalcRect(0, 0, 0, 0);
+        return o;
+    };
+    se_CDrawObj* first = place(new se_CDrawStext({0, 0, 1, 1}), 100, 50, "FIRST");
+    se_CDrawObj* second = place(new se_CDrawStext({0, 0, 1, 1}), 37, 200, "SECOND");
+    view.selected = {first};
+    se_vCopy(c);
+    se_vPaste(c); // at (105, 55)
+    ASSERT_EQ(view.selected.size(), 1u);
+    se_CDrawObj* copy = view.selected.front();
+    copy->m_strText = "COPY";
+    copy->se_vRecalcRect(0, 0, 0, 0);
+    c.snap = true;
+    se_vArrowKey(c, Qt::Key_Right); // to x 110
+    se_vArrowKey(c, Qt::Key_Down);  // to y 60
+    view.selected = {second, copy};
+    se_vAlign(c, SE_ALIGN_LEFT); // the second text to x 110
+    se_vClearClipboard(clipboard);
+
+    const fs::path made = dir / "edited";
+    fs::create_directories(made);
+    ASSERT_EQ(sm.se_bStextSave((made / "Stext.txt").string()), 1);
+    OD_TColorTable colours = {}, before = {};
+    for (int i = 0; i < 50; ++i)
+        before[i] = OD_nGetColor(i);
+    for (int i = 0; i < SE_PALETTE_SIZE; ++i)
+        colours[i] = se_crGetColor(i);
+    OD_vSetColor(colours);
+    const Drawn drawn = run(made, false, false);
+    OD_vSetColor(before);
+    struct Expected {
+        QString text;
+        int x, y;
+    };
+    for (const Expected& e :
+         {Expected{"FIRST", 100, 50}, Expected{"COPY", 110, 60}, Expected{"SECOND", 110, 200}}) {
+        SCOPED_TRACE(e.text.toStdString());
+        const se_CDrawObj* o = nullptr;
+        for (const se_CDrawObj* obj : sm.se_opGetCurrentScreen()->m_objList)
+            if (QString::fromStdString(obj->m_strText) == e.text) o = obj;
+        ASSERT_NE(o, nullptr);
+        const OD_TDrawCall* r = nullptr;
+        for (const OD_TDrawCall& call : drawn.screens.at(0))
+            if (call.nKind == OD_TDrawCall::kText && call.sText == e.text) r = &call;
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->oRect.topLeft(), QPoint(e.x, e.y));
+        // The designer's frame lies 5 pixels round the text it draws.
+        EXPECT_EQ(r->oRect.topLeft(), QPoint(o->m_rcFrame.left + 5, o->m_rcFrame.top + 5));
+    }
 }
 
 } // namespace
