@@ -365,6 +365,7 @@ int CPropertyListBox::AddHeaderItem(const std::string& label, const std::string&
 }
 
 void CPropertyListBox::ResetItems() {
+    m_bTextChanged = 0; // the rows go: nothing typed is taken
     vHideEditors();
     m_nCurrentRow = m_nEditRow = -1;
     m_apItems.clear();
@@ -576,7 +577,9 @@ void CPropertyListBox::vMakeEditor(int kind) {
 }
 
 void CPropertyListBox::vHideEditors() {
-    // The edit box first: leaving it commits what was typed.
+    // What was typed is taken when its row's editors go, also when the edit box no longer has the focus
+    // (the arrow or the list took it); hiding a focused edit box takes it through its focus loss.
+    if (m_pEdit != nullptr && m_pEdit->isVisible() && !m_pEdit->hasFocus()) vCommitEdit(nullptr);
     for (QWidget* w : std::initializer_list<QWidget*>{m_pEdit, m_pDropDown, m_pColourButton, m_pFontButton,
                                                       m_pFileButton, m_pArrowButton})
         if (w != nullptr) w->hide();

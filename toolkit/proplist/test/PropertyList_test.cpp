@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,32 @@ TEST(PropertyList, TypedTextIsTakenWhenTheEditBoxIsLeft) {
         ASSERT_EQ(w.delivered().size(), ++told) << c.typed;
         EXPECT_EQ(w.delivered().back(), (std::pair<WPARAM, LPARAM>{1, PF_PROP_CHOICE}));
     }
+
+    // Typed, then the arrow (the list opens and is closed with Esc): the text is taken when the row is left.
+    w.select(1);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "a");
+    QTest::mouseClick(w.list->pButton(PF_ID_ARROW_BUTTON), Qt::LeftButton);
+    EXPECT_EQ(w.delivered().size(), told);
+    ASSERT_TRUE(w.list->pDropDown()->isVisible());
+    QTest::keyClick(w.list->pDropDown(), Qt::Key_Escape);
+    EXPECT_FALSE(w.list->pDropDown()->isVisible());
+    w.select(2);
+    EXPECT_EQ(entriesOf(*w.list, 1), (std::vector<std::string>{"a", "b", "c", "x"}));
+    EXPECT_EQ(w.delivered().size(), told + 1);
+
+    // A double-click edits a text row's whole text; scrolling hides the editors.
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(w.list->AddItem("more", PF_PROP_READONLY, "m"), 1);
+    w.select(0); // a double-click's first click
+    QTest::mouseDClick(w.list->viewport(), Qt::LeftButton, {}, w.labelPoint(0));
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), "new");
+    w.list->verticalScrollBar()->setValue(3);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(w.delivered().size(), told + 1); // nothing typed, nothing told
 }
 
 TEST(PropertyList, ColourPopupOffersThePaletteAndReportsOneChoice) {

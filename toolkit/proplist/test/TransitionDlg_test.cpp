@@ -79,8 +79,13 @@ TEST(TransitionDialog, RowsWriteTheCurrentScreenAndCancelRestores) {
     EXPECT_EQ(set.current->m_anTransition[kF3], -1);
     EXPECT_EQ(list->sValueText(1 + kF1), " 7  [ Setup ]");
     EXPECT_EQ(list->sValueText(1 + kHome), " 0  [ 초기화면 ]");
-    const QString png = QString(PF_SHOTS) + "/transition_dialog.png";
-    dlg.grab().save(png);
+    dlg.grab().save(QString(PF_SHOTS) + "/transition_dialog.png");
+    // A key's row selected: its list opens below the cell with the screen entries.
+    const QRect f2 = list->visualItemRect(list->item(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, f2.center().y()));
+    ASSERT_TRUE(list->pDropDown()->isVisible());
+    EXPECT_EQ(list->pDropDown()->count(), static_cast<int>(offered.size()));
+    dlg.grab().save(QString(PF_SHOTS) + "/transition_dialog_open.png");
 
     struct Case {
         int key;
