@@ -138,7 +138,6 @@ private:
 
     class RowDelegate;
     int m_nLabelColumnWidth = 0;
-    int m_bOwnFont = 1;
     int m_bTextChanged = 0;
     COLORREF m_crGrid, m_crValueBack, m_crLabelText, m_crSelectedBack, m_crEditBack, m_crHeaderText = 0,
                                                                                      m_crHeaderBack;

@@ -249,7 +249,6 @@ void CPropertyListBox::vApplyRowHeight() {
 }
 
 void CPropertyListBox::SetListFont(const QFont& font) {
-    m_bOwnFont = 0;
     m_fontNormal = font;
     m_fontBold = font;
     m_fontBold.setWeight(static_cast<QFont::Weight>(kWeightBold));
@@ -634,6 +633,10 @@ void CPropertyListBox::vOpenDropDown() {
     const QRect cell = rcValueCell(m_nCurrentRow).adjusted(1, 1, -1, -1);
     const int entries = static_cast<int>(it->astrValues.size());
     const int frame = 2 * m_pDropDown->frameWidth();
+    if (entries == 0) {
+        m_pDropDown->hide(); // nothing to offer
+        return;
+    }
     const int wanted = std::min(entries, kDropDownRows);
     const int clientBottom = viewport()->height();
     int top = cell.bottom() + 1;
@@ -641,7 +644,7 @@ void CPropertyListBox::vOpenDropDown() {
     int rows = 0;
     while (rows < wanted && top + (rows + 1) * m_nRowHeight + frame <= clientBottom)
         ++rows;
-    if (rows == 0 && wanted > 0) {
+    if (rows == 0) {
         rows = std::min(wanted, std::max(1, (cell.top() - frame) / m_nRowHeight));
         top = std::max(0, cell.top() - rows * m_nRowHeight - frame);
     }

@@ -132,6 +132,14 @@ TEST(PropertyList, RowsAsAddedOrRefused) {
     EXPECT_EQ(w.list->AddItem("again", PF_PROP_TEXT, "x"), 1);
     EXPECT_TRUE(w.list->GetItemText(0, text));
     EXPECT_EQ(text, "x");
+    // A choice without entries keeps its row number; it shows and offers nothing.
+    EXPECT_EQ(w.list->AddItem("empty", PF_PROP_CHOICE, "!!"), 1);
+    EXPECT_EQ(w.list->AddItem("after", PF_PROP_TEXT, "y"), 1);
+    EXPECT_TRUE(w.list->GetItemText(2, text));
+    EXPECT_EQ(text, "y");
+    w.select(1);
+    EXPECT_EQ(w.list->sValueText(1), "");
+    EXPECT_FALSE(w.list->pDropDown()->isVisible());
 }
 
 TEST(PropertyList, DrawsItsRowsInItsColours) {
