@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <qdrawutil.h>
@@ -732,7 +733,17 @@ void CPropertyListBox::vColourCommand() {
             }
         },
         [] {});
-    m_pColourPopup->move(viewport()->mapToGlobal(cell.bottomLeft()));
+    // Below the value cell's left end; kept on the screen, above the cell when it would leave it below.
+    QPoint at = viewport()->mapToGlobal(cell.bottomLeft());
+    const QSize size = m_pColourPopup->sizeHint();
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        if (at.y() + size.height() > area.bottom() + 1)
+            at.setY(viewport()->mapToGlobal(cell.topLeft()).y() - size.height());
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        at.setY(std::max(at.y(), area.top()));
+    }
+    m_pColourPopup->move(at);
     m_pColourPopup->show();
 }
 
