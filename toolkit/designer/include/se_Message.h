@@ -2,8 +2,18 @@
 // error and the box is answered OK or Yes.
 #pragma once
 
-// Buttons and answers, with the numbers of the Windows message boxes the texts were written for.
-enum se_EButtons : int { SE_MB_OK = 0, SE_MB_YESNOCANCEL = 3 };
+// Buttons and answers, with the numbers of the Windows message boxes the texts were written for. An icon may
+// be or-ed into the buttons (a hook that draws the box shows it; SE_MB_BUTTONS masks it off again).
+enum se_EButtons : int {
+    SE_MB_OK = 0,
+    SE_MB_OKCANCEL = 1,
+    SE_MB_YESNOCANCEL = 3,
+    SE_MB_BUTTONS = 0x0f,
+    SE_MB_ICONERROR = 0x10,
+    SE_MB_ICONWARNING = 0x30,
+    SE_MB_ICONINFORMATION = 0x40,
+    SE_MB_ICONS = 0xf0,
+};
 enum se_EAnswer : int { SE_ID_OK = 1, SE_ID_CANCEL = 2, SE_ID_YES = 6, SE_ID_NO = 7 };
 
 typedef int (*se_TMessageHook)(const char* text, const char* caption, int buttons);

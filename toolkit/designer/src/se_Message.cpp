@@ -15,5 +15,5 @@ int se_nMessageBox(const char* text, const char* caption, int buttons) {
     if (g_hook != nullptr)
         return g_hook(text != nullptr ? text : "", caption != nullptr ? caption : "", buttons);
     std::fprintf(stderr, "[%s] %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
-    return buttons == SE_MB_YESNOCANCEL ? SE_ID_YES : SE_ID_OK;
+    return (buttons & SE_MB_BUTTONS) == SE_MB_YESNOCANCEL ? SE_ID_YES : SE_ID_OK;
 }
