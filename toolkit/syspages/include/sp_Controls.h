@@ -39,7 +39,7 @@ void sp_vMarkModified(pf_CProject& project);
 void sp_vSelectIndex(QComboBox* combo, double value);
 void sp_vSetIndex(QComboBox* combo, int index);
 // A check box's state from the float64 it stores (inverted: the double holds 1 - check): checked when the
-// value truncated toward zero is 1.
+// value truncated toward zero is 1 (inverted: 0).
 void sp_vSetCheck(QCheckBox* check, double value, bool inverted);
 double sp_dCheckValue(bool checked, bool inverted);
 

@@ -73,7 +73,7 @@ void sp_vSelectIndex(QComboBox* combo, double value) {
 void sp_vSetCheck(QCheckBox* check, double value, bool inverted) {
     const int stored = MAP_Layout::nTrunc(value, -1);
     const QSignalBlocker quiet(check);
-    check->setChecked((inverted ? 1 - stored : stored) == 1);
+    check->setChecked(stored == (inverted ? 0 : 1));
 }
 
 double sp_dCheckValue(bool checked, bool inverted) {
@@ -81,8 +81,7 @@ double sp_dCheckValue(bool checked, bool inverted) {
     return inverted ? 1.0 - check : check;
 }
 
-// ---- sp_CIntEdit
-// -------------------------------------------------------------------------------------------
+// ---- sp_CIntEdit ----
 
 sp_CIntEdit::sp_CIntEdit(int id, QWidget* parent) : QLineEdit(parent) {
     OD_vSetResourceId(this, id);
@@ -128,8 +127,7 @@ void sp_CIntEdit::focusOutEvent(QFocusEvent* e) {
     if (const std::optional<int> v = onCheck(); v && edited && m_fnAccepted) m_fnAccepted(*v);
 }
 
-// ---- sp_CUpDown
-// --------------------------------------------------------------------------------------------
+// ---- sp_CUpDown ----
 
 sp_CUpDown::sp_CUpDown(int id, sp_CIntEdit* buddy, QWidget* parent) : QWidget(parent), m_pBuddy(buddy) {
     OD_vSetResourceId(this, id);
@@ -153,21 +151,21 @@ sp_CUpDown::sp_CUpDown(int id, sp_CIntEdit* buddy, QWidget* parent) : QWidget(pa
 
 void sp_CUpDown::vStep(int delta) {
     const std::optional<int> shown = sp_onParseInteger(m_pBuddy->text());
-    int v = shown ? *shown : m_pBuddy->nLow();
+    long long v = shown ? *shown : m_pBuddy->nLow();
     // Stepping from a value outside the range starts at the range's nearer end, as the control keeps its
     // position inside it.
-    if (m_pBuddy->bHasRange())
-        v = std::clamp(v + (shown && *shown >= m_pBuddy->nLow() && *shown <= m_pBuddy->nHigh() ? delta : 0),
-                       m_pBuddy->nLow(), m_pBuddy->nHigh());
-    else
-        v += delta;
-    m_pBuddy->vShow(v);
+    if (m_pBuddy->bHasRange()) {
+        const bool inside = shown && *shown >= m_pBuddy->nLow() && *shown <= m_pBuddy->nHigh();
+        v = std::clamp<long long>(v + (inside ? delta : 0), m_pBuddy->nLow(), m_pBuddy->nHigh());
+    } else {
+        v = std::clamp<long long>(v + delta, INT_MIN, INT_MAX);
+    }
+    m_pBuddy->vShow(static_cast<int>(v));
     if (const std::optional<int> ok = m_pBuddy->onCheck(); ok && m_pBuddy->m_fnAccepted)
         m_pBuddy->m_fnAccepted(*ok);
 }
 
-// ---- sp_CPage
-// ----------------------------------------------------------------------------------------------
+// ---- sp_CPage ----
 
 sp_CPage::sp_CPage(int id, pf_CProject& project, QWidget* parent) : QWidget(parent), m_project(project) {
     OD_vSetResourceId(this, id);

@@ -108,6 +108,10 @@ TEST_F(SysPages, ControlsShowTheMap) {
         {kTpg, 1077, Combo, 5208, 1, 1, ""},
         {kTpg, 1078, Edit, 5209, 55, 0, "55"},
         {kTpg, 1056, Check, 5210, 1, 1, ""},
+        // A stored 0 shows the default value.
+        {kTpg, 1067, Edit, 5179, 0, 0, "10"},
+        {kTpg, 1078, Edit, 5209, 0, 0, "10"},
+        {kMacro, 1085, Edit, 10873, 0, 0, "9000"},
         // Values no item stands for leave the combo without a selection.
         {kTpg, 1072, Combo, 5181, 7, -1, ""},
         {kTpg, 1075, Combo, 5183, kNaN, -1, ""},
