@@ -642,3 +642,46 @@ TEST_F(SysPages, Screenshots) {
     EXPECT_EQ(pages.opSystem->size(), QSize(630, 300));
     EXPECT_EQ(pages.opSettings->opTab()->tabText(3), QString::fromUtf8("TPG 설정"));
 }
+
+TEST_F(SysPages, PageValuesSurviveTheMapFile) {
+    char tmpl[] = "/tmp/sppages.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string root = std::string(tmpl) + "/";
+    std::filesystem::create_directories(root + "System");
+    ASSERT_TRUE(project.vSetProjectPaths(root, root + "System/QVMill.q2p", "QVMill"));
+    vMakePages();
+    combo(page(kHmi), 1066)->setCurrentIndex(2);
+    combo(page(kHwSw), 1022)->setCurrentIndex(1);
+    combo(page(kSerial), 1022)->setCurrentIndex(1);
+    combo(page(kSerial), 1031)->setCurrentIndex(3);
+    vShow(kMacro);
+    vType(page(kMacro), 1085, "9004");
+    vShow(kTpg);
+    vType(page(kTpg), 1069, "33");
+    pages.opSettings->opTpg()->vChoosePlace(1, 1 + 6);
+    vShow(kHwSw);
+    vType(page(kHwSw), 1032, "2048");
+    project.vExchangeParamData(1);
+    ASSERT_TRUE(project.vWriteMapFile());
+
+    // Another project reads the file: its pages show what was chosen.
+    pf_CProject again;
+    ASSERT_TRUE(again.vSetProjectPaths(root, root + "System/QVMill.q2p", "QVMill"));
+    ASSERT_EQ(again.vReadMapFile(), 1);
+    sp_TPages other = sp_tCreatePages(again, host.get());
+    EXPECT_EQ(combo(other.opSystem->opHmiOption(), 1066)->currentIndex(), 2);
+    EXPECT_EQ(combo(other.opSettings->opHwSw(), 1022)->currentIndex(), 1);
+    EXPECT_EQ(combo(other.opSettings->opSerial(), 1022)->currentIndex(), 1);
+    EXPECT_EQ(combo(other.opSettings->opSerial(), 1031)->currentText(), "4800");
+    EXPECT_EQ(edit(other.opSettings->opMacro(), 1085)->text(), "9004");
+    EXPECT_EQ(edit(other.opSettings->opTpg(), 1069)->text(), "33");
+    EXPECT_EQ(other.opSettings->opTpg()->opPlace(1)->currentIndex(), 1 + 6);
+    EXPECT_EQ(edit(other.opSettings->opHwSw(), 1032)->text(), "2048");
+    EXPECT_EQ(edit(other.opMachine, 1054)->text(), "QVMill");
+    EXPECT_TRUE(g_spBoxes.empty()) << sBoxes();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{other.opSystem, other.opSettings, other.opProcess, other.opMachine})
+        delete w;
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
