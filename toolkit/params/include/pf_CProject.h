@@ -61,6 +61,7 @@ public:
     MAP_CMapMnger* opMapManager() const { return m_opMap.get(); }
 
     void vSetScreenManager(se_CScreenManager* sm) { m_pScreens = sm; }
+    se_CScreenManager* opScreens() const { return m_pScreens; }
     void vSetWorkspace(pf_IWorkspace* ws) { m_pWorkspace = ws; }
     void vAddParamPage(pf_IParamPage* page);
     void vRemoveParamPage(pf_IParamPage* page);
@@ -82,6 +83,8 @@ public:
     // 1 when the tree had been loaded before, else 0 (loaded now, or created empty and loaded).
     int bLoadScreenTree();
     bool bScreenTreeLoaded() const { return m_bTreeLoaded; }
+    // After the screen layout changed: the next bLoadScreenTree reads the tree and the files again.
+    void vForgetScreenTree() { m_bTreeLoaded = false; }
     // 0 map to pages, 1 pages to map: every registered page, then the machine information (model name).
     void vExchangeParamData(int direction);
 
