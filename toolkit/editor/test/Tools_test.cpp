@@ -298,3 +298,54 @@ TEST_F(EditorTest, BitmapFolderByLanguage) {
     vClickWith(PF_CMD_TOOL_BMP, {50, 70});
     EXPECT_EQ(askedIn, root + "Data/ENG/Bmp/");
 }
+
+// The cursor over the canvas with the select tool and no button down.
+TEST_F(EditorTest, HoverCursors) {
+    auto* box = new se_CDrawBox(se_TRect{200, 200, 250, 230});
+    box->se_vInitFontColor();
+    doc.vAddObject(box, -1);
+    auto* op = new se_CDrawAlmOp(se_TRect{6, 429, 6, 429}, SE_KIND_OP);
+    op->se_vInitFontColor();
+    op->se_vRecalcRect(0, 0, 0, 0);
+    doc.vAddObject(op, -1);
+    se_CDrawObj* text = opText(100, 100);
+    ASSERT_EQ(op->m_rcFrame, (se_TRect{1, 424, 636, 446}));
+
+    const Qt::CursorShape kept = Qt::PointingHandCursor; // what was shown before the move
+    struct Case {
+        const char* what;
+        std::vector<se_CDrawObj*> selected;
+        QPoint at;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {"box, right handle", {box}, {250, 215}, Qt::SizeHorCursor},
+        {"box, lower right handle", {box}, {250, 230}, Qt::SizeFDiagCursor},
+        {"box, inside (cursor 220)", {box}, {220, 210}, Qt::BitmapCursor},
+        {"OP box, right handle", {op}, {636, 435}, Qt::SizeHorCursor},
+        {"OP box, top handle keeps the cursor", {op}, {318, 422}, kept},
+        {"text, a handle shows the arrow",
+         {text},
+         {text->m_rcFrame.right, text->m_rcFrame.top},
+         Qt::ArrowCursor},
+        {"two selected, inside one", {box, text}, {220, 210}, Qt::BitmapCursor},
+        {"two selected, outside", {box, text}, {400, 300}, Qt::ArrowCursor},
+        {"nothing selected", {}, {220, 210}, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->vSelectObject(nullptr, false);
+        for (se_CDrawObj* o : c.selected)
+            view->vSelectObject(o, true);
+        vp()->setCursor(kept);
+        vMove(c.at);
+        EXPECT_EQ(vp()->cursor().shape(), c.shape);
+    }
+    // A creation tool's own cursor.
+    view->vCommand(PF_CMD_TOOL_STEXT);
+    vMove({300, 300});
+    EXPECT_EQ(vp()->cursor().shape(), Qt::BitmapCursor);
+    view->vCommand(PF_CMD_TOOL_BOX);
+    vMove({310, 300});
+    EXPECT_EQ(vp()->cursor().shape(), Qt::CrossCursor);
+}

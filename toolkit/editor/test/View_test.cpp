@@ -2,7 +2,14 @@
 // updates, the drawing of the canvas and a picture of the view.
 #include "EditorFixture.h"
 
+#include "PaintRecorder.h"
+
+#include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -305,4 +312,59 @@ TEST_F(EditorTest, PictureOfTheView) {
             if (rgbAt(shot, x, y) == 0x000000u) ++ink;
     EXPECT_GT(ink, 20);
     EXPECT_EQ(rgbAt(shot, 44, 64), 0xC0C0C0u);
+}
+
+// Page 0 with the parameter module shown: the hint below it, and F6 reaching the module (its find box).
+TEST_F(EditorTest, ParameterModuleKeysAndHint) {
+    const char* def = std::getenv("QV_DEFAULT_Q2P");
+    ASSERT_NE(def, nullptr);
+    fs::create_directories(root + "System");
+    fs::copy_file(def, root + "System/Test.q2p");
+    ASSERT_TRUE(view->project().vSetProjectPaths(root, root + "System/Test.q2p", "Test"));
+    ASSERT_EQ(view->project().vReadMapFile(), 1);
+    const QString hint =
+        QString::fromUtf8("Parameter 찾기는 F6, 축선택시 F3(AxisDown)과F4(AxisUp) 기능키를 이용하십시오.");
+    auto hintDrawn = [&] {
+        paint_test::PaintRecorder rec;
+        QPainter p(&rec);
+        view->OnDraw(&p);
+        p.end();
+        // The hint may wrap within its area: its lines, joined, are the hint.
+        QString drawn;
+        for (const paint_test::PaintCall& c : rec.of(paint_test::Shape::Text))
+            if (c.at.x() >= 20 && c.at.y() >= 365 && c.at.y() < 500) drawn += c.text;
+        return drawn.remove(' ') == QString(hint).remove(' ');
+    };
+
+    view->vSetCanvasSize(PF_PAGE_CONFIG);
+    EXPECT_FALSE(hintDrawn());
+    EXPECT_FALSE(view->OnKeyDown(Qt::Key_F6)); // no module: nothing takes it
+    ASSERT_TRUE(view->bCommandEnabled(PF_CMD_PARAM_EDITOR));
+    view->vCommand(PF_CMD_PARAM_EDITOR);
+    ASSERT_TRUE(view->project().bParamModuleShown());
+    EXPECT_TRUE(view->bCommandChecked(PF_CMD_PARAM_EDITOR));
+    EXPECT_TRUE(hintDrawn());
+
+    std::string modal;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget(); w != nullptr) {
+            modal = w->metaObject()->className();
+            w->close();
+        }
+    });
+    closer.start(10);
+    QTest::keyClick(view.get(), Qt::Key_F6);
+    closer.stop();
+    EXPECT_FALSE(modal.empty());
+    EXPECT_FALSE(view->OnKeyDown(Qt::Key_F5));
+
+    // On the editor page the module's keys are not forwarded and the command is disabled.
+    view->vSetCanvasSize(PF_PAGE_EDITOR);
+    EXPECT_FALSE(view->OnKeyDown(Qt::Key_F6));
+    EXPECT_FALSE(view->bCommandEnabled(PF_CMD_PARAM_EDITOR));
+    view->vSetCanvasSize(PF_PAGE_CONFIG);
+    view->vCommand(PF_CMD_PARAM_EDITOR);
+    EXPECT_FALSE(view->project().bParamModuleShown());
+    EXPECT_FALSE(hintDrawn());
 }
