@@ -367,4 +367,41 @@ TEST_F(EditorTest, ParameterModuleKeysAndHint) {
     view->vCommand(PF_CMD_PARAM_EDITOR);
     EXPECT_FALSE(view->project().bParamModuleShown());
     EXPECT_FALSE(hintDrawn());
+    // The view may end with the module shown.
+    view->vCommand(PF_CMD_PARAM_EDITOR);
+    EXPECT_TRUE(view->project().bParamModuleShown());
+    view.reset();
+}
+
+namespace {
+// The area the next paint of a widget covers.
+class PaintArea : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QRegion region;
+};
+} // namespace
+
+TEST_F(EditorTest, InvalidatedAreaHasRoomForTheTracker) {
+    se_CDrawObj* text = opText(100, 50); // frame (95, 45, 119, 67)
+    PaintArea area;
+    vp()->installEventFilter(&area);
+    struct Case {
+        bool selected;
+        QRect expect; // moved one pixel right and down
+    };
+    for (const Case& c : {Case{false, QRect(QPoint(96, 46), QPoint(119, 67))},
+                          Case{true, QRect(QPoint(90, 39), QPoint(126, 73))}}) {
+        SCOPED_TRACE(c.selected);
+        view->vSelectObject(c.selected ? text : nullptr, false);
+        QApplication::processEvents();
+        area.region = QRegion();
+        view->vInvalidateObject(text);
+        QApplication::processEvents();
+        EXPECT_EQ(area.region, QRegion(c.expect));
+    }
+    vp()->removeEventFilter(&area);
 }
