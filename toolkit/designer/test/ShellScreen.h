@@ -1,0 +1,142 @@
+// Through the real shell: a copy of the installation (ShellRoot) whose screen 0 a test makes with the
+// designer, the shell booted on it unattended (offscreen or on an X server of the test's own) and the
+// screen photographed.
+#pragma once
+
+#include "ShellRoot.h"
+#include "se_CDrawObj.h"
+
+#include "QvTestPrograms.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "qv/rt/shared_block.h"
+
+extern char** environ;
+
+namespace shelltest {
+
+inline constexpr auto kShellLook = std::chrono::milliseconds(100);
+inline constexpr int kShellBootLooks = 1200;               // the boot with its pauses, under the sanitizers
+inline constexpr std::size_t kbShellCurrentScreen = 30064; // the shell's current screen in the system map
+inline constexpr std::size_t kbShellStartGate = 660552;    // opened last in the boot
+
+class ShellScreen : public ShellRoot {
+protected:
+    void TearDown() override {
+        vStop(shell_);
+        vStop(xvfb_);
+        ShellRoot::TearDown();
+    }
+    static void vStop(pid_t& pid) {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(kShellLook);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+    pid_t spawn(const std::vector<std::string>& args, const std::string& out,
+                const std::vector<std::string>& extraEnv) {
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, (root + out).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&fa, 2, (root + out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::vector<std::string> envs;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string s = *e;
+            bool overridden = false;
+            for (const std::string& x : extraEnv)
+                overridden = overridden || s.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+            if (!overridden) envs.push_back(s);
+        }
+        envs.insert(envs.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> argv, envp;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (std::string& e : envs)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        return pid;
+    }
+
+    // The shell, until its boot has ended (the start gate open) and its first screen shown.
+    void vBoot(const std::vector<std::string>& env) {
+        rtss(standIns());
+        shell_ = spawn({root + "QVStation", "--unattended"}, "shell.txt", env);
+        std::optional<qv::rt::SharedBlock> map;
+        bool booted = false;
+        for (int i = 0; i < kShellBootLooks && !booted; ++i) {
+            std::this_thread::sleep_for(kShellLook);
+            if (read("shell.txt").find("Finish!") == std::string::npos) continue;
+            if (!map) map = qv::rt::SharedBlock::open("SMAP");
+            booted = map && map->as<std::uint8_t>()[kbShellStartGate] == 1;
+            ASSERT_EQ(waitpid(shell_, nullptr, WNOHANG), 0) << read("shell.txt") << read("shell.txt.err");
+        }
+        ASSERT_TRUE(booted) << read("shell.txt") << read("shell.txt.err");
+        EXPECT_EQ(*reinterpret_cast<const std::int32_t*>(map->as<std::uint8_t>() + kbShellCurrentScreen), 0);
+        // No message about the description files (unattended, every box is printed).
+        const std::string err = read("shell.txt.err");
+        for (const char* file :
+             {"Stext", "Ftext", "Box", "Vdata", "Axis", "OPBox", "AlmBox", "format", "font"})
+            EXPECT_EQ(err.find(file), std::string::npos) << file << ": " << err;
+    }
+
+    // An X server of the test's own (the first free display) and the shell booted on it.
+    bool bBootOnXvfb() {
+        const std::string xvfb = qvtest::sOnPath("Xvfb");
+        if (xvfb.empty() || qvtest::sOnPath("import").empty()) return false;
+        xvfb_ = qvtest::nStartXvfb(xvfb, "1024x768x24", root + "xvfb.txt", display_);
+        EXPECT_GT(xvfb_, 0) << read("xvfb.txt");
+        if (xvfb_ <= 0) return false;
+        vBoot({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display_, "LANG=C.UTF-8"});
+        return !::testing::Test::HasFatalFailure();
+    }
+    // Photographs the X server's screen into png until the picture satisfies done (or a bound of looks);
+    // the last picture.
+    QImage oPhotograph(const std::string& png, const std::function<bool(const QImage&)>& done) {
+        const std::string import = qvtest::sOnPath("import");
+        std::filesystem::create_directories(std::filesystem::path(png).parent_path());
+        QImage shot;
+        for (int look = 0; look < 100; ++look) {
+            pid_t p = spawn({import, "-display", display_, "-window", "root", png}, "import.txt", {});
+            waitpid(p, nullptr, 0);
+            shot = QImage(QString::fromStdString(png));
+            if (!shot.isNull() && done(shot)) break;
+            std::this_thread::sleep_for(kShellLook);
+        }
+        return shot;
+    }
+    // How many pixels of a region have the colour.
+    static int nPixels(const QImage& shot, const QRect& r, const QColor& c) {
+        int n = 0;
+        for (int y = r.top(); !shot.isNull() && y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += shot.pixelColor(x, y) == c ? 1 : 0;
+        return n;
+    }
+
+    pid_t shell_ = 0, xvfb_ = 0;
+    std::string display_;
+};
+
+} // namespace shelltest
