@@ -98,6 +98,9 @@ public:
     // program folder, by the layout.
     std::string se_sAsfIndexPath() const;
     std::string se_sAsfPreviewPath(const std::string& name) const;
+    // The plug-in areas of a screen holding them: for each plug-in name of the screen in slot order, the
+    // registered entry of that name and then its companion entry, each drawn with its preview picture.
+    void se_vDrawScreenAsf(QPainter* dc, const se_CScreenList* screen) const;
 
     // What the loaders need of the toolkit: the document the loaded objects go to, the root folder and the
     // language the bitmap and lamp paths are made with (the view keeps them), the program folder (the

@@ -4,7 +4,10 @@
 
 #include "FL_Text.h"
 #include "ScreenPlugin.h" // OD_CDC
+#include "se_DrawKinds.h"
 #include "se_Message.h"
+
+#include "GUI_Bitmap.h"
 
 #include <QPainter>
 
@@ -243,4 +246,45 @@ std::string se_CScreenManager::se_bUpdateReturn(int fromFile, const std::string&
         }
     }
     return out;
+}
+
+std::string sdk_sAsfCompanion(const std::string& name) {
+    return name + "2";
+}
+
+std::string sdk_sAsfCaption(const std::string& name) {
+    std::string caption = name;
+    const std::size_t two = caption.find('2');
+    if (two != std::string::npos && two > 0) caption.erase(two, 1);
+    return caption;
+}
+
+void sdk_vDrawAsfArea(const sdk_CAsf& asf, QPainter* dc, const std::string& previewPath) {
+    if (dc == nullptr) return;
+    const QRect area(asf.m_nX, asf.m_nY, asf.m_nWidth, asf.m_nHeight);
+    OD_CDC cdc(dc);
+    cdc.vEdge(area, OD_CDC::kEdgeRaised);
+    char text[512];
+    std::snprintf(text, sizeof text, kAreaText, sdk_sAsfCaption(asf.m_strName).c_str());
+    cdc.vSetTextColor(0x000000);
+    cdc.vSetOpaque(false);
+    cdc.vText(area, QString::fromUtf8(text), OD_CDC::kDtRight | OD_CDC::kDtVCenter | OD_CDC::kDtSingleLine);
+    std::error_code ec;
+    if (previewPath.empty() || !std::filesystem::is_regular_file(previewPath, ec)) return; // no picture
+    HBITMAP bmp = se_hReadBitmap(previewPath);
+    if (bmp == nullptr) return; // reported once
+    GUI_vDrawBitmap(dc, bmp, asf.m_nX, asf.m_nY);
+    GUI_vDestroyBitmap(bmp);
+}
+
+void se_CScreenManager::se_vDrawScreenAsf(QPainter* dc, const se_CScreenList* screen) const {
+    if (dc == nullptr || screen == nullptr || screen->m_bHasAsf == 0) return;
+    // Every named slot: the names stand compacted at the front, and a slot never holds a stale name.
+    for (int i = 0; i < SE_ASF_SLOTS; ++i) {
+        const std::string& name = screen->m_astrAsfName[i];
+        if (name.empty()) continue;
+        for (const std::string& entry : {name, sdk_sAsfCompanion(name)})
+            if (const sdk_CAsf* a = se_opGetAsf(entry); a != nullptr)
+                sdk_vDrawAsfArea(*a, dc, se_sAsfPreviewPath(entry));
+    }
 }
