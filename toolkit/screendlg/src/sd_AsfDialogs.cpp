@@ -53,7 +53,7 @@ constexpr int kKeyUsageDefault = 2; // an empty slot's key usage
 constexpr int kHintWhole = 0;       // the view repaints all of itself
 constexpr int kLastOrdinaryScreen = SE_SCREEN_COMMON - 1;
 // The dialog's own size: the preview panel and a margin right and below it.
-constexpr int kInfoWidth = CAsfInfoDlg::kPanelRight + 15, kInfoHeight = CAsfInfoDlg::kPanelBottom + 50;
+constexpr int kInfoWidth = CAsfInfoDlg::kPanelRight + 15, kInfoHeight = CAsfInfoDlg::kPanelBottom + 15;
 constexpr int kPanelFrame = 2;  // black frame of the preview panel
 constexpr int kPanelMargin = 5; // the picture's distance from the panel's edge
 constexpr QRgb kDialogGrey = 0xC0C0C0;
@@ -419,7 +419,13 @@ CAsfInfoDlg::CAsfInfoDlg(se_CScreenManager& screens, CPanelForgeDoc& doc, QWidge
             auto* item = new QListWidgetItem(QString::fromStdString(a->m_strName), m_pList);
             item->setBackground(Qt::white);
         }
-    connect(m_pList, &QListWidget::currentTextChanged, this, [this](const QString& name) { vSelect(name); });
+    // The selection, not the current item: the list makes an item current when it takes the focus, which
+    // selects nothing.
+    m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto chosen = m_pList->selectedItems();
+        vSelect(chosen.isEmpty() ? QString() : chosen.front()->text());
+    });
     const se_CScreenList* s = m_screens.se_opGetCurrentScreen();
     if (s != nullptr && bHoldsAreas(*s)) {
         const auto found = m_pList->findItems(QString::fromStdString(s->m_astrAsfName[0]), Qt::MatchExactly);
@@ -468,7 +474,8 @@ void CAsfInfoDlg::vRegister() {
 }
 
 void CAsfInfoDlg::vEdit() {
-    QListWidgetItem* item = m_pList->currentItem();
+    const auto chosen = m_pList->selectedItems();
+    QListWidgetItem* item = chosen.isEmpty() ? nullptr : chosen.front();
     if (item == nullptr || m_pSelected == nullptr) {
         nBox(kMsgSelectFirst, kCaptionInfo, SE_MB_OK);
         return;
@@ -480,7 +487,7 @@ void CAsfInfoDlg::vEdit() {
         m_oPreview = QImage();
         const QSignalBlocker quiet(m_pList);
         delete m_pList->takeItem(m_pList->row(item));
-        m_pList->setCurrentItem(nullptr);
+        m_pList->clearSelection();
     } else {
         vSelect(item->text());
     }
