@@ -93,6 +93,8 @@ public:
     sdk_CAsf* se_opGetAsf(const std::string& name) const;
     static int se_nAsfTypeSet(const std::string& fileName);
     static void se_vAsfDraw(QPainter* dc, int type, const std::string& name);
+    // The placeholder area of a type in small-layout pixels; 0 for a type without one (7, unknown).
+    static int se_bAsfPlaceholderArea(int type, se_TRect* area);
     static std::string se_bUpdateReturn(int fromFile, const std::string& text);
     // "Registered Asf/Define/asf_S.idx" (or asf_L.idx) and the preview bitmap of a plug-in, under the
     // program folder, by the layout.

@@ -206,7 +206,9 @@ int se_CScreenManager::se_vAddAsf(const std::string& name, int kind, int paramTy
     a->m_nAsfType = kind;
     a->m_nParamType = paramType;
     m_asfList.push_back(std::move(a));
-    se_bWriteAsfIndex(se_sAsfIndexPath());
+    if (se_bWriteAsfIndex(se_sAsfIndexPath()) == 0)
+        se_nMessageBox(("The plug-in index " + se_sAsfIndexPath() + " is not written.").c_str(),
+                       kCaptionError, SE_MB_OK);
     return 1;
 }
 
@@ -231,6 +233,13 @@ void se_CScreenManager::se_vAsfDraw(QPainter* dc, int type, const std::string& n
     std::snprintf(text, sizeof text, kAreaText, name.c_str());
     vDrawArea(cdc, p.area, QString::fromUtf8(text));
     if (!p.second.bEmpty()) vDrawArea(cdc, p.second, QString::fromUtf8(kScreenText));
+}
+
+int se_CScreenManager::se_bAsfPlaceholderArea(int type, se_TRect* area) {
+    if (type < 0 || type >= kTypeCount || kPlaceholders[type].area.bEmpty()) return 0;
+    const QRect r = oRect(kPlaceholders[type].area);
+    if (area != nullptr) *area = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return 1;
 }
 
 std::string se_CScreenManager::se_bUpdateReturn(int fromFile, const std::string& text) {
