@@ -30,6 +30,7 @@ constexpr const char* kIndexHead =
 constexpr const char* kMsgNoIndex = "Asf의 인덱스 파일을 찾을수 없습니다. !!";
 constexpr const char* kIndexFile[2] = {"Registered Asf/Define/asf_S.idx", "Registered Asf/Define/asf_L.idx"};
 constexpr const char* kPreviewFolder[2] = {"Registered Asf/asfBMP/Small/", "Registered Asf/asfBMP/Large/"};
+constexpr int kCanvasSmall[2] = {640, 480}, kCanvasLarge[2] = {800, 600}; // the layouts' canvases
 constexpr const char* kAreaText = "asf 지정 영역입니다. [%s]";
 constexpr const char* kScreenText = "asf 지정 화면입니다.";
 
@@ -145,6 +146,16 @@ int se_CScreenManager::se_bReadAsfIndex(const std::string& path) {
             !bCheck(v[5] >= SDK_PARAM_NONE && v[5] <= SDK_PARAM_STATUS, "parameter type", v[5], "-1..2",
                     what)) {
             report.vNote(rd.nLine(), what);
+            continue;
+        }
+        // The area lies on the canvas of the layout (the canvas and the preview draw it there).
+        const int canvasW = m_nResolution == 1 ? kCanvasLarge[0] : kCanvasSmall[0];
+        const int canvasH = m_nResolution == 1 ? kCanvasLarge[1] : kCanvasSmall[1];
+        if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0 || v[0] > canvasW - v[2] || v[1] > canvasH - v[3]) {
+            report.vNote(rd.nLine(), "an area off the " + std::to_string(canvasW) + " x " +
+                                         std::to_string(canvasH) + " canvas: " + std::to_string(v[0]) + ", " +
+                                         std::to_string(v[1]) + ", " + std::to_string(v[2]) + " x " +
+                                         std::to_string(v[3]));
             continue;
         }
         auto a = std::make_unique<sdk_CAsf>();

@@ -351,3 +351,46 @@ TEST_F(AsfDlg, AreaPictureThatCannotBeRead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AsfDlg, CorruptIndexLinesAreSkippedAndNamed) {
+    const std::string head = "\t#####\n# AsfName\tX-Pos\tY-Pos\tWidth\tHeight\n";
+    const struct {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"paneShort\t0\t38\t640", "7 fields expected, 4 found"},
+        {"..\t0\t38\t640\t409\t0\t-1", "a plug-in name that cannot name a file"},
+        {"../x\t0\t38\t640\t409\t0\t-1", "a plug-in name that cannot name a file"},
+        {"paneWide\t100\t38\t640\t409\t0\t-1", "an area off the 640 x 480 canvas"},
+        {"paneLow\t0\t400\t640\t409\t0\t-1", "an area off the 640 x 480 canvas"},
+        {"paneNegative\t-5\t38\t64\t40\t0\t-1", "an area off the 640 x 480 canvas"},
+    };
+    for (const auto& c : cases) {
+        sm.m_asfList.clear();
+        write("asf_S.idx",
+              head + "paneGood\t0\t38\t640\t409\t0\t-1\n" + c.line + "\npaneAfter\t1\t2\t3\t4\t0\t-1\n\n-1");
+        g_boxes.clear();
+        ASSERT_EQ(sm.se_bReadAsfIndex((dir / "asf_S.idx").string()), 1) << c.line;
+        EXPECT_EQ(registry(), (std::vector<std::string>{"paneGood", "paneAfter"})) << c.line;
+        ASSERT_EQ(g_boxes.size(), 1u) << c.line;
+        EXPECT_NE(g_boxes[0].text.find("asf_S.idx: line 4: "), std::string::npos) << g_boxes[0].text;
+        EXPECT_NE(g_boxes[0].text.find(c.why), std::string::npos) << g_boxes[0].text;
+    }
+    // The large layout's canvas takes what the small one refuses.
+    sm.m_asfList.clear();
+    sm.m_nResolution = 1;
+    write("asf_L.idx", head + "paneWide\t100\t38\t640\t409\t0\t-1\n\n-1");
+    ASSERT_EQ(sm.se_bReadAsfIndex((dir / "asf_L.idx").string()), 1);
+    EXPECT_EQ(registry(), (std::vector<std::string>{"paneWide"}));
+    // A missing index: an empty registry and one message.
+    sm.m_asfList.clear();
+    g_boxes.clear();
+    EXPECT_EQ(sm.se_bReadAsfIndex((dir / "none.idx").string()), 0);
+    EXPECT_TRUE(sm.m_asfList.empty());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "Asf의 인덱스 파일을 찾을수 없습니다. !!");
+}
+
+} // namespace
