@@ -11,6 +11,9 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -203,6 +206,10 @@ TEST_F(AsfDlg, EditButtonAndShortcut) {
     EXPECT_EQ(g_boxes.back().caption, "Information");
     QTest::keyClick(&dlg, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(dlg.m_pEdit->isHidden());
+    QTest::keyClick(&dlg, Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+    EXPECT_FALSE(dlg.m_pEdit->isHidden());
+    QTest::keyClick(&dlg, Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+    EXPECT_TRUE(dlg.m_pEdit->isHidden());
     // With the selected plug-in's picture in the panel, for the eye.
     dlg.m_pList->setCurrentRow(0);
     QTest::keyClick(&dlg, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
@@ -298,6 +305,40 @@ TEST_F(AsfDlg, RegisterDialog) {
     const sdk_CAsf& b = *back.m_asfList[1];
     EXPECT_EQ(std::vector<int>({b.m_nX, b.m_nY, b.m_nWidth, b.m_nHeight, b.m_nAsfType, b.m_nParamType}),
               (std::vector<int>{20, 50, 120, 90, 1, 2}));
+}
+
+TEST_F(AsfDlg, RegisteredThroughTheInformationDialog) {
+    vRegister("Trend", 0, 40, 640, 400);
+    CAsfInfoDlg dlg(sm, doc);
+    vShow(dlg);
+    const std::string pick = (dir / "scope.bmp").string();
+    vPicture(pick, 90, 60, 0x00AA00);
+    // The Register ASF dialog, modal, filled and confirmed once it is up.
+    bool filled = false;
+    std::function<void()> fill = [&] {
+        auto* reg = dynamic_cast<CAsfRegisterDlg*>(QApplication::activeModalWidget());
+        if (reg == nullptr) {
+            QTimer::singleShot(10, fill);
+            return;
+        }
+        reg->m_pName->setText("Scope");
+        reg->bUsePicture(pick);
+        reg->m_pX->setText("100");
+        reg->m_pY->setText("100");
+        filled = true;
+        reg->accept();
+    };
+    QTimer::singleShot(0, fill);
+    QTest::mouseClick(dlg.m_pRegister, Qt::LeftButton);
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(listed(dlg), (std::vector<std::string>{"Trend", "Scope"}));
+    ASSERT_NE(dlg.m_pSelected, nullptr);
+    EXPECT_EQ(dlg.m_pSelected->m_strName, "Scope");
+    EXPECT_EQ(dlg.m_oPreview.size(), QSize(90, 60));
+    // OK places it on the current screen.
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(sm.se_opGetScreenObject(0)->m_astrAsfName[0], "Scope");
 }
 
 TEST_F(AsfDlg, EditDialog) {
