@@ -112,11 +112,16 @@ public:
     sdk_CAsf* se_opGetAsf(const std::string& name) const;
     static int se_nAsfTypeSet(const std::string& fileName);
     static void se_vAsfDraw(QPainter* dc, int type, const std::string& name);
+    // The placeholder area of a type in small-layout pixels; 0 for a type without one (7, unknown).
+    static int se_bAsfPlaceholderArea(int type, se_TRect* area);
     static std::string se_bUpdateReturn(int fromFile, const std::string& text);
     // "Registered Asf/Define/asf_S.idx" (or asf_L.idx) and the preview bitmap of a plug-in, under the
     // program folder, by the layout.
     std::string se_sAsfIndexPath() const;
     std::string se_sAsfPreviewPath(const std::string& name) const;
+    // The plug-in areas of a screen holding them: for each plug-in name of the screen in slot order, the
+    // registered entry of that name and then its companion entry, each drawn with its preview picture.
+    void se_vDrawScreenAsf(QPainter* dc, const se_CScreenList* screen) const;
 
     // What the loaders need of the toolkit: the document the loaded objects go to, the root folder and the
     // language the bitmap and lamp paths are made with (the view keeps them), the program folder (the

@@ -22,4 +22,6 @@ public:
     virtual void vRedraw() = 0;
     // Makes the item the selected one (a loaded project shows its initial screen selected).
     virtual void vSelectItem(se_HTreeItem) {}
+    // Shows another text on the item (a screen being renamed shows the edited name at once).
+    virtual void vSetItemText(se_HTreeItem, const std::string&) {}
 };

@@ -4,7 +4,10 @@
 
 #include "FL_Text.h"
 #include "ScreenPlugin.h" // OD_CDC
+#include "se_DrawKinds.h"
 #include "se_Message.h"
+
+#include "GUI_Bitmap.h"
 
 #include <QPainter>
 
@@ -27,6 +30,7 @@ constexpr const char* kIndexHead =
 constexpr const char* kMsgNoIndex = "Asf의 인덱스 파일을 찾을수 없습니다. !!";
 constexpr const char* kIndexFile[2] = {"Registered Asf/Define/asf_S.idx", "Registered Asf/Define/asf_L.idx"};
 constexpr const char* kPreviewFolder[2] = {"Registered Asf/asfBMP/Small/", "Registered Asf/asfBMP/Large/"};
+constexpr int kCanvasSmall[2] = {640, 480}, kCanvasLarge[2] = {800, 600}; // the layouts' canvases
 constexpr const char* kAreaText = "asf 지정 영역입니다. [%s]";
 constexpr const char* kScreenText = "asf 지정 화면입니다.";
 
@@ -144,6 +148,16 @@ int se_CScreenManager::se_bReadAsfIndex(const std::string& path) {
             report.vNote(rd.nLine(), what);
             continue;
         }
+        // The area lies on the canvas of the layout (the canvas and the preview draw it there).
+        const int canvasW = m_nResolution == 1 ? kCanvasLarge[0] : kCanvasSmall[0];
+        const int canvasH = m_nResolution == 1 ? kCanvasLarge[1] : kCanvasSmall[1];
+        if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0 || v[0] > canvasW - v[2] || v[1] > canvasH - v[3]) {
+            report.vNote(rd.nLine(), "an area off the " + std::to_string(canvasW) + " x " +
+                                         std::to_string(canvasH) + " canvas: " + std::to_string(v[0]) + ", " +
+                                         std::to_string(v[1]) + ", " + std::to_string(v[2]) + " x " +
+                                         std::to_string(v[3]));
+            continue;
+        }
         auto a = std::make_unique<sdk_CAsf>();
         a->m_nNumber = static_cast<int>(m_asfList.size()) + 1;
         a->m_strName = w[0];
@@ -203,7 +217,9 @@ int se_CScreenManager::se_vAddAsf(const std::string& name, int kind, int paramTy
     a->m_nAsfType = kind;
     a->m_nParamType = paramType;
     m_asfList.push_back(std::move(a));
-    se_bWriteAsfIndex(se_sAsfIndexPath());
+    if (se_bWriteAsfIndex(se_sAsfIndexPath()) == 0)
+        se_nMessageBox(("The plug-in index " + se_sAsfIndexPath() + " is not written.").c_str(),
+                       kCaptionError, SE_MB_OK);
     return 1;
 }
 
@@ -230,6 +246,13 @@ void se_CScreenManager::se_vAsfDraw(QPainter* dc, int type, const std::string& n
     if (!p.second.bEmpty()) vDrawArea(cdc, p.second, QString::fromUtf8(kScreenText));
 }
 
+int se_CScreenManager::se_bAsfPlaceholderArea(int type, se_TRect* area) {
+    if (type < 0 || type >= kTypeCount || kPlaceholders[type].area.bEmpty()) return 0;
+    const QRect r = oRect(kPlaceholders[type].area);
+    if (area != nullptr) *area = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return 1;
+}
+
 std::string se_CScreenManager::se_bUpdateReturn(int fromFile, const std::string& text) {
     std::string out = text;
     for (char& c : out) {
@@ -243,4 +266,45 @@ std::string se_CScreenManager::se_bUpdateReturn(int fromFile, const std::string&
         }
     }
     return out;
+}
+
+std::string sdk_sAsfCompanion(const std::string& name) {
+    return name + "2";
+}
+
+std::string sdk_sAsfCaption(const std::string& name) {
+    std::string caption = name;
+    const std::size_t two = caption.find('2');
+    if (two != std::string::npos && two > 0) caption.erase(two, 1);
+    return caption;
+}
+
+void sdk_vDrawAsfArea(const sdk_CAsf& asf, QPainter* dc, const std::string& previewPath) {
+    if (dc == nullptr) return;
+    const QRect area(asf.m_nX, asf.m_nY, asf.m_nWidth, asf.m_nHeight);
+    OD_CDC cdc(dc);
+    cdc.vEdge(area, OD_CDC::kEdgeRaised);
+    char text[512];
+    std::snprintf(text, sizeof text, kAreaText, sdk_sAsfCaption(asf.m_strName).c_str());
+    cdc.vSetTextColor(0x000000);
+    cdc.vSetOpaque(false);
+    cdc.vText(area, QString::fromUtf8(text), OD_CDC::kDtRight | OD_CDC::kDtVCenter | OD_CDC::kDtSingleLine);
+    std::error_code ec;
+    if (previewPath.empty() || !std::filesystem::is_regular_file(previewPath, ec)) return; // no picture
+    HBITMAP bmp = se_hReadBitmap(previewPath);
+    if (bmp == nullptr) return; // reported once
+    GUI_vDrawBitmap(dc, bmp, asf.m_nX, asf.m_nY);
+    GUI_vDestroyBitmap(bmp);
+}
+
+void se_CScreenManager::se_vDrawScreenAsf(QPainter* dc, const se_CScreenList* screen) const {
+    if (dc == nullptr || screen == nullptr || screen->m_bHasAsf == 0) return;
+    // Every named slot: the names stand compacted at the front, and a slot never holds a stale name.
+    for (int i = 0; i < SE_ASF_SLOTS; ++i) {
+        const std::string& name = screen->m_astrAsfName[i];
+        if (name.empty()) continue;
+        for (const std::string& entry : {name, sdk_sAsfCompanion(name)})
+            if (const sdk_CAsf* a = se_opGetAsf(entry); a != nullptr)
+                sdk_vDrawAsfArea(*a, dc, se_sAsfPreviewPath(entry));
+    }
 }

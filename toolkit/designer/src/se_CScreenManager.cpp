@@ -200,8 +200,9 @@ void se_CScreenManager::se_vTreeResetDraw() {
         addRoot(m_apScreens[SE_SCREEN_INITIAL]);
     for (int n = 1; n < SE_SCREEN_SLOTS; ++n) {
         se_CScreenList* s = m_apScreens[n];
-        // Further pages have no item of their own.
-        if (s != nullptr && s->m_pParent == nullptr && s->m_pPrevPage == nullptr) addRoot(s);
+        // Further pages have no item of their own; a screen cut and not yet pasted has none either.
+        if (s != nullptr && s->m_pParent == nullptr && s->m_pPrevPage == nullptr && s->m_bInUse != 0)
+            addRoot(s);
     }
     m_pTreeCtrl->vRedraw();
 }

@@ -32,9 +32,15 @@ public:
     }
     void vExpand(se_HTreeItem) override {}
     void vRedraw() override {}
+    void vSelectItem(se_HTreeItem item) override { selected = item; }
+    void vSetItemText(se_HTreeItem item, const std::string& text) override {
+        auto it = items.find(item);
+        if (it != items.end()) it->second.text = text;
+    }
 
     std::map<se_HTreeItem, Item> items;
     se_HTreeItem next = 0;
+    se_HTreeItem selected = 0;
 };
 
 struct RecordedBox {

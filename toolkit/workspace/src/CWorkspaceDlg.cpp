@@ -156,6 +156,9 @@ public:
     void vSetItemImage(se_HTreeItem h, int image, int) override {
         if (QTreeWidgetItem* it = item(h)) it->setIcon(0, oPicture(image));
     }
+    void vSetItemText(se_HTreeItem h, const std::string& text) override {
+        if (QTreeWidgetItem* it = item(h)) it->setText(0, QString::fromStdString(text));
+    }
     void vExpand(se_HTreeItem h) override {
         if (QTreeWidgetItem* it = item(h)) it->setExpanded(true);
         if (m_pRoot != nullptr) m_pRoot->setExpanded(true);
