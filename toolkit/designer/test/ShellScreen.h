@@ -3,8 +3,10 @@
 // screen photographed.
 #pragma once
 
+#include "CPanelForgeDoc.h"
 #include "ShellRoot.h"
 #include "se_CDrawObj.h"
+#include "se_CScreenManager.h"
 
 #include "QvTestPrograms.h"
 
@@ -99,6 +101,42 @@ protected:
         for (const char* file :
              {"Stext", "Ftext", "Box", "Vdata", "Axis", "OPBox", "AlmBox", "format", "font"})
             EXPECT_EQ(err.find(file), std::string::npos) << file << ": " << err;
+    }
+
+    // Screen 0 of the root's description files (read first, so that every other screen stays as it was)
+    // made current with its objects but the soft keys and the OP and alarm boxes taken away.
+    static se_CScreenList* opClearScreen0(se_CScreenManager& sm, CPanelForgeDoc& doc, se_ITreeCtrl& tree,
+                                          const std::string& root) {
+        const std::string folder = root + "Data/ENG/HMIData_S/";
+        sm.se_vSetTreeCtrl(&tree);
+        sm.se_vSetDocument(&doc);
+        sm.se_vSetRootFolder(root, false);
+        sm.m_nShownAxisCount = 3;
+        for (int a = 0; a < 3; ++a)
+            sm.m_anAxisNum[a] = a + 1;
+        for (auto load : {&se_CScreenManager::se_bFtextLoad, &se_CScreenManager::se_bBoxLoad,
+                          &se_CScreenManager::se_bStextLoad, &se_CScreenManager::se_bVDataLoad,
+                          &se_CScreenManager::se_bAxisLoad, &se_CScreenManager::se_bAlmOpBoxLoad})
+            (sm.*load)(folder);
+        se_CScreenList* s0 = sm.se_opGetScreenObject(0);
+        if (s0 == nullptr) return nullptr;
+        sm.se_vSetCurrentScreen(s0);
+        for (se_CDrawObj* o : std::vector<se_CDrawObj*>(s0->m_objList))
+            if (o->m_nKind != SE_KIND_FTEXT && o->m_nKind != SE_KIND_OP && o->m_nKind != SE_KIND_ALARM) {
+                doc.vRemoveObject(o);
+                o->se_vRemove();
+            }
+        return s0;
+    }
+    // The families a screen 0 of texts, boxes, soft keys and variable displays is written into.
+    static void vSaveScreenFamilies(se_CScreenManager& sm, const std::string& root) {
+        const std::string folder = root + "Data/ENG/HMIData_S/";
+        EXPECT_EQ(sm.se_bStextSave(folder + "Stext.txt"), 1);
+        EXPECT_EQ(sm.se_bFtextSave(folder + "Ftext.txt"), 1);
+        EXPECT_EQ(sm.se_bBoxSave(folder + "Box.txt"), 1);
+        EXPECT_EQ(sm.se_bVDataSave(folder + "Vdata.txt"), 1);
+        EXPECT_EQ(sm.se_bAxisSave(folder), 1);
+        EXPECT_EQ(sm.se_bAlmOpBoxSave(folder), 1);
     }
 
     // An X server of the test's own (the first free display) and the shell booted on it.

@@ -21,33 +21,12 @@ protected:
     // Screen 0 made anew with the designer over the root's own description files, which are read first so
     // that every other screen stays as it was, and written back.
     void vWriteScreen0() {
-        const std::string folder = root + "Data/ENG/HMIData_S/";
         se_vSetMessageHook(nRecordBox);
         g_boxes.clear();
         FakeTree tree;
         se_CScreenManager sm;
         CPanelForgeDoc doc{&sm};
-        sm.se_vSetTreeCtrl(&tree);
-        sm.se_vSetDocument(&doc);
-        sm.se_vSetRootFolder(root, false);
-        sm.m_nShownAxisCount = 3;
-        for (int a = 0; a < 3; ++a)
-            sm.m_anAxisNum[a] = a + 1;
-        sm.se_bFtextLoad(folder);
-        sm.se_bBoxLoad(folder);
-        sm.se_bStextLoad(folder);
-        sm.se_bVDataLoad(folder);
-        sm.se_bAxisLoad(folder);
-        sm.se_bAlmOpBoxLoad(folder);
-        se_CScreenList* s0 = sm.se_opGetScreenObject(0);
-        ASSERT_NE(s0, nullptr);
-        sm.se_vSetCurrentScreen(s0);
-        // Screen 0 keeps its soft keys and its OP and alarm boxes; the rest is the test's.
-        for (se_CDrawObj* o : std::vector<se_CDrawObj*>(s0->m_objList))
-            if (o->m_nKind != SE_KIND_FTEXT && o->m_nKind != SE_KIND_OP && o->m_nKind != SE_KIND_ALARM) {
-                doc.vRemoveObject(o);
-                o->se_vRemove();
-            }
+        ASSERT_NE(opClearScreen0(sm, doc, tree, root), nullptr);
         auto* box = new se_CDrawBox({4, 40, 404, 340}); // a box's position is its frame's corner
         box->m_nWidth = 400;
         box->m_nHeight = 300;
@@ -75,12 +54,7 @@ protected:
             o->se_vInitFontColor();
             doc.vAddObject(o, -1);
         }
-        EXPECT_EQ(sm.se_bStextSave(folder + "Stext.txt"), 1);
-        EXPECT_EQ(sm.se_bFtextSave(folder + "Ftext.txt"), 1);
-        EXPECT_EQ(sm.se_bBoxSave(folder + "Box.txt"), 1);
-        EXPECT_EQ(sm.se_bVDataSave(folder + "Vdata.txt"), 1);
-        EXPECT_EQ(sm.se_bAxisSave(folder), 1);
-        EXPECT_EQ(sm.se_bAlmOpBoxSave(folder), 1);
+        vSaveScreenFamilies(sm, root);
         for (const RecordedBox& b : g_boxes) // the families the installation does not have
             EXPECT_NE(b.text.find("존재하지 않습니다"), std::string::npos) << b.text;
         se_vSetMessageHook(nullptr);

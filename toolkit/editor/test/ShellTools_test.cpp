@@ -25,27 +25,9 @@ protected:
     // Screen 0 over the root's own description files (read first, so that every other screen stays), its
     // objects but the soft keys and the OP and alarm boxes taken away, then made with the tools.
     void vMakeScreen0() {
-        const std::string folder = root + "Data/ENG/HMIData_S/";
         se_vSetMessageHook(nRecordBox);
         g_boxes.clear();
-        sm.se_vSetTreeCtrl(&tree);
-        sm.se_vSetDocument(&doc);
-        sm.se_vSetRootFolder(root, false);
-        sm.m_nShownAxisCount = 3;
-        for (int a = 0; a < 3; ++a)
-            sm.m_anAxisNum[a] = a + 1;
-        for (auto load : {&se_CScreenManager::se_bFtextLoad, &se_CScreenManager::se_bBoxLoad,
-                          &se_CScreenManager::se_bStextLoad, &se_CScreenManager::se_bVDataLoad,
-                          &se_CScreenManager::se_bAxisLoad, &se_CScreenManager::se_bAlmOpBoxLoad})
-            (sm.*load)(folder);
-        se_CScreenList* s0 = sm.se_opGetScreenObject(0);
-        ASSERT_NE(s0, nullptr);
-        sm.se_vSetCurrentScreen(s0);
-        for (se_CDrawObj* o : std::vector<se_CDrawObj*>(s0->m_objList))
-            if (o->m_nKind != SE_KIND_FTEXT && o->m_nKind != SE_KIND_OP && o->m_nKind != SE_KIND_ALARM) {
-                doc.vRemoveObject(o);
-                o->se_vRemove();
-            }
+        ASSERT_NE(opClearScreen0(sm, doc, tree, root), nullptr);
         view = std::make_unique<CPanelForgeView>(&sm, &doc);
         ASSERT_TRUE(view->project().vSetProjectPaths(root, root + "System/QVMill.q2p", "QVMill"));
         view->resize(900, 700);
@@ -95,12 +77,7 @@ protected:
         feed->m_nMode = 1;
         feed->se_vRecalcRect(0, 0, 0, 0);
         view->grab().save(QString(QV_SHELL_SHOTS) + "/tools_screen0_designer.png");
-        EXPECT_EQ(sm.se_bStextSave(folder + "Stext.txt"), 1);
-        EXPECT_EQ(sm.se_bFtextSave(folder + "Ftext.txt"), 1);
-        EXPECT_EQ(sm.se_bBoxSave(folder + "Box.txt"), 1);
-        EXPECT_EQ(sm.se_bVDataSave(folder + "Vdata.txt"), 1);
-        EXPECT_EQ(sm.se_bAxisSave(folder), 1);
-        EXPECT_EQ(sm.se_bAlmOpBoxSave(folder), 1);
+        vSaveScreenFamilies(sm, root);
         for (const RecordedBox& b : g_boxes) // the families the installation does not have
             EXPECT_NE(b.text.find("존재하지 않습니다"), std::string::npos) << b.text;
         se_vSetMessageHook(nullptr);

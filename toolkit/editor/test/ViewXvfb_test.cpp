@@ -7,7 +7,7 @@
 #include "se_CScreenManager.h"
 
 #include "FakeTree.h"
-#include "QvTestPrograms.h"
+#include "XvfbChild.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,15 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kChildEnv = "PF_VIEW_XVFB_CHILD"; // the child's folder of step files
-constexpr auto kLook = std::chrono::milliseconds(100);
-constexpr int kLooks = 1200; // two minutes for the child's start, under the sanitizers on a busy machine
-constexpr int kTextBack = 8, kBoxFill = 22; // red text cells, a bright green box
-const QRect kBox(200, 60, 160, 100);        // the box's frame as the tool drags it
+using namespace xvfbchild;
 
-void vTouch(const fs::path& file) {
-    std::ofstream(file) << "1\n";
-}
+constexpr const char* kChildEnv = "PF_VIEW_XVFB_CHILD"; // the child's folder of step files
+constexpr int kTextBack = 8, kBoxFill = 22;             // red text cells, a bright green box
+const QRect kBox(200, 60, 160, 100);                    // the box's frame as the tool drags it
 
 // The child: the view with its objects, "shown" once it is on the screen; it ends when the test made "end".
 int nRunChild(int argc, char** argv, const fs::path& steps) {
@@ -79,83 +75,22 @@ int nRunChild(int argc, char** argv, const fs::path& steps) {
     return app.exec();
 }
 
-bool bWaitFor(const fs::path& file) {
-    for (int i = 0; i < kLooks && !fs::exists(file); ++i)
-        std::this_thread::sleep_for(kLook);
-    return fs::exists(file);
-}
-
-int nPixels(const QImage& shot, const QRect& r, const QColor& c) {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += shot.pixelColor(x, y) == c ? 1 : 0;
-    return n;
-}
-
-class ViewXvfb : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("pf_view_xvfb_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        vTouch(dir / "end");
-        vStop(child, false);
-        vStop(xvfb, true);
-        if (!::testing::Test::HasFailure()) fs::remove_all(dir);
-    }
-    static void vStop(pid_t& pid, bool terminate) {
-        if (pid <= 0) return;
-        if (terminate) kill(pid, SIGTERM);
-        for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(kLook);
-        if (waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = 0;
-    }
-    std::string log(const char* name) const {
-        std::ifstream in(dir / name);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path dir;
-    std::string display;
-    pid_t xvfb = 0, child = 0;
-};
+using ViewXvfb = XvfbChildTest;
 
 TEST_F(ViewXvfb, ThePhotographShowsTheObjectsTheHandlesAndTheGrid) {
-    const std::string server = qvtest::sOnPath("Xvfb"), import = qvtest::sOnPath("import");
-    if (server.empty() || import.empty()) GTEST_SKIP() << "no Xvfb or import";
-    xvfb = qvtest::nStartXvfb(server, "1024x768x24", (dir / "xvfb.txt").string(), display);
-    ASSERT_GT(xvfb, 0) << log("xvfb.txt");
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    setenv(kChildEnv, dir.c_str(), 1);
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    child = qvtest::nSpawn({self}, (dir / "child.txt").string());
-    unsetenv(kChildEnv);
-    ASSERT_GT(child, 0);
+    if (!bStartChild(kChildEnv)) {
+        if (HasFailure()) return;
+        GTEST_SKIP() << "no Xvfb or import";
+    }
     ASSERT_TRUE(bWaitFor(dir / "shown")) << log("child.txt");
-    fs::create_directories(PF_EDITOR_SHOTS);
     const fs::path png = fs::path(PF_EDITOR_SHOTS) / "editor_view_xvfb.png";
     const QColor red = OD_CDC::oColor(se_crGetColor(kTextBack)),
                  fill = OD_CDC::oColor(se_crGetColor(kBoxFill)), navy(0, 0, 128), black(0, 0, 0);
     // The window stands at the root's corner (no window manager); its frame moves the canvas by a pixel
     // or two, so the regions are a little larger than the objects.
     const QRect text(95, 195, 30, 30), box = kBox.adjusted(-2, -2, 4, 4), empty(500, 20, 100, 30);
-    QImage shot;
-    for (int look = 0; look < 100; ++look) {
-        const pid_t p = qvtest::nSpawn({import, "-display", display, "-window", "root", png.string()},
-                                       (dir / "import.txt").string());
-        if (p > 0) waitpid(p, nullptr, 0);
-        shot = QImage(QString::fromStdString(png.string()));
-        if (!shot.isNull() && nPixels(shot, box, fill) > 0 && nPixels(shot, empty, black) > 0) break;
-        std::this_thread::sleep_for(kLook);
-    }
+    const QImage shot = photograph(
+        png, [&](const QImage& s) { return nPixels(s, box, fill) > 0 && nPixels(s, empty, black) > 0; });
     ASSERT_FALSE(shot.isNull()) << log("import.txt");
     EXPECT_GT(nPixels(shot, text, red), 100) << "the text's cells in red: " << png;
     EXPECT_GT(nPixels(shot, box, fill), kBox.width() * kBox.height() / 2) << "the box's fill: " << png;

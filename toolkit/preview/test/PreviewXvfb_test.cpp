@@ -7,7 +7,7 @@
 #include "se_CScreenManager.h"
 
 #include "FakeTree.h"
-#include "QvTestPrograms.h"
+#include "XvfbChild.h"
 
 #include <QApplication>
 #include <QImage>
@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kChildEnv = "PV_PREVIEW_CHILD"; // the child's folder of step files
-constexpr auto kLook = std::chrono::milliseconds(100);
-constexpr int kLooks = 1200; // two minutes for a step, under the sanitizers on a busy machine
+using namespace xvfbchild;
+
+constexpr const char* kChildEnv = "PV_PREVIEW_CHILD";    // the child's folder of step files
 const QPoint kAt(CPreviewDlg::kLeft, CPreviewDlg::kTop); // no window manager: the client lies there
 
 // The fixture set: screen 0 (light grey, a red box, a plug-in area), screen 7 (pale cyan, a green box), the
@@ -85,10 +85,6 @@ struct PreviewSet {
     }
 };
 
-void vTouch(const fs::path& file) {
-    std::ofstream(file) << "1\n";
-}
-
 // The child: shows the preview, says "shown0" once it is on the screen, presses F2 when the test has made
 // "press", says "shown7", and ends when the test has made "end".
 int nRunChild(int argc, char** argv, const fs::path& steps) {
@@ -114,81 +110,22 @@ int nRunChild(int argc, char** argv, const fs::path& steps) {
     return app.exec();
 }
 
-bool bWaitFor(const fs::path& file) {
-    for (int i = 0; i < kLooks && !fs::exists(file); ++i)
-        std::this_thread::sleep_for(kLook);
-    return fs::exists(file);
-}
-
-class PreviewXvfb : public ::testing::Test {
+class PreviewXvfb : public XvfbChildTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("pv_xvfb_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        vTouch(dir / "end"); // the child ends by itself
-        vStop(child, false);
-        vStop(xvfb, true);
-        if (!::testing::Test::HasFailure()) fs::remove_all(dir);
-    }
-    // Waits for the process to end (asked to with SIGTERM first when `terminate`), killing it at last.
-    static void vStop(pid_t& pid, bool terminate) {
-        if (pid <= 0) return;
-        if (terminate) kill(pid, SIGTERM);
-        for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(kLook);
-        if (waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = 0;
-    }
-    std::string log(const char* name) const {
-        std::ifstream in(dir / name);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // The root window's picture, taken again until `ready` holds for it (the server shows a paint a little
-    // after the program made it).
-    template <typename F> QImage photograph(const std::string& import, const fs::path& png, F ready) {
-        QImage shot;
-        for (int look = 0; look < 100; ++look) {
-            const pid_t p = qvtest::nSpawn({import, "-display", display, "-window", "root", png.string()},
-                                           (dir / "import.txt").string());
-            if (p > 0) waitpid(p, nullptr, 0);
-            shot = QImage(QString::fromStdString(png.string()));
-            if (!shot.isNull() && ready(shot)) break;
-            std::this_thread::sleep_for(kLook);
-        }
-        return shot;
-    }
     QColor at(const QImage& shot, int x, int y) const { return shot.pixelColor(kAt + QPoint(x, y)); }
-
-    fs::path dir;
-    std::string display;
-    pid_t xvfb = 0, child = 0;
 };
 
 TEST_F(PreviewXvfb, ThePhotographShowsTheScreenThenScreenSeven) {
-    const std::string server = qvtest::sOnPath("Xvfb"), import = qvtest::sOnPath("import");
-    if (server.empty() || import.empty()) GTEST_SKIP() << "no Xvfb or import";
-    xvfb = qvtest::nStartXvfb(server, "1024x768x24", (dir / "xvfb.txt").string(), display);
-    ASSERT_GT(xvfb, 0) << log("xvfb.txt");
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    setenv(kChildEnv, dir.c_str(), 1);
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    child = qvtest::nSpawn({self}, (dir / "child.txt").string());
-    unsetenv(kChildEnv);
-    ASSERT_GT(child, 0);
+    if (!bStartChild(kChildEnv)) {
+        if (HasFailure()) return;
+        GTEST_SKIP() << "no Xvfb or import";
+    }
     ASSERT_TRUE(bWaitFor(dir / "shown0")) << log("child.txt");
 
     fs::create_directories(PV_SHOTS);
     const QColor grey(0xE0, 0xE0, 0xE0), red(0xFF, 0, 0), green(0, 0x80, 0), cyan(0xC6, 0xFF, 0xFF),
         brightGreen(0, 0xFF, 0);
-    QImage shot = photograph(import, fs::path(PV_SHOTS) / "preview_xvfb_screen0.png",
+    QImage shot = photograph(fs::path(PV_SHOTS) / "preview_xvfb_screen0.png",
                              [&](const QImage& s) { return at(s, 80, 70) == red; });
     ASSERT_FALSE(shot.isNull()) << log("import.txt");
     EXPECT_EQ(at(shot, 5, 100), grey) << "screen 0's colour";
@@ -198,7 +135,7 @@ TEST_F(PreviewXvfb, ThePhotographShowsTheScreenThenScreenSeven) {
 
     vTouch(dir / "press");
     ASSERT_TRUE(bWaitFor(dir / "shown7")) << log("child.txt");
-    shot = photograph(import, fs::path(PV_SHOTS) / "preview_xvfb_screen7.png",
+    shot = photograph(fs::path(PV_SHOTS) / "preview_xvfb_screen7.png",
                       [&](const QImage& s) { return at(s, 5, 100) == cyan; });
     ASSERT_FALSE(shot.isNull()) << log("import.txt");
     EXPECT_EQ(at(shot, 5, 100), cyan) << "screen 7's colour";
