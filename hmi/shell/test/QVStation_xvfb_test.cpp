@@ -329,6 +329,23 @@ protected:
             std::this_thread::sleep_for(2 * kLook);
         }
     }
+    // Reset, AUTO, DEMO chosen on the program manager: the selection leads to the block display.
+    void chooseDemo() {
+        ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
+        turnSelector(4);
+        ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
+        ASSERT_EQ(screenAfter("F7"), 20);
+        std::this_thread::sleep_for(3 * kLook);
+        key("Return");
+        bool shown = false;
+        for (int i = 0; i < kScreenLooks && !shown; ++i) {
+            std::this_thread::sleep_for(kLook);
+            shown = word(kbCurrentScreen) == kBlockScreen;
+        }
+        ASSERT_TRUE(shown) << "the selection did not lead to the block display (" << word(kbCurrentScreen)
+                           << ")";
+        std::this_thread::sleep_for(3 * kLook);
+    }
     // A new mode brings its own screen on the shell's next timer: the keys come once the current screen
     // has stood still for a few looks, so that change is not taken for the key's.
     bool waitScreenSettled() {
@@ -532,15 +549,8 @@ TEST_F(Xvfb, TheInputMessageStaysWhileAProgramRuns) {
     const QRect opBox(406, 413, 230, 18); // the operator message box of the small layout
     const QColor opBack(255, 255, 0);     // its yellow face
     startShell({});
-    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
-    turnSelector(4);
-    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
-    ASSERT_EQ(screenAfter("F7"), 20);
-    std::this_thread::sleep_for(3 * kLook);
-    key("Return");
-    for (int i = 0; i < kScreenLooks && word(kbCurrentScreen) != kBlockScreen; ++i)
-        std::this_thread::sleep_for(kLook);
-    ASSERT_EQ(word(kbCurrentScreen), kBlockScreen) << "the selection did not lead to the block display";
+    chooseDemo();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(screenAfter("F9"), 0);
     ASSERT_EQ(screenAfter("F8"), 10);
     for (const char* k : {"a", "b", "c", "Return"})
@@ -954,23 +964,6 @@ long lLineOffset(const std::string& file, int line) {
 
 class XvfbBlocks : public Xvfb {
 protected:
-    // Reset, AUTO, DEMO chosen on the program manager: the selection leads to the block display.
-    void chooseDemo() {
-        ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
-        turnSelector(4);
-        ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
-        ASSERT_EQ(screenAfter("F7"), 20);
-        std::this_thread::sleep_for(3 * kLook);
-        key("Return");
-        bool shown = false;
-        for (int i = 0; i < kScreenLooks && !shown; ++i) {
-            std::this_thread::sleep_for(kLook);
-            shown = word(kbCurrentScreen) == kBlockScreen;
-        }
-        ASSERT_TRUE(shown) << "the selection did not lead to the block display (" << word(kbCurrentScreen)
-                           << ")";
-        std::this_thread::sleep_for(3 * kLook);
-    }
     void ctrlS() {
         const unsigned control = XKeysymToKeycode(dpy_, XStringToKeysym("Control_L"));
         const unsigned s = XKeysymToKeycode(dpy_, XStringToKeysym("s"));
@@ -1324,15 +1317,9 @@ TEST_F(Xvfb, TheJournalAndTheSecondPagesMachineDataScreensAroundTheDemo) {
         shown = shellRunning() && titleDrawn();
     }
     ASSERT_TRUE(shown) << "the first screen never showed";
-    ASSERT_TRUE(resetToJog()) << "JOG never became active (" << mode() << ")";
-    turnSelector(4);
-    ASSERT_TRUE(waitMode(0)) << "AUTO never became active (" << mode() << ")";
     // DEMO chosen on the program manager and run from the soft panel's cycle start.
-    ASSERT_EQ(screenAfter("F7"), 20);
-    std::this_thread::sleep_for(3 * kLook);
-    key("Return");
-    for (int i = 0; i < kScreenLooks && word(kbCurrentScreen) != kBlockScreen; ++i)
-        std::this_thread::sleep_for(kLook);
+    chooseDemo();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(screenAfter("F9"), 0);
     ASSERT_EQ(screenAfter("F2"), 1);
     ASSERT_EQ(screenAfter("F7"), 96);
