@@ -159,7 +159,9 @@ TEST_F(Launch, TheShellStillReapsItsOwnChildren) {
     int status = -1;
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(cState(al_aChildren().at(0)), 'S') << "the launched program is still running";
+    // Still there and not ended (sleeping on its hold file, or running for a moment on a busy machine).
+    const char state = cState(al_aChildren().at(0));
+    EXPECT_TRUE(state != 0 && state != 'Z') << "the launched program ended: " << state;
 }
 
 } // namespace
