@@ -54,6 +54,8 @@ void IB_vRegisterCursor(UINT id, const QCursor& cursor);
 void IB_vRegisterMenu(UINT id, const std::vector<IB_TMenuItem>& items);
 void IB_vRegisterString(UINT id, const QString& text);
 void IB_vClearResources();
+// The bitmap registered under the id; a null image when none is.
+QImage IB_oFindBitmap(UINT id);
 
 // Opens a button's address (the desktop's default handler); tests put their own opener in or none.
 using IB_LinkOpener = std::function<void(const QString& address)>;

@@ -97,6 +97,11 @@ void IB_vRegisterMenu(UINT id, const std::vector<IB_TMenuItem>& items) {
 void IB_vRegisterString(UINT id, const QString& text) {
     resources().strings[id] = text;
 }
+QImage IB_oFindBitmap(UINT id) {
+    const auto& bmps = resources().bitmaps;
+    const auto b = bmps.find(id);
+    return b == bmps.end() ? QImage() : b->second;
+}
 void IB_vClearResources() {
     resources() = Resources{};
 }
