@@ -226,5 +226,6 @@ private:
     Picture m_bmpPressed, m_bmpNormal;
 
     QRect m_rcLastPicture, m_rcLastCaption;
-    bool m_bDrawPressed = false; // the look of the drawing under way, for the face and edge painters
+    bool m_bDrawPressed = false;        // the look of the drawing under way, for the face and edge painters
+    bool m_bFocusLostByDisable = false; // the focus went while the button was being disabled
 };

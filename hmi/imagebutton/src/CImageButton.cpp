@@ -464,6 +464,9 @@ void CImageButton::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CImageButton::focusOutEvent(QFocusEvent* e) {
     QAbstractButton::focusOutEvent(e);
+    // Qt hands the focus of a widget being disabled to the next one of the chain before the change is
+    // announced, or drops it when there is none.
+    if (!isEnabled()) m_bFocusLostByDisable = true;
     ib_vCancelHover();
 }
 
@@ -471,6 +474,10 @@ void CImageButton::changeEvent(QEvent* e) {
     QAbstractButton::changeEvent(e);
     if (e->type() == QEvent::EnabledChange && !isEnabled()) {
         if (hasFocus()) focusNextChild();
+        // No next tab item took the focus: the parent takes it, so that the keys still reach the dialog.
+        if (m_bFocusLostByDisable && parentWidget() != nullptr && window()->focusWidget() == nullptr)
+            parentWidget()->setFocus(Qt::TabFocusReason);
+        m_bFocusLostByDisable = false;
         ib_vCancelHover();
     } else if (e->type() == QEvent::ActivationChange && !isActiveWindow()) {
         ib_vCancelHover();

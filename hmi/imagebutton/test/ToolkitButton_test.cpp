@@ -215,6 +215,15 @@ TEST_F(ToolkitButton, DisabledDrawsGreyedAndEmbossedAndPassesTheFocusOn) {
     EXPECT_FALSE(holds(img, caption, qRgb(text & 0xFF, (text >> 8) & 0xFF, (text >> 16) & 0xFF)));
 }
 
+TEST_F(ToolkitButton, DisabledWithoutANextTabItemGivesTheFocusToItsParent) {
+    make(0, "Cancel");
+    next->setEnabled(false);
+    b->setFocus();
+    ASSERT_TRUE(b->hasFocus());
+    b->setEnabled(false);
+    EXPECT_TRUE(window.hasFocus());
+}
+
 TEST_F(ToolkitButton, WithoutANormalIconTheHotOneInEveryState) {
     make(kBS_AutoCheckBox, "Grid", 0);
     const std::function<void()> states[] = {
