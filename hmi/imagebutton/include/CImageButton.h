@@ -2,6 +2,12 @@
 // optional check-box behaviour, an icon or bitmap pair drawn with a transparent colour beside or above the
 // caption, a tooltip, a cursor of its own, and on a click an address opened or a drop-down menu.
 //
+// Two looks share the one drawing: the soft panel's (the six colours paint face and caption, flat or 3-D)
+// and the configuration toolkit's (always flat with a border while hovered or pressed, a light blue face
+// that darkens while hovered, pressed or focused, a red caption while hovered or pressed, the hot icon while
+// hovered, and a tooltip that shows 400 ms after the mouse arrives). The toolkit's code uses the look's own
+// set-up calls (Create, nSetIcons, nSetColor, vSetTooltipText, nSetDefaultColors).
+//
 // Pictures, cursors, menus and texts named by a resource id come from the process's resource table
 // (IB_vRegister*); an id nobody registered cannot be loaded. The click tells the parent by WM_COMMAND
 // (wParam: the button id, notification 0 in the high word); a menu's command goes to its target window as
@@ -23,6 +29,7 @@
 
 class QMenu;
 class QPainter;
+class QTimer;
 
 typedef std::uint32_t COLORREF; // 0x00BBGGRR
 typedef unsigned int UINT;
@@ -47,6 +54,8 @@ void IB_vRegisterCursor(UINT id, const QCursor& cursor);
 void IB_vRegisterMenu(UINT id, const std::vector<IB_TMenuItem>& items);
 void IB_vRegisterString(UINT id, const QString& text);
 void IB_vClearResources();
+// The bitmap registered under the id; a null image when none is.
+QImage IB_oFindBitmap(UINT id);
 
 // Opens a button's address (the desktop's default handler); tests put their own opener in or none.
 using IB_LinkOpener = std::function<void(const QString& address)>;
@@ -62,6 +71,9 @@ inline constexpr unsigned kBS_Center = 0x300;
 inline constexpr unsigned kBS_PushLike = 0x1000;
 inline constexpr unsigned kBS_Multiline = 0x2000;
 
+// The look a button is drawn in (see the top of this header).
+enum class IB_ELook { Panel, Toolkit };
+
 // The item state a drawing is made for.
 struct IB_TDrawItem {
     QRect rcItem;
@@ -75,8 +87,29 @@ public:
     static constexpr int kLinkBytes = 260;
     static constexpr int kTipMaxWidth = 400;
 
-    explicit CImageButton(QWidget* parent = nullptr);
+    // The toolkit look's faces and its caption colour while hovered or pressed (0x00BBGGRR).
+    static constexpr COLORREF kToolkitHotFace = 0xE8D7C4;  // RGB(196, 215, 232)
+    static constexpr COLORREF kToolkitRestFace = 0xEFE3D6; // RGB(214, 227, 239)
+    static constexpr COLORREF kToolkitHotText = 0x5050FF;  // RGB(255, 80, 80)
+    // The toolkit look's tooltip shows this long after the mouse has come over the button.
+    static constexpr int kToolkitTipDelayMs = 400;
+
+    explicit CImageButton(QWidget* parent = nullptr, IB_ELook look = IB_ELook::Panel);
     ~CImageButton() override;
+
+    IB_ELook ib_eLook() const { return m_eLook; }
+
+    // The configuration toolkit's calls. Create makes the window as ib_bCreate does and gives it the toolkit
+    // look. The other four are the panel's set-up calls under the toolkit's names: nSetIcons (hot icon,
+    // normal icon or 0) as ib_nSetIcons; nSetColor as ib_nSetColour (an index outside 0..5 gives 3 and
+    // changes nothing); vSetTooltipText as ib_vSetTipText (an empty text does nothing); nSetDefaultColors as
+    // ib_nResetColours. In the toolkit look colour 3 is the caption's at rest; the faces and the hot caption
+    // are the look's own.
+    bool Create(const QString& caption, unsigned style, const QRect& rect, QWidget* parent, unsigned id);
+    int nSetIcons(UINT hotId, UINT normalId);
+    int nSetColor(int index, COLORREF colour, int redraw);
+    void vSetTooltipText(const QString& text, int activate);
+    int nSetDefaultColors(int redraw);
 
     // Creates the button window: caption, style (the type bits select check-box mode or mark the default
     // button, then become owner-drawn), rectangle, parent and control id.
@@ -148,6 +181,10 @@ private:
     };
 
     void vClicked();
+    void vStartHover();
+    void vShowToolkitTip();
+    bool bFlat() const { return m_eLook == IB_ELook::Toolkit || m_nFlat; }
+    bool bFlatBorder() const { return m_eLook == IB_ELook::Toolkit || m_nFlatBorder; }
     void vFreeIcons();
     void vFreeBitmaps();
     void vMaybeRepaint(int repaint);
@@ -155,6 +192,7 @@ private:
     static bool bMakeMask(const QImage& src, COLORREF transparent, Picture& out);
 
     // Look and behaviour.
+    IB_ELook m_eLook;
     int m_nFlat = 1;
     int m_nMouseOver = 0;
     int m_nTransparent = 0;
@@ -179,7 +217,8 @@ private:
     QString m_sTip;
     bool m_bTipActive = false;
     bool m_bTipCreated = false;
-    QImage m_oSnapshot; // the parent's background behind the button, for the transparent look
+    QTimer* m_pTipTimer = nullptr; // the toolkit look's delay before its tooltip shows
+    QImage m_oSnapshot;            // the parent's background behind the button, for the transparent look
     QString m_sLink;
 
     IB_TIcon m_iconPressed, m_iconNormal;
@@ -187,5 +226,6 @@ private:
     Picture m_bmpPressed, m_bmpNormal;
 
     QRect m_rcLastPicture, m_rcLastCaption;
-    bool m_bDrawPressed = false; // the look of the drawing under way, for the face and edge painters
+    bool m_bDrawPressed = false;        // the look of the drawing under way, for the face and edge painters
+    bool m_bFocusLostByDisable = false; // the focus went while the button was being disabled
 };

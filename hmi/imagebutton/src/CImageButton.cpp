@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
@@ -57,6 +58,19 @@ SysColours sysColours(const QWidget* w) {
             p.color(QPalette::Light),  p.color(QPalette::Midlight),   p.color(QPalette::Shadow)};
 }
 
+// A disabled button's icon: its grey values, its transparency kept.
+QImage greyed(const QImage& src) {
+    QImage img = src.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* p = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int g = qGray(p[x]);
+            p[x] = qRgba(g, g, g, qAlpha(p[x]));
+        }
+    }
+    return img;
+}
+
 void frameLines(QPainter& dc, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
     dc.setPen(topLeft);
     dc.drawLine(r.left(), r.top(), r.right(), r.top());
@@ -83,6 +97,11 @@ void IB_vRegisterMenu(UINT id, const std::vector<IB_TMenuItem>& items) {
 void IB_vRegisterString(UINT id, const QString& text) {
     resources().strings[id] = text;
 }
+QImage IB_oFindBitmap(UINT id) {
+    const auto& bmps = resources().bitmaps;
+    const auto b = bmps.find(id);
+    return b == bmps.end() ? QImage() : b->second;
+}
 void IB_vClearResources() {
     resources() = Resources{};
 }
@@ -90,7 +109,7 @@ void IB_vSetLinkOpener(IB_LinkOpener opener) {
     linkOpener() = std::move(opener);
 }
 
-CImageButton::CImageButton(QWidget* parent) : QAbstractButton(parent) {
+CImageButton::CImageButton(QWidget* parent, IB_ELook look) : QAbstractButton(parent), m_eLook(look) {
     setMouseTracking(true);
     ib_nResetColours(0);
     connect(this, &QAbstractButton::clicked, this, [this] { vClicked(); });
@@ -110,6 +129,31 @@ bool CImageButton::ib_bCreate(const QString& caption, unsigned style, const QRec
     m_uStyle = (style & ~kBS_TypeMask) | kBS_OwnerDraw;
     hide();
     return true;
+}
+
+bool CImageButton::Create(const QString& caption, unsigned style, const QRect& rect, QWidget* parent,
+                          unsigned id) {
+    m_eLook = IB_ELook::Toolkit;
+    return ib_bCreate(caption, style, rect, parent, id);
+}
+
+int CImageButton::nSetIcons(UINT hotId, UINT normalId) {
+    return ib_nSetIcons(hotId, normalId);
+}
+
+int CImageButton::nSetColor(int index, COLORREF colour, int redraw) {
+    if (index < 0 || index > 5) return 3; // a byte would turn 256 into index 0
+    return ib_nSetColour(static_cast<std::uint8_t>(index), colour, redraw);
+}
+
+void CImageButton::vSetTooltipText(const QString& text, int activate) {
+    if (text.isEmpty()) return;
+    const QByteArray bytes = text.toUtf8();
+    ib_vSetTipText(bytes.constData(), activate);
+}
+
+int CImageButton::nSetDefaultColors(int redraw) {
+    return ib_nResetColours(redraw);
 }
 
 void CImageButton::ib_vSetButtonStyle(unsigned style) {
@@ -310,6 +354,21 @@ void CImageButton::ib_vEnableTip(int on) {
     if (!m_bTipCreated) return;
     m_bTipActive = on != 0;
     setToolTip(m_bTipActive ? m_sTip : QString());
+    if (m_eLook == IB_ELook::Toolkit && m_pTipTimer == nullptr) {
+        m_pTipTimer = new QTimer(this);
+        m_pTipTimer->setSingleShot(true);
+        m_pTipTimer->setInterval(kToolkitTipDelayMs);
+        connect(m_pTipTimer, &QTimer::timeout, this, [this] { vShowToolkitTip(); });
+    }
+    if (!m_bTipActive && m_pTipTimer != nullptr) m_pTipTimer->stop();
+}
+
+void CImageButton::vShowToolkitTip() {
+    if (!m_bTipActive || !m_nMouseOver) return;
+    QToolTip::showText(
+        QCursor::pos(),
+        QString("<div style='max-width:%1px'>%2</div>").arg(kTipMaxWidth).arg(m_sTip.toHtmlEscaped()), this,
+        rect());
 }
 
 int CImageButton::ib_nSetLink(const char* address) {
@@ -368,22 +427,30 @@ void CImageButton::vClicked() {
 void CImageButton::ib_vCancelHover() {
     if (!m_nMouseOver) return;
     m_nMouseOver = 0;
-    if (m_nFlat) update();
+    if (m_pTipTimer != nullptr) m_pTipTimer->stop();
+    if (bFlat()) update();
+}
+
+void CImageButton::vStartHover() {
+    if (m_nMouseOver) return;
+    m_nMouseOver = 1;
+    update();
+    if (m_pTipTimer != nullptr && m_bTipActive) m_pTipTimer->start();
 }
 
 void CImageButton::mouseMoveEvent(QMouseEvent* e) {
     QAbstractButton::mouseMoveEvent(e);
-    if (!m_nFlat) return;
+    if (!bFlat()) return;
     if ((e->buttons() & Qt::LeftButton) && !m_nMouseOver) return;
     const bool inside = rect().contains(e->position().toPoint());
-    if (inside && (QApplication::activeWindow() != nullptr || m_nTrackAlways)) {
-        if (!m_nMouseOver) {
-            m_nMouseOver = 1;
-            update();
-        }
-    } else {
+    // The panel's button lights up while any window of the program is active, the toolkit's only while its
+    // own window is.
+    const bool active =
+        m_eLook == IB_ELook::Toolkit ? isActiveWindow() : QApplication::activeWindow() != nullptr;
+    if (inside && (active || m_nTrackAlways))
+        vStartHover();
+    else
         ib_vCancelHover();
-    }
 }
 
 void CImageButton::leaveEvent(QEvent* e) {
@@ -397,6 +464,9 @@ void CImageButton::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CImageButton::focusOutEvent(QFocusEvent* e) {
     QAbstractButton::focusOutEvent(e);
+    // Qt hands the focus of a widget being disabled to the next one of the chain before the change is
+    // announced, or drops it when there is none.
+    if (!isEnabled()) m_bFocusLostByDisable = true;
     ib_vCancelHover();
 }
 
@@ -404,6 +474,10 @@ void CImageButton::changeEvent(QEvent* e) {
     QAbstractButton::changeEvent(e);
     if (e->type() == QEvent::EnabledChange && !isEnabled()) {
         if (hasFocus()) focusNextChild();
+        // No next tab item took the focus: the parent takes it, so that the keys still reach the dialog.
+        if (m_bFocusLostByDisable && parentWidget() != nullptr && window()->focusWidget() == nullptr)
+            parentWidget()->setFocus(Qt::TabFocusReason);
+        m_bFocusLostByDisable = false;
         ib_vCancelHover();
     } else if (e->type() == QEvent::ActivationChange && !isActiveWindow()) {
         ib_vCancelHover();
@@ -414,6 +488,8 @@ void CImageButton::changeEvent(QEvent* e) {
 
 bool CImageButton::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip && !m_bTipActive) return true; // inactive until a text is set
+    // The toolkit's tooltip shows after its own delay (vStartHover), not the application's.
+    if (e->type() == QEvent::ToolTip && m_eLook == IB_ELook::Toolkit) return true;
     if (e->type() == QEvent::ToolTip) {
         const auto* h = static_cast<QHelpEvent*>(e);
         QToolTip::showText(
@@ -437,6 +513,11 @@ bool CImageButton::bPressedLook(const IB_TDrawItem& item) const {
 
 void CImageButton::ib_vPaintFace(QPainter& dc, QRect* r) {
     const bool pressed = m_bDrawPressed;
+    if (m_eLook == IB_ELook::Toolkit) {
+        const bool hot = m_nMouseOver || pressed || hasFocus();
+        dc.fillRect(*r, qColour(hot ? kToolkitHotFace : kToolkitRestFace));
+        return;
+    }
     const COLORREF c = (m_nMouseOver || pressed) ? m_ulaColour[0]
                        : hasFocus()              ? m_ulaColour[4]
                                                  : m_ulaColour[2];
@@ -456,11 +537,13 @@ void CImageButton::ib_vPaintEdge(QPainter& dc, QRect* r) {
 void CImageButton::DrawItem(QPainter& dc, const IB_TDrawItem& item) {
     const SysColours s = sysColours(this);
     const bool pressed = bPressedLook(item);
+    const bool toolkit = m_eLook == IB_ELook::Toolkit;
+    const bool flat = bFlat();
     m_bDrawPressed = pressed;
     QRect r = item.rcItem;
 
     // A focused or default button in the 3-D look has a black frame.
-    if (!m_nFlat && (item.bFocus || m_nDefault)) {
+    if (!flat && (item.bFocus || m_nDefault)) {
         dc.setPen(Qt::black);
         dc.drawRect(r.adjusted(0, 0, -1, -1));
         r.adjust(1, 1, -1, -1);
@@ -483,25 +566,28 @@ void CImageButton::DrawItem(QPainter& dc, const IB_TDrawItem& item) {
 
     // Border.
     if (pressed) {
-        if (!m_nFlat) {
+        if (!flat) {
             dc.setPen(s.shadow);
             dc.drawRect(r.adjusted(0, 0, -1, -1));
-        } else if (m_nFlatBorder) {
+        } else if (bFlatBorder()) {
             ib_vPaintEdge(dc, &r);
         }
-    } else if (!m_nFlat) {
+    } else if (!flat) {
         const QRect outer = r.adjusted(0, 0, -1, -1);
         const QRect inner = outer.adjusted(1, 1, -1, -1);
         frameLines(dc, outer, s.highlight, s.darkShadow);
         frameLines(dc, inner, s.light, s.shadow);
-    } else if (m_nMouseOver && m_nFlatBorder) {
+    } else if (m_nMouseOver && bFlatBorder()) {
         ib_vPaintEdge(dc, &r);
     }
 
-    // Which picture, icon or bitmap: the pressed one when pressed (or hovered outside check-box mode).
+    // Which picture, icon or bitmap: the pressed one when pressed (or hovered outside check-box mode). The
+    // toolkit's button shows its hot icon while hovered in either mode, and in check-box mode while checked.
     const bool hasIcon = m_bIconPressed;
     const bool hasBitmap = !m_bmpPressed.bNull();
-    const bool usePressed = m_nCheckBox ? pressed : (pressed || m_nMouseOver);
+    const bool usePressed = toolkit       ? ((m_nCheckBox ? m_nChecked != 0 : pressed) || m_nMouseOver)
+                            : m_nCheckBox ? pressed
+                                          : (pressed || m_nMouseOver);
     QSize picSize;
     const IB_TIcon* icon = nullptr;
     const Picture* bmp = nullptr;
@@ -554,7 +640,7 @@ void CImageButton::DrawItem(QPainter& dc, const IB_TDrawItem& item) {
 
     if (icon) {
         QImage img = icon->oImage.scaled(pic.size());
-        if (item.bDisabled) img = img.convertToFormat(QImage::Format_Grayscale8);
+        if (item.bDisabled) img = greyed(img);
         dc.drawImage(pic.topLeft(), img);
     } else if (bmp) {
         // Drawn transparently: the mask ANDed in, then the picture ORed in.
@@ -578,14 +664,16 @@ void CImageButton::DrawItem(QPainter& dc, const IB_TDrawItem& item) {
             dc.setPen(s.shadow);
             dc.drawText(cr, flags, caption);
         } else {
+            // The caption is drawn transparently in both looks: the face shows through between the letters.
             const bool hot = m_nMouseOver || pressed;
-            dc.setPen(qColour(hot ? m_ulaColour[1] : m_ulaColour[3]));
+            const COLORREF hotText = toolkit ? kToolkitHotText : m_ulaColour[1];
+            dc.setPen(qColour(hot ? hotText : m_ulaColour[3]));
             dc.drawText(cr, flags, caption);
         }
     }
 
     // Focus rectangle.
-    if (item.bFocus && (!m_nFlat || m_nFlatFocus)) {
+    if (item.bFocus && (!flat || (!toolkit && m_nFlatFocus))) {
         QPen pen(Qt::black);
         pen.setStyle(Qt::DotLine);
         dc.setPen(pen);
