@@ -212,7 +212,7 @@ void CWorkspaceBar::vToggleDocking() {
     vRecalcFrame();
 }
 
-// The frame's parts by the dock bar the bar stands on (the Part's non-client layout): the content's
+// The frame's parts by the dock bar the bar stands on: the content's
 // margins, the sizing edge, the gripper and its buttons.
 void CWorkspaceBar::vRecalcFrame() {
     if (m_bInRecalc) return;

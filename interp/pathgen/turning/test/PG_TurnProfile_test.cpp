@@ -87,7 +87,7 @@ constexpr int kdCornerForm = 10850; // 0: chamfers and corners by I/K and R
 
 using Profile = std::vector<std::pair<std::uint16_t, std::vector<TW>>>;
 
-// From (Z2, X100): down to X40, along to Z-20, up to X100 (the Part's levels example).
+// From (Z2, X100): down to X40, along to Z-20, up to X100.
 Profile stepProfile() {
     return {{EXE_MC_POSITIONING, {{'X', 40.0}}},
             {EXE_MC_LINEAR, {{'Z', -20.0}}},
