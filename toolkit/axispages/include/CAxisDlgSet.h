@@ -4,7 +4,8 @@
 //     vStart(axis number) on the dialog it returns (after the axis's name and type are in the map);
 //   - when the axis is deleted: vDeleteAxisDlg(slot); the set's destructor destroys the rest.
 // The dialogs register themselves with the project, so the project's exchange (vExchangeParamData) reaches
-// them. The hooks connect what lies outside the pages; each may stay empty.
+// them. The hooks connect what lies outside the pages; each may stay empty. The set goes before the project
+// it was made over; the view may go before or after it (the dialogs it destroyed are forgotten).
 #pragma once
 
 #include "CAxisTabDlg.h"

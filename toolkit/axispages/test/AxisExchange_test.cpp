@@ -227,3 +227,15 @@ TEST_F(AxisPagesTest, PassingThroughAnEditRoundsNothing) {
     EXPECT_EQ(d(kdPlcUnit + kAxis), 0.123456789);
     EXPECT_EQ(modified, 0);
 }
+
+TEST_F(AxisPagesTest, DialogsGoneWithTheViewLeaveTheProjectsPages) {
+    open(0, 1, 1.0);
+    open(7, 8, 2.0);
+    view.reset(); // the view destroys its children first
+    EXPECT_EQ(set->opAxisDlg(0), nullptr);
+    EXPECT_EQ(set->opAxisDlg(7), nullptr);
+    project.vExchangeParamData(1);
+    project.vExchangeParamData(0);
+    EXPECT_EQ(set->opCreateAxisDlg(32), nullptr);
+    EXPECT_EQ(set->opCreateAxisDlg(-1), nullptr);
+}

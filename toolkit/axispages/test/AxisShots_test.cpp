@@ -33,8 +33,14 @@ TEST_F(AxisPagesTest, PicturesOfTheDefaultMillsAxisOne) {
     ASSERT_TRUE(project.vSetProjectPaths(root, root + "System/QVMill.q2p", "QVMill"));
     ASSERT_EQ(project.vReadMapFile(), 1);
 
-    CAxisTabDlg* dlg = set->opCreateAxisDlg(0);
-    dlg->vStart(1);
+    // The mill's three axes open without a question (each port is its axis number).
+    const char* names[] = {"X", "Y", "Z"};
+    for (int slot = 0; slot < 3; ++slot) {
+        set->opCreateAxisDlg(slot)->vStart(slot + 1);
+        EXPECT_EQ(set->opAxisDlg(slot)->opCommon()->opEdit(IDC_AXIS_NAME)->text(), names[slot]);
+    }
+    EXPECT_TRUE(g_axBoxes.empty());
+    CAxisTabDlg* dlg = set->opAxisDlg(0);
     dlg->show();
     ASSERT_EQ(vTabs(dlg), (std::vector<std::string>{"General", "Servo 축 설정"}));
     EXPECT_EQ(dlg->opCommon()->opEdit(IDC_AXIS_NAME)->text(), "X");
