@@ -218,7 +218,10 @@ void ax_CParamPage::vWrite() {
         const QString text = edit->text();
         // The map already holds the value the fill showed (unrounded).
         const auto it = m_settled.find(c.id);
-        if (it != m_settled.end() && it->second.text == text) continue;
+        if (it != m_settled.end() && it->second.text == text) {
+            vUndoTyping(c);
+            continue;
+        }
         if (bStore(c, reported ? kSilent : kMessage)) {
             const double* p = pdField(c);
             m_settled[c.id] = TSettled{text, p != nullptr ? *p : 0.0, p != nullptr, false};

@@ -226,6 +226,20 @@ TEST_F(AxisPagesTest, PassingThroughAnEditRoundsNothing) {
     QTest::keyClick(unit, Qt::Key_Tab);
     EXPECT_EQ(d(kdPlcUnit + kAxis), 0.123456789);
     EXPECT_EQ(modified, 0);
+
+    // An edit that writes while it is typed into, typed away and back to its text, keeps the finer value,
+    // whether it is left or the page is written.
+    d(kdValueFormat) = 10.33;
+    dlg->vExchange(0);
+    QLineEdit* format = dlg->opCommon()->opEdit(IDC_VALUE_FORMAT);
+    ASSERT_EQ(format->text(), " 10.3");
+    vType(format, " 10.3", Qt::Key_unknown);
+    EXPECT_EQ(d(kdValueFormat), 10.3); // what the typing wrote
+    dlg->vExchange(1);
+    EXPECT_EQ(d(kdValueFormat), 10.33);
+    vType(format, " 10.3", Qt::Key_unknown);
+    vFocus(dlg->opCommon()->opEdit(IDC_MAIN_Z)); // left by a click elsewhere (Tab would reformat it)
+    EXPECT_EQ(d(kdValueFormat), 10.33);
 }
 
 TEST_F(AxisPagesTest, DialogsGoneWithTheViewLeaveTheProjectsPages) {
