@@ -419,3 +419,45 @@ TEST_F(Pages, GroupIdTakesThePartner) {
     EXPECT_EQ(title->m_nGroupId, 5);
     EXPECT_EQ(undoRecords(), before);
 }
+
+// An object loaded with a Format that does not fit its type: the page shows it, opening opens no undo step,
+// and a new Format typed there is checked.
+TEST_F(Pages, ALoadedFormatOfAnotherTypeIsShownAndANewOneChecked) {
+    auto* o = add(new se_CDrawVdata(rc(10, 10)));
+    o->m_strFormat = "%s"; // an Integer's Format from a hand-edited file
+    const std::size_t before = undoRecords();
+    select(o);
+    EXPECT_EQ(list.sShown(row("Format")), "%s");
+    EXPECT_EQ(undoRecords(), before);
+    type("Format", "%5.2f");
+    EXPECT_EQ(o->m_strFormat, "%s");
+    EXPECT_EQ(undoRecords(), before);
+    type("Format", "%5d");
+    EXPECT_EQ(o->m_strFormat, "%5d");
+    EXPECT_EQ(undoRecords(), before + 1);
+}
+
+// File rows: a bitmap keeps the chosen path as its picture, a bitmap in a box as its file; Box On/Off
+// switches the page of a bitmap in a box without an undo step.
+TEST_F(Pages, FileRowsAndTheBoxSwitch) {
+    auto* b = add(new se_CDrawBmp(rc(10, 10)));
+    b->m_strFile = "logo";
+    select(b);
+    EXPECT_EQ(list.sShown(row("Bitmap Filename")), "logo.bmp");
+    type("Bitmap Filename", "/qv/Data/ENG/Bmp/tool.bmp");
+    EXPECT_EQ(b->m_strText, "/qv/Data/ENG/Bmp/tool.bmp");
+
+    auto* bb = add(new se_CDrawBoxBmp(rc(10, 40), 1));
+    select(bb);
+    const std::size_t before = undoRecords();
+    EXPECT_EQ(list.sShown(row("BMP File Property")), "*.bmp");
+    type("BMP File Property", "/qv/pic.bmp");
+    EXPECT_EQ(bb->m_strFile, "/qv/pic.bmp");
+    type("Width", "64");
+    EXPECT_EQ(bb->m_rcFrame.right - bb->m_rcFrame.left, 64);
+    choose("Box On/Off", 0);
+    EXPECT_EQ(bb->m_nBoxBmp, 2);
+    EXPECT_EQ(list.sShown(0), "BMP");
+    EXPECT_EQ(list.GetCount(), 5);
+    EXPECT_EQ(undoRecords(), before);
+}

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -199,4 +200,41 @@ TEST_F(Window, ButtonsPlaceAndClose) {
     EXPECT_EQ(sent[0].wParam, 132u);
     w->close(); // a second close sends nothing
     EXPECT_EQ(sent.size(), 1u);
+}
+
+// X set to 100 in the window's grid: the canvas drawn from the document shows the text at its new place.
+TEST_F(Window, TheCanvasShowsTheMovedText) {
+    se_CDrawStext* t = text(20, 20);
+    t->m_nForeColor = 0; // black on the white canvas
+    t->m_nBackColor = 1;
+    t->se_vInitFontColor();
+    view.selected.clear(); // no tracker in the picture
+    auto canvas = [this] {
+        QImage img(320, 120, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        doc.vDrawObjects(&p, &view);
+        p.end();
+        return img;
+    };
+    auto inked = [](const QImage& img, int left, int right) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = left; x < right; ++x)
+                if (qGray(img.pixel(x, y)) < 96) ++n;
+        return n;
+    };
+    const QImage before = canvas();
+    EXPECT_GT(inked(before, 20, 90), 0);
+    EXPECT_EQ(inked(before, 100, 320), 0);
+
+    view.selected = {t};
+    auto w = open();
+    typeIn(*w, "X Position", "100");
+    view.selected.clear();
+    const QImage after = canvas();
+    QDir().mkpath(PP_SHOTS);
+    EXPECT_TRUE(after.save(QString(PP_SHOTS) + "/CanvasAfterX100.png"));
+    EXPECT_EQ(inked(after, 0, 95), 0);
+    EXPECT_GT(inked(after, 100, 180), 0);
 }
