@@ -194,6 +194,11 @@ TRow rBack(const char* label = "Fill Color") {
     return rColour(label, &se_CDrawObj::m_nBackColor, &se_CDrawObj::m_crBack);
 }
 
+// The variable type a Format row is checked for: a variable string always shows a string.
+int nFormatType(const se_CDrawObj& o) {
+    return o.m_nKind == SE_KIND_VSTRING ? SE_VT_PROGRAM : o.m_nVarType;
+}
+
 int nShownStrings(const se_CDrawObj& o) {
     return std::clamp(o.m_nStringCount, 0, SE_STRING_SLOTS);
 }
@@ -803,7 +808,7 @@ int pp_CPropertyPages::nApplyObject(pf_IPropertyList& list, se_CDrawObj& o, int 
     case EVal::Format: {
         if (!list.GetItemText(row, text)) return 0;
         const std::string why =
-            r.val == EVal::Format ? pp_sFormatProblem(o.m_nVarType, text) : sTextProblem(text);
+            r.val == EVal::Format ? pp_sFormatProblem(nFormatType(o), text) : sTextProblem(text);
         if (!why.empty()) {
             vRefuse(quoted + text + "\" " + why + ".");
             return 0;

@@ -356,6 +356,8 @@ TEST_F(Pages, RefusedEntries) {
          [](const se_CDrawObj* o) { return o->m_strFormat; }},
         {"format of a string for a number", vdataString, "Format", "%d",
          [](const se_CDrawObj* o) { return o->m_strFormat; }},
+        {"number format of a variable string", [] { return vstring(rc(10, 10)); }, "Format", "%d",
+         [](const se_CDrawObj* o) { return o->m_strFormat; }},
         {"key-in number beyond the field", [] { return new se_CDrawKBox(rc(10, 10), SE_KIND_KBOX_KEY); },
          "Key In Number", "100", [](const se_CDrawObj* o) { return std::to_string(o->m_nKeyInNumber); }},
     };
@@ -381,6 +383,11 @@ TEST_F(Pages, RefusedEntries) {
     select(v);
     type("Format", "%06d");
     EXPECT_EQ(v->m_strFormat, "%06d");
+    se_CDrawObj* vs = add(vstring(rc(10, 40)));
+    vs->m_nVarType = SE_VT_INTEGER; // made by a tool that left the type alone: still a string it shows
+    select(vs);
+    type("Format", "%-8s");
+    EXPECT_EQ(vs->m_strFormat, "%-8s");
     EXPECT_TRUE(pp_sFormatProblem(7, "%02d:%02d:%02d").empty());
     EXPECT_FALSE(pp_sFormatProblem(7, "%02d:%02f").empty());
     EXPECT_TRUE(pp_sFormatProblem(SE_VT_LAMP, "x").empty());
