@@ -91,6 +91,14 @@ public:
     // change opened that count for the window's Cancel all (0 or 1).
     int nApply(pf_IPropertyList& list, int row, int kind);
 
+    // The partners a group id change also changed since the list was last cleared (the window's Cancel all
+    // puts their ids back and drops their undo steps with its own).
+    struct TPartnerChange {
+        se_CDrawObj* obj;
+        int oldGroupId;
+    };
+    std::vector<TPartnerChange> m_partnerChanges;
+
     // Called where a change alters the set of rows or a refused entry must show the stored value again
     // (the window rebuilds its list); unset, nothing happens.
     std::function<void()> m_fnRebuild;

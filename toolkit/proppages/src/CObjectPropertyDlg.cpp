@@ -203,6 +203,7 @@ void CObjectPropertyDlg::vShowProperties(int reset) {
     if (reset == 1) {
         vTakeBackup();
         m_nUndoSteps = 0;
+        m_pages.m_partnerChanges.clear();
         if (m_pCancelAll != nullptr) m_pCancelAll->setEnabled(false);
     }
     vDestroyList();
@@ -233,8 +234,18 @@ void CObjectPropertyDlg::vCancelAll() {
             screen != nullptr &&
             std::find(screen->m_objList.begin(), screen->m_objList.end(), edited) != screen->m_objList.end();
         if (edited == m_pBackupOf && m_pBackup != nullptr && onScreen && m_host.doc != nullptr) {
-            if (m_nUndoSteps > 0) screen->vUndoDecrease(m_nUndoSteps);
+            // The partner steps of group id changes go too, and the partners get their ids back: a title
+            // and its axis data keep one id.
+            const int steps = m_nUndoSteps + static_cast<int>(m_pages.m_partnerChanges.size());
+            if (steps > 0) screen->vUndoDecrease(steps);
             m_nUndoSteps = 0;
+            for (auto it = m_pages.m_partnerChanges.rbegin(); it != m_pages.m_partnerChanges.rend(); ++it) {
+                const auto& objs = screen->m_objList;
+                if (std::find(objs.begin(), objs.end(), it->obj) == objs.end()) continue;
+                it->obj->m_nGroupId = it->oldGroupId;
+                if (m_host.view != nullptr) m_host.view->vInvalidateObject(it->obj);
+            }
+            m_pages.m_partnerChanges.clear();
             se_CDrawObj* restored = m_pBackup;
             m_host.doc->opReplaceObject(restored, -1, edited);
             screen->vResetUndoList(edited, restored);

@@ -757,6 +757,7 @@ int pp_CPropertyPages::nGroupId(pf_IPropertyList& list, se_CDrawObj& o, int row)
     vOpenStep(&o);
     o.m_nGroupId = id;
     vOpenStep(partner); // the window's count does not include the partner's step
+    m_partnerChanges.push_back({partner, partner->m_nGroupId});
     partner->m_nGroupId = id;
     if (m_ctx.view != nullptr) {
         m_ctx.view->vInvalidateObject(&o);

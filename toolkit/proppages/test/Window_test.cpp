@@ -238,3 +238,24 @@ TEST_F(Window, TheCanvasShowsTheMovedText) {
     EXPECT_EQ(inked(after, 0, 95), 0);
     EXPECT_GT(inked(after, 100, 180), 0);
 }
+
+// A group id change took the axis data along: Cancel all gives both their id back and drops both steps.
+TEST_F(Window, CancelAllAfterAGroupIdChangeKeepsThePairTogether) {
+    auto* title = add(new se_CDrawAxis({10, 10, 50, 30}, SE_KIND_AXIS_TITLE));
+    auto* data = add(new se_CDrawAxis({10, 40, 50, 60}, SE_KIND_AXIS_DATA));
+    view.selected = {title};
+    const std::size_t before = undoRecords();
+    auto w = open();
+    pp_CPlainPropertyList* g = grid(*w);
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->bChoose(g->nFind("Group ID"), 3));
+    QTRY_COMPARE_WITH_TIMEOUT(w->nUndoSteps(), 1, 10000);
+    EXPECT_EQ(data->m_nGroupId, 3);
+    EXPECT_EQ(undoRecords(), before + 2);
+    w->vCancelAll();
+    EXPECT_EQ(undoRecords(), before);
+    ASSERT_EQ(screen->m_objList.size(), 2u);
+    EXPECT_EQ(screen->m_objList[0]->m_nGroupId, 0);
+    EXPECT_EQ(screen->m_objList[1], data);
+    EXPECT_EQ(data->m_nGroupId, 0);
+}
