@@ -24,8 +24,8 @@ namespace {
 
 // Undo record kinds the select tool pushes.
 constexpr int kUndoMoveOne = 3, kUndoResize = 4, kUndoMoveGroup = 21;
-constexpr int kHandleInside = 9, kHandleOverSelection = 10;
-constexpr int kHandleMoved = 4; // the one handle of an OP or alarm box that sizes it (its width)
+constexpr int kHandleInside = 9; // the pick test inside a selected object (not on a handle)
+constexpr int kHandleMoved = 4;  // the one handle of an OP or alarm box that sizes it (its width)
 
 bool bHandle(int n) {
     return n >= 1 && n <= 8;
