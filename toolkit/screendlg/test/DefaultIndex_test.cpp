@@ -2,31 +2,36 @@
 // test's own, read back with the designer's index reader and the checking bitmap loader.
 #include "DlgFixture.h"
 #include "GUI_Bitmap.h"
+#include "QvTestPrograms.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QStringList>
 
 #include <cctype>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
 class DefaultIndex : public DlgFixture {
 public:
     fs::path program() const { return dir / "program"; }
-    // The generator over the installation's plug-in files; its exit status.
+    // The generator over the installation's plug-in files; its exit status. Started with posix_spawn: the
+    // thread sanitizer does not follow Qt's own process start.
     int nGenerate() const {
-        QStringList args{QString::fromStdString(program().string())};
+        std::vector<std::string> args{PF_ASF_INDEX_GEN, program().string()};
         for (const QString& list : QString(PF_ASF_LISTS).split('|', Qt::SkipEmptyParts))
-            args << list;
-        QProcess gen;
-        gen.setProcessChannelMode(QProcess::ForwardedChannels);
-        gen.start(PF_ASF_INDEX_GEN, args);
-        if (!gen.waitForFinished(120000)) return -1;
-        return gen.exitStatus() == QProcess::NormalExit ? gen.exitCode() : -1;
+            args.push_back(list.toStdString());
+        const pid_t pid = qvtest::nSpawn(args, (dir / "asf-index-gen.txt").string());
+        if (pid <= 0) return -1;
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // The plug-in names of the installation's plug-in files.
     static std::set<std::string> installationPlugins() {
