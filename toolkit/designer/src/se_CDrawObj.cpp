@@ -437,12 +437,18 @@ bool se_CDrawBoxBmp::se_bIntersects(const se_TRect& rc, const se_IView*) const {
     return bTextIntersects(rc);
 }
 se_CDrawObj* se_CDrawBoxBmp::se_opClone(int mark) const {
-    // Nothing of the designer makes this kind; its clone carries the frame and the box settings.
+    // The clone carries the frame and everything its property pages and its file line hold (an undo or a
+    // Cancel all gives them back).
     auto* c = new se_CDrawBoxBmp(m_rcFrame, m_nBoxBmp);
     c->m_bCommon = m_bCommon;
     c->m_nX = m_nX;
     c->m_nY = m_nY;
+    c->m_nWidth = m_nWidth;
+    c->m_nHeight = m_nHeight;
     c->m_nBoxMode = m_nBoxMode;
+    c->m_nInnerMode = m_nInnerMode;
+    c->m_bFitToBox = m_bFitToBox;
+    c->m_crBorder = m_crBorder;
     c->m_crBack = m_crBack;
     c->m_strFile = m_strFile;
     return opFinishClone(c, mark);

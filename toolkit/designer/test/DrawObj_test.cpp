@@ -176,6 +176,19 @@ TEST(DrawObj, CloneCarriesTheKindsMembersAndTheMark) {
     axis.m_naAxisNo[31] = 5;
     std::unique_ptr<se_CDrawObj> a(axis.se_opClone(-1)); // no document: every entry, and no more
     EXPECT_EQ(a->m_naAxisNo[31], 5);
+    // A bitmap in a box: what its property pages set comes back with an undo.
+    se_CDrawBoxBmp boxBmp(kFrame, 1);
+    boxBmp.m_nWidth = 120;
+    boxBmp.m_nHeight = 80;
+    boxBmp.m_nInnerMode = 11;
+    boxBmp.m_bFitToBox = 1;
+    boxBmp.m_crBorder = 0x123456;
+    std::unique_ptr<se_CDrawObj> b(boxBmp.se_opClone(-1));
+    EXPECT_EQ(b->m_nWidth, 120);
+    EXPECT_EQ(b->m_nHeight, 80);
+    EXPECT_EQ(b->m_nInnerMode, 11);
+    EXPECT_EQ(b->m_bFitToBox, 1);
+    EXPECT_EQ(b->m_crBorder, 0x123456u);
     se_CDrawObj base(kFrame);
     EXPECT_EQ(base.se_opClone(0), nullptr);
 }
