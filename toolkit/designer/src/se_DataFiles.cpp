@@ -91,8 +91,9 @@ std::string sVdataProblem(const se_CDrawObj* o) {
     if (!why.empty()) return "format \"" + FL_sShownText(o->m_strFormat) + "\" " + why;
     if (bHasStrings(o->m_nVarType) && (o->m_nStringCount < 0 || o->m_nStringCount > SE_STRING_SLOTS))
         return "string count " + std::to_string(o->m_nStringCount) + " outside 0..100";
+    // A string part is read back as one word (here and by the run time): no blank, not empty.
     for (int i = 0; i < nStringsWritten(o); ++i) {
-        why = sUnwritable(o->m_strStrings[i], false);
+        why = sUnwritable(o->m_strStrings[i], true);
         if (!why.empty()) return "string \"" + FL_sShownText(o->m_strStrings[i]) + "\" " + why;
     }
     return "";

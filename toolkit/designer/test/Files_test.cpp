@@ -260,8 +260,10 @@ const EdgeCase kEdgeCases[] = {
              std::string::npos)
              << text;
      }},
-    {"StringOfTwoWordsReadsBackItsFirstWord",
+    {"StringWithABlankIsNotWritten",
      [](FileFixture& f) {
+         // The readers (the run time's as well) take a string part as one word: a part of two words would
+         // shift every field after it, so its object is left out and reported.
          FileFixture& t = f;
          t.screen(0, "초기화면");
          auto* v = t.add(0, new se_CDrawVdata({0, 0, 1, 1}));
@@ -273,17 +275,22 @@ const EdgeCase kEdgeCases[] = {
              v->m_naStringNum[i] = i + 10;
              v->m_strStrings[i] = texts[i];
          }
+         g_boxes.clear();
          ASSERT_EQ(t.sm.se_bVDataSave((t.dir / "Vdata.txt").string()), 1);
          const std::string text = t.read(t.dir / "Vdata.txt");
-         EXPECT_NE(text.find("\n10\tONE\n11\tTWO WORDS\n12\tTHREE\n"), std::string::npos) << text;
+         EXPECT_EQ(text.find("TWO WORDS"), std::string::npos) << text;
+         ASSERT_EQ(g_boxes.size(), 1u);
+         EXPECT_NE(g_boxes[0].text.find("\"TWO WORDS\" holds a blank"), std::string::npos) << g_boxes[0].text;
+         v->m_strStrings[1] = "TWO";
+         g_boxes.clear();
+         ASSERT_EQ(t.sm.se_bVDataSave((t.dir / "Vdata.txt").string()), 1);
+         EXPECT_TRUE(g_boxes.empty());
          Back b(t);
          b.sm.se_bVDataLoad(t.dir.string());
          ASSERT_EQ(b.of(0, SE_KIND_VDATA).size(), 1u);
          const se_CDrawObj* r = b.of(0, SE_KIND_VDATA)[0];
          EXPECT_EQ(r->m_nStringCount, 3);
-         EXPECT_EQ(r->m_strStrings[0], "ONE");
          EXPECT_EQ(r->m_strStrings[1], "TWO");
-         EXPECT_EQ(r->m_strStrings[2], "THREE");
          EXPECT_EQ(r->m_naStringNum[2], 12);
      }},
     {"BitStringReadsBackAndTheLinesAfterItAreObjects",

@@ -808,8 +808,11 @@ int pp_CPropertyPages::nApplyObject(pf_IPropertyList& list, se_CDrawObj& o, int 
     case EVal::StrData:
     case EVal::Format: {
         if (!list.GetItemText(row, text)) return 0;
-        const std::string why =
+        std::string why =
             r.val == EVal::Format ? pp_sFormatProblem(nFormatType(o), text) : sTextProblem(text);
+        // The description files' readers take a string part as one word.
+        if (why.empty() && r.val == EVal::StrData && text.find_first_of(" \t") != std::string::npos)
+            why = "holds a blank";
         if (!why.empty()) {
             vRefuse(quoted + text + "\" " + why + ".");
             return 0;

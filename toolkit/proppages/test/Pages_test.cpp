@@ -340,6 +340,15 @@ TEST_F(Pages, RefusedEntries) {
         o->se_vSetLineShape();
         return o;
     };
+    auto vdataOneString = [] {
+        auto* o = new se_CDrawVdata(rc(10, 10));
+        o->m_nVarType = SE_VT_STRING;
+        o->m_strFormat = "%s";
+        o->m_nStringCount = 1;
+        o->m_strStrings[0] = "Ready";
+        o->se_vSetLineShape();
+        return o;
+    };
     const std::vector<Case> cases = {
         {"X is no number", stext, "X Position", "12a",
          [](const se_CDrawObj* o) { return std::to_string(o->m_nX); }},
@@ -350,6 +359,8 @@ TEST_F(Pages, RefusedEntries) {
          [](const se_CDrawObj* o) { return std::to_string(o->m_nStringCount); }},
         {"text with #", stext, "Text", "a#b", [](const se_CDrawObj* o) { return o->m_strText; }},
         {"text with |", stext, "Text", "a|b", [](const se_CDrawObj* o) { return o->m_strText; }},
+        {"string part with a blank", vdataOneString, "String Part Data [1]", "in cycle",
+         [](const se_CDrawObj* o) { return o->m_strStrings[0]; }},
         {"format of another type", [] { return new se_CDrawVdata(rc(10, 10)); }, "Format", "%s",
          [](const se_CDrawObj* o) { return o->m_strFormat; }},
         {"format with a blank", [] { return new se_CDrawVdata(rc(10, 10)); }, "Format", "%4d %d",
