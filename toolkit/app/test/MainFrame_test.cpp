@@ -13,8 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -200,6 +202,10 @@ TEST_F(MainFrameTest, PositionPaneAndRightButtonByPage) {
         QApplication::processEvents();
         frame->OnUpdatePositionPane();
         EXPECT_EQ(frame->positionPane()->text().toStdString(), r.pane);
+        if (r.page == CWorkspaceDlg::kPageConfig) {
+            fs::create_directories(PF_SHOTS);
+            ASSERT_TRUE(frame->grab().save(QString::fromUtf8(PF_SHOTS "/panelforge-config.png")));
+        }
         QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, QPoint(120, 80));
         QApplication::processEvents();
         ASSERT_EQ(popups.size(), r.menu ? 1u : 0u);
@@ -251,6 +257,8 @@ TEST_F(MainFrameTest, AltZeroBringsTheWorkspaceBack) {
         frame->vUpdateCommandUI();
         EXPECT_TRUE(frame->action(PF_CMD_WORKSPACE)->isChecked());
     }
+    fs::create_directories(PF_SHOTS);
+    ASSERT_TRUE(frame->grab().save(QString::fromUtf8(PF_SHOTS "/panelforge-alt0.png")));
     // Alt+0 on a shown bar hides it.
     vKey(Qt::Key_0, Qt::AltModifier);
     EXPECT_FALSE(bar->isVisible());
@@ -349,6 +357,28 @@ TEST_F(MainFrameTest, SaveParameter) {
     frame->vCommand(PF_CMD_SAVE_PARAMETER);
     EXPECT_TRUE(fs::exists(root + "System/Config.si")) << ::testing::PrintToString(g_boxes);
     EXPECT_TRUE(fs::exists(map));
+}
+
+// The about box: its caption, text and button; "확인" closes it.
+TEST_F(MainFrameTest, AboutBox) {
+    std::string caption, texts;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        caption = box->windowTitle().toStdString();
+        for (QLabel* l : box->findChildren<QLabel*>())
+            texts += l->text().toStdString();
+        if (auto* ok = box->findChild<QPushButton*>()) {
+            EXPECT_EQ(ok->text().toStdString(), "확인");
+            QTest::mouseClick(ok, Qt::LeftButton);
+            closed = true;
+        }
+    });
+    frame->vCommand(PF_CMD_ABOUT);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(caption, "Development Toolkit for QV - 정보");
+    EXPECT_EQ(texts, "Developtment Toolkit for QV - 버전 1.0");
 }
 
 // The options and the unattended message boxes.
