@@ -149,6 +149,7 @@ private:
     void vShowParamPage(int item, int slot);
     void vHideParamPages();
     void vDeletePages();
+    void vDestroyParamModule();
     void vLoadShellFiles();
     void vAbout();
     void vScheduleUpdate();

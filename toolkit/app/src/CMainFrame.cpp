@@ -491,10 +491,7 @@ void CMainFrame::vWireWorkspace() {
         if (m_pAlignBar != nullptr) m_pAlignBar->setVisible(shown);
     };
     h.showParamPage = [this](int item, int slot) { vShowParamPage(item, slot); };
-    h.embedParamEditor = [this] {
-        m_pView->vCommand(PF_CMD_PARAM_EDITOR);
-        vUpdateCommandUI();
-    };
+    h.embedParamEditor = [this] { vCommand(PF_CMD_PARAM_EDITOR); };
     h.markModified = [this] { m_pDoc->SetModifiedFlag(true); };
     h.updateAllViews = [this] { m_pDoc->vUpdateAllViews(PF_HINT_ALL, nullptr); };
     h.invalidateView = [this] { m_pView->viewport()->update(); };
@@ -526,7 +523,15 @@ void CMainFrame::vHideParamPages() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_tPages.opSystem, m_tPages.opSettings,
                                                       m_tPages.opProcess, m_tPages.opMachine})
         if (w != nullptr) w->hide();
-    m_pView->project().vDestroyParamModule();
+    vDestroyParamModule();
+}
+
+// The parameter module goes; the machine information shows the texts it may have changed.
+void CMainFrame::vDestroyParamModule() {
+    pf_CProject& project = m_pView->project();
+    if (!project.bParamModuleShown()) return;
+    project.vDestroyParamModule();
+    if (m_tPages.opMachine != nullptr) m_tPages.opMachine->vRefresh();
 }
 
 void CMainFrame::vShowParamPage(int item, int slot) {
@@ -659,7 +664,13 @@ void CMainFrame::vCommand(int id) {
             vAbout();
         break;
     default:
-        if (m_pView != nullptr) m_pView->vCommand(id);
+        if (m_pView != nullptr) {
+            const bool module = m_pView->project().bParamModuleShown();
+            m_pView->vCommand(id);
+            if (id == PF_CMD_PARAM_EDITOR && module && !m_pView->project().bParamModuleShown() &&
+                m_tPages.opMachine != nullptr)
+                m_tPages.opMachine->vRefresh();
+        }
         break;
     }
     vUpdateCommandUI();

@@ -2,6 +2,8 @@
 // screens from the source tree), driven through QtTest; message boxes are recorded.
 #include "CMainFrame.h"
 #include "CPanelForgeView.h"
+#include "CPreviewDlg.h"
+#include "CScreenTransitionDlg.h"
 #include "CWorkspaceBar.h"
 #include "CWorkspaceDlg.h"
 #include "pf_AppStart.h"
@@ -9,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -357,6 +360,86 @@ TEST_F(MainFrameTest, SaveParameter) {
     frame->vCommand(PF_CMD_SAVE_PARAMETER);
     EXPECT_TRUE(fs::exists(root + "System/Config.si")) << ::testing::PrintToString(g_boxes);
     EXPECT_TRUE(fs::exists(map));
+}
+
+// The workspace's parameter tree shows the page of its item in the view's area, one at a time; "Parameter
+// Editor" the embedded parameter module; the screen editor none of them.
+TEST_F(MainFrameTest, ParameterTreeShowsItsPages) {
+    const sp_TPages& pages = frame->paramPages();
+    const std::vector<QWidget*> all = {pages.opMachine, pages.opSystem, pages.opSettings, pages.opProcess};
+    page().opTabs()->setCurrentIndex(CWorkspaceDlg::kPageConfig);
+    const struct {
+        int item;
+        QWidget* shown; // null: none
+        bool module;
+    } rows[] = {
+        {CWorkspaceDlg::kItemSystem, pages.opSettings, false},
+        {CWorkspaceDlg::kItemHmi, pages.opSystem, false},
+        {CWorkspaceDlg::kItemRealTime, pages.opProcess, false},
+        {CWorkspaceDlg::kItemParamEditor, nullptr, true},
+        {CWorkspaceDlg::kItemConfiguration, pages.opMachine, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.item);
+        page().vSelectParamItem(page().opParamItem(r.item));
+        QApplication::processEvents();
+        for (QWidget* w : all)
+            EXPECT_EQ(w->isVisible(), w == r.shown);
+        EXPECT_EQ(view().project().bParamModuleShown(), r.module);
+        frame->vUpdateCommandUI();
+        EXPECT_EQ(frame->action(PF_CMD_PARAM_EDITOR)->isChecked(), r.module);
+    }
+    page().opTabs()->setCurrentIndex(CWorkspaceDlg::kPageScreens);
+    for (QWidget* w : all)
+        EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(view().nPage(), PF_PAGE_EDITOR);
+}
+
+// The frame's actions follow the view's command queries; the view's dialogs open from the frame's commands.
+TEST_F(MainFrameTest, ActionsFollowTheView) {
+    // A tool from the toolbar is marked; on the configuration page the editor's commands are off.
+    frame->action(PF_CMD_TOOL_STEXT)->trigger();
+    EXPECT_TRUE(frame->action(PF_CMD_TOOL_STEXT)->isChecked());
+    EXPECT_FALSE(frame->action(PF_CMD_TOOL_SELECT)->isChecked());
+    EXPECT_TRUE(frame->action(PF_CMD_PREVIEW)->isEnabled());
+    page().opTabs()->setCurrentIndex(CWorkspaceDlg::kPageConfig);
+    frame->vUpdateCommandUI();
+    for (int id : {PF_CMD_TOOL_BOX, PF_CMD_PREVIEW, PF_CMD_TRANSITION, PF_CMD_PROPERTIES})
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+    EXPECT_TRUE(frame->action(PF_CMD_PARAM_EDITOR)->isEnabled());
+    page().opTabs()->setCurrentIndex(CWorkspaceDlg::kPageScreens);
+    // The preview and the transition dialog, modal over the view.
+    const struct {
+        int id;
+        bool (*is)(QWidget*);
+    } rows[] = {
+        {PF_CMD_PREVIEW, [](QWidget* w) { return dynamic_cast<CPreviewDlg*>(w) != nullptr; }},
+        {PF_CMD_TRANSITION, [](QWidget* w) { return dynamic_cast<CScreenTransitionDlg*>(w) != nullptr; }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dlg == nullptr) return;
+            seen = r.is(dlg);
+            dlg->reject();
+        });
+        frame->vCommand(r.id);
+        EXPECT_TRUE(seen);
+    }
+}
+
+// Exit with unsaved changes asks first; Yes runs Save Project, and the window closes.
+TEST_F(MainFrameTest, ExitAsksToSave) {
+    int saved = 0;
+    frame->hooks.saveProject = [&saved](CMainFrame&) { ++saved; };
+    frame->document().SetModifiedFlag(true);
+    g_boxes.clear();
+    frame->vCommand(PF_CMD_EXIT);
+    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 // The about box: its caption, text and button; "확인" closes it.
