@@ -761,6 +761,8 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    // The modeless property window goes with the frame (it would keep the program running).
+    OnPropertyClosed(PF_PROPERTY_WINDOW_ID);
     e->accept();
 }
 

@@ -298,6 +298,9 @@ TEST_F(MainFrameTest, PropertyClosed) {
     }
     EXPECT_TRUE(first.isNull()) << "the closed window was destroyed";
     EXPECT_NE(frame->propertyWindow(), nullptr);
+    // Closing the frame closes it too.
+    frame->close();
+    EXPECT_EQ(frame->propertyWindow(), nullptr);
 }
 
 // "Save HMI Data": its eleven groups in order into the save folder; BoxBmp.txt and vstring.txt untouched.
