@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -348,11 +349,32 @@ TEST_F(MainFrameTest, SaveHmiDataWritesItsGroupsInOrder) {
             EXPECT_TRUE(fs::exists(out + n)) << n;
     EXPECT_EQ(sRead(out + "BoxBmp.txt"), "kept\n");
     EXPECT_EQ(sRead(out + "vstring.txt"), "kept\n");
-    // The saved screens are the ones loaded: screen 0's static texts are written.
-    const std::string stext = sRead(out + "Stext.txt");
-    const std::string original = sRead(std::string(PF_SOURCE_DATA) + "/ENG/HMIData_S/Stext.txt");
-    EXPECT_FALSE(stext.empty());
-    (void)original;
+    // What the start read is what is saved: the transitions, plug-ins and parameter screens (their data
+    // lines), the process names and the version text of the installation.
+    const auto dataLines = [](const std::string& text) {
+        std::istringstream in(text);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && line[first] != '#' &&
+                line.find_first_of("0123456789") != std::string::npos)
+                ++n;
+        }
+        return n;
+    };
+    const std::string installed = std::string(PF_SOURCE_DATA) + "/ENG/HMIData_S/";
+    for (const char* name : {"Wtrans.txt", "Asf.txt", "Param.txt"}) {
+        SCOPED_TRACE(name);
+        const int lines = dataLines(sRead(installed + name));
+        EXPECT_GT(lines, 0);
+        EXPECT_EQ(dataLines(sRead(out + name)), lines);
+    }
+    const auto noCr = [](std::string t) {
+        t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+        return t;
+    };
+    EXPECT_EQ(noCr(sRead(out + "rtss.txt")), noCr(sRead(installed + "rtss.txt")));
+    EXPECT_EQ(sRead(out + "Version.txt").substr(0, 4), "V1.1");
 }
 
 // "Save Parameter": Config.si in the project's System folder and the map file.
