@@ -416,7 +416,11 @@ void CMainFrame::vBuildStatusBar() {
         pane->setEnabled(false); // the lock keys' states are not the toolkit's to read
         bar->addPermanentWidget(pane);
     }
+    // The idle text stands whenever no command's status text does.
     bar->showMessage(QString::fromUtf8(kIdleText));
+    connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
+        if (text.isEmpty()) bar->showMessage(QString::fromUtf8(kIdleText));
+    });
 }
 
 bool CMainFrame::bBuildWorkspace() {

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -184,6 +185,11 @@ TEST_F(MainFrameTest, Menus) {
         EXPECT_TRUE(frame->action(id)->isEnabled()) << id;
     EXPECT_EQ(frame->action(PF_CMD_SAVE_PROJECT)->statusTip().toStdString(), "Project 전체를 저장합니다 ");
     EXPECT_EQ(frame->action(PF_CMD_SAVE_PROJECT)->toolTip().toStdString(), "Project 저장");
+    // The status bar shows a command's status text while it is pointed at, and "준비" again after.
+    frame->statusBar()->showMessage(frame->action(PF_CMD_EXPORT)->statusTip());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "데이타를 기계로 전송합니다. ");
+    frame->statusBar()->clearMessage();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "준비");
 }
 
 // The position pane and the right button, by page.
