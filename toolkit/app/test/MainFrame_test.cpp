@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -540,5 +541,38 @@ TEST(PanelForgeStart, UnattendedBoxesGoToStandardError) {
     EXPECT_NE(err.find("[Conform] Save?"), std::string::npos) << err;
     EXPECT_NE(err.find("[PanelForge] Done"), std::string::npos) << err;
     pf_vRouteMessages(false);
+    se_vSetMessageHook(nullptr);
+}
+
+// Attended, a box is a QMessageBox with the kind's buttons and icon; the answer is the button pressed.
+TEST(PanelForgeStart, AttendedBoxes) {
+    const struct {
+        int buttons;
+        QMessageBox::StandardButton press;
+        QMessageBox::Icon icon;
+        int answer;
+    } rows[] = {
+        {SE_MB_OK | SE_MB_ICONERROR, QMessageBox::Ok, QMessageBox::Critical, SE_ID_OK},
+        {SE_MB_OKCANCEL | SE_MB_ICONWARNING, QMessageBox::Cancel, QMessageBox::Warning, SE_ID_CANCEL},
+        {SE_MB_YESNOCANCEL, QMessageBox::No, QMessageBox::NoIcon, SE_ID_NO},
+        {SE_MB_YESNOCANCEL | SE_MB_ICONINFORMATION, QMessageBox::Yes, QMessageBox::Information, SE_ID_YES},
+    };
+    pf_vRouteMessages(false);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.buttons);
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        std::string title;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            icon = box->icon();
+            title = box->windowTitle().toStdString();
+            if (QAbstractButton* b = box->button(r.press)) b->click();
+        });
+        EXPECT_EQ(se_nMessageBox("text", "STOP", r.buttons), r.answer);
+        EXPECT_EQ(icon, r.icon);
+        EXPECT_EQ(title, "STOP");
+    }
+    pf_vRouteMessages(true);
     se_vSetMessageHook(nullptr);
 }
