@@ -169,4 +169,5 @@ private:
     std::map<int, QAction*> m_actions;
     QPoint m_ptLastGlobal{-1, -1}; // the pointer's last position the frame saw (global)
     bool m_bUpdatePending = false;
+    bool m_bProjectOpened = false;
 };

@@ -573,6 +573,9 @@ bool CMainFrame::bOpenProject(const std::string& root, const std::string& mapFil
     // The pages of a project opened before go with it.
     vHideParamPages();
     vDeletePages();
+    // The objects of a project opened before go before the tree file makes the screens anew.
+    if (m_bProjectOpened) m_pScreens->sdk_vClearScreen(*m_pDoc, m_pView);
+    m_bProjectOpened = true;
     project.vForgetScreenTree();
     // The axis data objects draw with the project's axis names and formats.
     m_pScreens->m_pSystemMap = project.tpMap();

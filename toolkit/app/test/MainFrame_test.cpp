@@ -149,6 +149,21 @@ TEST_F(MainFrameTest, StartsOnTheMill) {
     EXPECT_GT(colours.size(), 3u);
 }
 
+// The project opened again (the model chosen anew): the same screens and objects, once.
+TEST_F(MainFrameTest, OpenedAgain) {
+    const std::size_t objects = frame->document().objects().size();
+    const std::size_t onScreen0 = frame->screens().se_opGetScreenObject(0)->m_objList.size();
+    const int items = page().opScreenTree()->topLevelItem(0)->childCount();
+    ASSERT_GT(objects, 0u);
+    ASSERT_TRUE(frame->bOpenProject(root, root + "System/QVMill.q2p", "QVMill", 1));
+    EXPECT_EQ(frame->document().objects().size(), objects);
+    ASSERT_NE(frame->screens().se_opGetScreenObject(0), nullptr);
+    EXPECT_EQ(frame->screens().se_opGetScreenObject(0)->m_objList.size(), onScreen0);
+    EXPECT_EQ(page().opScreenTree()->topLevelItem(0)->childCount(), items);
+    EXPECT_EQ(frame->screens().se_opGetCurrentScreen(), frame->screens().se_opGetScreenObject(0));
+    EXPECT_NE(frame->paramPages().opMachine, nullptr);
+}
+
 // Menu 128 as the user reads it: the popups, their items and separators ("-").
 TEST_F(MainFrameTest, Menus) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> menus = {
