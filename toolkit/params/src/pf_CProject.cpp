@@ -171,6 +171,9 @@ void pf_CProject::vBuildAxisList() {
         const double kind = rdSys(map, nAxisKind(i));
         const double address = rdSys(map, nAxisAddress(i));
         int shown = std::isfinite(kind) && std::fabs(kind) < 1e9 ? static_cast<int>(kind) : 0;
+        // The letter an axis data object shows for an axis without a name (0..10; another value none).
+        const bool letter = std::isfinite(address) && address >= 0.0 && address <= 10.0;
+        sm.m_anAxisAddress[i - 1] = letter ? static_cast<int>(address) : -1;
         if (kind == kSpindleKind && rdSys(map, kdMainSpindle) == static_cast<double>(i)) shown = 1;
         if (address == 0.0 || rdSys(map, nAxisExcluded(i)) == 1.0) shown = 0;
         sm.m_anAxisShown[i - 1] = shown;

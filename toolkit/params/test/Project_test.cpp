@@ -108,6 +108,11 @@ TEST_F(ParamsTest, AxisListTakesShownAxesWithTheirOwnNames) {
     EXPECT_EQ(s.sm.m_anAxisNum[0], 2);
     EXPECT_EQ(s.sm.m_astrAxisName[0], "Y");
     EXPECT_EQ(s.sm.m_astrAxisName[1], "Z");
+    // The letter codes of the axis data objects (1 X .. 10 S); a value outside them gives none.
+    rdAddress(m, 2) = 2.0;
+    p.vBuildAxisList();
+    EXPECT_EQ(s.sm.m_anAxisAddress[1], 2);
+    EXPECT_EQ(s.sm.m_anAxisAddress[2], -1) << "address 91";
 }
 
 TEST_F(ParamsTest, ProjectPathsMapFileAndLimits) {

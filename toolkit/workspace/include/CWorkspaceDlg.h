@@ -103,6 +103,8 @@ public:
     se_ITreeCtrl* opTreeCtrl() const;
     // The parameter tree's item of a fixed entry or an axis slot; null when there is none.
     QTreeWidgetItem* opParamItem(int item, int slot = -1) const;
+    // The number of the screen whose item is selected in the screen tree (-1: none, or the root).
+    int nSelectedScreen() const;
     bool bSlotInUse(int slot) const { return slot >= 0 && slot < kAxisSlots && m_abSlotInUse[slot]; }
     // Selects a parameter tree item as a click does (its page is shown).
     void vSelectParamItem(QTreeWidgetItem* item);

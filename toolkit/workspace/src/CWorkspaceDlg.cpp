@@ -475,6 +475,11 @@ void CWorkspaceDlg::vDeleteAxis() {
 
 // The selected screen becomes the current screen; a dummy screen is edited through its parent (master -1)
 // or its master (when that slot holds a screen in use).
+int CWorkspaceDlg::nSelectedScreen() const {
+    const se_CScreenList* node = opNode(m_pScreenTree->currentItem());
+    return node != nullptr ? node->se_nGetScreenNum() : -1;
+}
+
 void CWorkspaceDlg::vScreenSelected(QTreeWidgetItem* item) {
     se_CScreenList* node = opNode(item);
     if (node == nullptr) return;
