@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -266,19 +265,20 @@ bool pk_CPackages::bWriteMap(const std::string& path, pk_CFailure& failure) {
 }
 
 bool pk_CPackages::bWriteTree(const std::string& path, pk_CFailure& failure) {
-    const std::string folder = path.substr(0, path.rfind('/') + 1);
-    std::string temp = folder + "." + path.substr(folder.size()) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        failure.vNote("The screen tree could not be written", path);
-        return false;
+    // Written under its own name (which the tree writer's reports name) into a hidden folder beside it,
+    // then renamed into place.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash + 1), name = path.substr(slash + 1);
+    std::string stage = folder + ".saving.XXXXXX";
+    bool ok = ::mkdtemp(stage.data()) != nullptr;
+    if (ok) {
+        const std::string staged = stage + "/" + name;
+        ok = m_screens.se_bFileSave(staged) != 0 && ::rename(staged.c_str(), path.c_str()) == 0;
+        std::error_code ec;
+        fs::remove_all(stage, ec);
     }
-    const bool made = ::fchmod(fd, 0644) == 0;
-    ::close(fd);
-    if (made && m_screens.se_bFileSave(temp) != 0 && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    failure.vNote("The screen tree could not be written", path);
-    return false;
+    if (!ok) failure.vNote("The screen tree could not be written", path);
+    return ok;
 }
 
 bool pk_CPackages::bWriteHmiData(const std::string& target, pk_CFailure& failure, bool keepSavePath) {
@@ -455,7 +455,10 @@ int pk_CPackages::nImportFromMachine() {
         bCopyMachineToPackage(machine, package, model);
         vWait(false);
         const std::string text = "[" + model + kRestartFormat;
-        if (se_nMessageBox(text.c_str(), kCaptionConfirm, SE_MB_OKCANCEL | SE_MB_ICONERROR) == SE_ID_OK) {
+        // The quit ends the toolkit without the close's question: unsaved edits are offered for saving
+        // first, and Cancel there keeps the toolkit running.
+        if (se_nMessageBox(text.c_str(), kCaptionConfirm, SE_MB_OKCANCEL | SE_MB_ICONERROR) == SE_ID_OK &&
+            (m_pDoc == nullptr || m_pDoc->SaveModified())) {
             if (m_fnRestart && m_fnRestart()) {
                 if (m_fnQuit) m_fnQuit();
             } else {

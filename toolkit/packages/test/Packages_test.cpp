@@ -233,6 +233,19 @@ TEST_F(Packages, ImportTakesTheLastMapByNameAndWritesTheTreeWhereNoneIs) {
     EXPECT_EQ(g_asked[0].text, kOverwriteImport);
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(quits, 1);
+
+    // Unsaved edits: OK to the restart asks to save them first; Cancel there keeps the toolkit running.
+    doc->SetModifiedFlag(true);
+    names = {"Imp"};
+    folders = {machine};
+    g_asked.clear();
+    g_answers = {SE_ID_YES, SE_ID_OK, SE_ID_CANCEL};
+    EXPECT_EQ(packages->OnImportFromMachine(), 1);
+    ASSERT_EQ(g_asked.size(), 3u) << sBoxes();
+    EXPECT_EQ(g_asked[2].buttons & SE_MB_BUTTON_MASK, SE_MB_YESNOCANCEL);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(Packages, ImportFromAWrongFolderAsksAgain) {
