@@ -15,5 +15,6 @@ int se_nMessageBox(const char* text, const char* caption, int buttons) {
     if (g_hook != nullptr)
         return g_hook(text != nullptr ? text : "", caption != nullptr ? caption : "", buttons);
     std::fprintf(stderr, "[%s] %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
-    return (buttons & SE_MB_BUTTON_MASK) == SE_MB_YESNOCANCEL ? SE_ID_YES : SE_ID_OK;
+    const int set = buttons & SE_MB_BUTTON_MASK;
+    return set == SE_MB_YESNOCANCEL || set == SE_MB_YESNO ? SE_ID_YES : SE_ID_OK;
 }
