@@ -5,15 +5,18 @@
 // view. Every command id of the menus, accelerators and toolbars that is not the frame's goes to the view
 // (CPanelForgeView::vCommand); the view's command queries enable and mark the actions.
 //
-// What other modules build (the project packages, the plug-in registry dialog, the object property
-// window, the machine name dialog) comes through THooks; an empty hook does nothing.
+// The project packages, the plug-in registry dialog and the object property window come through THooks,
+// which the frame connects to their modules at its creation (CMainFrame_Modules.cpp); a test may set its
+// own, and an empty hook does nothing.
 #pragma once
 
 #include "CPanelForgeDoc.h"
+#include "pf_IPropertyList.h" // WM_PROPERTY_CLOSED
 #include "se_CScreenManager.h"
 #include "sp_SysPages.h"
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <array>
 #include <functional>
@@ -21,8 +24,11 @@
 #include <memory>
 #include <string>
 
+class CAxisDlgSet;
+class CMachineNameDlg;
 class CPanelForgeView;
 class CWorkspaceBar;
+class pk_CPackages;
 class CWorkspaceDlg;
 class QAction;
 class QLabel;
@@ -47,7 +53,7 @@ enum pf_EFrameCommand : int {
 
 // The message the object property window sends the frame when it closes (WM_USER + 100), and the window's
 // own id (its dialog, 132), the one wParam the frame acts on.
-inline constexpr int PF_WM_PROPERTY_CLOSED = 0x0400 + 100;
+inline constexpr int PF_WM_PROPERTY_CLOSED = static_cast<int>(WM_PROPERTY_CLOSED);
 inline constexpr int PF_PROPERTY_WINDOW_ID = 132;
 
 // "Save HMI Data": the screen set's description files into its save folder (m_strSavePath), in this order;
@@ -146,6 +152,10 @@ private:
     bool bBuildWorkspace();
     void vWireView();
     void vWireWorkspace();
+    void vWireModules();        // CMainFrame_Modules.cpp
+    void vMakeProjectModules(); // after each project start
+    void vShowAxisPage(int slot);
+    void vHideAxisPages();
     void vShowParamPage(int item, int slot);
     void vHideParamPages();
     void vDeletePages();
@@ -165,6 +175,10 @@ private:
     QLabel* m_pPositionPane = nullptr;
     QMenu* m_pContextMenu = nullptr;
     QWidget* m_pPropertyWindow = nullptr;
+    QRect m_rcPropertyWindow;                        // the property window's place while it is open
+    std::unique_ptr<CAxisDlgSet> m_pAxisDlgs;        // the axis pages of the project's slots
+    std::unique_ptr<pk_CPackages> m_pPackages;       // the project's packages
+    std::unique_ptr<CMachineNameDlg> m_pMachineName; // keeps the name last entered
     sp_TPages m_tPages;
     std::map<int, QAction*> m_actions;
     QPoint m_ptLastGlobal{-1, -1}; // the pointer's last position the frame saw (global)

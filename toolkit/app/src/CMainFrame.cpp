@@ -1,6 +1,10 @@
 // The toolkit's main window.
 #include "CMainFrame.h"
 
+#include "CAxisDlgSet.h"
+#include "CMachineNameDlg.h"
+#include "pk_CPackages.h"
+
 #include "CPanelForgeView.h"
 #include "CPreviewDlg.h"
 #include "CScreenTransitionDlg.h"
@@ -446,6 +450,7 @@ bool CMainFrame::OnCreate() {
     if (!bBuildWorkspace()) return false;
     vBuildContextMenu();
     vWireView();
+    vWireModules();
     setWindowTitle(QString::fromUtf8(kCaption));
     setGeometry(kLeft, kTop, kWidth, kHeight);
     // The idle update: after the events the user makes, the actions' states and the position pane.
@@ -521,12 +526,15 @@ void CMainFrame::vDeletePages() {
     delete m_tPages.opProcess;
     delete m_tPages.opMachine;
     m_tPages = {};
+    // The axis pages register with the project as the other pages do: they go before it.
+    m_pAxisDlgs.reset();
 }
 
 void CMainFrame::vHideParamPages() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_tPages.opSystem, m_tPages.opSettings,
                                                       m_tPages.opProcess, m_tPages.opMachine})
         if (w != nullptr) w->hide();
+    vHideAxisPages();
     vDestroyParamModule();
 }
 
@@ -539,9 +547,11 @@ void CMainFrame::vDestroyParamModule() {
 }
 
 void CMainFrame::vShowParamPage(int item, int slot) {
-    (void)slot; // the axis pages come with their own module
     sp_CPage* page = nullptr;
     switch (item) {
+    case CWorkspaceDlg::kItemAxisSlot:
+        vShowAxisPage(slot);
+        return;
     case CWorkspaceDlg::kItemConfiguration:
         page = m_tPages.opMachine;
         break;
@@ -579,6 +589,7 @@ bool CMainFrame::bOpenProject(const std::string& root, const std::string& mapFil
     project.vForgetScreenTree();
     // The axis data objects draw with the project's axis names and formats.
     m_pScreens->m_pSystemMap = project.tpMap();
+    vMakeProjectModules();
     m_pView->vInitialUpdate();
     m_tPages = sp_tCreatePages(project, m_pView);
     if (m_tPages.opSystem != nullptr) {

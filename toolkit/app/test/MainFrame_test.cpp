@@ -1,12 +1,17 @@
 // The toolkit's main window on a copy of the default machine (its map file as built, the installation's
 // screens from the source tree), driven through QtTest; message boxes are recorded.
+#include "CAxisTabDlg.h"
 #include "CMainFrame.h"
+#include "CObjectPropertyDlg.h"
 #include "CPanelForgeView.h"
 #include "CPreviewDlg.h"
+#include "CPropertyListBox.h"
 #include "CScreenTransitionDlg.h"
 #include "CWorkspaceBar.h"
 #include "CWorkspaceDlg.h"
 #include "pf_AppStart.h"
+#include "sd_AsfDialogs.h"
+#include "sd_ScreenDialogs.h"
 #include "se_Message.h"
 
 #include <QAction>
@@ -462,6 +467,11 @@ TEST_F(MainFrameTest, ActionsFollowTheView) {
     } rows[] = {
         {PF_CMD_PREVIEW, [](QWidget* w) { return dynamic_cast<CPreviewDlg*>(w) != nullptr; }},
         {PF_CMD_TRANSITION, [](QWidget* w) { return dynamic_cast<CScreenTransitionDlg*>(w) != nullptr; }},
+        // The screen set's and the plug-in registry's dialogs.
+        {PF_CMD_GRID_SETTINGS, [](QWidget* w) { return dynamic_cast<CGridSettingsDlg*>(w) != nullptr; }},
+        {PF_CMD_ADD_SCREEN, [](QWidget* w) { return dynamic_cast<CAddScreenDlg*>(w) != nullptr; }},
+        {PF_CMD_ADD_ASF, [](QWidget* w) { return dynamic_cast<CAsfInfoDlg*>(w) != nullptr; }},
+        {PF_CMD_ASF_INFORMATION, [](QWidget* w) { return dynamic_cast<CAsfInfoDlg*>(w) != nullptr; }},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.id);
@@ -475,6 +485,32 @@ TEST_F(MainFrameTest, ActionsFollowTheView) {
         frame->vCommand(r.id);
         EXPECT_TRUE(seen);
     }
+}
+
+// The object property window over the property grid opens from Properties and goes when it reports its
+// close; an axis slot of the workspace shows its axis tab dialog loaded from the map.
+TEST_F(MainFrameTest, ThePropertyWindowAndTheAxisPagesAreTheModules) {
+    frame->vCommand(PF_CMD_PROPERTIES);
+    auto* window = dynamic_cast<CObjectPropertyDlg*>(frame->propertyWindow());
+    ASSERT_NE(window, nullptr);
+    bool realGrid = false;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        realGrid = realGrid || dynamic_cast<CPropertyListBox*>(w) != nullptr;
+    EXPECT_TRUE(realGrid) << "the property grid, not the plain one";
+    frame->OnPropertyClosed(PF_PROPERTY_WINDOW_ID);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->propertyWindow(), nullptr);
+    // The default mill's axes have their slots and dialogs; the first slot's page shows on the config page.
+    ASSERT_TRUE(page().bSlotInUse(0));
+    page().opTabs()->setCurrentIndex(CWorkspaceDlg::kPageConfig);
+    page().vSelectParamItem(page().opParamItem(CWorkspaceDlg::kItemAxisSlot, 0));
+    CAxisTabDlg* tab = nullptr;
+    for (QWidget* w : view().findChildren<QWidget*>()) // no meta-object of its own: dynamic_cast
+        if (auto* t = dynamic_cast<CAxisTabDlg*>(w); t != nullptr && t->isVisible()) tab = t;
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->nAxisNumber(), 1);
+    page().opTabs()->setCurrentIndex(CWorkspaceDlg::kPageScreens);
+    EXPECT_FALSE(tab->isVisible());
 }
 
 // Exit with unsaved changes asks first; Yes runs Save Project, and the window closes.

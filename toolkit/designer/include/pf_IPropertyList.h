@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+// The grid to its owner when a row's value changed (wParam the row, lParam its kind), and the object property
+// window to the main frame when it closed (wParam its dialog id).
+inline constexpr UINT WM_PROPERTY_CHANGED = WM_USER + 10087;
+inline constexpr UINT WM_PROPERTY_CLOSED = WM_USER + 100;
+
 // Row kinds. 7 and 9 have no editor and are never used; a kind above 10 is refused.
 enum pf_EPropertyKind : int {
     PF_PROP_TEXT = 1,

@@ -4,13 +4,12 @@
 // event() and reads the row back through the grid's getters.
 #pragma once
 
-#include "ScreenPlugin.h" // UINT, WPARAM, LPARAM, WM_USER
+#include "ScreenPlugin.h"     // UINT, WPARAM, LPARAM
+#include "pf_IPropertyList.h" // WM_PROPERTY_CHANGED
 
 #include <QEvent>
 
 class QObject;
-
-inline constexpr UINT WM_PROPERTY_CHANGED = WM_USER + 10087;
 
 class pf_CPropertyMessage : public QEvent {
 public:

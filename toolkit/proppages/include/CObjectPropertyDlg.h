@@ -26,9 +26,6 @@ class se_CDrawObj;
 class se_CScreenManager;
 class se_IView;
 
-inline constexpr unsigned PP_WM_USER = 0x0400;
-inline constexpr unsigned WM_PROPERTY_CHANGED = PP_WM_USER + 10087; // the grid to its owner: (row, kind)
-inline constexpr unsigned WM_PROPERTY_CLOSED = PP_WM_USER + 100;    // the window to the main frame
 inline constexpr unsigned IDD_OBJECT_PROPERTY = 132;
 inline constexpr unsigned ID_PROPERTY_CANCEL_ALL = 1025;
 inline constexpr unsigned ID_PROPERTY_OK = 1026;
