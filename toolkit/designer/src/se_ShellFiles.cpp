@@ -172,17 +172,22 @@ int se_CScreenManager::se_bWtransLoad(const std::string& folder) {
         const std::vector<std::string> w = vWords(line.substr(0, line.find('#')));
         if (bCommonLine(w)) {
             // The count follows the word on its line or, as the installation writes it, on the next one.
-            std::optional<int> count = w.size() > 1 ? onInt(w[1]) : std::nullopt;
-            if (!count && rd.bNextData(line, hash) && !rd.bRefused()) {
+            // (an int, -1 for none, rather than an optional: the release build's optimiser takes the
+            // optional's value for possibly unset here)
+            int count = -1;
+            if (w.size() > 1) {
+                if (const std::optional<int> n = onInt(w[1])) count = *n;
+            } else if (rd.bNextData(line, hash) && !rd.bRefused()) {
                 const std::vector<std::string> next = vWords(line.substr(0, line.find('#')));
-                if (!next.empty()) count = onInt(next[0]);
+                if (!next.empty())
+                    if (const std::optional<int> n = onInt(next[0])) count = *n;
             }
-            if (!count || *count < 0) {
+            if (count < 0) {
                 report.vNote(rd.nLine(), "no count of the common transitions");
                 continue;
             }
-            se_CScreenList* common = *count > 0 ? opLoadScreen(*this, SE_SCREEN_COMMON) : nullptr;
-            vReadEntries(rd, common, *count);
+            se_CScreenList* common = count > 0 ? opLoadScreen(*this, SE_SCREEN_COMMON) : nullptr;
+            vReadEntries(rd, common, count);
             continue;
         }
         if (!w.empty() && onInt(w[0]) == -1) break; // the end of the file
