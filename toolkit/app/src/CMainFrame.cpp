@@ -475,11 +475,6 @@ void CMainFrame::vWireView() {
     h.selectedTreeScreen = [this] {
         return m_pWorkspacePage != nullptr ? m_pWorkspacePage->nSelectedScreen() : -1;
     };
-    h.preview = [this](CPanelForgeView& v) {
-        CPreviewDlg dlg(m_pScreens.get(), m_pDoc.get(), &v);
-        dlg.exec();
-        v.viewport()->update();
-    };
     h.transition = [this](CPanelForgeView& v) {
         CScreenTransitionDlg dlg(&v, *m_pScreens);
         dlg.exec();

@@ -133,7 +133,7 @@ void CMainFrame::vWireModules() {
         w.viewport()->update();
     };
     v.drawAsfAreas = [&sm](QPainter* dc, const se_CScreenList* screen) { sm.se_vDrawScreenAsf(dc, screen); };
-    v.preview = [this, &sm, &doc](CPanelForgeView& w) {
+    v.preview = [&sm, &doc](CPanelForgeView& w) {
         CPreviewDlg dlg(&sm, &doc, &w);
         dlg.m_fnDrawAsfArea = [&sm](QPainter* dc, const sdk_CAsf& asf) {
             sdk_vDrawAsfArea(asf, dc, sm.se_sAsfPreviewPath(asf.m_strName));
