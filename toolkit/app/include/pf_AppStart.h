@@ -2,11 +2,12 @@
 //
 //   PanelForge [--root DIR] [--model NAME] [--lang ENG|KOR] [--unattended]
 //
-// The project is the model NAME (default QVMill) under DIR (default the installation the program belongs
-// to): its map file DIR/System/NAME.q2p, its screens under DIR/Data/ENG (default) or DIR/Data/KOR. The
-// model selection dialog takes this place once it is there. Unattended (--unattended or QV_UNATTENDED set
-// and not "0"): every message box goes to standard error and is answered OK or Yes, and without a display
-// the window is drawn offscreen.
+// Without --root, --model and --lang, and not unattended, the model selection dialog offers the packages of
+// DIR/Packages (the root's Packages/QVMill is made by the build), and Cancel ends the program. Otherwise the
+// project is the model NAME (default QVMill) under DIR (default the installation the program belongs to): its
+// map file DIR/System/NAME.q2p, its screens under DIR/Data/ENG (default) or DIR/Data/KOR. Unattended
+// (--unattended or QV_UNATTENDED set and not "0"): every message box goes to standard error and is answered
+// OK or Yes, and without a display the window is drawn offscreen.
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@ struct pf_TStartOptions {
     std::string model; // the project's model name
     int language = 1;  // pf_CProject::ELanguage: 0 Korean, 1 English
     bool unattended = false;
-    std::string error; // why the options were refused ("" when they were not)
+    bool select = false; // the project from the model selection dialog (no project options, attended)
+    std::string error;   // why the options were refused ("" when they were not)
 };
 
 pf_TStartOptions pf_tParseOptions(int argc, char** argv, const std::string& defaultRoot);
@@ -28,5 +30,6 @@ pf_TStartOptions pf_tParseOptions(int argc, char** argv, const std::string& defa
 void pf_vRouteMessages(bool unattended);
 int pf_nShowMessageBox(const char* text, const char* caption, int buttons);
 
-// Builds the frame and opens the options' project on it, as the program does; false when it could not.
+// Builds the frame and opens the options' project on it (or the one the model selection gives), as the
+// program does; false when it could not or the selection was cancelled.
 bool pf_bStartFrame(CMainFrame& frame, const pf_TStartOptions& options);

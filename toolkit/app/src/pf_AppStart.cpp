@@ -1,6 +1,8 @@
 // The program's options, its message boxes and the start of its frame.
 #include "pf_AppStart.h"
 
+#include "CSelectModelDlg.h"
+
 #include "CMainFrame.h"
 #include "se_Message.h"
 
@@ -47,8 +49,10 @@ pf_TStartOptions pf_tParseOptions(int argc, char** argv, const std::string& defa
     o.model = kDefaultModel;
     const char* env = std::getenv(kEnvironment);
     if (env != nullptr && env[0] != '\0' && std::strcmp(env, "0") != 0) o.unattended = true;
+    bool projectOption = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = orEmpty(argv[i]);
+        projectOption = projectOption || a == "--root" || a == "--model" || a == "--lang";
         const auto value = [&](std::string& to) {
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
                 o.error = a + " needs a value";
@@ -76,6 +80,7 @@ pf_TStartOptions pf_tParseOptions(int argc, char** argv, const std::string& defa
         }
         if (!o.error.empty()) return o;
     }
+    o.select = !projectOption && !o.unattended;
     if (o.root.empty()) o.error = "no project root (--root DIR)";
     if (!o.root.empty() && o.root.back() != '/') o.root += '/';
     // The model names the map file and the tree file: a name that leaves the project's folders is refused.
@@ -126,6 +131,11 @@ void pf_vRouteMessages(bool unattended) {
 
 bool pf_bStartFrame(CMainFrame& frame, const pf_TStartOptions& options) {
     if (!frame.OnCreate()) return false;
+    if (options.select) {
+        pf_TModelChoice c;
+        if (!pf_bSelectMachineModel(&frame, &c, options.root + "Packages")) return false;
+        return frame.bOpenProject(c.sRoot, c.sMapFile, c.sModel, c.nLanguage);
+    }
     const std::string mapFile = options.root + "System/" + options.model + ".q2p";
     return frame.bOpenProject(options.root, mapFile, options.model, options.language);
 }

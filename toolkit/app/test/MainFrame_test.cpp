@@ -7,6 +7,7 @@
 #include "CPreviewDlg.h"
 #include "CPropertyListBox.h"
 #include "CScreenTransitionDlg.h"
+#include "CSelectModelDlg.h"
 #include "CWorkspaceBar.h"
 #include "CWorkspaceDlg.h"
 #include "pf_AppStart.h"
@@ -64,6 +65,42 @@ std::string sRead(const fs::path& p) {
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// Without project options the model selection offers the root's packages; its preselected item (the
+// first model in Korean) opens that package.
+TEST(MainFrameStart, TheModelSelectionOpensAPackage) {
+    se_vSetMessageHook(nRecordBox);
+    char tmpl[] = "/tmp/pfsel.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string root = std::string(tmpl) + "/", package = root + "Packages/QVMill/";
+    fs::create_directories(package + "System");
+    fs::copy_file(std::getenv("QV_DEFAULT_Q2P"), package + "System/QVMill.q2p");
+    for (const char* lang : {"ENG", "KOR"}) {
+        fs::create_directories(package + "Data/" + lang);
+        fs::copy(std::string(PF_SOURCE_DATA) + "/" + lang, package + "Data/" + lang,
+                 fs::copy_options::recursive);
+    }
+    {
+        CMainFrame frame;
+        frame.screens().se_vSetProgramFolder(root);
+        const char* argv[] = {"PanelForge"};
+        pf_TStartOptions o = pf_tParseOptions(1, const_cast<char**>(argv), root);
+        ASSERT_TRUE(o.error.empty()) << o.error;
+        ASSERT_TRUE(o.select || o.unattended);
+        o.select = true;
+        QTimer::singleShot(0, [] {
+            if (auto* dlg = dynamic_cast<CSelectModelDlg*>(QApplication::activeModalWidget()))
+                dlg->pOk()->click();
+        });
+        ASSERT_TRUE(pf_bStartFrame(frame, o));
+        EXPECT_EQ(frame.view()->project().sRoot(), package);
+        EXPECT_EQ(frame.view()->project().nLanguage(), 0);
+        EXPECT_EQ(frame.windowTitle(), QString("QVMill - Development Toolkit for QV"));
+    }
+    se_vSetMessageHook(nullptr);
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 } // namespace
