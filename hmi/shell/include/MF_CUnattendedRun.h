@@ -46,9 +46,13 @@ public:
     struct Bounds {
         int settleLooks = 4;   // 200 ms for the machine's contacts to reach the PLC after power-on
         int readyLooks = 1200; // 60 s for the PLC to bring the machine up (servo on, references)
-        int holdLooks = 2;     // cycle start held 100 ms, over several PLC scans, as a finger holds it
-        int stillLooks = 20;   // 1 s of axes standing still after the cycle: the program has ended
-        int runLooks = 12000;  // 10 min for the program itself
+        // Reset presses at most while the machine does not become ready: on a loaded host the PLC's first
+        // scans can come after the first press and latch the emergency stop behind it, and an operator
+        // presses reset again while the ready lamp stays dark. readyLooks is shared among them.
+        int readyResets = 3;
+        int holdLooks = 2;    // cycle start held 100 ms, over several PLC scans, as a finger holds it
+        int stillLooks = 20;  // 1 s of axes standing still after the cycle: the program has ended
+        int runLooks = 12000; // 10 min for the program itself
     };
     enum class EStep { kSelect, kSettle, kResetHeld, kWaitReady, kPress, kRelease, kRun, kClosed };
 
@@ -83,7 +87,9 @@ private:
     std::FILE* m_pOut;
     QTimer m_oTimer;
     EStep m_eStep = EStep::kSelect;
-    int m_nLooks = 0; // looks in the current step
+    int m_nLooks = 0;      // looks in the current step
+    int m_nResets = 0;     // reset presses of the start so far
+    int m_nReadyLooks = 0; // looks waited for the ready lamp before the last reset press
     int m_nStill = 0;
     int m_nMode = 0; // the mode selector's position of the run: AUTO, or DNC for the serial line
     bool m_bCycleSeen = false;

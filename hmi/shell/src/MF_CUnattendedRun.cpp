@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -178,12 +179,14 @@ void MF_CUnattendedRun::vLook() {
         vButton(kMF_Push2028, true);
         m_eStep = EStep::kResetHeld;
         m_nLooks = 0;
+        m_nResets = 1;
+        m_nReadyLooks = 0;
         return;
     case EStep::kResetHeld:
         if (m_nLooks < m_tBounds.holdLooks) return;
         vButton(kMF_Push2028, false);
         m_eStep = EStep::kWaitReady;
-        m_nLooks = 0;
+        m_nLooks = m_nReadyLooks; // the wait for the ready lamp goes on where it was
         return;
     case EStep::kWaitReady:
         if (const std::vector<int> own = vOwnAlarms(*m_rFrame.systemMap()); !own.empty()) {
@@ -192,6 +195,14 @@ void MF_CUnattendedRun::vLook() {
         } else if (bMachineReady()) {
             vPrint("machine ready: cycle start is pressed");
             m_eStep = EStep::kPress;
+            m_nLooks = 0;
+        } else if (m_nResets < m_tBounds.readyResets &&
+                   m_nLooks >= m_tBounds.readyLooks / std::max(1, m_tBounds.readyResets) * m_nResets) {
+            vPrint("the machine is not ready: reset is pressed again");
+            vButton(kMF_Push2028, true);
+            ++m_nResets;
+            m_eStep = EStep::kResetHeld;
+            m_nReadyLooks = m_nLooks; // the ready bound counts on over the presses
             m_nLooks = 0;
         } else if (m_nLooks >= m_tBounds.readyLooks) {
             std::string why = std::string("the machine did not become ready (F0.0, F0.1 and the ") +

@@ -568,6 +568,7 @@ TEST_F(UnattendedRun, AProgramNotThereEndsTheRunAtOnceAndClosesTheShell) {
 TEST_F(UnattendedRun, AMachineThatNeverBecomesReadyEndsAfterTheBound) {
     MF_CUnattendedRun::Bounds b;
     b.readyLooks = 5;
+    b.readyResets = 1; // the one press of the start (the presses again: the test below)
     MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
     run.vLook();
     EXPECT_EQ(x(1) & 0xFFu, 1u) << "the mode selector stands at AUTO (X5.0)";
@@ -584,6 +585,31 @@ TEST_F(UnattendedRun, AMachineThatNeverBecomesReadyEndsAfterTheBound) {
     EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kClosed);
     EXPECT_NE(printed().find("the machine did not become ready"), std::string::npos) << printed();
     EXPECT_FALSE(frame_->startupDone());
+}
+
+// While the ready lamp stays dark reset is pressed again, the bound shared among the presses; a machine
+// that then becomes ready gets its cycle start.
+TEST_F(UnattendedRun, ResetIsPressedAgainWhileTheMachineIsNotReady) {
+    MF_CUnattendedRun::Bounds b;
+    b.readyLooks = 6;
+    b.readyResets = 2;
+    MF_CUnattendedRun run(*frame_, "SHORT", b, out_);
+    run.vLook();
+    throughReset(run, b);
+    for (int i = 0;
+         i < b.readyLooks / b.readyResets + 1 && run.step() == MF_CUnattendedRun::EStep::kWaitReady; ++i)
+        run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kResetHeld) << printed();
+    EXPECT_EQ(x(0) & kReset, kReset) << "reset is held again (X4.2)";
+    EXPECT_NE(printed().find("reset is pressed again"), std::string::npos) << printed();
+    for (int i = 0; i < b.holdLooks; ++i)
+        run.vLook();
+    EXPECT_EQ(run.step(), MF_CUnattendedRun::EStep::kWaitReady);
+    EXPECT_EQ(x(0) & kReset, 0u) << "and let go";
+    fWord(0, 0x3);
+    mode(L::kAuto);
+    run.vLook();
+    EXPECT_NE(printed().find("machine ready: cycle start is pressed"), std::string::npos) << printed();
 }
 
 TEST_F(UnattendedRun, CycleStartIsPressedOnAReadyMachineAndTheRunEndsWithTheCycle) {
