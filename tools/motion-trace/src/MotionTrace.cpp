@@ -103,6 +103,14 @@ bool Tracer::attach(const std::vector<int>& axes, std::string* message) {
                        " are not there";
         return false;
     }
+    // The control reads its machine data into the map before it starts its cycles: while the position
+    // cycle has not ticked, the periods and axis kinds read here may be half written (zero or old).
+    if (load<std::int32_t>(ipBuf_.data, offsetof(IPO_TIpBuf, tPos.nAlive)) == 0) {
+        if (message)
+            *message =
+                "the control of instance " + qv::rt::instanceName() + " is starting (no position cycle yet)";
+        return false;
+    }
     auto d = [&](int index) { return load<double>(sMap_.data, 8u * static_cast<std::size_t>(index)); };
     posPeriodMs_ = nInt(d(kdKind3 + kPPPosPeriod));
     if (posPeriodMs_ <= 0) posPeriodMs_ = 4;
@@ -114,10 +122,8 @@ bool Tracer::attach(const std::vector<int>& axes, std::string* message) {
     if (axes.empty()) {
         for (int a = 0; a < kMaxAxes; ++a)
             if (nInt(d(kdKind5 + 500 * a + kPSType)) == 1) axes_.push_back(a); // feed axes
-        // A control that is still starting has its blocks before its machine data: no feed axis yet.
         if (axes_.empty()) {
-            if (message)
-                *message = "the control of instance " + qv::rt::instanceName() + " has no feed axis (yet)";
+            if (message) *message = "the control of instance " + qv::rt::instanceName() + " has no feed axis";
             return false;
         }
     }
