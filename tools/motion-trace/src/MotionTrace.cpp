@@ -240,6 +240,9 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
     s.rows = static_cast<int>(rows.size());
     s.posPeriodMs = posPeriodMs;
     const double T = posPeriodMs * 1e-3;
+    // The command is at rest when it has not gone farther for two interpolation periods (it changes once
+    // a period; the rows are the position loop's ticks).
+    const std::size_t restRows = static_cast<std::size_t>(2 * ratio) + 1;
     // Runs of consecutive ticks (no gap in the alive counter).
     std::vector<bool> follows(rows.size(), false);
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -375,16 +378,39 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
             // From the previous block's end (the trace's first row for the first block) on; the index
             // below the lowest wraps round, where the backward scan stops.
             const std::size_t lowest = b == 0 ? 0 : blockEnds[b];
-            const int dir = last > lowest ? way(last - 1, lowest - 1, -1) : 0;
+            int dir = last > lowest ? way(last - 1, lowest - 1, -1) : 0;
+            // A block too short to move the axis a count (a chord of a CAM contour near the turn of the
+            // axis) that moved it all the same goes the way the axis came to it.
+            if (dir == 0 && lowest > 0) {
+                bool moved = false;
+                for (std::size_t j = lowest; j <= last && !moved; ++j)
+                    moved = rows[j].ax[a].ipoCmd != to;
+                if (moved) dir = way(lowest - 1, std::size_t(0) - 1, -1);
+            }
             if (dir == 0) continue; // the axis did not move in the block
-            const std::size_t watchEnd = b + 2 < blockEnds.size() ? blockEnds[b + 2] : last;
-            if (dir * (rows[watchEnd].ax[a].ipoCmd - to) > kBlockMoveCounts) continue; // it goes on: no end
-            // The interpolator's command runs on past the block's change through its acceleration filter
-            // (and blends into the next block without an exact stop): the end point is where it turns or
-            // comes to rest, the farthest it reaches before the next block's end.
+            // After the block's end the interpolator's command runs on the same way (through its
+            // acceleration filter, or blended into the next blocks without an exact stop), turns back or
+            // comes to rest: the end point is the farthest it reaches before it turns or rests.
             double far = to;
-            for (std::size_t j = last; j <= watchEnd; ++j)
-                far = dir > 0 ? std::max(far, rows[j].ax[a].ipoCmd) : std::min(far, rows[j].ax[a].ipoCmd);
+            std::size_t farAt = last, at = last + 1;
+            for (; at < n; ++at) {
+                const double x = rows[at].ax[a].ipoCmd;
+                if (dir * (x - far) > 0) {
+                    far = x;
+                    farAt = at;
+                } else if (dir * (far - x) > kBlockMoveCounts || at - farAt >= restRows) {
+                    break; // turned back, or at rest
+                }
+            }
+            // It still goes that way at the next block's end, or turns only after it: the end point is a
+            // later block's.
+            const std::size_t watchEnd = b + 2 < blockEnds.size()
+                                             ? std::max(blockEnds[b + 2], std::min(at, n - 1))
+                                             : std::min(at, n - 1);
+            const bool goesOn = b + 2 < blockEnds.size() &&
+                                (dir * (rows[blockEnds[b + 2]].ax[a].ipoCmd - to) > kBlockMoveCounts ||
+                                 farAt > blockEnds[b + 2]);
+            if (goesOn) continue;
             const auto end = static_cast<std::int32_t>(std::lround(far));
             ++as.endPoints;
             bool disturbed = hostNear(last, kHostBefore, 0);

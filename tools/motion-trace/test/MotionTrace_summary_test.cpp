@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kPeriodMs = 4;
@@ -94,6 +97,42 @@ TEST(MotionTraceSummary, OnlyTheEndsOfBlocksAreEndPoints) {
     EXPECT_EQ(s.axes[0].overshootCounts, 4);
     EXPECT_EQ(s.axes[0].overshootAt, 300);
     EXPECT_EQ(s.axes[0].disturbedEndPoints, 0);
+}
+
+// A contour of short blocks blended into each other (a CAM program's chords): near the turn of X each
+// block moves it less than a count, so the blocks before the turn end while X still runs on along the
+// path. The actual position runs three ticks ahead of the rows' command here: it passes those block ends
+// as the path does, and only the blocks at the turn are end points, where it does not pass.
+TEST(MotionTraceSummary, BlendedBlocksBeforeATurnAreNoEndPoints) {
+    std::vector<double> cmd;
+    std::vector<int> line;
+    for (int i = 1; i <= 10; ++i)
+        cmd.push_back(10.0 * i), line.push_back(1);
+    for (int l = 2; l <= 4; ++l)
+        for (int i = 0; i < 3; ++i)
+            cmd.push_back(cmd.back() + 0.3), line.push_back(l);
+    const double top = cmd.back();
+    for (int i = 1; i <= 10; ++i)
+        cmd.push_back(top - 10.27 * i), line.push_back(5);
+    for (int i = 0; i < 20; ++i)
+        cmd.push_back(cmd.back()), line.push_back(5);
+    std::vector<qvtrace::Row> r;
+    for (std::size_t i = 0; i < cmd.size(); ++i) {
+        qvtrace::Row row;
+        row.alive = static_cast<std::int32_t>(i) + 1;
+        row.tickUs = kPeriodMs * 1000.0;
+        row.t100ns = static_cast<std::int64_t>(row.alive) * kPeriodMs * 10000;
+        row.block[0] = line[i];
+        row.ax[0].ipoCmd = cmd[i];
+        row.ax[0].cmd = static_cast<std::int32_t>(std::lround(cmd[i]));
+        row.ax[0].act = static_cast<std::int32_t>(std::lround(cmd[std::min(i + 3, cmd.size() - 1)]));
+        r.push_back(row);
+    }
+    const qvtrace::Summary s = summary(r);
+    ASSERT_EQ(s.axes.size(), 1u);
+    // Lines 3 and 4 end at the turn (103), line 5 at the trace's end.
+    EXPECT_EQ(s.axes[0].endPoints, 3);
+    EXPECT_EQ(s.axes[0].overshootCounts, 0) << "at " << s.axes[0].overshootAt;
 }
 
 // A steady move at 5 counts a tick with a following error of 50; `gapAt` >= 0: two ticks missed there,
