@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -39,8 +40,6 @@ constexpr int kScreens = 300;
 constexpr int kLooks = 1200;                        // 100 ms each: a boot or a close under the sanitizers
 constexpr const char* kToolkitVersion = "T7 2.0.4"; // what the machine builder types
 constexpr const char* kVersionLine = "boot (310, 290): ";
-constexpr int kTextFore = 1, kTextBack = 8; // white on red
-const QPoint kTextAt(100, 200);
 const char* const kProcesses[] = {"ProgInterpRt", "MotionIpo", "LadderRunner", "ServoLoop"};
 
 std::vector<std::string> g_boxes;
@@ -293,6 +292,19 @@ TEST_F(ExportedDraws, EveryScreenDrawsAsTheOriginal) {
     }
     se_vSetMessageHook(nullptr);
 
+    // The exported folder holds each file once, under the name the original has (the shell opens them by
+    // name, and a second spelling would leave the original's file in force beside the written one).
+    std::map<std::string, std::vector<std::string>> spellings;
+    for (const auto& e : fs::recursive_directory_iterator(machine))
+        if (e.is_regular_file()) {
+            std::string name = e.path().string(), folded = e.path().filename().string();
+            std::transform(folded.begin(), folded.end(), folded.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            spellings[e.path().parent_path().string() + "/" + folded].push_back(name);
+        }
+    for (const auto& [folded, names] : spellings)
+        EXPECT_EQ(names.size(), 1u) << ::testing::PrintToString(names);
+
     // The HMI base's screens of each data folder: the calls of every screen the table defines.
     const auto screens = [&](const std::string& dataPath) {
         MAP_Text::vStore(map->szDataPath, sizeof map->szDataPath, dataPath.c_str());
@@ -327,6 +339,9 @@ TEST_F(ExportedDraws, EveryScreenDrawsAsTheOriginal) {
 // -----------------------------------------------------------------
 
 #if PK_BOOT_ON_XVFB
+constexpr int kTextFore = 1, kTextBack = 8; // white on red
+const QPoint kTextAt(100, 200);
+
 // The user edits a row of the property window's grid; the queued notification arrives.
 void vEditRow(CObjectPropertyDlg& w, const std::string& label,
               const std::function<bool(pp_CPlainPropertyList&, int)>& edit) {
