@@ -4,6 +4,8 @@
 // same screens as the original ones.
 #include "PackagesFixture.h"
 
+#include <cstdlib>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -55,10 +57,14 @@ TEST_F(RoundTrip, DefaultInstallationImportedSavedAndExported) {
     EXPECT_TRUE(fs::exists(built + "/Packages/QVMill/Data/ENG/QVMill.scr"));
 
     const std::string first = dir + "first/", second = dir + "second/";
+    // The installation's screens, and its parameter file as built (the root's own is rewritten by every run,
+    // and its System folder holds what the runs log).
+    const char* q2p = std::getenv("QV_DEFAULT_Q2P");
+    ASSERT_NE(q2p, nullptr);
     for (const std::string& copy : {first, second}) {
-        fs::create_directories(copy);
-        for (const char* part : {"System", "Data"})
-            fs::copy(built + "/" + part, copy + part, fs::copy_options::recursive);
+        fs::create_directories(copy + "System");
+        fs::copy_file(q2p, copy + "System/QVMill.q2p");
+        fs::copy(built + "/Data", copy + "Data", fs::copy_options::recursive);
     }
     std::vector<std::string> args = {PK_IMPORT_TOOL, first, program, "QVMill"};
     std::vector<char*> argv;

@@ -4,6 +4,7 @@
 #include "MapLayout.h"
 #include "MapText.h"
 #include "ScreenPlugin.h"
+#include "se_CScreenManager.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -50,8 +51,13 @@ CMachineInfoDlg::CMachineInfoDlg(pf_CProject& project, QWidget* parent)
     grid->setRowStretch(3, 1);
 
     connect(m_pModel, &QLineEdit::textEdited, this, [this](const QString& text) { vStoreModel(text); });
-    connect(m_pVersion, &QLineEdit::textEdited, this,
-            [this](const QString& text) { this->project().m_strVersion = text.toStdString(); });
+    // The version goes into Config.si from the project and into the shell's Version.txt from the screen set:
+    // both take the text typed here.
+    connect(m_pVersion, &QLineEdit::textEdited, this, [this](const QString& text) {
+        this->project().m_strVersion = text.toStdString();
+        if (se_CScreenManager* screens = this->project().opScreens())
+            screens->m_strVersion = text.toStdString();
+    });
     vTakeModelName();
     vRefresh();
     project.vAddParamPage(this);

@@ -527,6 +527,7 @@ TEST_F(SysPages, MachineInformationAndConfigFile) {
     version->selectAll();
     QTest::keyClicks(version, "V3.1");
     EXPECT_EQ(project.m_strVersion, "V3.1");
+    EXPECT_EQ(sm.m_strVersion, "V3.1") << "the screen set writes Version.txt for the shell";
 
     // The process names chosen on their page and the version typed here go into Config.si.
     CRtssFileDlg* files = pages.opProcess->opFilePage();
