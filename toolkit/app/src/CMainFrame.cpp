@@ -505,14 +505,7 @@ void CMainFrame::vWireWorkspace() {
 // version text and the process names come from their own files beside them. Without them a "Save HMI Data"
 // after the start would write the project's transitions, plug-ins and processes away.
 void CMainFrame::vLoadShellFiles() {
-    se_CScreenManager& sm = *m_pScreens;
-    pf_CProject& project = m_pView->project();
-    const std::string folder = sm.m_strLoadPath;
-    if (folder.empty()) return;
-    sm.se_bWtransLoad(folder);
-    sm.se_bAsfLoad(folder); // and the parameter screens
-    sm.se_bVersionLoad(folder, &project.m_astrProcess);
-    project.m_strVersion = sm.m_strVersion;
+    pk_vLoadShellFiles(*m_pScreens, m_pView->project());
 }
 
 void CMainFrame::vDeletePages() {
@@ -586,6 +579,7 @@ bool CMainFrame::bOpenProject(const std::string& root, const std::string& mapFil
     m_pScreens->m_pSystemMap = project.tpMap();
     vMakeProjectModules();
     m_pView->vInitialUpdate();
+    pk_vCheckOpenedProject(project);
     m_tPages = sp_tCreatePages(project, m_pView);
     if (m_tPages.opSystem != nullptr) {
         m_tPages.opSystem->opHmiOption()->m_pView = m_pView;

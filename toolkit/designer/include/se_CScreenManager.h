@@ -26,6 +26,10 @@ inline constexpr int SE_COUNT_TRANSITIONS = 1;
 // se_bAddScreen modes.
 enum se_EAddMode : int { SE_ADD_ROOT = 1, SE_ADD_PAGE = 4, SE_ADD_NUMBERED = 10 };
 
+// Why a process file name cannot be started by the shell from the root, which starts root + name ("" when
+// it can): empty, a folder separator, ".." or a control character.
+std::string se_sProcessFileProblem(const std::string& name);
+
 class se_CScreenManager {
 public:
     se_CScreenManager();
@@ -90,7 +94,9 @@ public:
     // The shell's Version.txt (m_strVersion) and rtss.txt (the four process names, interpreter,
     // interpolator, PLC executor and position loop, which the machine parameters' process page keeps):
     // 0 (reported) when either file could not be written. The loader reads the names only when it is given
-    // them, and leaves them as they are without rtss.txt.
+    // them, and leaves them as they are without rtss.txt; a line without ";" (the file cut in the middle of
+    // it) or whose name could not name a file of the root (se_sProcessFileProblem) leaves its name as it
+    // is, and the file is reported once with its first such line.
     int se_bVersionSave(const std::string& folder, const std::array<std::string, 4>& processes);
     int se_bVersionLoad(const std::string& folder, std::array<std::string, 4>* processes);
     // The axis file's name: "Axis.txt" with m_bSingleAxisFile 1, else "Axis<displayed axes>.txt".

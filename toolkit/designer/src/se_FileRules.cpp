@@ -43,12 +43,22 @@ void CReport::vFlush() {
 
 // ---- lines -----------------------------------------------------------------------------------------------
 
+namespace {
+// Whether a line the file ends in without a newline holds data: not blank, no comment, not the end mark.
+bool bCutData(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') return false;
+    const std::size_t last = line.find_last_not_of(" \t");
+    return line.compare(first, last - first + 1, "-1") != 0;
+}
+} // namespace
+
 bool CLineReader::bRaw(std::string& line) {
     line.clear();
     if (m_fp == nullptr) return false;
     bool tooLong = false, any = false;
     int c = 0;
-    m_bCut = m_bRefused = false;
+    m_bRefused = false;
     while ((c = std::fgetc(m_fp)) != EOF) {
         any = true;
         if (c == '\n') break;
@@ -59,10 +69,15 @@ bool CLineReader::bRaw(std::string& line) {
     }
     if (!any) return false;
     ++m_nLine;
-    if (c == EOF) m_bCut = true;
+    const bool cut = c == EOF;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (tooLong) {
         m_report.vNote(m_nLine, "a line longer than " + std::to_string(kLineMax) + " bytes");
+        m_bRefused = true;
+    } else if (cut && bCutData(line)) {
+        // Every writer ends its file with the end mark "-1" after the last newline: data that the file
+        // ends in is the front of a line whose rest is lost, and its numbers may be cut as well.
+        m_report.vNote(m_nLine, "the file ends in the middle of a line: " + FL_sShownText(line));
         m_bRefused = true;
     } else if (!bValidUtf8(line)) {
         m_report.vNote(m_nLine, "bytes that are no UTF-8: " + FL_sShownText(line));

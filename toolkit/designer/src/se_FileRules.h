@@ -52,15 +52,14 @@ class CLineReader {
 public:
     CLineReader(FILE* f, CReport& report) : m_fp(f), m_report(report) {}
     // The next line that is neither empty nor a comment (its first non-blank is "#"), refused lines
-    // (too long, no UTF-8) reported and passed over; false at the end of the file.
+    // (too long, no UTF-8, or data the file ends in without a newline: a file cut in the middle of a line)
+    // reported and passed over; false at the end of the file.
     bool bNext(std::string& line);
     // The same, but a line that holds "#" after data (bHash tells) and a refused line (bRefused tells, the
     // line empty) are also returned, so that a loader that counts object lines can count them and skip them.
     bool bNextData(std::string& line, bool& bHash);
     bool bRefused() const { return m_bRefused; }
     int nLine() const { return m_nLine; }
-    // Whether the last line read ended without a newline (a file cut in the middle of it).
-    bool bCut() const { return m_bCut; }
     CReport& report() { return m_report; }
 
 private:
@@ -68,7 +67,6 @@ private:
     FILE* m_fp;
     CReport& m_report;
     int m_nLine = 0;
-    bool m_bCut = false;
     bool m_bRefused = false;
 };
 

@@ -101,8 +101,9 @@ void vReadEntries(CLineReader& rd, se_CScreenList* s, int count) {
     }
 }
 
-// The text of a file's line without its line end; false at the end of the file.
-bool bPlainLine(FILE* f, std::string& line) {
+// The text of a file's line without its line end; false at the end of the file. *cut: the file ended the
+// line, no newline did.
+bool bPlainLine(FILE* f, std::string& line, bool* cut = nullptr) {
     line.clear();
     int c = 0;
     bool any = false;
@@ -112,6 +113,7 @@ bool bPlainLine(FILE* f, std::string& line) {
         if (line.size() < kLineMax) line.push_back(static_cast<char>(c));
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (cut != nullptr) *cut = c == EOF;
     return any;
 }
 
@@ -454,11 +456,37 @@ int se_CScreenManager::se_bVersionLoad(const std::string& folder, std::array<std
         if (r != nullptr) std::fclose(r);
         return 1;
     }
+    CReport report(kFileRtss);
+    int lineNo = 0;
     for (std::string& p : *processes) {
-        if (!bPlainLine(r, line)) break;
+        bool cut = false;
+        if (!bPlainLine(r, line, &cut)) break;
+        ++lineNo;
+        // Every name is written with its ";": a line without one names no process (the shell takes none
+        // from it), and at the end of the file it is the front of a line the file lost.
+        if (line.find(';') == std::string::npos) {
+            report.vNote(lineNo, std::string(cut ? "the file ends in the middle of a line: "
+                                                 : "a line without \";\" names no process: ") +
+                                     FL_sShownText(line));
+            continue;
+        }
         line.erase(std::remove(line.begin(), line.end(), ';'), line.end());
+        const std::string problem = se_sProcessFileProblem(line);
+        if (!problem.empty()) {
+            report.vNote(lineNo, "the process file name " + FL_sShownText(line) + " " + problem);
+            continue;
+        }
         p = line;
     }
     std::fclose(r);
     return 1;
+}
+
+std::string se_sProcessFileProblem(const std::string& name) {
+    if (name.empty()) return "is empty";
+    if (name.find_first_of("/\\") != std::string::npos) return "holds a folder separator";
+    if (name.find("..") != std::string::npos) return "holds \"..\"";
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f) return "holds a control character";
+    return "";
 }

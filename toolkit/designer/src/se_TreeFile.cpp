@@ -129,12 +129,11 @@ int se_CScreenManager::se_bFileLoad(const std::string& path) {
             const std::size_t close = open == std::string::npos ? open : line.find('}', open + 1);
             int v[5];
             if (open == std::string::npos || close == std::string::npos) {
-                report.vNote(lineNo, rd.bCut() ? "the file ends in the middle of a line"
-                                               : "no name between \"{\" and \"}\"");
+                report.vNote(lineNo, "no name between \"{\" and \"}\"");
                 continue;
             }
             if (!bInts(vWords(std::string_view(line).substr(close + 1)), 0, 5, v, what)) {
-                report.vNote(lineNo, rd.bCut() ? "the file ends in the middle of a line" : what);
+                report.vNote(lineNo, what);
                 continue;
             }
             const int num = *first, dummy = v[0], master = v[1], key = v[2], page = v[3], parent = v[4];

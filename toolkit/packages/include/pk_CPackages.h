@@ -104,7 +104,8 @@ public:
     // ---- the parts the commands are made of (the build tool runs the import's copy) ----
     // Steps of the import after the folders were chosen: Config.si from the current settings, the map
     // file, the screen trees (the current tree where the machine holds none), then Bmp, HMIData_L,
-    // HMIData_S and Parameter of both languages. True when complete; the first failure reported.
+    // HMIData_S and Parameter of both languages. True when complete; the first failure reported, and the
+    // package marked incomplete (PK_INCOMPLETE_MARK; a complete import removes the mark).
     bool bCopyMachineToPackage(const std::string& machine, const std::string& packagePath,
                                const std::string& model);
     // The last export's result: true when every write succeeded.
@@ -139,6 +140,22 @@ private:
     CPanelForgeDoc* m_pDoc;
     bool m_bLastExportComplete = false;
 };
+
+// The mark an import that could not copy everything leaves at the root of its package: a text file with
+// the import's report. The project's open reports it every time (pk_vCheckOpenedProject) until a complete
+// import over the package removes it (or the machine builder does, once the package is mended).
+inline constexpr const char* PK_INCOMPLETE_MARK = "Incomplete.txt";
+std::string pk_sIncompleteMark(const std::string& root);
+
+// The project's open, after the tree file's load (which read the screens' objects from the layout folder
+// m_strLoadPath): the shell files beside them, Wtrans.txt, Asf.txt with Param.txt, Version.txt and
+// rtss.txt (the version text and the process names into the project). Each reader reports its missing
+// file, and a file with bad lines once, naming its first bad line; the good lines are loaded.
+void pk_vLoadShellFiles(se_CScreenManager& screens, pf_CProject& project);
+// What the open says about the project's folder beyond its files' readers, one report each: a missing
+// System/Config.si (which the toolkit writes and never reads), and the mark of an incomplete import with
+// its report.
+void pk_vCheckOpenedProject(const pf_CProject& project);
 
 // Opens a machine's installation directory as the current project without writing into it, so that an
 // import can run without the toolkit's windows (the build makes the default installation's package so):

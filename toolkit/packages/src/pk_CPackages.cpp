@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -31,8 +32,6 @@ constexpr const char* kSystemFolder = "System";
 constexpr const char* kDataFolder = "Data";
 constexpr const char* kMapExtension = ".q2p";
 constexpr const char* kTreeExtension = ".scr";
-// A parameter file shorter than this holds only part of the map (the map manager's file layout).
-constexpr std::uintmax_t kMapFileBytes = 534600;
 
 constexpr const char* kAskOverwritePackage = "같은 이름의 기종이 존재합니다.\n덮어쓰시겠습니까?";
 constexpr const char* kAskOverwriteImport = "같은 기종의 디렉토리가 존재합니다.\n덮어쓰시겠습니까?";
@@ -122,13 +121,16 @@ public:
         if (m_nCount++ == 0) m_first = what + ":\n" + path;
     }
     bool bFailed() const { return m_nCount > 0; }
-    // "<first failure>\n<whole> is incomplete." once, when something failed.
-    void vReport(const std::string& whole) const {
-        if (m_nCount == 0) return;
+    // "<first failure>\n<whole> is incomplete."
+    std::string sText(const std::string& whole) const {
         std::string text = m_first;
         if (m_nCount > 1) text += "\n(and " + std::to_string(m_nCount - 1) + " more)";
-        text += "\n" + whole + " is incomplete.";
-        se_nMessageBox(text.c_str(), kCaptionError, SE_MB_OK | SE_MB_ICONERROR);
+        return text + "\n" + whole + " is incomplete.";
+    }
+    // The text once, when something failed.
+    void vReport(const std::string& whole) const {
+        if (m_nCount == 0) return;
+        se_nMessageBox(sText(whole).c_str(), kCaptionError, SE_MB_OK | SE_MB_ICONERROR);
     }
 
 private:
@@ -209,6 +211,14 @@ bool bCopyFile(const std::string& from, const std::string& to, pk_CFailure& fail
     if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec) return true;
     failure.vNote("The file could not be copied from " + from + " to", to);
     return false;
+}
+
+// A text file of the toolkit's own (no control reads it), written plainly.
+bool bWriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return !out.fail();
 }
 
 // Copies the files of the folder that match the pattern, sorted by name, under their own names.
@@ -488,9 +498,9 @@ bool pk_CPackages::bCopyMachineToPackage(const std::string& machineFolder, const
     } else {
         const std::string from = machineSystem + "/" + maps.back();
         const std::uintmax_t size = fs::file_size(from, ec);
-        if (!ec && size < kMapFileBytes)
+        if (!ec && size < pf_CProject::kMapFileBytes)
             failure.vNote("The parameter file is short (" + std::to_string(size) + " of " +
-                              std::to_string(kMapFileBytes) + " bytes)",
+                              std::to_string(pf_CProject::kMapFileBytes) + " bytes)",
                           from);
         bCopyFile(from, system + "/" + model + kMapExtension, failure);
     }
@@ -512,6 +522,15 @@ bool pk_CPackages::bCopyMachineToPackage(const std::string& machineFolder, const
         const std::string to = P + "/" + relative;
         if (bMakeFolder(to, failure)) vCopyMatching(sFoundOrNamed(machine, relative), f.pattern, to, failure);
     }
-    failure.vReport("The package " + P);
+    // The mark says so to every later open of the package; a complete import takes it away.
+    const std::string mark = pk_sIncompleteMark(P);
+    const std::string whole = "The package " + P;
+    if (failure.bFailed()) {
+        if (!bWriteText(mark, failure.sText(whole) + "\n"))
+            failure.vNote("The mark of the incomplete package could not be written", mark);
+    } else if (fs::exists(mark, ec) && !fs::remove(mark, ec)) {
+        failure.vNote("The mark of an earlier incomplete import could not be removed", mark);
+    }
+    failure.vReport(whole);
     return !failure.bFailed();
 }

@@ -17,6 +17,7 @@
 #include "MAP_TData.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ enum pf_EProcess : int { PF_PROC_IPR = 0, PF_PROC_IPO, PF_PROC_PLC, PF_PROC_POS,
 class pf_CProject {
 public:
     static constexpr std::size_t kPathCap = 400; // a path holds at most kPathCap - 1 characters
+    // The length of a whole parameter file in the map manager's layout: a shorter one holds part of the map.
+    static constexpr std::uintmax_t kMapFileBytes = 534600;
     enum ELanguage : int { kKorean = 0, kEnglish = 1, kOther = 2 };
 
     pf_CProject();
@@ -90,7 +93,8 @@ public:
 
     // ---- the parameter file and Config.si ----
     // Reads the file the map names (its map-file name) into the private map: 1, or 0 when an existing
-    // file cannot be used (the map is then as it was). Messages by the system default language.
+    // file cannot be used (the map is then as it was). Messages by the system default language, with the
+    // path; a short file's message also says how far it goes.
     int vReadMapFile();
     // Writes the private map to the path, or to the map's map-file name when it is empty; false (reported)
     // when it could not be written, the old file then left whole.

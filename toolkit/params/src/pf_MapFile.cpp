@@ -34,11 +34,12 @@ constexpr TText kTextsByNumber[kTexts] = {
 constexpr const char* kCaption = "ERROR";
 constexpr const char* kConfigName = "Config.si";
 
-// The message with the path it is about, when the language has the text.
-void vReport(int number, const std::string& path) {
+// The message with the path it is about (and what is wrong there), when the language has the text.
+void vReport(int number, const std::string& path, const std::string& detail = std::string()) {
     const char* text = pf_pszMapFileText(number, MAP_CMapMnger::MAP_nGetLanguage());
     if (text == nullptr) return;
-    const std::string shown = path.empty() ? std::string(text) : std::string(text) + "\n" + path;
+    std::string shown = path.empty() ? std::string(text) : std::string(text) + "\n" + path;
+    if (!detail.empty()) shown += "\n" + detail;
     se_nMessageBox(shown.c_str(), kCaption, SE_MB_OK);
 }
 
@@ -86,11 +87,19 @@ int pf_CProject::vReadMapFile() {
     switch (result) {
     case E::kRead:
         return 1;
-    case E::kShort:
+    case E::kShort: {
         // The regions the file holds whole were taken; the rest keeps its data, and the next save
         // completes the file.
-        vReport(kLoadFailed, path);
+        struct stat st {};
+        const std::string whole = std::to_string(kMapFileBytes);
+        const std::string size =
+            ::stat(path.c_str(), &st) == 0
+                ? "The file holds " + std::to_string(st.st_size) + " of " + whole + " bytes"
+                : "The file is shorter than " + whole + " bytes";
+        vReport(kLoadFailed, path,
+                size + ": the parameters behind its end keep their values; a save writes the file whole.");
         return 1;
+    }
     case E::kCreated:
         vReport(kGenerated, path);
         return 1;
@@ -116,12 +125,10 @@ bool pf_CProject::vWriteMapFile(const std::string& path) {
 }
 
 std::string pf_CProject::sProcessNameProblem(const std::string& name) {
-    if (name.empty()) return "is empty";
-    if (name.find_first_of("/\\") != std::string::npos) return "holds a folder separator";
-    if (name.find("..") != std::string::npos) return "holds \"..\"";
+    const std::string problem = se_sProcessFileProblem(name);
+    if (!problem.empty()) return problem;
+    // ";" ends the name in both files, and "#" starts a comment.
     if (name.find_first_of(";#") != std::string::npos) return "holds \";\" or \"#\"";
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f) return "holds a control character";
     return "";
 }
 

@@ -175,7 +175,12 @@ TEST_F(ParamsTest, CorruptOrUnusableFilesAreReportedAndKept) {
             EXPECT_EQ(p.vReadMapFile(), c.expectResult);
             ASSERT_EQ(g_boxes.size(), 1u) << sBoxes();
             EXPECT_EQ(g_boxes[0].caption, "ERROR");
-            EXPECT_EQ(g_boxes[0].text, std::string(language == 1042 ? c.korean : c.english) + "\n" + path);
+            std::string expected = std::string(language == 1042 ? c.korean : c.english) + "\n" + path;
+            // A short file also says how far it goes.
+            if (std::string(c.what) == "short")
+                expected += "\nThe file holds 1000 of 534600 bytes: the parameters behind its end keep their "
+                            "values; a save writes the file whole.";
+            EXPECT_EQ(g_boxes[0].text, expected);
             // 1000 bytes hold no area whole: every parameter keeps its value, as for the refused files.
             std::vector<unsigned char> mapAfter;
             for (const TArea& area : kAreas)
