@@ -88,12 +88,21 @@ bool CLineReader::bRaw(std::string& line) {
 }
 
 bool CLineReader::bNextData(std::string& line, bool& bHash) {
+    if (m_bAgain) {
+        m_bAgain = false;
+        line = m_strLast;
+        bHash = m_bLastHash;
+        return true;
+    }
     while (bRaw(line)) {
         bHash = false;
-        if (m_bRefused) return true;
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        bHash = line.find('#') != std::string::npos;
+        if (!m_bRefused) {
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first == std::string::npos || line[first] == '#') continue;
+            bHash = line.find('#') != std::string::npos;
+        }
+        m_strLast = line;
+        m_bLastHash = bHash;
         return true;
     }
     return false;

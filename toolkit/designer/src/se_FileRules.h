@@ -58,6 +58,9 @@ public:
     // The same, but a line that holds "#" after data (bHash tells) and a refused line (bRefused tells, the
     // line empty) are also returned, so that a loader that counts object lines can count them and skip them.
     bool bNextData(std::string& line, bool& bHash);
+    // The line bNextData returned last comes again from the next bNextData (a loader that read one line
+    // too far: the first line of what follows).
+    void vAgain() { m_bAgain = true; }
     bool bRefused() const { return m_bRefused; }
     int nLine() const { return m_nLine; }
     CReport& report() { return m_report; }
@@ -68,6 +71,9 @@ private:
     CReport& m_report;
     int m_nLine = 0;
     bool m_bRefused = false;
+    bool m_bAgain = false;
+    bool m_bLastHash = false;
+    std::string m_strLast;
 };
 
 // ---- reading fields --------------------------------------------------------------------------------------

@@ -90,6 +90,18 @@ void vReadEntries(CLineReader& rd, se_CScreenList* s, int count) {
     bool hash = false;
     for (int i = 0; i < count && rd.bNextData(line, hash); ++i) {
         if (rd.bRefused()) continue;
+        // A count larger than the entries that follow: the next screen's line (or the file's end) is no
+        // entry of this screen, and is read as what it is.
+        const std::vector<std::string> w = vWords(line.substr(0, line.find('#')));
+        int screen[kScreenFields] = {};
+        std::string notScreen;
+        if (bCommonLine(w) || (w.size() == 1 && onInt(w[0]) == -1) ||
+            (w.size() >= kScreenFields && bInts(w, 0, kScreenFields, screen, notScreen))) {
+            rd.report().vNote(rd.nLine(), "the transitions end after " + std::to_string(i) + " of " +
+                                              std::to_string(count) + " entries");
+            rd.vAgain();
+            return;
+        }
         int v[kEntryFields] = {};
         std::string what;
         if (!bEntry(line, v, what)) {
