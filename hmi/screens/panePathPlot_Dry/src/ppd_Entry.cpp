@@ -1,11 +1,11 @@
 // The entry points of the test-run tool-path screen.
 #include "ppd_CScreen.h"
 
-#include "tp_CScreenEntry.h"
+#include "scf_CScreenEntry.h"
 
-TP_DEFINE_SCREEN_ENTRY_POINTS(ppd::CScreen)
+SCF_DEFINE_SCREEN_ENTRY_POINTS(ppd::CScreen)
 
 // The screen, for the tests of this plug-in.
 ppd::CScreen* ppd_tpScreen() {
-    return tp::CScreenEntry<ppd::CScreen>::tpScreen();
+    return scf::CScreenEntry<ppd::CScreen>::tpScreen();
 }

@@ -1,6 +1,7 @@
-// The entry points' state of a tool-path screen plug-in: the one screen object the plug-in's ASF_ exports
-// drive. The live and the test-run screen differ only in their screen class and in whether the host's
-// paint or its refresh call draws (a screen has vPaint or vRefresh, and the other call does nothing).
+// The entry points' state of a screen plug-in with one screen object made from the module alone
+// (`TScreen(const scf::TModule&)`): the object the plug-in's ASF_ exports create, drive and destroy. The
+// host's paint call reaches a screen that has vPaint, its refresh call one that has vRefresh; the other
+// calls do nothing.
 #pragma once
 
 #include "ScreenPlugin.h"
@@ -10,7 +11,7 @@
 
 #include <memory>
 
-namespace tp {
+namespace scf {
 
 template <typename TScreen> class CScreenEntry {
 public:
@@ -47,7 +48,7 @@ public:
             if (TScreen* sc = tpScreen()) sc->vRefresh();
         }
     }
-    // The screens draw on their own timer or refresh: size and key data have nothing to do.
+    // Size and key data have nothing to do for these screens.
     static void vSize(UINT, int, int) {}
     static void vKeyData(const char*) {}
 
@@ -65,35 +66,35 @@ private:
     }
 };
 
-} // namespace tp
+} // namespace scf
 
-// The plug-in's ASF_ exports over tp::CScreenEntry<TScreen>; a tool-path plug-in states it once in its entry
+// The plug-in's ASF_ exports over scf::CScreenEntry<TScreen>; a plug-in states it once in its entry
 // file (the exports are C functions, which a template cannot define).
-#define TP_DEFINE_SCREEN_ENTRY_POINTS(TScreen)                                                               \
+#define SCF_DEFINE_SCREEN_ENTRY_POINTS(TScreen)                                                              \
     ASF_EXPORT void ASF_vCreate(QWidget* host, int, MAP_CMapMnger* map, int) {                               \
-        tp::CScreenEntry<TScreen>::vCreate(host, map);                                                       \
+        scf::CScreenEntry<TScreen>::vCreate(host, map);                                                      \
     }                                                                                                        \
     ASF_EXPORT void ASF_vDestroy() {                                                                         \
-        tp::CScreenEntry<TScreen>::vDestroy();                                                               \
+        scf::CScreenEntry<TScreen>::vDestroy();                                                              \
     }                                                                                                        \
     ASF_EXPORT void ASF_vShow() {                                                                            \
-        tp::CScreenEntry<TScreen>::vShow();                                                                  \
+        scf::CScreenEntry<TScreen>::vShow();                                                                 \
     }                                                                                                        \
     ASF_EXPORT void ASF_vHide() {                                                                            \
-        tp::CScreenEntry<TScreen>::vHide();                                                                  \
+        scf::CScreenEntry<TScreen>::vHide();                                                                 \
     }                                                                                                        \
     ASF_EXPORT int ASF_nWndProc(UINT message, WPARAM wParam, LPARAM lParam) {                                \
-        return tp::CScreenEntry<TScreen>::nWndProc(message, wParam, lParam);                                 \
+        return scf::CScreenEntry<TScreen>::nWndProc(message, wParam, lParam);                                \
     }                                                                                                        \
     ASF_EXPORT void ASF_vRefresh() {                                                                         \
-        tp::CScreenEntry<TScreen>::vRefresh();                                                               \
+        scf::CScreenEntry<TScreen>::vRefresh();                                                              \
     }                                                                                                        \
     ASF_EXPORT void ASF_vPaint(OD_CDC* dc) {                                                                 \
-        tp::CScreenEntry<TScreen>::vPaint(dc);                                                               \
+        scf::CScreenEntry<TScreen>::vPaint(dc);                                                              \
     }                                                                                                        \
     ASF_EXPORT void ASF_vSize(UINT type, int width, int height) {                                            \
-        tp::CScreenEntry<TScreen>::vSize(type, width, height);                                               \
+        scf::CScreenEntry<TScreen>::vSize(type, width, height);                                              \
     }                                                                                                        \
     ASF_EXPORT void ASF_vKeyData(const char* data) {                                                         \
-        tp::CScreenEntry<TScreen>::vKeyData(data);                                                           \
+        scf::CScreenEntry<TScreen>::vKeyData(data);                                                          \
     }
