@@ -23,6 +23,10 @@ struct LadderCommandState {
     bool checked = false;
 };
 
+// The key number the edit manager takes for a Qt key: F1-F12, the page, end, home and arrow keys (0 for any
+// other key).
+unsigned ladderKeyOf(int qtKey);
+
 class CLadderView : public QAbstractScrollArea {
 public:
     static constexpr double kZoomInFactor = 1.2, kZoomOutFactor = 0.8333333333333334;

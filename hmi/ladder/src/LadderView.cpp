@@ -22,31 +22,6 @@
 
 namespace {
 
-unsigned windowsKey(int key) {
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return kLadderKeyF1 + static_cast<unsigned>(key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_PageUp:
-        return kLadderKeyPageUp;
-    case Qt::Key_PageDown:
-        return kLadderKeyPageDown;
-    case Qt::Key_End:
-        return kLadderKeyEnd;
-    case Qt::Key_Home:
-        return kLadderKeyHome;
-    case Qt::Key_Left:
-        return kLadderKeyLeft;
-    case Qt::Key_Up:
-        return kLadderKeyUp;
-    case Qt::Key_Right:
-        return kLadderKeyRight;
-    case Qt::Key_Down:
-        return kLadderKeyDown;
-    default:
-        return 0;
-    }
-}
-
 constexpr char kVersionLine[] = "RungStudio ladder editor";
 constexpr int kAboutDialogId = 130, kAboutPictureId = 128;
 constexpr int kAboutPictureSide = 32;
@@ -71,6 +46,31 @@ QPixmap aboutPicture() {
 }
 
 } // namespace
+
+unsigned ladderKeyOf(int key) {
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return kLadderKeyF1 + static_cast<unsigned>(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_PageUp:
+        return kLadderKeyPageUp;
+    case Qt::Key_PageDown:
+        return kLadderKeyPageDown;
+    case Qt::Key_End:
+        return kLadderKeyEnd;
+    case Qt::Key_Home:
+        return kLadderKeyHome;
+    case Qt::Key_Left:
+        return kLadderKeyLeft;
+    case Qt::Key_Up:
+        return kLadderKeyUp;
+    case Qt::Key_Right:
+        return kLadderKeyRight;
+    case Qt::Key_Down:
+        return kLadderKeyDown;
+    default:
+        return 0;
+    }
+}
 
 CLadderView::CLadderView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -245,7 +245,7 @@ void CLadderView::scrollContentsBy(int, int) {
 }
 
 void CLadderView::keyPressEvent(QKeyEvent* e) {
-    const unsigned key = windowsKey(e->key());
+    const unsigned key = ladderKeyOf(e->key());
     if (key != 0) {
         manager_.OnKeyDown(key, (e->modifiers() & Qt::ShiftModifier) ? 1 : 0,
                            (e->modifiers() & Qt::ControlModifier) != 0);

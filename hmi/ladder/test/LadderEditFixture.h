@@ -6,6 +6,7 @@
 #include "LadderEditorDialogs.h"
 #include "LadderFixture.h"
 #include "LadderPropertyDialogs.h"
+#include "LadderView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +42,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        const unsigned key = windowsKey(e->key());
+        const unsigned key = ladderKeyOf(e->key());
         if (key == 0) return;
         m_.OnKeyDown(key, (e->modifiers() & Qt::ShiftModifier) ? 1 : 0,
                      (e->modifiers() & Qt::ControlModifier) != 0);
@@ -55,30 +56,6 @@ protected:
     }
 
 private:
-    static unsigned windowsKey(int key) {
-        if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-            return kLadderKeyF1 + static_cast<unsigned>(key - Qt::Key_F1);
-        switch (key) {
-        case Qt::Key_PageUp:
-            return kLadderKeyPageUp;
-        case Qt::Key_PageDown:
-            return kLadderKeyPageDown;
-        case Qt::Key_End:
-            return kLadderKeyEnd;
-        case Qt::Key_Home:
-            return kLadderKeyHome;
-        case Qt::Key_Left:
-            return kLadderKeyLeft;
-        case Qt::Key_Up:
-            return kLadderKeyUp;
-        case Qt::Key_Right:
-            return kLadderKeyRight;
-        case Qt::Key_Down:
-            return kLadderKeyDown;
-        default:
-            return 0;
-        }
-    }
     LadderEditManager& m_;
 };
 

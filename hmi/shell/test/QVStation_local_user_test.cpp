@@ -3,6 +3,7 @@
 // writable by everybody, the shell's lock file a link or held by another process. Each is refused with its
 // message and a failing exit code, and the files behind it stay byte for byte. Then a termination signal
 // to a running unattended program stops the whole control in order, with nothing left in /dev/shm.
+#include "QvTestPrograms.h"
 #include "ShellRoot.h"
 
 #include <chrono>
@@ -71,29 +72,14 @@ protected:
     // Starts a program of the installation as a user would: its root found from where it is installed (no
     // QV_ROOT; with testRoot the test's own root instead), the test's runtime folder, its output in out.txt.
     void start(const std::string& program, const std::vector<std::string>& args, bool testRoot = false) {
-        std::vector<std::string> envText;
-        for (char** e = environ; *e != nullptr; ++e)
-            if ((testRoot || std::strncmp(*e, "QV_ROOT=", 8) != 0) &&
-                std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
-                envText.emplace_back(*e);
-        envText.push_back("XDG_RUNTIME_DIR=" + runtime);
-        envText.push_back("LANG=C.UTF-8");
-        std::vector<char*> envp;
-        for (std::string& e : envText)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, (root + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&fa);
+        std::vector<std::string> env =
+            qvtest::aEnvironment({"XDG_RUNTIME_DIR=" + runtime},
+                                 testRoot ? std::vector<std::string>{} : std::vector<std::string>{"QV_ROOT"});
+        env.push_back("LANG=C.UTF-8"); // behind a LANG of the test's own, which the program takes first
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid = qvtest::nSpawnWith(argv, {"/dev/null", root + "out.txt", "", false}, &env);
+        ASSERT_GT(pid, 0);
     }
     // The exit code, -1 when it did not end within the bound (or ended by a signal).
     int ended(int looks) {

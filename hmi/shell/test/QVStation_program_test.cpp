@@ -1,6 +1,7 @@
 // The shell as a program, over the real kernel manager and stand-ins of the real-time processes: its boot
 // lines, its first screen, the close that the machine asks for, the order of the stops and exit code 2;
 // parameters out of range; a process that dies before it is ready.
+#include "QvTestPrograms.h"
 #include "ShellRoot.h"
 
 #include <algorithm>
@@ -55,21 +56,12 @@ protected:
         ShellRoot::TearDown();
     }
     void start(const std::vector<std::string>& options = {"--unattended"}) {
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, (root + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&fa, 2, (root + "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
         setenv("LANG", "C.UTF-8", 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const std::string program = root + "QVStation";
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& o : options)
-            argv.push_back(const_cast<char*>(o.c_str()));
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
+        std::vector<std::string> argv{root + "QVStation"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        pid_ = qvtest::nSpawnWith(argv, {"", root + "out.txt", root + "err.txt", false});
+        ASSERT_GT(pid_, 0);
     }
     // Waits for the boot's end (the start gate opens last); false when the shell ended or the bound passed.
     bool booted() {

@@ -167,34 +167,11 @@ protected:
 
     pid_t spawn(const std::vector<std::string>& args, const std::string& out,
                 const std::vector<std::string>& extraEnv) {
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&fa, 2, (out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> envs;
-        // The environment but Qt's platform and what the caller sets (the first of a name would win).
-        const auto overridden = [&](const std::string& e) {
-            if (e.rfind("QT_QPA_PLATFORM=", 0) == 0) return true;
-            for (const std::string& x : extraEnv)
-                if (e.rfind(x.substr(0, x.find('=') + 1), 0) == 0) return true;
-            return false;
-        };
-        for (char** e = environ; *e != nullptr; ++e)
-            if (!overridden(*e)) envs.emplace_back(*e);
-        for (const std::string& e : extraEnv)
-            envs.push_back(e);
-        std::vector<char*> argv, envp;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (std::string& e : envs)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        return pid;
+        // The environment but Qt's platform and what the caller sets.
+        const std::vector<std::string> env = qvtest::aEnvironment(extraEnv, {"QT_QPA_PLATFORM"});
+        const pid_t pid = qvtest::nSpawnWith(args, {"/dev/null", out, out + ".err", false}, &env);
+        EXPECT_GT(pid, 0);
+        return pid > 0 ? pid : 0;
     }
 
     // The shell on the display, in English (or in the language of the locale given); its map once it shows

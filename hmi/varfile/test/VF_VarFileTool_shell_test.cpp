@@ -1,6 +1,7 @@
 // VarFileTool with the control up: the operator shell runs offscreen on a root of the test's own (the
 // real-time processes stand-ins), and the tool's dialog, in this process, loads a file into the running
 // control's system map, read back through the map manager, and saves the map's variables again.
+#include "QvTestPrograms.h"
 #include "ShellRoot.h"
 #include "VF_CVarFileDlg.h"
 
@@ -62,17 +63,10 @@ protected:
     }
     void start() {
         rtss(standIns());
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, (root + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&fa, 2, (root + "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
         setenv("LANG", "C.UTF-8", 1);
-        const std::string program = root + "QVStation";
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--unattended"), nullptr};
-        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
+        pid_ = qvtest::nSpawnWith({root + "QVStation", "--unattended"},
+                                  {"", root + "out.txt", root + "err.txt", false});
+        ASSERT_GT(pid_, 0);
     }
     bool booted() {
         for (int i = 0; i < kBootLooks; ++i) {

@@ -34,23 +34,74 @@ inline std::string sOnPath(const std::string& name, const std::string& extra = {
     return {};
 }
 
-// Starts the program args[0] with the arguments args[1..] (no shell), its standard input from `in`, its
-// standard output and error appended to `log`. The process id, or -1 when it cannot be started.
-inline pid_t nSpawn(std::vector<std::string> args, const std::string& log,
-                    const std::string& in = "/dev/null") {
+// Where a started program's standard streams go. A file named is created when missing and, unless
+// `append`, starts empty; `in` empty leaves the test's own standard input, `out` empty the test's own
+// standard output, `err` empty sends standard error where standard output goes.
+struct TStdio {
+    std::string in = "/dev/null";
+    std::string out;
+    std::string err;
+    bool append = true;
+};
+
+// The test's environment with the entries of `set` ("NAME=value") in place of those of the same name and
+// without those named in `drop` ("NAME"); `set` comes last, in its order.
+inline std::vector<std::string> aEnvironment(const std::vector<std::string>& set,
+                                             const std::vector<std::string>& drop = {}) {
+    const auto named = [](const std::string& entry, const std::string& name) {
+        return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
+               entry[name.size()] == '=';
+    };
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const bool replaced = std::any_of(set.begin(), set.end(), [&](const std::string& x) {
+            return named(entry, x.substr(0, x.find('=')));
+        });
+        const bool dropped =
+            std::any_of(drop.begin(), drop.end(), [&](const std::string& x) { return named(entry, x); });
+        if (!replaced && !dropped) env.push_back(entry);
+    }
+    env.insert(env.end(), set.begin(), set.end());
+    return env;
+}
+
+// Starts the program args[0] with the arguments args[1..] (no shell) and its streams as `io` says, with the
+// environment `env` (null: the test's own); `passFd`, when not -1, becomes the program's descriptor
+// `passAs`. The process id, or -1 when it cannot be started.
+inline pid_t nSpawnWith(std::vector<std::string> args, const TStdio& io,
+                        const std::vector<std::string>* env = nullptr, int passFd = -1, int passAs = -1) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envText = env != nullptr ? *env : std::vector<std::string>{};
+    std::vector<char*> envp;
+    for (auto& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int written = O_WRONLY | O_CREAT | (io.append ? O_APPEND : O_TRUNC);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
+    if (!io.in.empty()) posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, io.in.c_str(), O_RDONLY, 0);
+    if (!io.out.empty()) posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, io.out.c_str(), written, 0644);
+    if (!io.err.empty())
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, io.err.c_str(), written, 0644);
+    else
+        posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
+    if (passFd >= 0) posix_spawn_file_actions_adddup2(&fa, passFd, passAs);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), env != nullptr ? envp.data() : environ) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     return pid;
+}
+
+// Starts the program args[0] with the arguments args[1..] (no shell), its standard input from `in`, its
+// standard output and error appended to `log`. The process id, or -1 when it cannot be started.
+inline pid_t nSpawn(std::vector<std::string> args, const std::string& log,
+                    const std::string& in = "/dev/null") {
+    return nSpawnWith(std::move(args), TStdio{in, log, {}, true});
 }
 
 // Starts the X server `xvfb` (Xvfb) with one screen of `screen` (e.g. "1024x768x24"), its output appended to
@@ -69,21 +120,10 @@ inline pid_t nStartXvfb(const std::string& xvfb, const std::string& screen, cons
     }
     // -noreset: the server does not reset when its last client goes, so that a program that opens the
     // display, closes it and opens it again (a check before GLUT's own connection) never meets a reset.
-    std::vector<std::string> args{
-        xvfb, "-displayfd", std::to_string(kChildFd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], kChildFd);
-    pid_t pid = -1;
-    if (fds[1] < 0 || posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
+    const pid_t pid = fds[1] < 0 ? -1
+                                 : nSpawnWith({xvfb, "-displayfd", std::to_string(kChildFd), "-screen", "0",
+                                               screen, "-nolisten", "tcp", "-noreset"},
+                                              TStdio{"/dev/null", log, {}, true}, nullptr, fds[1], kChildFd);
     if (fds[1] >= 0) close(fds[1]);
     std::string number;
     const auto end = std::chrono::steady_clock::now() + wait;

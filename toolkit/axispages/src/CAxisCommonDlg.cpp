@@ -6,8 +6,8 @@
 #include "CAxisTabDlg.h"
 #include "MapText.h"
 #include "ax_ControlIds.h"
-#include "ax_MapFields.h"
 #include "ax_Validate.h"
+#include "pf_AxisMapFields.h"
 #include "se_CScreenManager.h"
 #include "se_Message.h"
 
@@ -17,7 +17,7 @@
 #include <array>
 #include <cstring>
 
-using namespace ax_Map;
+using namespace pf_AxisMap;
 
 namespace {
 

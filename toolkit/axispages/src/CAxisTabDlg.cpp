@@ -6,7 +6,7 @@
 #include "CServoAxisDlg.h"
 #include "CSpindleAxisDlg.h"
 #include "ax_ControlIds.h"
-#include "ax_MapFields.h"
+#include "pf_AxisMapFields.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -73,8 +73,8 @@ MAP_TBData* CAxisTabDlg::tpBMap() const {
 
 int CAxisTabDlg::nMapType() const {
     const MAP_TData* map = tpMap();
-    if (map == nullptr || m_nAxis < ax_Map::kFirstAxis || m_nAxis > ax_Map::kLastAxis) return 0;
-    return MAP_Layout::nTrunc(MAP_Layout::rdSys(*map, ax_Map::nBlock(m_nAxis, ax_Map::kBlkAxisType)));
+    if (map == nullptr || m_nAxis < pf_AxisMap::kFirstAxis || m_nAxis > pf_AxisMap::kLastAxis) return 0;
+    return MAP_Layout::nTrunc(MAP_Layout::rdSys(*map, pf_AxisMap::nBlock(m_nAxis, pf_AxisMap::kBlkAxisType)));
 }
 
 void CAxisTabDlg::vStart(int axisNumber) {

@@ -2,9 +2,9 @@
 #include "CSpindleAxisDlg.h"
 
 #include "ax_ControlIds.h"
-#include "ax_MapFields.h"
+#include "pf_AxisMapFields.h"
 
-using namespace ax_Map;
+using namespace pf_AxisMap;
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "CAxisDlgSet.h"
 #include "CAxisTabDlg.h"
-#include "ax_MapFields.h"
 #include "ax_Validate.h"
+#include "pf_AxisMapFields.h"
 #include "se_Message.h"
 
 #include <QCheckBox>
@@ -127,10 +127,10 @@ int ax_CParamPage::nAxis() const {
 double* ax_CParamPage::pdField(const ax_TControl& c) const {
     const int a = nAxis();
     MAP_TData* map = m_pTab->tpMap();
-    if (map == nullptr || a < ax_Map::kFirstAxis || a > ax_Map::kLastAxis) return nullptr;
+    if (map == nullptr || a < pf_AxisMap::kFirstAxis || a > pf_AxisMap::kLastAxis) return nullptr;
     switch (c.field) {
     case AX_BLOCK:
-        return &rdSys(*map, ax_Map::nBlock(a, c.n));
+        return &rdSys(*map, pf_AxisMap::nBlock(a, c.n));
     case AX_PER_AXIS:
         return &rdSys(*map, c.n + a);
     case AX_SHARED:

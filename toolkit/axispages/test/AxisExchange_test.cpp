@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-using namespace ax_Map;
+using namespace pf_AxisMap;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "CSpindleAxisDlg.h"
 #include "MapLayout.h"
 #include "ax_ControlIds.h"
-#include "ax_MapFields.h"
+#include "pf_AxisMapFields.h"
 #include "pf_CProject.h"
 #include "se_CScreenManager.h"
 #include "se_Message.h"
@@ -65,12 +65,12 @@ public:
     }
 
     double& d(int index) { return MAP_Layout::rdSys(*project.tpMap(), index); }
-    double& block(int axis, int k) { return d(ax_Map::nBlock(axis, k)); }
+    double& block(int axis, int k) { return d(pf_AxisMap::nBlock(axis, k)); }
 
     // The axis's dialog in its slot, made as the workspace makes it: type in the map, then the first load.
     CAxisTabDlg* open(int slot, int axis, double type) {
-        block(axis, ax_Map::kBlkAxisType) = type;
-        block(axis, ax_Map::kBlkPort) = axis; // as a builder sets it: no port question
+        block(axis, pf_AxisMap::kBlkAxisType) = type;
+        block(axis, pf_AxisMap::kBlkPort) = axis; // as a builder sets it: no port question
         CAxisTabDlg* dlg = set->opCreateAxisDlg(slot);
         dlg->vStart(axis);
         dlg->show();

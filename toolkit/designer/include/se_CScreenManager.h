@@ -156,3 +156,8 @@ public:
     bool m_bKoreanProject = false;
     std::string m_strProgramFolder; // ends with '/'
 };
+
+// Why a text or format cannot go into a line of the screen-description files ("" when it can): "#" starts
+// a comment for every reader, "|" ends the run time's text field, a line break ends the line. Token fields
+// (formats, names) also refuse blanks. The writers skip such an object; the property pages refuse the text.
+std::string se_sUnwritable(const std::string& text, bool token);

@@ -87,13 +87,13 @@ int nStringsWritten(const se_CDrawObj* o) {
 }
 
 std::string sVdataProblem(const se_CDrawObj* o) {
-    std::string why = sUnwritable(o->m_strFormat, true);
+    std::string why = se_sUnwritable(o->m_strFormat, true);
     if (!why.empty()) return "format \"" + FL_sShownText(o->m_strFormat) + "\" " + why;
     if (bHasStrings(o->m_nVarType) && (o->m_nStringCount < 0 || o->m_nStringCount > SE_STRING_SLOTS))
         return "string count " + std::to_string(o->m_nStringCount) + " outside 0..100";
     // A string part is read back as one word (here and by the run time): no blank, not empty.
     for (int i = 0; i < nStringsWritten(o); ++i) {
-        why = sUnwritable(o->m_strStrings[i], true);
+        why = se_sUnwritable(o->m_strStrings[i], true);
         if (!why.empty()) return "string \"" + FL_sShownText(o->m_strStrings[i]) + "\" " + why;
     }
     return "";
@@ -229,7 +229,7 @@ int nBlue(COLORREF c) {
 std::string sVstringProblem(const se_CDrawObj* o) {
     std::string why = sVdataProblem(o);
     if (!why.empty()) return why;
-    why = sUnwritable(o->m_lfText.lfFaceName, false);
+    why = se_sUnwritable(o->m_lfText.lfFaceName, false);
     if (why.empty() && std::strchr(o->m_lfText.lfFaceName, '\t') != nullptr) why = "holds a tab";
     return why.empty() ? why : "face name " + why;
 }
@@ -413,7 +413,7 @@ int se_CScreenManager::se_bAxisSave(const std::string& folder) {
         bool dropData = false;
         for (const se_CDrawObj* o : s->m_objList) {
             if (o->m_nKind == SE_KIND_AXIS_TITLE) {
-                const std::string why = sUnwritable(o->m_strText, false);
+                const std::string why = se_sUnwritable(o->m_strText, false);
                 dropData = !why.empty();
                 if (dropData) {
                     report.vNote(0, "screen " + std::to_string(n) + ": axis group title \"" +
@@ -608,7 +608,7 @@ bool bSaveBoxes(se_CScreenManager& sm, const std::string& path, const char* titl
     CReport report(sBaseName(path));
     vWriteHead(f, title);
     auto problem = [](const se_CDrawObj* o) {
-        const std::string why = sUnwritable(o->m_strFormat, false);
+        const std::string why = se_sUnwritable(o->m_strFormat, false);
         return why.empty() ? why : "format \"" + FL_sShownText(o->m_strFormat) + "\" " + why;
     };
     for (int n = 0; n < kScreensWritten; ++n) {

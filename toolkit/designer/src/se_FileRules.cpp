@@ -288,15 +288,6 @@ bool bWrittenScreen(const se_CScreenList* screen) {
            screen->m_bInUse != 0 && screen->m_bDummy == 0;
 }
 
-std::string sUnwritable(const std::string& text, bool token) {
-    if (text.find('#') != std::string::npos) return "holds \"#\"";
-    if (text.find('|') != std::string::npos) return "holds \"|\"";
-    if (text.find_first_of("\r\n") != std::string::npos) return "holds a line break";
-    if (token && text.find_first_of(" \t") != std::string::npos) return "holds a blank";
-    if (token && text.empty()) return "is empty";
-    return "";
-}
-
 const char* szKindName(int kind) {
     switch (kind) {
     case SE_KIND_STEXT:
@@ -560,3 +551,12 @@ int bLoadListFamily(se_CScreenManager& sm, const std::string& folder, const TLis
 }
 
 } // namespace se_file
+
+std::string se_sUnwritable(const std::string& text, bool token) {
+    if (text.find('#') != std::string::npos) return "holds \"#\"";
+    if (text.find('|') != std::string::npos) return "holds \"|\"";
+    if (text.find_first_of("\r\n") != std::string::npos) return "holds a line break";
+    if (token && text.find_first_of(" \t") != std::string::npos) return "holds a blank";
+    if (token && text.empty()) return "is empty";
+    return "";
+}

@@ -110,10 +110,6 @@ void vWriteEnd(FILE* f);
 bool bClose(FILE* f);
 // Whether the screen is one the run-time files carry: slot 0..99, in use, not a dummy.
 bool bWrittenScreen(const se_CScreenList* screen);
-// Why a text or format cannot go into a file line ("" when it can): "#" starts a comment for every reader,
-// "|" ends the run time's text field, a line break ends the line. Token fields (formats, names) also
-// refuse blanks.
-std::string sUnwritable(const std::string& text, bool token);
 const char* szKindName(int kind);
 
 // ---- loading ---------------------------------------------------------------------------------------------

@@ -96,7 +96,7 @@ std::string sBitmapNameProblem(const std::string& name) {
 // ---- object lines ----------------------------------------------------------------------------------------
 
 std::string sTextProblem(const se_CDrawObj* o) {
-    const std::string why = sUnwritable(o->m_strText, false);
+    const std::string why = se_sUnwritable(o->m_strText, false);
     return why.empty() ? why : "\"" + FL_sShownText(o->m_strText) + "\" " + why;
 }
 

@@ -106,6 +106,14 @@ public:
         m.se_bKboxLoad(f);
         m.se_bAlmOpBoxLoad(f);
     }
+    // A second set attached as the first, with axes 1..3 displayed, that reads every family of a folder.
+    void vReadBack(se_CScreenManager& m, CPanelForgeDoc& d, const fs::path& folder) {
+        vAttach(m, d);
+        m.m_nShownAxisCount = 3;
+        for (int a = 0; a < 3; ++a)
+            m.m_anAxisNum[a] = a + 1;
+        vLoadAll(m, folder);
+    }
 
     fs::path dir;
     FakeTree tree;

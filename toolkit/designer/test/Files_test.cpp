@@ -115,11 +115,7 @@ TEST_F(Golden, ReadBackGivesTheSameObjects) {
     vSaveAll(sm, dir);
     se_CScreenManager back;
     CPanelForgeDoc backDoc{&back};
-    vAttach(back, backDoc);
-    back.m_nShownAxisCount = 3;
-    for (int a = 0; a < 3; ++a)
-        back.m_anAxisNum[a] = a + 1;
-    vLoadAll(back, dir);
+    vReadBack(back, backDoc, dir);
     EXPECT_TRUE(g_boxes.empty()) << boxes();
     for (int num : {0, 1, 299}) {
         const se_CScreenList* a = sm.se_opGetScreenObject(num);

@@ -53,32 +53,11 @@ protected:
     }
     pid_t spawn(const std::vector<std::string>& args, const std::string& out,
                 const std::vector<std::string>& extraEnv) {
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, (root + out).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&fa, 2, (root + out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<std::string> envs;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string s = *e;
-            bool overridden = false;
-            for (const std::string& x : extraEnv)
-                overridden = overridden || s.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
-            if (!overridden) envs.push_back(s);
-        }
-        envs.insert(envs.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> argv, envp;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (std::string& e : envs)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        return pid;
+        const std::vector<std::string> env = qvtest::aEnvironment(extraEnv);
+        const pid_t pid =
+            qvtest::nSpawnWith(args, {"/dev/null", root + out, root + out + ".err", false}, &env);
+        EXPECT_GT(pid, 0);
+        return pid > 0 ? pid : 0;
     }
 
     // The shell, until its boot has ended (the start gate open) and its first screen shown.

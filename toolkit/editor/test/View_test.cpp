@@ -2,6 +2,7 @@
 // updates, the drawing of the canvas and a picture of the view.
 #include "EditorFixture.h"
 
+#include "ModalCloser.h"
 #include "PaintRecorder.h"
 
 #include <QApplication>
@@ -345,18 +346,7 @@ TEST_F(EditorTest, ParameterModuleKeysAndHint) {
     EXPECT_TRUE(view->bCommandChecked(PF_CMD_PARAM_EDITOR));
     EXPECT_TRUE(hintDrawn());
 
-    std::string modal;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* w = QApplication::activeModalWidget(); w != nullptr) {
-            modal = w->metaObject()->className();
-            w->close();
-        }
-    });
-    closer.start(10);
-    QTest::keyClick(view.get(), Qt::Key_F6);
-    closer.stop();
-    EXPECT_FALSE(modal.empty());
+    EXPECT_FALSE(sCloseModals([&] { QTest::keyClick(view.get(), Qt::Key_F6); }).empty());
     EXPECT_FALSE(view->OnKeyDown(Qt::Key_F5));
 
     // On the editor page the module's keys are not forwarded and the command is disabled.

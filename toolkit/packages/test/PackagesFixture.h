@@ -98,6 +98,20 @@ protected:
         return s;
     }
 
+    // The screen set, the document and the project of the package `model` in `folder` (ends with '/'), in
+    // English, as the toolkit makes them before it reads a package.
+    void vMakeProject(const std::string& folder, const std::string& model) {
+        sm = std::make_unique<se_CScreenManager>();
+        doc = std::make_unique<CPanelForgeDoc>(sm.get());
+        sm->se_vSetTreeCtrl(&tree);
+        sm->se_vSetDocument(doc.get());
+        sm->se_vSetProgramFolder(program);
+        project = std::make_unique<pf_CProject>();
+        project->vSetScreenManager(sm.get());
+        project->vSetLanguage(pf_CProject::kEnglish);
+        ASSERT_TRUE(project->vSetProjectPaths(folder, folder + "System/" + model + ".q2p", model));
+    }
+
     // The open project: package "Cur" (English, small layout) with a map, a screen 0 with one static text
     // among three screens, HMI files the new package copies, a Parameter and a Bmp folder.
     void vOpenProject(const std::string& model = "Cur") {
@@ -109,15 +123,7 @@ protected:
             vWriteFile(hmi + f, std::string("; ") + f + "\n");
         vWriteFile(root + "Data/ENG/Parameter/system.txt", "parameter screen\n");
         vWriteFile(root + "Data/ENG/Bmp/logo.bmp", "BM");
-        sm = std::make_unique<se_CScreenManager>();
-        doc = std::make_unique<CPanelForgeDoc>(sm.get());
-        sm->se_vSetTreeCtrl(&tree);
-        sm->se_vSetDocument(doc.get());
-        sm->se_vSetProgramFolder(program);
-        project = std::make_unique<pf_CProject>();
-        project->vSetScreenManager(sm.get());
-        project->vSetLanguage(pf_CProject::kEnglish);
-        ASSERT_TRUE(project->vSetProjectPaths(root, root + "System/" + model + ".q2p", model));
+        ASSERT_NO_FATAL_FAILURE(vMakeProject(root, model));
         project->m_astrProcess = {"QVipr.rtss", "QVipo.rtss", "QVplc.rtss", "QVpos.rtss"};
         project->m_strVersion = "QV 1.0";
         ASSERT_TRUE(project->vWriteMapFile());

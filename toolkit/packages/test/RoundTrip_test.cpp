@@ -79,15 +79,7 @@ TEST_F(RoundTrip, DefaultInstallationImportedSavedAndExported) {
 
     // Opened (English) as the toolkit opens a package.
     const std::string p = program + "Packages/QVMill/";
-    sm = std::make_unique<se_CScreenManager>();
-    doc = std::make_unique<CPanelForgeDoc>(sm.get());
-    sm->se_vSetTreeCtrl(&tree);
-    sm->se_vSetDocument(doc.get());
-    sm->se_vSetProgramFolder(program);
-    project = std::make_unique<pf_CProject>();
-    project->vSetScreenManager(sm.get());
-    project->vSetLanguage(pf_CProject::kEnglish);
-    ASSERT_TRUE(project->vSetProjectPaths(p, p + "System/QVMill.q2p", "QVMill"));
+    ASSERT_NO_FATAL_FAILURE(vMakeProject(p, "QVMill"));
     sm->m_pSystemMap = project->tpMap();
     project->nInitProject(nullptr);
     const std::string loaded = sm->m_strLoadPath;

@@ -8,6 +8,7 @@
 #include "ScreenPlugin.h"
 #include "bh_CModule.h"
 #include "bh_CTabCtrl.h"
+#include "pf_AxisMapFields.h"
 #include "se_CScreenManager.h"
 #include "se_Message.h"
 
@@ -23,16 +24,17 @@ using namespace MAP_Layout;
 
 namespace {
 
-// The doubles the axis list is made of, for axis number i = 1..32 (machine axis i - 1).
+// The doubles the axis list is made of, for axis number i = 1..32 (machine axis i - 1): its type (a servo
+// or spindle is shown), the letter code and 1.0 that leaves it out of the screens.
 int nAxisKind(int i) {
-    return nKind5(i - 1, 1);
-} // 1.0 servo, 2.0 spindle: the axis is shown
+    return pf_AxisMap::nBlock(i, pf_AxisMap::kBlkAxisType);
+}
 int nAxisAddress(int i) {
     return nKind3(0, 72 + i);
-} // the letter code of the axis
+}
 int nAxisExcluded(int i) {
-    return nKind0(0, 417 + i);
-} // 1.0: the axis is left out of the screens
+    return pf_AxisMap::kdLeftOut + i;
+}
 constexpr int kdMainSpindle = nKind2(0, 3313);   // the number of the main spindle axis
 constexpr int kdResolution = nKind3(0, 1900);    // 0 small (640 x 480), 1 large (800 x 600)
 constexpr int kdSingleAxisFile = nKind0(0, 406); // 1: one axis file for every axis count
@@ -40,8 +42,8 @@ constexpr int kdSingleAxisFile = nKind0(0, 406); // 1: one axis file for every a
 // A backup double the toolkit's private map starts with at 0.0 (byte 25784), whatever a cleared block holds.
 constexpr int kdBackupStart = 25784 / static_cast<int>(sizeof(double));
 
-constexpr double kServoKind = 1.0;
-constexpr double kSpindleKind = 2.0;
+constexpr double kServoKind = pf_AxisMap::kTypeServo;
+constexpr double kSpindleKind = pf_AxisMap::kTypeSpindle;
 
 // Access level and first progress line of the HMI operation data the toolkit makes: the builder's level,
 // and the line below the start texts.

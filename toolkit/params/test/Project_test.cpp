@@ -3,6 +3,7 @@
 #include "ParamsFixture.h"
 
 #include "CPanelForgeDoc.h"
+#include "ModalCloser.h"
 #include "ScreenPlugin.h"
 #include "bh_CModule.h"
 #include "se_CScreenManager.h"
@@ -196,18 +197,9 @@ TEST_F(ParamsTest, ParameterEditorMovesThePagesDataAroundTheModule) {
     EXPECT_FALSE(page.moduleAtExchange.back());
     EXPECT_EQ(rdSys(*p.tpMap(), 54269), 2.0);
     // F6 reaches the module: its find box comes up (and is closed here).
-    std::string modal;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* w = QApplication::activeModalWidget(); w != nullptr) {
-            modal = w->metaObject()->className();
-            w->close();
-        }
-    });
-    closer.start(10);
-    EXPECT_TRUE(p.bForwardKey(VK_F6));
-    closer.stop();
-    EXPECT_FALSE(modal.empty());
+    bool forwarded = false;
+    EXPECT_FALSE(sCloseModals([&] { forwarded = p.bForwardKey(VK_F6); }).empty());
+    EXPECT_TRUE(forwarded);
     EXPECT_FALSE(p.bForwardKey(VK_F5));
 
     // Off: the map (as the module left it) goes back into the page.

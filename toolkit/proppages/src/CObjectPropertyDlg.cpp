@@ -7,6 +7,7 @@
 #include "se_CDrawObj.h"
 #include "se_CScreenList.h"
 #include "se_CScreenManager.h"
+#include "se_EditCommands.h"
 #include "se_IView.h"
 #include "se_Message.h"
 
@@ -237,7 +238,7 @@ void CObjectPropertyDlg::vCancelAll() {
             // The partner steps of group id changes go too, and the partners get their ids back: a title
             // and its axis data keep one id.
             const int steps = m_nUndoSteps + static_cast<int>(m_pages.m_partnerChanges.size());
-            if (steps > 0) screen->vUndoDecrease(steps);
+            if (steps > 0) se_vUndoCountDown(screen, steps);
             m_nUndoSteps = 0;
             for (auto it = m_pages.m_partnerChanges.rbegin(); it != m_pages.m_partnerChanges.rend(); ++it) {
                 const auto& objs = screen->m_objList;

@@ -7,6 +7,7 @@
 #include "ScreenPlugin.h" // OD_nFormatMatches
 #include "se_CScreenList.h"
 #include "se_CScreenManager.h"
+#include "se_EditCommands.h"
 #include "se_IView.h"
 #include "se_Message.h"
 
@@ -78,15 +79,6 @@ bool bParseInt(const std::string& text, int& out) {
     if (!std::isdigit(static_cast<unsigned char>(t.back()))) return false;
     out = static_cast<int>(v);
     return true;
-}
-
-// Why a text cannot go into a description file line: "#" starts a comment for every reader, "|" ends the
-// run time's text field, a line break ends the line.
-std::string sTextProblem(const std::string& text) {
-    if (text.find('#') != std::string::npos) return "holds \"#\"";
-    if (text.find('|') != std::string::npos) return "holds \"|\"";
-    if (text.find_first_of("\r\n") != std::string::npos) return "holds a line break";
-    return "";
 }
 
 int nDigit(int value, int digit) {
@@ -490,7 +482,7 @@ const char* pp_szFormatArgs(int varType) {
 
 std::string pp_sFormatProblem(int varType, const std::string& format) {
     if (format.empty()) return "is empty";
-    std::string why = sTextProblem(format);
+    std::string why = se_sUnwritable(format, false);
     if (!why.empty()) return why;
     if (format.find_first_of(" \t") != std::string::npos) return "holds a blank";
     const char* args = pp_szFormatArgs(varType);
@@ -534,11 +526,8 @@ void pp_CPropertyPages::vRefuse(const std::string& text) {
 void pp_CPropertyPages::vOpenStep(se_CDrawObj* obj) {
     se_CScreenList* screen = opScreen();
     if (screen == nullptr || obj == nullptr) return;
-    const auto& list = screen->m_objList;
-    const auto it = std::find(list.begin(), list.end(), obj);
-    const int position = it == list.end() ? -1 : static_cast<int>(it - list.begin());
-    screen->vUndoCntIncrease();
-    screen->PushUndoBuffer(SE_UNDO_PROPERTY, obj, 0, position);
+    se_vUndoCountUp(screen);
+    se_vPushUndo(screen, SE_UNDO_PROPERTY, obj, 0, 0); // the record takes the object's list position
 }
 
 // ---- fill
@@ -809,7 +798,7 @@ int pp_CPropertyPages::nApplyObject(pf_IPropertyList& list, se_CDrawObj& o, int 
     case EVal::Format: {
         if (!list.GetItemText(row, text)) return 0;
         std::string why =
-            r.val == EVal::Format ? pp_sFormatProblem(nFormatType(o), text) : sTextProblem(text);
+            r.val == EVal::Format ? pp_sFormatProblem(nFormatType(o), text) : se_sUnwritable(text, false);
         // The description files' readers take a string part as one word.
         if (why.empty() && r.val == EVal::StrData && text.find_first_of(" \t") != std::string::npos)
             why = "holds a blank";

@@ -118,11 +118,7 @@ TEST_F(PagesToFiles, EveryChangeReadsBack) {
     vSaveAll(sm, dir);
     se_CScreenManager back;
     CPanelForgeDoc backDoc{&back};
-    vAttach(back, backDoc);
-    back.m_nShownAxisCount = 3;
-    for (int a = 0; a < 3; ++a)
-        back.m_anAxisNum[a] = a + 1;
-    vLoadAll(back, dir);
+    vReadBack(back, backDoc, dir);
     EXPECT_TRUE(g_boxes.empty()) << boxes();
     const se_CScreenList* s = back.se_opGetScreenObject(0);
     ASSERT_NE(s, nullptr);

@@ -53,7 +53,15 @@ protected:
         QPainter p(this);
         const QPalette& pal = palette();
         p.fillRect(rect(), pal.color(QPalette::Button));
-        if (!m_pBar->bDocked()) return;
+        if (!m_pBar->bDocked()) {
+            // Floating, the band is the caption of the bar's own window: it shows the bar's title. Docked,
+            // the gripper carries no title, only its lines and buttons.
+            p.setPen(pal.color(QPalette::ButtonText));
+            const QRect text = rect().adjusted(kGripFirst, 0, -kGripFirst, 0);
+            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                       fontMetrics().elidedText(m_pBar->windowTitle(), Qt::ElideRight, text.width()));
+            return;
+        }
         const QRect close = m_pBar->rcCloseButton().translated(-pos()),
                     dock = m_pBar->rcDockButton().translated(-pos());
         if (m_pBar->bHorizontal()) {

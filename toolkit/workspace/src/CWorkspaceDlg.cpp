@@ -5,6 +5,7 @@
 #include "CPanelForgeDoc.h"
 #include "MAP_TData.h"
 #include "MapLayout.h"
+#include "pf_AxisMapFields.h"
 #include "se_CScreenManager.h"
 #include "se_Message.h"
 
@@ -40,14 +41,12 @@ constexpr const char* kMsgNameRefused =
 constexpr const char* kCaptionWarning = "Warning";
 constexpr const char* kCaptionWarnings = "Warning!!";
 constexpr const char* kAxisNamePreset = "Axis %d";
-constexpr double kServo = 1.0, kSpindle = 2.0;
-// Double n + a of axis a (1..32): 1.0 leaves the axis out of the axis displays (a spindle is).
-constexpr int kdLeftOut = 5185;
-static_assert(kdLeftOut + 1 == nKind0(0, 418), "the project's left-out double of axis 1");
+using pf_AxisMap::kdLeftOut; // 1.0 leaves the axis out of the axis displays (a spindle is)
+using pf_AxisMap::kTypeServo, pf_AxisMap::kTypeSpindle;
 
-// The axis type of axis a (1..32): block k0 of its parameter block, 1.0 servo, 2.0 spindle, 0 unused.
+// The axis type of axis a (1..32).
 int nAxisType(int a) {
-    return nKind5(a - 1, 1);
+    return pf_AxisMap::nBlock(a, pf_AxisMap::kBlkAxisType);
 }
 
 // The pictures of the parameter tree and the tabs, by number: a closed and an open (selected) picture per
@@ -284,7 +283,7 @@ void CWorkspaceDlg::vInitWorkspace() {
         int slot = 0;
         for (int a = 1; a <= kAxisSlots && slot < kAxisSlots; ++a) {
             const double type = rdSys(*map, nAxisType(a));
-            if (type != kServo && type != kSpindle) continue;
+            if (type != kTypeServo && type != kTypeSpindle) continue;
             const std::string name(map->szAxisName[a - 1], strnlen(map->szAxisName[a - 1], kAxisNameCap));
             vAddAxisItem(slot, name);
             if (m_tHost.createAxisDlg) m_tHost.createAxisDlg(slot, a, name);
@@ -436,12 +435,12 @@ void CWorkspaceDlg::vAddAxis() {
         if (!m_tHost.runAddAxisDlg || !m_tHost.runAddAxisDlg(name, axis, type)) return;
         if (map == nullptr || axis < 1 || axis > kAxisSlots) return;
         const double now = rdSys(*map, nAxisType(axis));
-        if (now == kServo || now == kSpindle) {
-            se_nMessageBox(sFormat(now == kServo ? kMsgAxisInUse : kMsgAxisSpindle, axis).c_str(),
+        if (now == kTypeServo || now == kTypeSpindle) {
+            se_nMessageBox(sFormat(now == kTypeServo ? kMsgAxisInUse : kMsgAxisSpindle, axis).c_str(),
                            kCaptionConform, SE_MB_OK);
             continue; // the dialog again
         }
-        rdSys(*map, nAxisType(axis)) = type == 0 ? kServo : kSpindle;
+        rdSys(*map, nAxisType(axis)) = type == 0 ? kTypeServo : kTypeSpindle;
         char* field = map->szAxisName[axis - 1];
         std::memset(field, 0, kAxisNameCap);
         std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), kAxisNameCap));

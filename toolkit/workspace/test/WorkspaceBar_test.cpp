@@ -78,11 +78,25 @@ TEST_F(WorkspaceBar, TheCaptionButtonsHideAndFloatTheBar) {
     EXPECT_TRUE(bar->rcGripper().isEmpty());
     EXPECT_TRUE(bar->rcCloseButton().isEmpty());
     EXPECT_EQ(bar->nDockBarId(), 0);
+    // Its band is the floating window's caption and shows the title; docked, the gripper's left half holds no
+    // text (its lines are drawn in the shadow colour, the buttons stand at the right).
+    const auto textPixels = [&] {
+        const QImage band = title->grab().toImage();
+        const QRgb text = title->palette().color(QPalette::ButtonText).rgb();
+        int n = 0;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width() / 2; ++x)
+                n += band.pixel(x, y) == text;
+        return n;
+    };
+    EXPECT_GT(textPixels(), 0);
+    bar->grab().save(PF_SHOTS "/workspace-bar-floating.png");
     // A double click on the page's face docks it again where it stood.
     QTest::mouseDClick(bar->widget(), Qt::LeftButton, {}, QPoint(1, 1));
     QApplication::processEvents();
     EXPECT_FALSE(bar->isFloating());
     EXPECT_EQ(bar->nDockBarId(), CWorkspaceBar::kDockLeft);
+    EXPECT_EQ(textPixels(), 0);
 }
 
 TEST_F(WorkspaceBar, DynamicLayoutsKeepTheLeastSize) {

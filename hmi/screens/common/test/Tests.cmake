@@ -4,6 +4,8 @@ qv_test(ScreenFrame_test LABEL ScreenFrame
         LINKS ScreenFrame ScreenHostRTX)
 # The test host's call log lives beside the HMI base's test plug-ins.
 set(SCF_TEST_RPATH "${QV_ROOT};${CMAKE_BINARY_DIR}/tests/ScreenBase_plugins" CACHE INTERNAL "")
+# The plug-ins' tests' own helpers (scf_WriteRecorder.h).
+set(SCF_TEST_INCLUDE "${CMAKE_CURRENT_SOURCE_DIR}/test" CACHE INTERNAL "")
 set_target_properties(ScreenFrame_test PROPERTIES INSTALL_RPATH "${SCF_TEST_RPATH}")
 
 # The contract: a test plug-in that calls every service the screens use (beside the test, never in the

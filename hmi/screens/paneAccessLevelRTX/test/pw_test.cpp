@@ -1,6 +1,7 @@
 // The access-level screen on the plug-in test host: the code check with its level marks, the lamps,
 // labels and lists, Password.txt, the codes' settings file and the command that writes it.
 #include "PluginHost.h"
+#include "QvTestPrograms.h"
 
 #include "pw_AccessCodes.h"
 #include "pw_CLevelDlg.h"
@@ -256,19 +257,9 @@ TEST_F(AccessLevel, TheCommandRefusesCodesBreakingTheirForms) {
         const fs::path in = fs::temp_directory_path() / ("pw_codes_in_" + std::to_string(getpid()));
         const fs::path outFile = fs::temp_directory_path() / ("pw_codes_out_" + std::to_string(getpid()));
         std::ofstream(in) << c.szCodes;
-        std::string path = codesFile().string();
-        std::string program = tool;
-        char* argv[] = {program.data(), path.data(), nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&fa);
-        ASSERT_EQ(rc, 0);
+        const pid_t pid =
+            qvtest::nSpawnWith({tool, codesFile().string()}, {in.string(), outFile.string(), "", false});
+        ASSERT_GT(pid, 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));

@@ -2,6 +2,7 @@
 // layouts, and the count panel's target (with the limits of a fixture parameter row on the parameter module
 // of screen 6), resets and keys.
 #include "PluginHost.h"
+#include "scf_WriteRecorder.h"
 
 #include "cal_Panels.h"
 
@@ -40,17 +41,7 @@ void vAt(int h, int m, int s) {
     now().tm_sec = s;
 }
 
-struct TWrite {
-    int nKind, nChannel, nIndex, nCount;
-};
-std::vector<TWrite>& writes() {
-    static std::vector<TWrite> w;
-    return w;
-}
-unsigned char ucWriter(MAP_CMapMnger*, int kind, int channel, int index, int count) {
-    writes().push_back({kind, channel, index, count});
-    return 1;
-}
+using scftest::writes;
 
 constexpr const char* kFixtureRow = "0 8 1431 %.0f 0 500 {!} {!} {Target count} 1 0 0 0 1 0 0 0 0 0 1 {!}\n";
 
@@ -60,8 +51,7 @@ protected:
         PluginHost::SetUp();
         cal_vSetClock(&vClock);
         vAt(10, 0, 0);
-        writes().clear();
-        scf::CPersist::vSetWriter(&ucWriter);
+        scftest::vStartRecording();
         fs::create_directories(root / "System");
         MAP_Text::vStore(map->szSysRoot, sizeof map->szSysRoot, (root.string() + "/").c_str());
         MAP_Text::vStore(map->szMapFile, sizeof map->szMapFile, (root / "System" / "Param.q2p").c_str());
@@ -71,7 +61,7 @@ protected:
     void TearDown() override {
         if (created) ASF_vDestroy();
         cal_vSetClock(nullptr);
-        scf::CPersist::vSetWriter(nullptr);
+        scftest::vStopRecording();
         stop(); // the modules' grids live on the host window
         PluginHost::TearDown();
     }

@@ -1,70 +1,15 @@
 // The entry points of the edit screen, and ASF_vError beside them (exported, not bound by the loader).
 #include "pt_Screen.h"
 
-#include "MAP_CMapMnger.h"
+#include "scf_CScreenEntry.h"
 
-namespace {
-
-struct TState {
-    scf::TModule tModule;
-    std::unique_ptr<pt::CScreen> opScreen;
-};
-TState& st() {
-    static TState s;
-    return s;
-}
-
-void vNothing() {}
-
-} // namespace
-
-ASF_EXPORT void ASF_vCreate(QWidget* host, int, MAP_CMapMnger* map, int) {
-    if (host == nullptr || map == nullptr || map->MAP_tpGetMap() == nullptr ||
-        map->MAP_tpGetBMap() == nullptr)
-        return;
-    TState& s = st();
-    s.tModule = scf::tMakeModule(host, map);
-    s.opScreen.reset();
-    s.opScreen = std::make_unique<pt::CScreen>(s.tModule);
-}
-
-ASF_EXPORT void ASF_vDestroy() {
-    st().opScreen.reset();
-}
-
-ASF_EXPORT void ASF_vShow() {
-    if (pt::CScreen* sc = st().opScreen.get()) sc->vShow();
-}
-
-ASF_EXPORT void ASF_vHide() {
-    if (pt::CScreen* sc = st().opScreen.get()) sc->vHide();
-}
-
-ASF_EXPORT void ASF_vRefresh() {
-    if (pt::CScreen* sc = st().opScreen.get()) sc->vRefresh();
-}
-
-ASF_EXPORT void ASF_vPaint(OD_CDC* dc) {
-    if (pt::CScreen* sc = st().opScreen.get()) sc->vPaint(dc);
-}
-
-ASF_EXPORT int ASF_nWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (pt::CScreen* sc = st().opScreen.get()) return static_cast<int>(sc->lWndProc(message, wParam, lParam));
-    return 0;
-}
+SCF_DEFINE_SCREEN_ENTRY_POINTS(pt::CScreen)
 
 ASF_EXPORT void ASF_vError(unsigned char code) {
-    if (pt::CScreen* sc = st().opScreen.get()) sc->vError(code);
-}
-
-ASF_EXPORT void ASF_vSize(UINT, int, int) {
-    vNothing();
-}
-ASF_EXPORT void ASF_vKeyData(const char*) {
-    vNothing();
+    if (pt::CScreen* sc = scf::CScreenEntry<pt::CScreen>::tpScreen()) sc->vError(code);
 }
 
 // The screen, for the tests of this plug-in.
 pt::CScreen* pt_tpScreen() {
-    return st().opScreen.get();
+    return scf::CScreenEntry<pt::CScreen>::tpScreen();
 }

@@ -3,6 +3,7 @@
 #include "PluginHost.h"
 
 #include "mcr_CAdmin.h"
+#include "scf_WriteRecorder.h"
 
 #include <QApplication>
 #include <QTabBar>
@@ -19,36 +20,21 @@ namespace {
 
 using sbtest::PluginHost;
 
-struct TWrite {
-    int nKind, nChannel, nIndex, nCount;
-};
-std::vector<TWrite>& writes() {
-    static std::vector<TWrite> w;
-    return w;
-}
-bool& failWrites() {
-    static bool f = false;
-    return f;
-}
-unsigned char ucWriter(MAP_CMapMnger*, int kind, int channel, int index, int count) {
-    writes().push_back({kind, channel, index, count});
-    return failWrites() ? 0 : 1;
-}
+using scftest::failWrites;
+using scftest::writes;
 
 class VarTable : public PluginHost {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
-        writes().clear();
-        failWrites() = false;
-        scf::CPersist::vSetWriter(&ucWriter);
+        scftest::vStartRecording();
         host->fnWndProc = &ASF_nWndProc;
         host->resize(640, 480);
         host->show();
     }
     void TearDown() override {
         if (created) ASF_vDestroy();
-        scf::CPersist::vSetWriter(nullptr);
+        scftest::vStopRecording();
         MAP_CMapMnger::MAP_vSetLanguage(1033);
         PluginHost::TearDown();
     }

@@ -5,6 +5,7 @@
 
 #include "MapText.h"
 #include "ToolRun.h"
+#include "scf_WriteRecorder.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -25,36 +26,21 @@ namespace {
 
 using sbtest::PluginHost;
 
-struct TWrite {
-    int nKind, nChannel, nIndex, nCount;
-};
-std::vector<TWrite>& writes() {
-    static std::vector<TWrite> w;
-    return w;
-}
-bool& failWrites() {
-    static bool f = false;
-    return f;
-}
-unsigned char ucWriter(MAP_CMapMnger*, int kind, int channel, int index, int count) {
-    writes().push_back({kind, channel, index, count});
-    return failWrites() ? 0 : 1;
-}
+using scftest::failWrites;
+using scftest::writes;
 
 class WorkOffset : public PluginHost {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
-        writes().clear();
-        failWrites() = false;
-        scf::CPersist::vSetWriter(&ucWriter);
+        scftest::vStartRecording();
         host->fnWndProc = &ASF_nWndProc;
         host->show();
     }
     void TearDown() override {
         while (created-- > 0)
             ASF_vDestroy();
-        scf::CPersist::vSetWriter(nullptr);
+        scftest::vStopRecording();
         PluginHost::TearDown();
     }
     // Axes of slots 0.. with name codes.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PluginHost.h"
+#include "scf_WriteRecorder.h"
 
 #include "stp_CAdmin.h"
 
@@ -17,31 +18,20 @@ ASF_EXPORT int ASF_nWndProc(UINT, WPARAM, LPARAM);
 
 namespace stptest {
 
-struct TWrite {
-    int nKind, nChannel, nIndex, nCount;
-};
-inline std::vector<TWrite>& writes() {
-    static std::vector<TWrite> w;
-    return w;
-}
-inline unsigned char ucWriter(MAP_CMapMnger*, int kind, int channel, int index, int count) {
-    writes().push_back({kind, channel, index, count});
-    return 1;
-}
+using scftest::writes;
 
 class ToolScreen : public sbtest::PluginHost {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
-        writes().clear();
-        scf::CPersist::vSetWriter(&ucWriter);
+        scftest::vStartRecording();
         host->fnWndProc = &ASF_nWndProc;
         host->show();
     }
     void TearDown() override {
         while (created-- > 0)
             ASF_vDestroy();
-        scf::CPersist::vSetWriter(nullptr);
+        scftest::vStopRecording();
         PluginHost::TearDown();
     }
     void axes(std::vector<int> codes) {

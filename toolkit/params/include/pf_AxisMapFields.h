@@ -1,11 +1,12 @@
-// The map fields of the axis pages. Per axis number a (1..32): "block k" is value k of the axis's parameter
-// block, the system map's axis parameter k + 1 of machine axis a - 1; "double n + a" is one double of a
-// per-axis table; the rest are doubles every axis shares.
+// The map fields of an axis in the project's private system map, for the axis pages, the workspace's axis
+// commands and the project's axis list. Per axis number a (1..32): "block k" is value k of the axis's
+// parameter block, the system map's axis parameter k + 1 of machine axis a - 1; "double n + a" is one double
+// of a per-axis table; the rest are doubles every axis shares.
 #pragma once
 
 #include "MapLayout.h"
 
-namespace ax_Map {
+namespace pf_AxisMap {
 
 inline constexpr int kFirstAxis = 1, kLastAxis = 32;
 
@@ -47,6 +48,9 @@ inline constexpr int kBlkVelScale = 338;     // servo velocity data scale
 inline constexpr int kBlkServoOn = 412;      // servo Servo On polarity
 inline constexpr int kBlkServoReset = 414;   // servo Servo Reset polarity
 
+// The axis type's values (block value kBlkAxisType; 0: the axis is not used)
+inline constexpr int kTypeServo = 1, kTypeSpindle = 2;
+
 // Per-axis tables: double n + a
 inline constexpr int kdLeftOut = 5185;       // 1: left out of the axis information screen and the axis list
 inline constexpr int kdDiameterAxis = 5098;  // diameter/radius value applied
@@ -60,6 +64,7 @@ inline constexpr int kdTwinMaster = 42504;   // master axis of a twin-table slav
 inline constexpr int kdPlcAxis = 42586;      // PLC axis kind
 inline constexpr int kdPlcUnit = 42618;      // basic control unit of a PLC axis
 inline constexpr int kdModular = 42714;      // modular coordinate display range
+static_assert(kdLeftOut + 1 == MAP_Layout::nKind0(0, 418)); // axis 1's is the map's shared double 418
 
 // Shared doubles
 inline constexpr int kdUnitSystem = 4768;     // 0 metric, 1 inch
@@ -73,4 +78,4 @@ inline constexpr int kdCutFeedMin = 15139;    // cutting-feed lower speed limit
 inline constexpr int kdMainSpindle = 42408;   // number of the main spindle axis
 inline constexpr int kdMainZ = 42411;         // number of the main Z axis
 
-} // namespace ax_Map
+} // namespace pf_AxisMap
