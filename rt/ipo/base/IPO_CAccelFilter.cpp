@@ -15,6 +15,9 @@ int nClampTaps(int n) {
     return std::clamp(n, 1, kMaxTaps);
 }
 
+// An age no stage reaches (longer than its store): nothing of the kind entered.
+constexpr int kNever = kStore;
+
 // Below this the rate-limit time of parameter 525 is taken as unset and the axis's filter time stands in.
 constexpr double kRateTimeUnset = 0.999999;
 constexpr double kMinRateTime = 1e-6;
@@ -26,6 +29,7 @@ IPO_CAccelFilter::IPO_CAccelFilter(IPO_TContext* pCtx, int nAxis)
     for (TStage& s : m_ta) {
         s.nTaps = 1;
         s.nWeightSum = IPO_nMakeWeights(kRect, 1, s.daWeight);
+        s.nLiveAge = s.nNonZeroAge = kNever;
     }
 }
 
@@ -47,13 +51,11 @@ int IPO_CAccelFilter::IPO_nMakeWeights(int nKind, int nTaps, double* pdWeights) 
 }
 
 // Only the stage's taps can hold a value: a stage takes a new length only when it is empty, and a run
-// shifts its taps alone, so the store beyond them stays 0 (a look at all of it, 3 stages of every axis,
-// cost the cycle some thousands of comparisons for nothing).
+// shifts its taps alone, so the store beyond them holds nothing beyond kEmpty. The taps hold the last
+// inputs, the newest first: the stage is empty once the last input beyond kEmpty has been shifted out (a
+// look at its taps, 3 stages of every axis twice a cycle, cost the cycle more than its filtering).
 bool IPO_CAccelFilter::bStageEmpty(const TStage& s) const {
-    const int n = nClampTaps(s.nTaps);
-    for (int i = 0; i < n; ++i)
-        if (std::fabs(s.daInput[i]) > kEmpty) return false;
-    return true;
+    return s.nLiveAge >= s.nTaps;
 }
 
 void IPO_CAccelFilter::vConfigure(int nStage) {
@@ -70,17 +72,30 @@ void IPO_CAccelFilter::vConfigure(int nStage) {
     }
     TStage& s = m_ta[nStage];
     // A kind outside the three shapes is taken as rectangular: every kind then spreads the whole increment.
-    s.nKind = nKind >= kRect && nKind <= kFalling ? nKind : kRect;
-    s.nTaps = nClampTaps(nTaps);
-    s.nWeightSum = IPO_nMakeWeights(s.nKind, s.nTaps, s.daWeight);
+    nKind = nKind >= kRect && nKind <= kFalling ? nKind : kRect;
+    nTaps = nClampTaps(nTaps);
     s.nFill = 0;
+    if (nKind == s.nKind && nTaps == s.nTaps) return; // the same weights (the stage is asked every period)
+    // The store beyond the old taps that now joins them was written before: only those taps that took
+    // inputs of 0 are known to hold 0.
+    s.nNonZeroAge = std::min(s.nNonZeroAge, s.nTaps);
+    s.nLiveAge = kNever; // the stage is empty, and so is the store beyond its taps
+    s.nKind = nKind;
+    s.nTaps = nTaps;
+    s.nWeightSum = IPO_nMakeWeights(s.nKind, s.nTaps, s.daWeight);
 }
 
 double IPO_CAccelFilter::dRun(TStage& s, double dIn) {
+    if (s.nFill < s.nTaps - 1) ++s.nFill;
+    s.nLiveAge = std::fabs(dIn) > kEmpty ? 0 : std::min(s.nLiveAge + 1, kNever);
+    // Zeros only, and a 0 coming in: the taps keep zeros, and the sum below would be 0 whatever the signs
+    // of the zeros (it starts at +0).
+    const bool bZeros = dIn == 0.0 && s.nNonZeroAge >= s.nTaps;
+    s.nNonZeroAge = dIn != 0.0 ? 0 : std::min(s.nNonZeroAge + 1, kNever);
+    if (bZeros) return 0.0;
     for (int i = s.nTaps - 1; i > 0; --i)
         s.daInput[i] = s.daInput[i - 1];
     s.daInput[0] = dIn;
-    if (s.nFill < s.nTaps - 1) ++s.nFill;
     double dSum = 0.0;
     for (int i = 0; i < s.nTaps; ++i)
         dSum += s.daWeight[i] * s.daInput[i];
@@ -133,6 +148,7 @@ void IPO_CAccelFilter::IPO_vClear() {
     for (TStage& s : m_ta) {
         std::fill(std::begin(s.daInput), std::end(s.daInput), 0.0);
         s.nFill = 0;
+        s.nLiveAge = s.nNonZeroAge = kNever;
     }
     for (double& d : m_daOut)
         d = 0.0;

@@ -53,6 +53,12 @@ private:
         int nTaps;
         int nFill;
         int nWeightSum;
+        // Periods since an input beyond kEmpty entered (kNever: none since the stage was last empty): the
+        // stage holds something while this is below its taps, so the emptiness test need not look at them.
+        int nLiveAge;
+        // Periods since an input other than 0 entered: while this reaches its taps, the stage holds zeros
+        // only, its output is 0 and a run with input 0 changes nothing but the fill.
+        int nNonZeroAge;
         double daWeight[IPO_Filter::kStore];
         double daInput[IPO_Filter::kStore];
     };

@@ -34,6 +34,16 @@ int IPO_nGetGSignal(const IPO_TContext* pCtx, int nMode, int nWord, int nFirst, 
     return nRead(MAP_Atomic::ulLoad(rulSysWord(*pCtx->pSMap, w)), nMode, nFirst, nLast);
 }
 
+std::uint32_t IPO_ulGetGWord(const IPO_TContext* pCtx, int nWord) {
+    if (!bChannelWord(pCtx, nWord)) return 0;
+    return MAP_Atomic::ulLoad(rulSysWord(*pCtx->pSMap, nGPathWord(pCtx->tId.nChannel, nWord)));
+}
+
+void IPO_vSetFBits(const IPO_TContext* pCtx, int nWord, std::uint32_t ulMask, std::uint32_t ulBits) {
+    if (ulMask == 0 || !bChannelWord(pCtx, nWord)) return;
+    MAP_Atomic::ulWriteField(rulSysWord(*pCtx->pSMap, nFPathWord(pCtx->tId.nChannel, nWord)), ulMask, ulBits);
+}
+
 int IPO_nGetFSignal(const IPO_TContext* pCtx, int nMode, int nWord, int nFirst, int nLast) {
     if (!bChannelWord(pCtx, nWord)) return 0;
     const int w = nFPathWord(pCtx->tId.nChannel, nWord);

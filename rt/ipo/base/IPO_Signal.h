@@ -26,6 +26,15 @@ int IPO_nGetFSignal(const IPO_TContext* pCtx, int nMode, int nWord, int nFirst, 
 // also sets bits above the field); kSigBit: the bit := (value != 0). 1, or 0 (nothing written) for another
 // mode or a word outside the channel's words.
 int IPO_nSetFSignal(const IPO_TContext* pCtx, int nMode, int nWord, int nFirst, int nLast, int nValue);
+// The whole G word, read once (0 outside the channel's words): a loop over the axes that tests bit "axis"
+// of a word takes it once instead of one read an axis.
+std::uint32_t IPO_ulGetGWord(const IPO_TContext* pCtx, int nWord);
+inline bool IPO_bWordBit(std::uint32_t ulWord, int nBit) {
+    return nBit >= 0 && nBit < 32 && ((ulWord >> nBit) & 1u) != 0;
+}
+// The bits of mask of an F word := those of bits, in one atomic step (nothing written outside the channel's
+// words): a loop over the axes collects the bits of a word and writes them once.
+void IPO_vSetFBits(const IPO_TContext* pCtx, int nWord, std::uint32_t ulMask, std::uint32_t ulBits);
 int IPO_nGetXSignal(const IPO_TContext* pCtx, int nMode, int nWord, int nFirst, int nLast); // inputs
 int IPO_nGetYSignal(const IPO_TContext* pCtx, int nMode, int nWord, int nFirst, int nLast); // outputs
 // Internal relays: R0-R1023 in the system map, R1024-R2047 in the backup map.

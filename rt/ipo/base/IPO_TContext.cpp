@@ -68,12 +68,3 @@ IPO_TContext::~IPO_TContext() {
     qv::rt::freeLocked(pCurRec, PG_AFQueLayout::kRecordBytes);
     qv::rt::freeLocked(pNextRec, PG_AFQueLayout::kRecordBytes);
 }
-
-double IPO_TContext::dKind2(int n) const {
-    const int nPath = tId.nChannel >= 0 && tId.nChannel < kPaths ? tId.nChannel : 0;
-    return rdSys(*pSMap, nKind2(nPath, n));
-}
-
-double IPO_TContext::dAxisParam(int axis, int n) const {
-    return rdSys(*pSMap, nKind5(axis, n));
-}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "IPO_TIpBuf.h"
+#include "MapLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -318,9 +319,15 @@ struct IPO_TContext {
     IPO_TIpBuf* pIpBuf;
     IPO_TWorkArea* pWork; // owned
 
-    // Kind-2 parameter n of this channel, axis parameter n of an axis (map doubles).
-    double dKind2(int n) const;
-    double dAxisParam(int axis, int n) const;
+    // Kind-2 parameter n of this channel, axis parameter n of an axis (map doubles). Inline: the cycle
+    // reads some hundreds of them.
+    double dKind2(int n) const {
+        const int nPath = tId.nChannel >= 0 && tId.nChannel < MAP_Layout::kPaths ? tId.nChannel : 0;
+        return MAP_Layout::rdSys(*pSMap, MAP_Layout::nKind2(nPath, n));
+    }
+    double dAxisParam(int axis, int n) const {
+        return MAP_Layout::rdSys(*pSMap, MAP_Layout::nKind5(axis, n));
+    }
 };
 
 // A machine axis number (0-31), as opposed to kNone or a damaged table entry.

@@ -38,12 +38,15 @@ IPO_CStrokeLimit::IPO_CStrokeLimit(IPO_TContext* pCtx)
 
 void IPO_CStrokeLimit::vReadParams() {
     const IPO_TContext& c = *m_pCtx;
+    const std::uint32_t ulRelUpper = IPO_ulGetGWord(m_pCtx, kGwReleaseUpper);
+    const std::uint32_t ulRelLower = IPO_ulGetGWord(m_pCtx, kGwReleaseLower);
     for (int a = 0; a < kAxes; ++a) {
-        m_naOff[a] = IPO_nNearest(c.dKind2(kK2StrokeOff + a)) != 0;
+        const double dOff = c.dKind2(kK2StrokeOff + a);
+        m_naOff[a] = dOff != 0.0 && IPO_nNearest(dOff) != 0; // 0, the common case, without the rounding
         m_daLower[a] = c.dKind2(kK2StrokeLow + 2 * a);
         m_daUpper[a] = c.dKind2(kK2StrokeLow + 2 * a + 1);
-        m_naRelUpper[a] = bG(m_pCtx, kGwReleaseUpper, a);
-        m_naRelLower[a] = bG(m_pCtx, kGwReleaseLower, a);
+        m_naRelUpper[a] = IPO_bWordBit(ulRelUpper, a);
+        m_naRelLower[a] = IPO_bWordBit(ulRelLower, a);
     }
     m_nZone1Off = IPO_nNearest(c.dKind2(kK2Zone1Off)) != 0;
     m_nZone1Kind = IPO_nNearest(c.dKind2(kK2Zone1Kind));

@@ -471,18 +471,33 @@ void IPO_COperation::vSignals() {
     op.nMultiplier = kMultiplier[IPO_nGetGSignal(pc, kSigField, kG13, 0, 1) & 3];
     const int nLockAll = g(kG2, kLockAll);
     const int nOtPlusAll = g(kG39, 0), nOtMinusAll = g(kG39, 1);
+    // The words with a bit per axis, each read once.
+    auto word = [&](int w) { return IPO_ulGetGWord(pc, w); };
+    const std::uint32_t ulLock = word(kG3Lock), ulOtPlus = word(kG40OtPlus), ulOtMinus = word(kG41OtMinus);
+    const std::uint32_t ulDetach = word(kG43Detach), ulServoOff = word(kG44ServoOff), ulG45 = word(kG45Req);
+    const std::uint32_t ulJogPlus = word(kG11JogPlus), ulJogMinus = word(kG12JogMinus);
+    std::uint32_t ulaMpg[IPO_Ctx::kMpgs], ulaMpg2[IPO_Ctx::kMpgs], ulaFeedSel[4];
+    for (int k = 0; k < IPO_Ctx::kMpgs; ++k) {
+        ulaMpg[k] = word(kG17Mpg + k);
+        ulaMpg2[k] = word(kG21Mpg2 + k);
+    }
+    for (int k = 0; k < 4; ++k)
+        ulaFeedSel[k] = word(kG28FeedSel + k);
+    auto bit = [](std::uint32_t w, int a) { return IPO_bWordBit(w, a) ? 1 : 0; };
+    std::uint32_t ulEchoMask = 0, ulEcho = 0;
     for (int a = 0; a < kAxes; ++a) {
         const int nType = c.tCfg.naAxisType[a];
         if (nType == IPO_Ctx::kNotInUse) continue;
-        op.naMachineLock[a] = nLockAll || g(kG3Lock, a) ? 1 : 0;
-        op.naOvertravelPos[a] = nOtPlusAll || g(kG40OtPlus, a) ? 1 : 0;
-        op.naOvertravelNeg[a] = nOtMinusAll || g(kG41OtMinus, a) ? 1 : 0;
-        op.naDetachReq[a] = g(kG43Detach, a);
-        op.naAxisServoOffReq[a] = g(kG44ServoOff, a);
-        op.naG45Req[a] = g(kG45Req, a);
-        IPO_nSetFSignal(pc, kSigBit, kF29Echo, a, a, op.naG45Req[a]);
+        op.naMachineLock[a] = nLockAll || bit(ulLock, a) ? 1 : 0;
+        op.naOvertravelPos[a] = nOtPlusAll || bit(ulOtPlus, a) ? 1 : 0;
+        op.naOvertravelNeg[a] = nOtMinusAll || bit(ulOtMinus, a) ? 1 : 0;
+        op.naDetachReq[a] = bit(ulDetach, a);
+        op.naAxisServoOffReq[a] = bit(ulServoOff, a);
+        op.naG45Req[a] = bit(ulG45, a);
+        ulEchoMask |= 1u << a;
+        if (op.naG45Req[a]) ulEcho |= 1u << a;
         // jog: both buttons reverse the direction once per press
-        const int nPlus = g(kG11JogPlus, a), nMinus = g(kG12JogMinus, a);
+        const int nPlus = bit(ulJogPlus, a), nMinus = bit(ulJogMinus, a);
         if (!(nPlus && nMinus)) {
             op.naJogDir[a] = nPlus ? 1 : (nMinus ? -1 : 0);
             m_naJogLatch[a] = 0;
@@ -491,13 +506,14 @@ void IPO_COperation::vSignals() {
             op.naJogDir[a] = op.naJogDir[a] == 1 ? -1 : 1;
         }
         for (int k = 0; k < IPO_Ctx::kMpgs; ++k) {
-            op.naaMpgSel[k][a] = g(kG17Mpg + k, a);
-            op.naaMpgSel2[k][a] = g(kG21Mpg2 + k, a);
+            op.naaMpgSel[k][a] = bit(ulaMpg[k], a);
+            op.naaMpgSel2[k][a] = bit(ulaMpg2[k], a);
         }
         if (nType == IPO_Ctx::kFeedAxis)
             for (int k = 0; k < 4; ++k)
-                op.naaFeedSel[k][a] = g(kG28FeedSel + k, a);
+                op.naaFeedSel[k][a] = bit(ulaFeedSel[k], a);
     }
+    IPO_vSetFBits(pc, kF29Echo, ulEchoMask, ulEcho);
     vOverrides();
     vJogFeeds();
 }
@@ -564,41 +580,64 @@ void IPO_COperation::vOverrides() {
 void IPO_COperation::vOutputs() {
     IPO_TContext& c = *m_pCtx;
     const IPO_TContext* pc = m_pCtx;
-    auto set = [&](int w, int b, bool on) { IPO_nSetFSignal(pc, kSigBit, w, b, b, on ? 1 : 0); };
+    // The bits of the axes in use are collected word by word and each word is written once.
+    enum EOut : int {
+        kOutInPos,
+        kOutMoving,
+        kOutPlus,
+        kOutMinus,
+        kOutRefDone,
+        kOutZone,
+        kOutWindow, // three words: the reference positions 2-4
+        kOutPosSwitch = kOutWindow + 3,
+        kOutUpper,
+        kOutBetween,
+        kOutLower,
+        kOutWords
+    };
+    static constexpr int kOutWord[kOutWords] = {
+        kF87InPos,      kF84Moving,     kF85Plus,      kF86Minus, kF17RefDone, kF18Zone, kF19Window,
+        kF19Window + 1, kF19Window + 2, kF22PosSwitch, kF90Upper, kF91Between, kF92Lower};
+    std::uint32_t ulMask = 0, ulaBits[kOutWords] = {};
     const auto& cfg = c.tCfg;
     for (int a = 0; a < kAxes; ++a) {
         if (cfg.naAxisType[a] == IPO_Ctx::kNotInUse) continue;
+        ulMask |= 1u << a;
+        auto set = [&](int k, bool on) {
+            if (on) ulaBits[k] |= 1u << a;
+        };
         const bool bInPos = IPO_nInPosWait(a, IPO_Base::kKeep, false) != 0;
         const double dMove = c.tMot.daActMove[a];
         const bool bMoving = !bInPos && std::fabs(dMove) > IPO_Num::kTinyValue;
-        set(kF87InPos, a, bInPos);
-        set(kF84Moving, a, bMoving);
-        set(kF85Plus, a, bMoving && dMove > 0.0);
-        set(kF86Minus, a, bMoving && dMove < 0.0);
-        set(kF17RefDone, a, c.tMot.naRefDone[a] != 0);
+        set(kOutInPos, bInPos);
+        set(kOutMoving, bMoving);
+        set(kOutPlus, bMoving && dMove > 0.0);
+        set(kOutMinus, bMoving && dMove < 0.0);
+        set(kOutRefDone, c.tMot.naRefDone[a] != 0);
         const double r = cfg.daRotaryRange[a];
         const double dPos =
             IPO_dModulo(c.tMot.naMachineLockOn[a] ? c.tMot.daCmdPos[a] : c.tMot.daCmdPos2[a], r);
         auto inside = [&](int nLowParam, double v) {
             return v > c.dKind2(nLowParam + 2 * a) && v < c.dKind2(nLowParam + 2 * a + 1);
         };
-        set(kF18Zone, a, inside(kK2Zone, dPos));
+        set(kOutZone, inside(kK2Zone, dPos));
         // A synchronised slave measures from its master's reference positions.
         const int m = cfg.naMasterAxis[a];
         const int nRefAxis = m != kNone && (cfg.naSyncState[a] == 1 || cfg.naSyncState[a] == 2) ? m : a;
         for (int k = 0; k < 3; ++k)
-            set(kF19Window + k, a,
+            set(kOutWindow + k,
                 inside(kK2Window, dPos - c.dKind2(kK2RefPos2 + k * kK2RefPosStride + nRefAxis)));
         const double dSwitch = c.dKind2(kK2PosSwitch + a);
-        set(kF22PosSwitch, a,
-            c.dKind2(kK2PosSwitchDir + a) > 0.0 ? dSwitch < c.tMot.daCmdPos2[a]
-                                                : dSwitch > c.tMot.daCmdPos2[a]);
+        set(kOutPosSwitch, c.dKind2(kK2PosSwitchDir + a) > 0.0 ? dSwitch < c.tMot.daCmdPos2[a]
+                                                               : dSwitch > c.tMot.daCmdPos2[a]);
         const double dLow = c.dKind2(kK2LimitLow + 2 * a), dHigh = c.dKind2(kK2LimitLow + 2 * a + 1);
         const bool bUp = dPos >= dHigh, bLow = !bUp && dPos <= dLow;
-        set(kF90Upper, a, bUp);
-        set(kF91Between, a, !bUp && !bLow);
-        set(kF92Lower, a, bLow);
+        set(kOutUpper, bUp);
+        set(kOutBetween, !bUp && !bLow);
+        set(kOutLower, bLow);
     }
+    for (int k = 0; k < kOutWords; ++k)
+        IPO_vSetFBits(pc, kOutWord[k], ulMask, ulaBits[k]);
     if (cfg.nSpindleAxis != kNone) IPO_nSetFSignal(pc, kSigField, kF33Spindle, 0, 4, cfg.nSpindleAxis + 1);
     if (cfg.nTapAxis != kNone) IPO_nSetFSignal(pc, kSigField, kF34Tap, 0, 4, cfg.nTapAxis + 1);
 }

@@ -125,5 +125,7 @@ private:
     int m_nSteady = 0;
     double m_dRefSpeed = 0.0;
     double m_dDivisor = 0.0;
+    // The spindle's last actual speeds, a ring: the newest at m_nSpeedNewest, the older ones after it.
     double m_daSpeedHist[IPO_Op::kSpeedHistory] = {};
+    int m_nSpeedNewest = 0;
 };

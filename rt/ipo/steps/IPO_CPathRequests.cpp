@@ -97,9 +97,11 @@ void IPO_CPathRequests::IPO_vCycle() {
 
 void IPO_CPathRequests::vLimitInputs() {
     IPO_TContext& c = *m_pCtx;
+    const std::uint32_t ulPos = IPO_ulGetGWord(m_pCtx, kG32LimitPos);
+    const std::uint32_t ulNeg = IPO_ulGetGWord(m_pCtx, kG33LimitNeg);
     for (int a = 0; a < kAxes; ++a) {
-        const int nPos = IPO_nGetGSignal(m_pCtx, kSigBit, kG32LimitPos, a, a);
-        const int nNeg = IPO_nGetGSignal(m_pCtx, kSigBit, kG33LimitNeg, a, a);
+        const int nPos = IPO_bWordBit(ulPos, a) ? 1 : 0;
+        const int nNeg = IPO_bWordBit(ulNeg, a) ? 1 : 0;
         if (nPos)
             c.tOp.naOvertravelPos[a] = 1;
         else if (nNeg)

@@ -177,11 +177,12 @@ void IPO_COperation::IPO_vUpdateStatus() {
     // Spindle: commanded speed and the mean actual speed over the last 100 cycles.
     const int sp = cfg.nSpindleAxis;
     const double dNewest = sp != kNone ? w.tPos.daActualSpeed[sp] : 0.0;
-    std::memmove(m_daSpeedHist + 1, m_daSpeedHist, sizeof m_daSpeedHist - sizeof m_daSpeedHist[0]);
-    m_daSpeedHist[0] = dNewest;
-    double dSum = 0.0;
-    for (double v : m_daSpeedHist)
-        dSum += v;
+    m_nSpeedNewest = (m_nSpeedNewest + IPO_Op::kSpeedHistory - 1) % IPO_Op::kSpeedHistory;
+    m_daSpeedHist[m_nSpeedNewest] = dNewest;
+    double dSum = 0.0; // newest first, as the mean was always summed
+    if (sp != kNone)
+        for (int k = 0; k < IPO_Op::kSpeedHistory; ++k)
+            dSum += m_daSpeedHist[(m_nSpeedNewest + k) % IPO_Op::kSpeedHistory];
     put(kStSpindleCmd, sp != kNone ? std::fabs(c.tMot.dSpindleCmd) : 0.0);
     put(kStSpindleAct, sp != kNone ? std::fabs(dSum * 0.01) : 0.0);
     vF200();

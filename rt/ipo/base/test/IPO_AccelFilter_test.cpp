@@ -5,7 +5,10 @@
 #include "IPT_CHarness.h"
 #include "MapLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -86,6 +89,73 @@ TEST_F(Filter, NewSettingsTakeEffectOnlyOnceTheStageIsEmpty) {
     f.IPO_dFilter(0.0); // now empty: the next call takes the new time
     f.IPO_dFilter(0.0);
     EXPECT_EQ(f.IPO_nTaps(1), 2);
+}
+
+// The filter keeps account of what its stages hold instead of looking at them every period: its outputs and
+// its rest must be those of the plain filter (every stage looked at and every tap summed each period) to the
+// bit, through tiny leftovers (within the empty limit but not 0), negative zeros, and times and shapes
+// changed while the stages run, grow and shrink.
+TEST_F(Filter, KeepsToThePlainFilterToTheBit) {
+    struct Plain {
+        int kind = kRect, taps = 1;
+        double w[kStore] = {1.0}, in[kStore] = {};
+        int sum = 1;
+    };
+    Plain p[kStages];
+    auto plainEmpty = [](const Plain& s) {
+        for (int i = 0; i < s.taps; ++i)
+            if (std::fabs(s.in[i]) > kEmpty) return false;
+        return true;
+    };
+    auto plainFilter = [&](double dInc) {
+        const int taps[kStages] = {static_cast<int>(k2(kK2Stage1Time)) / 8, c.tMot.naFilterTime[0] / 8,
+                                   c.tMot.nFilterOvrTime / 8};
+        const int kinds[kStages] = {static_cast<int>(k2(kK2Stage1Kind)), kRect, c.tMot.nFilterOvrType};
+        double out = 0.0;
+        for (int k = 0; k < kStages; ++k) {
+            Plain& s = p[k];
+            if (plainEmpty(s)) {
+                s.kind = kinds[k];
+                s.taps = std::clamp(taps[k], 1, kMaxTaps);
+                s.sum = IPO_CAccelFilter::IPO_nMakeWeights(s.kind, s.taps, s.w);
+            }
+            for (int i = s.taps - 1; i > 0; --i)
+                s.in[i] = s.in[i - 1];
+            s.in[0] = k == c.tMot.naFilterMode[0] - 1 ? dInc : 0.0;
+            double d = 0.0;
+            for (int i = 0; i < s.taps; ++i)
+                d += s.w[i] * s.in[i];
+            out += d / s.sum;
+        }
+        return out;
+    };
+    k2(kK2Stage1Time) = 40;
+    k2(kK2Stage1Kind) = kTriangle;
+    c.tMot.naFilterTime[0] = 80;
+    c.tMot.nFilterOvrTime = 24;
+    c.tMot.nFilterOvrType = kFalling;
+    c.tMot.naFilterMode[0] = kModeAxis;
+    IPO_CAccelFilter f(&c, 0);
+    const double inputs[] = {0.1, 0.0, 1e-12, -0.0, -0.25, 3e-10};
+    std::uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 37 == 0) c.tMot.naFilterTime[0] = 8 * static_cast<int>(1 + next() % 12);
+        if (i % 53 == 0) k2(kK2Stage1Time) = 8.0 * (1 + next() % 9);
+        if (i % 71 == 0) k2(kK2Stage1Kind) = next() % 3;
+        if (i % 97 == 0) c.tMot.naFilterMode[0] = 1 + static_cast<int>(next() % 3);
+        // Runs of one input, most of them of zeros, so the stages empty now and then.
+        const double in = next() % 3 == 0 ? inputs[next() % std::size(inputs)] : 0.0;
+        for (int n = static_cast<int>(next() % 15); n >= 0; --n) {
+            const double want = plainFilter(in), got = f.IPO_dFilter(in);
+            ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+                << "period " << i << ": " << want << " " << got;
+            bool bPlainEmpty = true;
+            for (const Plain& s : p)
+                bPlainEmpty = bPlainEmpty && plainEmpty(s);
+            ASSERT_EQ(f.IPO_bEmpty(), bPlainEmpty) << "period " << i;
+        }
+    }
 }
 
 TEST_F(Filter, RateLimitStep) {
