@@ -8,12 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -28,23 +25,13 @@ struct TracedRun {
     std::vector<qvtrace::Row> rows;
 };
 
-// The sampler runs beside the run in a thread of its own at the tracer's priority (just below the control's
-// cycles): a look from the test's thread at normal priority is held off its processor on a loaded host,
-// and the ticks it misses leave gaps of tens of milliseconds in the trace.
 TracedRun traced(const char* program) {
     TracedRun t;
     qvtrace::Tracer tracer;
-    std::atomic<bool> done{false};
-    std::thread sampler([&] {
-        std::string message;
-        while (!done.load() && !tracer.attach({kX, kZ, kC}, &message))
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the control is not up yet
-        // Until C moves the control may still be starting: its ticks are awaited as long as the run lasts.
-        if (!done.load()) t.rows = tracer.record([&] { return !done.load(); }, 2000, kRunBoundMs);
-    });
-    t.run = qvtest::headless("mill4", program);
-    done.store(true);
-    sampler.join();
+    // Until C moves the control may still be starting: its ticks are awaited as long as the run lasts.
+    t.rows = qvtrace::traceWhile(
+        tracer, {kX, kZ, kC}, [&] { t.run = qvtest::headless("mill4", program); }, kRunBoundMs);
+    EXPECT_TRUE(qvtrace::keepTrace(std::string("mill4_") + program, t.rows, tracer.axes()));
     return t;
 }
 
