@@ -24,16 +24,13 @@ struct TracedRun {
     qvtrace::Summary summary;
 };
 
-// qv-headless is killed after two minutes at the latest (HeadlessRun): the trace waits as long for motion.
-constexpr int kRunBoundMs = 120000;
-
 // `name` names the trace QV_TRACE_DIR keeps.
 TracedRun traced(const std::string& name, const std::string& program) {
     TracedRun t;
     qvtrace::Tracer tracer;
     // No axes named: the tracer waits for the machine data (its periods, its feed axes).
     t.rows = qvtrace::traceWhile(
-        tracer, {}, [&] { t.run = qvtest::headless("fast", program); }, kRunBoundMs);
+        tracer, {}, [&] { t.run = qvtest::headless("fast", program); }, qvtest::kHeadlessBoundMs);
     if (!tracer.axes().empty()) t.summary = qvtrace::summarize(t.rows, tracer);
     qvtrace::writeSummary(stdout, t.summary);
     EXPECT_TRUE(qvtrace::keepTrace("fast_" + name, t.rows, tracer.axes()));

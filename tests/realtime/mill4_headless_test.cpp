@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kX = 0, kZ = 2, kC = 3; // machine axes
 constexpr int kCountsPerMm = 1000, kCountsPerDegree = 1000;
-// qv-headless is killed after two minutes at the latest (HeadlessRun): the sampler waits as long.
-constexpr int kRunBoundMs = 120000;
 
 struct TracedRun {
     qvtest::HeadlessRun run;
@@ -30,7 +28,7 @@ TracedRun traced(const char* program) {
     qvtrace::Tracer tracer;
     // Until C moves the control may still be starting: its ticks are awaited as long as the run lasts.
     t.rows = qvtrace::traceWhile(
-        tracer, {kX, kZ, kC}, [&] { t.run = qvtest::headless("mill4", program); }, kRunBoundMs);
+        tracer, {kX, kZ, kC}, [&] { t.run = qvtest::headless("mill4", program); }, qvtest::kHeadlessBoundMs);
     EXPECT_TRUE(qvtrace::keepTrace(std::string("mill4_") + program, t.rows, tracer.axes()));
     return t;
 }
