@@ -8,12 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -26,20 +24,16 @@ struct TracedRun {
     qvtrace::Summary summary;
 };
 
-TracedRun traced(const std::string& program) {
+// `name` names the trace QV_TRACE_DIR keeps.
+TracedRun traced(const std::string& name, const std::string& program) {
     TracedRun t;
     qvtrace::Tracer tracer;
-    t.run = qvtest::headless("fast", program, [&] {
-        std::string message;
-        // No axes named: the tracer waits for the machine data (its periods, its feed axes).
-        if (tracer.axes().empty() && !tracer.attach({}, &message)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the control is not up yet
-            return;
-        }
-        if (auto row = tracer.next(20)) t.rows.push_back(*row);
-    });
+    // No axes named: the tracer waits for the machine data (its periods, its feed axes).
+    t.rows = qvtrace::traceWhile(
+        tracer, {}, [&] { t.run = qvtest::headless("fast", program); }, qvtest::kHeadlessBoundMs);
     if (!tracer.axes().empty()) t.summary = qvtrace::summarize(t.rows, tracer);
     qvtrace::writeSummary(stdout, t.summary);
+    EXPECT_TRUE(qvtrace::keepTrace("fast_" + name, t.rows, tracer.axes()));
     return t;
 }
 
@@ -54,7 +48,7 @@ void expectClean(const TracedRun& t) {
 }
 
 TEST(FastHeadless, DemoRunsAtTheShortPeriods) {
-    const TracedRun t = traced("DEMO");
+    const TracedRun t = traced("DEMO", "DEMO");
     ASSERT_EQ(t.run.exitCode, 0) << t.run.text;
     ASSERT_FALSE(t.run.axes.empty());
     EXPECT_EQ(t.run.axes.back(), (std::vector<int>{0, 0, 0})) << t.run.text;
@@ -80,7 +74,7 @@ TEST(FastHeadless, ACamContourOfShortChordsRunsAtItsFeed) {
     text += "G11.3\nM30\n";
     qvtest::ScratchDir dir;
     (void)dir.program("CAM", text);
-    const TracedRun t = traced(dir.path + "CAM.nc");
+    const TracedRun t = traced("CAM", dir.path + "CAM.nc");
     ASSERT_EQ(t.run.exitCode, 0) << t.run.text;
     ASSERT_FALSE(t.run.axes.empty());
     EXPECT_EQ(t.run.axes.back(), (std::vector<int>{static_cast<int>(endX), static_cast<int>(endY), 0}))

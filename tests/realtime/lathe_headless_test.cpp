@@ -17,9 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -29,8 +27,8 @@ constexpr int kCountsPerTurn = 10000;       // the spindle's encoder pulses a tu
 constexpr int kX = 0, kZ = 1, kS = 2;       // the path's axes as qv-headless prints them: slots 0, 2, 9
 constexpr int kZAxis = 2, kSpindleAxis = 3; // machine axes of Z and the spindle, as the tracer reads them
 
-qvtest::HeadlessRun headless(const std::string& program, const std::function<void()>& during = {}) {
-    qvtest::HeadlessRun r = qvtest::headless("lathe", program, during);
+qvtest::HeadlessRun headless(const std::string& program) {
+    qvtest::HeadlessRun r = qvtest::headless("lathe", program);
     // The lathe's three columns: X, Z and the spindle.
     std::erase_if(r.axes, [](const std::vector<int>& v) { return v.size() != 3; });
     return r;
@@ -123,16 +121,11 @@ TEST(LatheHeadless, TheCyclesCutTheirPassesDownToTheirContourAndEndAtTheirPoints
 TEST(LatheHeadless, AThreadAboveTheHighestSpeedStartsAtTheSpeedTheSpindleReaches) {
     qvtest::ScratchDir nc;
     nc.program("LFAST", "G00 X20. Z10.\nM03 S3000\nG32 Z-60. F1.5\nM05\nM30\n");
-    std::vector<qvtrace::Row> rows;
     qvtrace::Tracer tracer;
-    const qvtest::HeadlessRun r = headless(nc.path + "LFAST.nc", [&] {
-        std::string message;
-        if (tracer.axes().empty() && !tracer.attach({kZAxis, kSpindleAxis}, &message)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the control is not up yet
-            return;
-        }
-        if (auto row = tracer.next(20)) rows.push_back(*row);
-    });
+    qvtest::HeadlessRun r;
+    const std::vector<qvtrace::Row> rows = qvtrace::traceWhile(
+        tracer, {kZAxis, kSpindleAxis}, [&] { r = headless(nc.path + "LFAST.nc"); },
+        qvtest::kHeadlessBoundMs);
     ASSERT_EQ(r.exitCode, 0) << r.text;
     ASSERT_EQ(r.axes.back()[kZ], -60 * kCountsPerMm) << r.text;
     constexpr double kTicksAMinute = 60000.0 / 4; // 4 ms position period

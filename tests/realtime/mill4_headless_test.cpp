@@ -3,15 +3,14 @@
 // programmed along the cylinder's surface while Z follows in proportion, and polar interpolation (POLAR)
 // cuts its square of X/C points as radius X and angle C. The programs are the root's NC programs.
 #include "HeadlessRun.h"
+#include "IPO_TIpBuf.h"
 #include "MotionTrace.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -27,25 +26,28 @@ struct TracedRun {
 TracedRun traced(const char* program) {
     TracedRun t;
     qvtrace::Tracer tracer;
-    t.run = qvtest::headless("mill4", program, [&] {
-        std::string message;
-        if (tracer.axes().empty() && !tracer.attach({kX, kZ, kC}, &message)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the control is not up yet
-            return;
-        }
-        if (auto row = tracer.next(20)) t.rows.push_back(*row);
-    });
+    // Until C moves the control may still be starting: its ticks are awaited as long as the run lasts.
+    t.rows = qvtrace::traceWhile(
+        tracer, {kX, kZ, kC}, [&] { t.run = qvtest::headless("mill4", program); }, qvtest::kHeadlessBoundMs);
+    EXPECT_TRUE(qvtrace::keepTrace(std::string("mill4_") + program, t.rows, tracer.axes()));
     return t;
 }
 
-// The row whose interpolator command of C lies nearest the angle.
-const qvtrace::Row& atAngle(const std::vector<qvtrace::Row>& rows, double degrees) {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < rows.size(); ++i)
-        if (std::fabs(rows[i].ax[kC].ipoCmd - degrees * kCountsPerDegree) <
-            std::fabs(rows[best].ax[kC].ipoCmd - degrees * kCountsPerDegree))
-            best = i;
-    return rows[best];
+// An axis's interpolator command where C's command passes the angle, interpolated between the two
+// successive ticks around it (the angle lies between two periods' commands, and C turns a tenth of a degree
+// a period). A trace without two successive ticks around the angle fails: there is nothing to judge.
+double atAngle(const std::vector<qvtrace::Row>& rows, int axis, double degrees) {
+    constexpr std::int32_t kAliveModulus = IPO_IpBuf::kAliveWrapAbove + 2;
+    const double at = degrees * kCountsPerDegree;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const double c0 = rows[i - 1].ax[kC].ipoCmd, c1 = rows[i].ax[kC].ipoCmd;
+        const bool successive = (rows[i].alive - rows[i - 1].alive + kAliveModulus) % kAliveModulus == 1;
+        if (!successive || c0 == c1 || (c0 - at) * (c1 - at) > 0) continue;
+        const double v0 = rows[i - 1].ax[axis].ipoCmd, v1 = rows[i].ax[axis].ipoCmd;
+        return v0 + (v1 - v0) * (at - c0) / (c1 - c0);
+    }
+    ADD_FAILURE() << "no two successive traced ticks around C = " << degrees << " degrees";
+    return std::nan("");
 }
 
 // G107 C20.: C90. turns the table a quarter (31.4 mm of the surface at the radius 20), Z-5. C180. moves Z
@@ -57,8 +59,8 @@ TEST(Mill4Headless, CylindricalInterpolationTurnsCAsTheSurfaceDistanceSays) {
     const std::vector<int> final = {0, 0, 0, 180 * kCountsPerDegree}; // X, Y, Z, C as printed
     EXPECT_EQ(t.run.axes.back(), final) << t.run.text;
     ASSERT_GT(t.rows.size(), 100u);
-    EXPECT_NEAR(atAngle(t.rows, 45).ax[kZ].ipoCmd, -2 * kCountsPerMm, 1) << "Z stands while C turns alone";
-    EXPECT_NEAR(atAngle(t.rows, 135).ax[kZ].ipoCmd, -3.5 * kCountsPerMm, 30) << "Z in proportion to C";
+    EXPECT_NEAR(atAngle(t.rows, kZ, 45), -2 * kCountsPerMm, 1) << "Z stands while C turns alone";
+    EXPECT_NEAR(atAngle(t.rows, kZ, 135), -3.5 * kCountsPerMm, 30) << "Z in proportion to C";
     std::int32_t cMax = 0;
     for (const qvtrace::Row& r : t.rows)
         cMax = std::max(cMax, r.ax[kC].act);
@@ -76,10 +78,10 @@ TEST(Mill4Headless, PolarInterpolationCutsThePlanesPointsAsRadiusAndAngle) {
     EXPECT_EQ(t.run.axes.back(), final) << t.run.text;
     ASSERT_GT(t.rows.size(), 100u);
     // The middle of each edge (the corners are rounded by the acceleration filter, as on every cut).
-    EXPECT_NEAR(atAngle(t.rows, 18.435).ax[kX].ipoCmd, 15811, 30); // (15, 5)
-    EXPECT_NEAR(atAngle(t.rows, 90).ax[kX].ipoCmd, 10000, 30);     // (0, 10)
-    EXPECT_NEAR(atAngle(t.rows, 180).ax[kX].ipoCmd, 10000, 30);    // (-10, 0)
-    EXPECT_NEAR(atAngle(t.rows, 315).ax[kX].ipoCmd, 7071, 30);     // (5, -5)
+    EXPECT_NEAR(atAngle(t.rows, kX, 18.435), 15811, 30); // (15, 5)
+    EXPECT_NEAR(atAngle(t.rows, kX, 90), 10000, 30);     // (0, 10)
+    EXPECT_NEAR(atAngle(t.rows, kX, 180), 10000, 30);    // (-10, 0)
+    EXPECT_NEAR(atAngle(t.rows, kX, 315), 7071, 30);     // (5, -5)
 }
 
 } // namespace

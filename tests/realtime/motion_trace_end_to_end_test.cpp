@@ -68,13 +68,7 @@ Traced runTraced(const std::string& name, const std::string& text,
     EXPECT_TRUE(moved);
     EXPECT_TRUE(run.stop(&message)) << message;
     t.summary = qvtrace::summarize(t.rows, tracer);
-    // QV_TRACE_DIR keeps each run's trace as <dir>/<name>.csv, for a look at a failure.
-    if (const char* dir = std::getenv("QV_TRACE_DIR")) {
-        if (std::FILE* f = std::fopen((std::string(dir) + "/" + name + ".csv").c_str(), "w")) {
-            qvtrace::writeCsv(f, t.rows, tracer.axes());
-            std::fclose(f);
-        }
-    }
+    EXPECT_TRUE(qvtrace::keepTrace(name, t.rows, tracer.axes())) << "the trace of " << name << " is not kept";
     qvtrace::writeSummary(stdout, t.summary);
     return t;
 }

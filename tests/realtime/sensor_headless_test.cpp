@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -25,15 +23,9 @@ constexpr double kGap = 2000.0;
 
 TEST(SensorHeadless, ZHoldsItsGapAboveTheFallingSurfaceWhileXMoves) {
     qvtrace::Tracer tracer;
-    std::vector<qvtrace::Row> rows;
-    const qvtest::HeadlessRun run = qvtest::headless("sensor", "SENSOR", [&] {
-        std::string message;
-        if (tracer.axes().empty() && !tracer.attach({kX, kZ}, &message)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the control is not up yet
-            return;
-        }
-        if (auto row = tracer.next(20)) rows.push_back(*row);
-    });
+    qvtest::HeadlessRun run;
+    const std::vector<qvtrace::Row> rows = qvtrace::traceWhile(
+        tracer, {kX, kZ}, [&] { run = qvtest::headless("sensor", "SENSOR"); }, qvtest::kHeadlessBoundMs);
     ASSERT_EQ(run.exitCode, 0) << run.text;
     ASSERT_FALSE(run.axes.empty());
     const std::vector<int>& final = run.axes.back();

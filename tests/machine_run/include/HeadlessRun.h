@@ -15,9 +15,12 @@ struct HeadlessRun {
     bool spindleOn = false;             // "spindle forward on" was printed
 };
 
+// How long a run of qv-headless lasts at the most: it is killed then (its own limit is 90 s).
+inline constexpr int kHeadlessBoundMs = 120000;
+
 // qv-headless --machine MACHINE --time-limit 90 PROGRAM (a name of the root's NC folder or a path), killed
-// after 120 s at the latest. `during`, when given, is called over and over while the run goes on (a
-// tracer's look at the next tick) in place of the waits between looks at the child.
+// after kHeadlessBoundMs at the latest. `during`, when given, is called over and over while the run goes on
+// (a tracer's look at the next tick) in place of the waits between looks at the child.
 HeadlessRun headless(const std::string& machine, const std::string& program,
                      const std::function<void()>& during = {});
 

@@ -8,7 +8,7 @@
 namespace qvtest {
 
 namespace {
-constexpr std::chrono::seconds kBound{120};
+constexpr std::chrono::seconds kBound{kHeadlessBoundMs / 1000};
 constexpr std::chrono::milliseconds kLook{100};
 } // namespace
 

@@ -130,11 +130,23 @@ private:
     std::int32_t lastAlive_ = -1;
 };
 
+// The rows of the ticks while `body` runs in the calling thread: a sampler thread of its own attaches
+// the tracer to `axes` (waiting while the control is not up) and records (Tracer::record, with the
+// start-up limit `startMs`) until `body` has returned. In its own thread the sampler runs at the tracer's
+// priority: a look from a thread at normal priority is held off its processor on a loaded host and misses
+// ticks by the dozen.
+std::vector<Row> traceWhile(Tracer& tracer, const std::vector<int>& axes, const std::function<void()>& body,
+                            int startMs);
+
 Summary summarize(const std::vector<Row>& rows, const Tracer& tracer);
 Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                   const std::vector<double>& countsPerMm, int posPeriodMs, int ipoPeriodMs);
 void writeCsv(std::FILE* out, const std::vector<Row>& rows, const std::vector<int>& axes);
 void writeSummary(std::FILE* out, const Summary& s);
+// A test's trace kept for a look at a failure: with QV_TRACE_DIR naming a folder, the rows go to
+// <folder>/<name>.csv (writeCsv's columns); without it nothing is written. False when the file cannot be
+// written.
+bool keepTrace(const std::string& name, const std::vector<Row>& rows, const std::vector<int>& axes);
 // The rows in which a traced axis moved (its command or its actual position changed from the row before).
 int movingRows(const std::vector<Row>& rows, const std::vector<int>& axes);
 // The p-th percentile (0..100) of the values, 0 for none.

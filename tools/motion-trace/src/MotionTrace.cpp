@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -208,6 +211,24 @@ std::vector<Row> Tracer::record(const std::function<bool()>& keepGoing, int boun
         rows.push_back(*r);
         if (!moved && rows.size() > 1) moved = movingRows({rows.front(), rows.back()}, axes_) > 0;
     }
+    return rows;
+}
+
+std::vector<Row> traceWhile(Tracer& tracer, const std::vector<int>& axes, const std::function<void()>& body,
+                            int startMs) {
+    // The control's blocks come before its first position cycle: attach is tried again meanwhile.
+    constexpr auto kAttachLook = std::chrono::milliseconds(5);
+    std::vector<Row> rows;
+    std::atomic<bool> done{false};
+    std::thread sampler([&] {
+        std::string message;
+        while (!done.load() && !tracer.attach(axes, &message))
+            std::this_thread::sleep_for(kAttachLook);
+        if (!done.load()) rows = tracer.record([&] { return !done.load(); }, 2000, startMs);
+    });
+    body();
+    done.store(true);
+    sampler.join();
     return rows;
 }
 
@@ -454,6 +475,15 @@ void writeCsv(std::FILE* out, const std::vector<Row>& rows, const std::vector<in
         }
         std::fprintf(out, "\n");
     }
+}
+
+bool keepTrace(const std::string& name, const std::vector<Row>& rows, const std::vector<int>& axes) {
+    const char* dir = std::getenv("QV_TRACE_DIR");
+    if (dir == nullptr || dir[0] == '\0') return true;
+    std::FILE* f = std::fopen((std::string(dir) + "/" + name + ".csv").c_str(), "w");
+    if (f == nullptr) return false;
+    writeCsv(f, rows, axes);
+    return std::fclose(f) == 0;
 }
 
 double percentile(std::vector<double> values, double p) {
