@@ -55,6 +55,8 @@ constexpr std::size_t kHostBefore = kSettleTicks;
 // The interpolator's periods a disturbance of the host reaches after its row: two it holds back (they come
 // late) and two that make them up.
 constexpr std::size_t kHostReachPeriods = 4;
+// A second look at the alive counter when it reads 0: longer than the longest position period (8 ms).
+constexpr auto kWrapLook = std::chrono::milliseconds(20);
 // An axis moved in a block when its command changed by more than this (counts).
 constexpr double kBlockMoveCounts = 1.0;
 
@@ -108,7 +110,10 @@ bool Tracer::attach(const std::vector<int>& axes, std::string* message) {
     }
     // The control reads its machine data into the map before it starts its cycles: while the position
     // cycle has not ticked, the periods and axis kinds read here may be half written (zero or old).
-    if (load<std::int32_t>(ipBuf_.data, offsetof(IPO_TIpBuf, tPos.nAlive)) == 0) {
+    // The counter also passes 0 when it wraps round (once in 65538 ticks): a second look a few periods
+    // on tells the two apart.
+    const auto alive = [&] { return load<std::int32_t>(ipBuf_.data, offsetof(IPO_TIpBuf, tPos.nAlive)); };
+    if (alive() == 0 && (std::this_thread::sleep_for(kWrapLook), alive() == 0)) {
         if (message)
             *message =
                 "the control of instance " + qv::rt::instanceName() + " is starting (no position cycle yet)";
