@@ -424,6 +424,8 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                 if (dir * (x - far) > 0) {
                     far = x;
                     farAt = at;
+                    if (b + 2 < blockEnds.size() && farAt > blockEnds[b + 2])
+                        break; // a later block's end point
                 } else if (dir * (far - x) > kBlockMoveCounts || at - farAt >= restRows) {
                     break; // turned back, or at rest
                 }
