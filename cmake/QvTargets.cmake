@@ -4,11 +4,14 @@
 #       a shared library named after the deliverable, written into the root.
 #   qv_program(NAME SOURCES ... LINKS ...)
 #       a program written into the root.
-#   qv_test(NAME LABEL deliverable SOURCES ... LINKS ... [ENV K=V ...] [TIMEOUT s] [SHARDS n])
+#   qv_test(NAME LABEL deliverable SOURCES ... LINKS ... [ENV K=V ...] [TIMEOUT s] [SHARDS n] [COST s])
 #       a GoogleTest executable registered with CTest under the deliverable's label (TIMEOUT seconds, 300
 #       by default). SHARDS n > 1 registers it as n tests NAME_1ofn ... NAME_nofn, each running every n-th
 #       of its test cases (GoogleTest's own sharding) in an instance of its own, so that ctest runs the
 #       parts side by side: for an executable of long cases that each start processes of their own.
+#       COST s: about the seconds the test (each part) takes in a sanitizer tree; ctest starts the costly
+#       tests first where it has no times of an earlier run (a fresh tree), so that a long one does not
+#       start last and hold the whole run.
 
 # Named objects of tests carry a prefix of their own build tree, so that two build trees (a developer's
 # and CI's, or two work trees) can run their tests side by side, and the clean-up of one tree's leftovers
@@ -56,8 +59,21 @@ endfunction()
 
 function(qv_test name)
   # LABEL takes one label or several (LABEL "QVStation;qv-headless" arrives as two values).
-  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "LABEL;SOURCES;LINKS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS;COST" "LABEL;SOURCES;LINKS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  # In the sanitizer trees a test's own sources (those of a test folder) are compiled without optimization:
+  # the sanitizers check unoptimized code as well (better: nothing of it is optimized away), and the
+  # optimizer's work on GoogleTest's and Qt's expansions was two thirds of such a tree's build. The code
+  # under test keeps its optimization, and the Release tree compiles the tests optimized with its warnings.
+  if(QV_SANITIZE OR QV_TSAN)
+    foreach(source ${A_SOURCES})
+      get_filename_component(path ${source} ABSOLUTE)
+      file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+      if(path MATCHES "(^|/)tests?/")
+        set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -O0)
+      endif()
+    endforeach()
+  endif()
   # QvTestGuard (tests/guard): the test's child processes, and theirs, end with the test.
   target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main Threads::Threads QvTestGuard)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -87,6 +103,9 @@ function(qv_test name)
       list(APPEND env ${A_ENV})
     endif()
     set_tests_properties(${test} PROPERTIES LABELS "${A_LABEL}" ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT})
+    if(A_COST)
+      set_tests_properties(${test} PROPERTIES COST ${A_COST})
+    endif()
   endforeach()
 endfunction()
 

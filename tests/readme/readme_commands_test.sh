@@ -8,18 +8,21 @@
 # there is seen (nothing may be left). That needs root, as the control has here; without it the test is
 # skipped (exit code 77).
 set -u
-build=$(cd "${1:?usage: readme_commands_test.sh BUILD_TREE}" && pwd)
+build=$(cd "${1:?usage: readme_commands_test.sh BUILD_TREE [COMMAND_NUMBER]}" && pwd)
+# With a number only that command runs (1 is the first), so that ctest runs the commands side by side.
+only=${2:-}
 if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
   echo "readme commands: skipped (a private /dev/shm needs root and mount namespaces)"
   exit 77
 fi
 # The working folder lies outside /tmp, which each command sees empty.
-work=$build/readme-commands
+work=$build/readme-commands${only:+-$only}
 rm -rf "$work"
 mkdir -p "$work"
 ln -s "$build" "$work/build"
 passed=0
 failed=0
+number=0
 
 # Runs the command line (argument 1) as a user types it in a fresh login shell; what it printed goes to
 # $work/out.txt, and the named objects and run-time files it left to $work/left.txt. Its exit code is
@@ -49,6 +52,8 @@ run() {
 # the text, and leaves nothing behind.
 check() {
   local name=$1 want=$2 text=$3 command=$4 code
+  number=$((number + 1))
+  [ -z "$only" ] || [ "$only" = "$number" ] || return 0
   run "$command"
   code=$?
   local why=""
@@ -73,4 +78,8 @@ check "the shell unattended" - "^final position" "build/root/QVStation --run-pro
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ] || exit 1
+if [ "$passed" -eq 0 ]; then
+  echo "readme commands: there is no command number $only"
+  exit 1
+fi
 rm -rf "$work"
