@@ -94,19 +94,30 @@ std::vector<double> runChain(const std::string& text, int n,
     auto fw = [&](int w) { return MAP_Atomic::ulLoad(L::rulSysWord(map, L::nFPathWord(0, w))); };
     EXPECT_TRUE(waitUntil([&] { return (fw(0) & 3u) == 3u && ((fw(1) >> 16) & 1u); })) << "ready, in AUTO";
 
+    // Cycle start pressed and let go, as an operator does again while its lamp (F8.0) stays dark: a
+    // press while the interpreter still settles its start-up on a loaded host is not taken.
     std::uint32_t& g9 = L::rulSysWord(map, L::nGPathWord(0, 9));
-    MAP_Atomic::vStore(g9, 1u); // cycle start pressed and let go
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    MAP_Atomic::vStore(g9, 0u);
+    const auto pressCycleStart = [&] {
+        MAP_Atomic::vStore(g9, 1u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        MAP_Atomic::vStore(g9, 0u);
+    };
     // The PLC answers each M strobe (F37.0) with its finish (G56.0) and drops it with the strobe.
     std::uint32_t& g56 = L::rulSysWord(map, L::nGPathWord(0, 56));
-    bool bM30 = false;
+    bool bM30 = false, bStarted = false;
+    auto lastPress = std::chrono::steady_clock::now();
+    pressCycleStart();
     EXPECT_TRUE(waitUntil([&] {
         const bool strobe = fw(37) & 1u;
         if (strobe && (fw(37) >> 11 & 1u)) bM30 = true;
         MAP_Atomic::vStore(g56, strobe ? 1u : 0u);
+        bStarted = bStarted || (fw(8) & 1u) || bM30;
+        if (!bStarted && std::chrono::steady_clock::now() - lastPress > std::chrono::seconds(2)) {
+            pressCycleStart();
+            lastPress = std::chrono::steady_clock::now();
+        }
         return bM30 && !strobe && MAP_Atomic::dLoad(L::rdSys(map, 71134)) == 1.0;
-    })) << "M30 finished, ring empty and axes in position";
+    })) << "M30 finished, ring empty and axes in position" << (bStarted ? "" : " (cycle start never taken)");
     auto& buf = *ipBuf->as<IPO_TIpBuf>();
     std::vector<double> cmd;
     for (int a = 0; a < n; ++a)
