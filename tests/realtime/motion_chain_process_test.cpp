@@ -117,7 +117,8 @@ std::vector<double> runChain(const std::string& text, int n,
             lastPress = std::chrono::steady_clock::now();
         }
         return bM30 && !strobe && MAP_Atomic::dLoad(L::rdSys(map, 71134)) == 1.0;
-    })) << "M30 finished, ring empty and axes in position" << (bStarted ? "" : " (cycle start never taken)");
+    })) << "M30 finished, ring empty and axes in position"
+        << (bStarted ? "" : " (cycle start never taken)");
     auto& buf = *ipBuf->as<IPO_TIpBuf>();
     std::vector<double> cmd;
     for (int a = 0; a < n; ++a)
