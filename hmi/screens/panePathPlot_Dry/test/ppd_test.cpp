@@ -11,6 +11,7 @@
 #include "KGL_CDrawer.h"
 #include "MapLayout.h"
 #include "MapText.h"
+#include "PG_TAutoFIFO.h"
 #include "tp_CPathView.h"
 #include "tp_Params.h"
 #include "tp_TimeEstimate.h"
@@ -230,7 +231,13 @@ TEST_F(DryScreen, F7TogglesTheCompensationSwitchWhenIdleAndTheNextRunDrawsCyanOv
     key(VK_F7);
     EXPECT_EQ(sys(tp::kdIgnoreCompPath2), 0.0);
     EXPECT_TRUE(captionDrawn("Apply Tool-~Compensat."));
-    // During a run F7 does nothing.
+    // During a run F7 does nothing. The graphics channel ends its cycle as soon as it has written the
+    // program's last record: a run that lasts is one of more records than the ring holds, standing at its
+    // first single-block stop, so that the interpreter waits for the screen to read on.
+    std::string longer = "G90 G00 X0. Y0.\n";
+    for (int i = 0; i < PG_TAFQue::kRecords; ++i)
+        longer += i % 2 ? "X0.\n" : "G01 X10. F600\n";
+    program(longer + "M30\n");
     key(VK_F2);
     ASSERT_TRUE(timersUntil([&] { return mm->MAP_nGetCycleStart(tp::kToolPathPath) == 1; }));
     key(VK_F7);
