@@ -237,7 +237,8 @@ TEST_F(DryScreen, F7TogglesTheCompensationSwitchWhenIdleAndTheNextRunDrawsCyanOv
     std::string longer = "G90 G00 X0. Y0.\n";
     for (int i = 0; i < PG_TAFQue::kRecords; ++i)
         longer += i % 2 ? "X0.\n" : "G01 X10. F600\n";
-    program(longer + "M30\n");
+    // The same program's text changes (the map's names stay: the channel's thread reads them at its reset).
+    std::ofstream(progs / "O1000.nc", std::ios::binary) << longer << "M30\n";
     key(VK_F2);
     ASSERT_TRUE(timersUntil([&] { return mm->MAP_nGetCycleStart(tp::kToolPathPath) == 1; }));
     key(VK_F7);
