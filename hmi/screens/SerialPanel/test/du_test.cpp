@@ -271,11 +271,18 @@ TEST_F(DncWindow, ASendShowsItsFileProgressAndLastLineThenEnds) {
     EXPECT_EQ(w.opStatusDlg()->nProgress(), 100);
     EXPECT_EQ(field(du_kIdLineCount), " " + std::string(6, ' ') + "4");
     // The last line the refreshes took from the ring (each take begins with the LF that ended the line
-    // before, which is not shown); empty when no refresh fell within the transfer (the engine clears the
-    // ring at its end, and a busy host may hold the refreshes until then).
+    // before, which is not shown): the start of one of the program's lines, as far as the engine had sent
+    // it when the refresh fell (a busy host may hold a refresh in the middle of a line, or just after its
+    // LF); empty when no refresh fell within the transfer (the engine clears the ring at its end).
     const std::string last = field(du_kIdLastLine);
-    const std::set<std::string> shown{"", " O0001", " G00 X1", " \tG01 Y2 F100", " M30", " \x14"};
-    EXPECT_EQ(shown.count(last), 1u) << last;
+    const bool lineStart =
+        last.empty() || (last[0] == ' ' && [&] {
+            for (const std::string line : {"O0001", "G00 X1", "\tG01 Y2 F100", "M30", "\x14"})
+                if (line.compare(0, last.size() - 1, last, 1) == 0 && last.size() - 1 <= line.size())
+                    return true;
+            return false;
+        }());
+    EXPECT_TRUE(lineStart) << "[" << last << "]";
     EXPECT_EQ(field(du_kIdStatus), kSevenTabs);
     // The operator's stop of a send not yet started: the status goes back to idle, nothing more comes.
     EXPECT_EQ(w.vAbort(), 1);
