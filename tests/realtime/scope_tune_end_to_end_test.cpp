@@ -155,14 +155,15 @@ TEST(ScopeTuneEndToEnd, TheScopeRingFollowsTheDemoProgramsPositions) {
     auto* ring = block->as<IPO_TScopeRing>();
     IPO_TScopeHeader& h = ring->tHead;
     // The screen's start: the channels, both indices 0, then the run word, which the sampler must have
-    // seen clear first; shown before the interpolator runs, the screen starts again until records come.
-    h.naKind[0] = h.naKind[1] = Sc::kSysVar;
-    h.naAddress[0] = kSvWorkPosX;
-    h.naAddress[1] = kSvWorkPosY;
+    // seen clear first; shown before the interpolator runs, the screen starts again until records come
+    // (the channels too: on a busy host the block's creator may still be setting up its header).
     const bool bStarted = qvtest::waitUntil(
         [&] {
             store(h.nRun, 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            h.naKind[0] = h.naKind[1] = Sc::kSysVar;
+            h.naAddress[0] = kSvWorkPosX;
+            h.naAddress[1] = kSvWorkPosY;
             store(h.nReadIdx, 0);
             store(h.nWriteIdx, 0);
             store(h.nRun, 1);
