@@ -149,13 +149,17 @@ TEST(LatheHeadless, AThreadAboveTheHighestSpeedStartsAtTheSpeedTheSpindleReaches
     EXPECT_NEAR(mm / turns, 1.5, 1.5 * 0.01);
 }
 
-// G84.2 X0. Z-10. R2. with lead 1.25 after M29 (the PLC switches the spindle into position control), the
-// milling family's rigid tapping on the lathe's data: Z goes to -10 and back, the spindle turns 12 / 1.25
-// turns in and as many back, and the cycle ends with Z at its start (10) and the spindle at the angle it
-// stood at before the stroke. Traced tick by tick: the spindle never passes the turning point of its
-// command (it passed it by 356 counts once), Z reaches the bottom exactly and never beyond, and over both
-// strokes Z keeps within 30 um of the spindle's turn times the lead.
-TEST(LatheHeadless, RigidTappingKeepsZInStepWithTheSpindleAndEndsAtItsStart) {
+// One traced run of the rigid tapping program LTAP on the lathe's data through the milling interpreter: the
+// rows from the cycle's start until a few seconds after it has ended, and the first and last rows of the
+// strokes: the last tick at R before the stroke and the last one at R before Z goes back to the cycle's
+// start.
+struct TapRun {
+    std::vector<qvtrace::Row> rows;
+    std::vector<bool> host; // the rows the host disturbed
+    std::size_t from = 0, end = 0;
+};
+
+void traceTapping(TapRun* t) {
     qvtest::MachineRun run;
     qvtest::MachineRun::Options o;
     o.root = qv::rtframe::installRoot();
@@ -173,7 +177,7 @@ TEST(LatheHeadless, RigidTappingKeepsZInStepWithTheSpindleAndEndsAtItsStart) {
         << message;
     bool seen = false;
     int still = 0;
-    const std::vector<qvtrace::Row> rows = tracer.record([&] {
+    t->rows = tracer.record([&] {
         const bool running = run.cycleRunning();
         seen = seen || running;
         still = seen && !running ? still + 1 : 0;
@@ -182,34 +186,82 @@ TEST(LatheHeadless, RigidTappingKeepsZInStepWithTheSpindleAndEndsAtItsStart) {
     const std::vector<int> alarms = run.alarms();
     EXPECT_TRUE(alarms.empty()) << alarms.front();
     EXPECT_TRUE(run.stop(&message)) << message;
-    ASSERT_FALSE(rows.empty());
-    auto z = [&](std::size_t i) { return rows[i].ax[kZAxis]; };
-    auto sp = [&](std::size_t i) { return rows[i].ax[kSpindleAxis]; };
+    EXPECT_TRUE(qvtrace::keepTrace("lathe_rigid_tapping", t->rows, {kZAxis, kSpindleAxis}));
+    t->host = qvtrace::hostDisturbed(t->rows, tracer.posPeriodMs(), tracer.ipoPeriodMs());
+    const std::vector<qvtrace::Row>& rows = t->rows;
+    auto zCmd = [&](std::size_t i) { return rows[i].ax[kZAxis].cmd; };
     std::size_t top = 0;
-    while (top < rows.size() && z(top).cmd < 10 * kCountsPerMm)
+    while (top < rows.size() && zCmd(top) < 10 * kCountsPerMm)
         ++top;
     std::size_t from = top;
-    while (from < rows.size() && z(from).cmd >= 2 * kCountsPerMm)
+    while (from < rows.size() && zCmd(from) >= 2 * kCountsPerMm)
         ++from;
     ASSERT_LT(from, rows.size()) << "the stroke traced";
-    --from; // the last tick at R
+    t->from = --from; // the last tick at R
     std::size_t back = from;
-    while (back < rows.size() && !(z(back).cmd >= 2 * kCountsPerMm && back > from + 10))
+    while (back < rows.size() && !(zCmd(back) >= 2 * kCountsPerMm && back > from + 10))
         ++back;
     ASSERT_LT(back, rows.size()) << "the return stroke traced";
+    // Z stands at R until the spindle and Z are in place, then goes back to the cycle's start.
+    std::size_t end = back;
+    while (end + 1 < rows.size() && zCmd(end + 1) <= zCmd(back))
+        ++end;
+    ASSERT_LT(end + 1, rows.size()) << "the way back to the start traced";
+    t->end = end;
+}
+
+// G84.2 X0. Z-10. R2. with lead 1.25 after M29 (the PLC switches the spindle into position control): Z goes
+// to -10 and back, the spindle turns 12 / 1.25 turns in and as many back, and the cycle ends with Z at its
+// start (10) and the spindle at the angle it stood at before the stroke. Traced tick by tick: the spindle
+// never passes the turning point of its command (it passed it by 356 counts once), Z reaches the bottom
+// exactly and never beyond, and over both strokes and the stand at R after them Z keeps within 30 um of the
+// spindle's turn times the lead.
+// The commands the position loop takes for the two keep in step in every row; their actual positions are
+// judged where the host has not disturbed the loop (a late cycle lets each drive run on under its last
+// command, and the two follow at their own gains for a while after). A run the host disturbed during the
+// strokes is run again, up to three times.
+TEST(LatheHeadless, RigidTappingKeepsZInStepWithTheSpindleAndEndsAtItsStart) {
+    constexpr int kRuns = 3;
+    TapRun t;
+    auto disturbed = [&](std::size_t i) {
+        for (std::size_t j = i >= qvtrace::kHostSettleTicks ? i - qvtrace::kHostSettleTicks : 0; j <= i; ++j)
+            if (t.host[j]) return true;
+        return false;
+    };
+    for (int attempt = 0; attempt < kRuns; ++attempt) {
+        t = TapRun{};
+        traceTapping(&t);
+        if (::testing::Test::HasFatalFailure()) return;
+        bool any = false;
+        for (std::size_t i = t.from; i <= t.end && !any; ++i)
+            any = disturbed(i);
+        if (!any) break;
+    }
+    const std::vector<qvtrace::Row>& rows = t.rows;
+    auto z = [&](std::size_t i) { return rows[i].ax[kZAxis]; };
+    auto sp = [&](std::size_t i) { return rows[i].ax[kSpindleAxis]; };
+    const std::size_t from = t.from;
     std::int32_t zDeepest = 0, sCmdPeak = sp(from).cmd, sActPeak = sp(from).act;
-    double worst = 0;
+    double worst = 0, worstCmd = 0;
+    int judged = 0;
     constexpr double kUmACount = 1250.0 / kCountsPerTurn; // lead 1.25 mm a turn
-    for (std::size_t i = from; i <= back + 100 && i < rows.size(); ++i) {
+    for (std::size_t i = from; i <= t.end; ++i) {
         zDeepest = std::min(zDeepest, z(i).act);
         sCmdPeak = std::max(sCmdPeak, sp(i).cmd);
         sActPeak = std::max(sActPeak, sp(i).act);
+        worstCmd =
+            std::max(worstCmd, std::fabs((z(i).cmd - z(from).cmd) + kUmACount * (sp(i).cmd - sp(from).cmd)));
+        if (disturbed(i)) continue;
+        ++judged;
         const double e = (z(i).act - z(from).act) + kUmACount * (sp(i).act - sp(from).act);
         worst = std::max(worst, std::fabs(e));
     }
     EXPECT_EQ(zDeepest, -10 * kCountsPerMm) << "the bottom, never beyond";
     EXPECT_LE(sActPeak, sCmdPeak + 2) << "the spindle passed its reversal";
     EXPECT_NEAR((sCmdPeak - sp(from).cmd) / double(kCountsPerTurn), 12.0 / 1.25, 0.01);
+    // The commands round to a count each: a count of Z and one of the spindle's turn at the most.
+    EXPECT_LE(worstCmd, 3.0) << "synchronisation error of the commands, um";
+    EXPECT_GE(judged, 100) << "the host disturbed every run's strokes";
     EXPECT_LE(worst, 30.0) << "synchronisation error, um";
     // Back at the start and the stored angle, within two degrees of the spindle drive's settling.
     EXPECT_EQ(z(rows.size() - 1).act, 10 * kCountsPerMm);

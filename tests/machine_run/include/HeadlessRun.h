@@ -10,7 +10,7 @@ namespace qvtest {
 
 struct HeadlessRun {
     int exitCode = -1;                  // -1: not started, killed at the bound, or ended by a signal
-    std::string text;                   // what it printed on standard output
+    std::string text;                   // what it printed on standard output, then on standard error
     std::vector<std::vector<int>> axes; // every "axes" line, then the "final" one
     bool spindleOn = false;             // "spindle forward on" was printed
 };

@@ -19,7 +19,8 @@ HeadlessRun headless(const std::string& machine, const std::string& program,
                                            during, during ? std::chrono::milliseconds(0) : kLook);
     HeadlessRun r;
     r.exitCode = run.exitCode;
-    r.text = run.out;
+    // Its reason for a failure stands on standard error: a test's message shows it after the positions.
+    r.text = run.out + run.err;
     std::istringstream lines(r.text);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);

@@ -44,6 +44,11 @@
 namespace qvtrace {
 
 inline constexpr int kMaxAxes = 32;
+// After the host disturbed the loop (a stall lets the drives run on under their last command) the position
+// loop takes about five time constants of its gain to pull the axis back (7.5/s: 0.67 s, 167 ticks of
+// 4 ms): the following error is steady again, and the axes' positions are the control's again, this long
+// after.
+inline constexpr int kHostSettleTicks = 200;
 
 struct AxisSample {
     double ipoCmd = 0;       // the interpolator's command position, counts (IP_BUF byte 640 + 8 x axis)
@@ -138,6 +143,10 @@ private:
 std::vector<Row> traceWhile(Tracer& tracer, const std::vector<int>& axes, const std::function<void()>& body,
                             int startMs);
 
+// Per row: the host disturbed it (a tick delayed or hurried by half a period, a missed tick before it, the
+// reader half a period off its time, a cycle of the position loop or the interpolator that took half its
+// period).
+std::vector<bool> hostDisturbed(const std::vector<Row>& rows, int posPeriodMs, int ipoPeriodMs);
 Summary summarize(const std::vector<Row>& rows, const Tracer& tracer);
 Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                   const std::vector<double>& countsPerMm, int posPeriodMs, int ipoPeriodMs);

@@ -42,10 +42,7 @@ constexpr std::int32_t kAliveModulus = IPO_IpBuf::kAliveWrapAbove + 2; // 0..655
 // Summary: a window of five ticks for acceleration and jerk; 25 equal steps make a steady speed; a step
 // of a move is checked when both neighbours move at least this many counts the same way.
 constexpr int kWindow = 5, kSteadyTicks = 25;
-// After the host disturbed the loop (a stall lets the drives run on under their last command) the position
-// loop takes about five time constants of its gain to pull the axis back (7.5/s: 0.67 s, 167 ticks of
-// 4 ms): the following error is steady again, and an end point is the control's again, this long after.
-constexpr int kSettleTicks = 200;
+constexpr int kSettleTicks = kHostSettleTicks;
 // A tick is checked for a step fault when the interpolator's command moved by one amount in every period
 // over this many ticks on either side of it.
 constexpr std::size_t kSteadyReach = 6;
@@ -251,6 +248,24 @@ int movingRows(const std::vector<Row>& rows, const std::vector<int>& axes) {
     return n;
 }
 
+std::vector<bool> hostDisturbed(const std::vector<Row>& rows, int posPeriodMs, int ipoPeriodMs) {
+    // The drives run on under their last command meanwhile: no figure that the host's timing makes is
+    // laid to the control.
+    std::vector<bool> host(rows.size(), false);
+    const double T100ns = posPeriodMs * 10000.0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // A cycle that took half its period or more was held off its processor by the host as well.
+        bool d = std::fabs(rows[i].tickUs - posPeriodMs * 1000.0) > posPeriodMs * 500.0 ||
+                 rows[i].posCycleUs >= posPeriodMs * 500.0 || rows[i].ipoCycleUs >= ipoPeriodMs * 500.0;
+        if (i > 0) {
+            d = d || aliveGap(rows[i - 1].alive, rows[i].alive) != 1 ||
+                std::fabs(static_cast<double>(rows[i].t100ns - rows[i - 1].t100ns) - T100ns) > T100ns / 2;
+        }
+        host[i] = d;
+    }
+    return host;
+}
+
 Summary summarize(const std::vector<Row>& rows, const Tracer& tracer) {
     std::vector<double> cpm;
     for (int a : tracer.axes())
@@ -276,22 +291,8 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
         follows[i] = gap == 1;
         if (gap > 1) s.missedTicks += gap - 1;
     }
-    // Rows the host disturbed: a tick it delayed or hurried by half a period, a missed tick, a row the
-    // reader took half a period off its time (the position loop's cycle came late). The drives run on
-    // under their last command meanwhile: no figure that the host's timing makes is laid to the control.
-    std::vector<bool> host(rows.size(), false);
-    const double T100ns = posPeriodMs * 10000.0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        // A cycle that took half its period or more was held off its processor by the host as well.
-        bool d = std::fabs(rows[i].tickUs - posPeriodMs * 1000.0) > posPeriodMs * 500.0 ||
-                 rows[i].posCycleUs >= posPeriodMs * 500.0 || rows[i].ipoCycleUs >= ipoPeriodMs * 500.0;
-        if (i > 0) {
-            d = d || !follows[i] ||
-                std::fabs(static_cast<double>(rows[i].t100ns - rows[i - 1].t100ns) - T100ns) > T100ns / 2;
-        }
-        host[i] = d;
-        if (d) ++s.hostRows;
-    }
+    const std::vector<bool> host = hostDisturbed(rows, posPeriodMs, ipoPeriodMs);
+    s.hostRows = static_cast<int>(std::count(host.begin(), host.end(), true));
     auto hostNear = [&](std::size_t i, std::size_t before, std::size_t after) {
         for (std::size_t j = i >= before ? i - before : 0; j < rows.size() && j <= i + after; ++j)
             if (host[j]) return true;
