@@ -241,9 +241,29 @@ pid_t MachineRun::spawn(const std::string& program) {
 }
 
 bool MachineRun::waitReady(rtf::Process p, std::string* message) {
-    const bool ok = waitUntil([&] { return m_tShell.readyByte(p) != rtf::kReadyNone; });
+    // A process that cannot open the system map ends without a byte to report through: its end is the
+    // answer then, not the bound.
+    const std::string name(rtf::traits(p).name);
+    std::size_t k = m_vPids.size();
+    for (std::size_t i = 0; i < m_vPids.size(); ++i)
+        if (m_vNames[i] == name) k = i;
+    const auto ended = [&] {
+        if (k == m_vPids.size()) return false;
+        int status = 0;
+        if (m_vEndStatus[k] < 0 && bEnded(m_vPids[k], &status)) m_vEndStatus[k] = status;
+        return m_vEndStatus[k] >= 0;
+    };
+    const bool ok = waitUntil([&] { return m_tShell.readyByte(p) != rtf::kReadyNone || ended(); });
     if (ok && m_tShell.readyByte(p) == rtf::kReadyRunning) return true;
-    if (message) *message = std::string(rtf::traits(p).name) + " did not report ready";
+    if (message) {
+        *message = name + " did not report ready";
+        if (ended()) {
+            const int status = m_vEndStatus[k];
+            *message += WIFEXITED(status)
+                            ? " (it ended with exit code " + std::to_string(WEXITSTATUS(status)) + ")"
+                            : " (it ended on signal " + std::to_string(WTERMSIG(status)) + ")";
+        }
+    }
     return false;
 }
 
