@@ -18,15 +18,13 @@
 struct MAP_TData;
 
 inline constexpr int kMF_PollMs = 50;
-inline constexpr int kMF_CtrlLooks = 1001;  // about 50 s for the kernel manager to make its blocks
-inline constexpr int kMF_AnswerLooks = 101; // about 5 s for each request's answer
-// About 5 s for a kernel manager of an earlier run to end on the stop request: its clean-up (below) takes
-// seconds on a busy host.
-inline constexpr int kMF_EarlierStopLooks = 101;
+inline constexpr int kMF_CtrlLooks = 1001;    // about 50 s for the kernel manager to make its blocks
+inline constexpr int kMF_AnswerLooks = 101;   // about 5 s for each request's answer
 inline constexpr int kMF_StopPulseLooks = 10; // the stop bytes of an earlier run's processes held 500 ms
-// 5 s (looks of 50 ms) for qvWarden to end when asked: its clean-up looks through every process's mappings
-// for each of its blocks, which takes seconds on a host running many processes.
-inline constexpr int kMF_WardenStopLooks = 100;
+// About 5 s (looks of 50 ms) for qvWarden to end when asked, this shell's own or one of an earlier run: its
+// clean-up looks through every process's mappings for each of its blocks, which takes seconds on a host
+// running many processes.
+inline constexpr int kMF_WardenStopLooks = 101;
 
 class MF_CKernelLink {
 public:

@@ -52,7 +52,7 @@ bool MF_CKernelLink::bStopEarlier() {
     if (auto ctrl = qv::rt::SharedBlock::open(qv::rtframe::kKernelControlBlock.name);
         ctrl && ctrl->size() >= sizeof(TKerMgrCtrl))
         store(ctrl->as<TKerMgrCtrl>()->bStopReq, std::uint8_t{1});
-    for (int i = 0; i < kMF_EarlierStopLooks && KM_bKernelManagerRuns(); ++i)
+    for (int i = 0; i < kMF_WardenStopLooks && KM_bKernelManagerRuns(); ++i)
         m_sleep(kMF_PollMs);
     return !KM_bKernelManagerRuns();
 }

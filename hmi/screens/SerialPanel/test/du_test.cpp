@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
 
 namespace {
 
