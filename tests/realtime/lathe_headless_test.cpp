@@ -121,31 +121,58 @@ TEST(LatheHeadless, TheCyclesCutTheirPassesDownToTheirContourAndEndAtTheirPoints
 TEST(LatheHeadless, AThreadAboveTheHighestSpeedStartsAtTheSpeedTheSpindleReaches) {
     qvtest::ScratchDir nc;
     nc.program("LFAST", "G00 X20. Z10.\nM03 S3000\nG32 Z-60. F1.5\nM05\nM30\n");
-    qvtrace::Tracer tracer;
-    qvtest::HeadlessRun r;
-    const std::vector<qvtrace::Row> rows = qvtrace::traceWhile(
-        tracer, {kZAxis, kSpindleAxis}, [&] { r = headless(nc.path + "LFAST.nc"); },
-        qvtest::kHeadlessBoundMs);
-    ASSERT_EQ(r.exitCode, 0) << r.text;
-    ASSERT_EQ(r.axes.back()[kZ], -60 * kCountsPerMm) << r.text;
     constexpr double kTicksAMinute = 60000.0 / 4; // 4 ms position period
-    std::size_t start = 0;
-    for (std::size_t i = 1; i < rows.size() && start == 0; ++i)
-        if (rows[i].ax[kZAxis].cmd < 9990 && rows[i - 1].ax[kZAxis].cmd >= 9990) start = i;
-    ASSERT_GT(start, 5u) << "the thread's start traced";
-    const double rpm = (rows[start].ax[kSpindleAxis].act - rows[start - 5].ax[kSpindleAxis].act) / 5.0 /
-                       kCountsPerTurn * kTicksAMinute;
-    EXPECT_NEAR(rpm, 2400, 2400 * 0.05) << "the spindle at its speed when the thread starts";
-    // Z's travel against the spindle's turn once Z has taken up its lag: 1.5 mm a turn.
-    std::size_t from = start, to = start;
-    for (std::size_t i = start; i < rows.size(); ++i) {
-        if (rows[i].ax[kZAxis].act < 5 * kCountsPerMm && from == start) from = i;
-        if (rows[i].ax[kZAxis].act > -50 * kCountsPerMm) to = i;
+    constexpr int kRuns = 3;
+    constexpr std::size_t kSpeedTicks = 5; // the spindle's speed at the start: its turn over these ticks
+    std::vector<qvtrace::Row> rows;
+    std::vector<bool> settled;
+    std::size_t start = 0, from = 0, to = 0;
+    // The interpolator takes the thread's feed from the spindle's measured speed: where the host held the
+    // position loop back, a period's speed is read off and the lead with it. A run the host disturbed is
+    // run again, up to three times; the lead is judged over the longest stretch the host left alone.
+    for (int attempt = 0; attempt < kRuns; ++attempt) {
+        qvtrace::Tracer tracer;
+        qvtest::HeadlessRun r;
+        rows = qvtrace::traceWhile(
+            tracer, {kZAxis, kSpindleAxis}, [&] { r = headless(nc.path + "LFAST.nc"); },
+            qvtest::kHeadlessBoundMs);
+        EXPECT_TRUE(qvtrace::keepTrace("lathe_fast_thread", rows, {kZAxis, kSpindleAxis}));
+        ASSERT_EQ(r.exitCode, 0) << r.text;
+        ASSERT_EQ(r.axes.back()[kZ], -60 * kCountsPerMm) << r.text;
+        settled = qvtrace::hostSettled(rows, tracer.posPeriodMs(), tracer.ipoPeriodMs());
+        start = 0;
+        for (std::size_t i = 1; i < rows.size() && start == 0; ++i)
+            if (rows[i].ax[kZAxis].cmd < 9990 && rows[i - 1].ax[kZAxis].cmd >= 9990) start = i;
+        ASSERT_GT(start, kSpeedTicks) << "the thread's start traced";
+        // Z's travel against the spindle's turn once Z has taken up its lag.
+        from = start, to = start;
+        for (std::size_t i = start; i < rows.size(); ++i) {
+            if (rows[i].ax[kZAxis].act < 5 * kCountsPerMm && from == start) from = i;
+            if (rows[i].ax[kZAxis].act > -50 * kCountsPerMm) to = i;
+        }
+        ASSERT_GT(to, from);
+        if (std::all_of(settled.begin() + (start - kSpeedTicks), settled.begin() + to + 1, std::identity{}))
+            break;
     }
-    ASSERT_GT(to, from);
-    const double mm = (rows[from].ax[kZAxis].act - rows[to].ax[kZAxis].act) / double(kCountsPerMm);
+    const double rpm = (rows[start].ax[kSpindleAxis].act - rows[start - kSpeedTicks].ax[kSpindleAxis].act) /
+                       double(kSpeedTicks) / kCountsPerTurn * kTicksAMinute;
+    if (std::all_of(settled.begin() + (start - kSpeedTicks), settled.begin() + start + 1, std::identity{})) {
+        EXPECT_NEAR(rpm, 2400, 2400 * 0.05) << "the spindle at its speed when the thread starts";
+    }
+    // The longest stretch of rows the host left alone between from and to: 1.5 mm a turn over it.
+    std::size_t a = from, b = from, first = from;
+    for (std::size_t i = from; i <= to; ++i) {
+        if (!settled[i]) {
+            first = i + 1;
+        } else if (i - first > b - a) {
+            a = first;
+            b = i;
+        }
+    }
+    const double mm = (rows[a].ax[kZAxis].act - rows[b].ax[kZAxis].act) / double(kCountsPerMm);
     const double turns =
-        (rows[to].ax[kSpindleAxis].act - rows[from].ax[kSpindleAxis].act) / double(kCountsPerTurn);
+        (rows[b].ax[kSpindleAxis].act - rows[a].ax[kSpindleAxis].act) / double(kCountsPerTurn);
+    ASSERT_GE(turns, 10.0) << "the host disturbed every run's thread";
     EXPECT_NEAR(mm / turns, 1.5, 1.5 * 0.01);
 }
 
@@ -155,7 +182,7 @@ TEST(LatheHeadless, AThreadAboveTheHighestSpeedStartsAtTheSpeedTheSpindleReaches
 // start.
 struct TapRun {
     std::vector<qvtrace::Row> rows;
-    std::vector<bool> host; // the rows the host disturbed
+    std::vector<bool> settled; // the rows whose positions the host has not disturbed
     std::size_t from = 0, end = 0;
 };
 
@@ -187,7 +214,7 @@ void traceTapping(TapRun* t) {
     EXPECT_TRUE(alarms.empty()) << alarms.front();
     EXPECT_TRUE(run.stop(&message)) << message;
     EXPECT_TRUE(qvtrace::keepTrace("lathe_rigid_tapping", t->rows, {kZAxis, kSpindleAxis}));
-    t->host = qvtrace::hostDisturbed(t->rows, tracer.posPeriodMs(), tracer.ipoPeriodMs());
+    t->settled = qvtrace::hostSettled(t->rows, tracer.posPeriodMs(), tracer.ipoPeriodMs());
     const std::vector<qvtrace::Row>& rows = t->rows;
     auto zCmd = [&](std::size_t i) { return rows[i].ax[kZAxis].cmd; };
     std::size_t top = 0;
@@ -223,19 +250,11 @@ void traceTapping(TapRun* t) {
 TEST(LatheHeadless, RigidTappingKeepsZInStepWithTheSpindleAndEndsAtItsStart) {
     constexpr int kRuns = 3;
     TapRun t;
-    auto disturbed = [&](std::size_t i) {
-        for (std::size_t j = i >= qvtrace::kHostSettleTicks ? i - qvtrace::kHostSettleTicks : 0; j <= i; ++j)
-            if (t.host[j]) return true;
-        return false;
-    };
     for (int attempt = 0; attempt < kRuns; ++attempt) {
         t = TapRun{};
         traceTapping(&t);
         if (::testing::Test::HasFatalFailure()) return;
-        bool any = false;
-        for (std::size_t i = t.from; i <= t.end && !any; ++i)
-            any = disturbed(i);
-        if (!any) break;
+        if (std::all_of(t.settled.begin() + t.from, t.settled.begin() + t.end + 1, std::identity{})) break;
     }
     const std::vector<qvtrace::Row>& rows = t.rows;
     auto z = [&](std::size_t i) { return rows[i].ax[kZAxis]; };
@@ -251,7 +270,7 @@ TEST(LatheHeadless, RigidTappingKeepsZInStepWithTheSpindleAndEndsAtItsStart) {
         sActPeak = std::max(sActPeak, sp(i).act);
         worstCmd =
             std::max(worstCmd, std::fabs((z(i).cmd - z(from).cmd) + kUmACount * (sp(i).cmd - sp(from).cmd)));
-        if (disturbed(i)) continue;
+        if (!t.settled[i]) continue;
         ++judged;
         const double e = (z(i).act - z(from).act) + kUmACount * (sp(i).act - sp(from).act);
         worst = std::max(worst, std::fabs(e));

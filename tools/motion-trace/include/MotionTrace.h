@@ -147,6 +147,9 @@ std::vector<Row> traceWhile(Tracer& tracer, const std::vector<int>& axes, const 
 // reader half a period off its time, a cycle of the position loop or the interpolator that took half its
 // period).
 std::vector<bool> hostDisturbed(const std::vector<Row>& rows, int posPeriodMs, int ipoPeriodMs);
+// Per row: the host disturbed neither it nor one of the kHostSettleTicks rows before it, so that its
+// positions are the control's.
+std::vector<bool> hostSettled(const std::vector<Row>& rows, int posPeriodMs, int ipoPeriodMs);
 Summary summarize(const std::vector<Row>& rows, const Tracer& tracer);
 Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
                   const std::vector<double>& countsPerMm, int posPeriodMs, int ipoPeriodMs);

@@ -266,6 +266,17 @@ std::vector<bool> hostDisturbed(const std::vector<Row>& rows, int posPeriodMs, i
     return host;
 }
 
+std::vector<bool> hostSettled(const std::vector<Row>& rows, int posPeriodMs, int ipoPeriodMs) {
+    const std::vector<bool> host = hostDisturbed(rows, posPeriodMs, ipoPeriodMs);
+    std::vector<bool> settled(rows.size(), false);
+    std::size_t since = kSettleTicks + 1; // rows since the last disturbed one
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        since = host[i] ? 0 : since + 1;
+        settled[i] = since > static_cast<std::size_t>(kSettleTicks);
+    }
+    return settled;
+}
+
 Summary summarize(const std::vector<Row>& rows, const Tracer& tracer) {
     std::vector<double> cpm;
     for (int a : tracer.axes())
