@@ -42,13 +42,12 @@ constexpr std::int32_t kAliveModulus = IPO_IpBuf::kAliveWrapAbove + 2; // 0..655
 // Summary: a window of five ticks for acceleration and jerk; 25 equal steps make a steady speed; a step
 // of a move is checked when both neighbours move at least this many counts the same way.
 constexpr int kWindow = 5, kSteadyTicks = 25;
-constexpr int kSettleTicks = kHostSettleTicks;
 // A tick is checked for a step fault when the interpolator's command moved by one amount in every period
 // over this many ticks on either side of it.
 constexpr std::size_t kSteadyReach = 6;
 // An end point of the command with a disturbance of the host this many ticks before it (the settling above)
 // or during its watch is marked: its pass may be the host's.
-constexpr std::size_t kHostBefore = kSettleTicks;
+constexpr std::size_t kHostBefore = kHostSettleTicks;
 // The interpolator's periods a disturbance of the host reaches after its row: two it holds back (they come
 // late) and two that make them up.
 constexpr std::size_t kHostReachPeriods = 4;
@@ -269,10 +268,10 @@ std::vector<bool> hostDisturbed(const std::vector<Row>& rows, int posPeriodMs, i
 std::vector<bool> hostSettled(const std::vector<Row>& rows, int posPeriodMs, int ipoPeriodMs) {
     const std::vector<bool> host = hostDisturbed(rows, posPeriodMs, ipoPeriodMs);
     std::vector<bool> settled(rows.size(), false);
-    std::size_t since = kSettleTicks + 1; // rows since the last disturbed one
+    std::size_t since = kHostSettleTicks + 1; // rows since the last disturbed one
     for (std::size_t i = 0; i < rows.size(); ++i) {
         since = host[i] ? 0 : since + 1;
-        settled[i] = since > static_cast<std::size_t>(kSettleTicks);
+        settled[i] = since > static_cast<std::size_t>(kHostSettleTicks);
     }
     return settled;
 }
@@ -331,7 +330,7 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
         for (std::size_t i = 0; i < n; ++i)
             as.maxFerrCounts = std::max(as.maxFerrCounts, std::fabs(static_cast<double>(rows[i].ax[a].ferr)));
         // Steps, steady speed and step faults over runs without a gap.
-        int equalRun = 0, sinceDelay = kSettleTicks;
+        int equalRun = 0, sinceDelay = kHostSettleTicks;
         for (std::size_t i = 1; i < n; ++i) {
             if (!follows[i]) {
                 // Missed ticks: the drives ran on unwatched, as after a delayed tick.
@@ -346,7 +345,7 @@ Summary summarize(const std::vector<Row>& rows, const std::vector<int>& axes,
             equalRun = same ? equalRun + 1 : 0;
             // After a tick the host delayed the loop takes up the error the drives made meanwhile.
             sinceDelay = host[i] ? 0 : sinceDelay + 1;
-            if (equalRun >= kSteadyTicks && sinceDelay >= kSettleTicks)
+            if (equalRun >= kSteadyTicks && sinceDelay >= kHostSettleTicks)
                 as.maxSteadyFerrCounts =
                     std::max(as.maxSteadyFerrCounts, std::fabs(static_cast<double>(rows[i].ax[a].ferr)));
             // A steady move of the interpolator: its command changed by the same amount (within a count)

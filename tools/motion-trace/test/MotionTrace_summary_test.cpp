@@ -203,4 +203,30 @@ TEST(MotionTraceSummary, TheFiguresLeaveOutThePeriodsTheHostHeldBack) {
         }
 }
 
+// The rows whose positions are the control's: none from a disturbed row (a late tick, a missed one) to
+// the end of the settling after it.
+TEST(MotionTraceSummary, TheSettledRowsLeaveOutADisturbanceAndTheSettlingAfterIt) {
+    struct Case {
+        const char* what;
+        int lateAt, missedAt; // -1: none
+    };
+    const Case cases[] = {{"a late tick", 100, -1}, {"a missed tick", -1, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<qvtrace::Row> r(400);
+        std::int64_t t = 0;
+        for (int i = 0; i < 400; ++i) {
+            r[i].alive = i + 1 + (c.missedAt >= 0 && i >= c.missedAt ? 1 : 0);
+            r[i].tickUs = i == c.lateAt ? 3 * kPeriodMs * 1000.0 : kPeriodMs * 1000.0;
+            t += static_cast<std::int64_t>(r[i].tickUs * 10.0);
+            r[i].t100ns = t;
+        }
+        const std::vector<bool> settled = qvtrace::hostSettled(r, kPeriodMs, 8);
+        ASSERT_EQ(settled.size(), r.size());
+        const int last = 100 + qvtrace::kHostSettleTicks; // the settling's last row
+        for (int i : {0, 99, 100, 101, last, last + 1, 399})
+            EXPECT_EQ(settled[i], i < 100 || i > last) << "row " << i;
+    }
+}
+
 } // namespace
