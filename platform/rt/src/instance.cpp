@@ -2,8 +2,21 @@
 
 #include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
 
 namespace qv::rt {
+
+namespace {
+
+// Creates share the lock; the close takes it alone, so it waits for every create under way.
+std::shared_mutex& creationLock() {
+    static std::shared_mutex lock;
+    return lock;
+}
+bool creationClosed = false; // written and read under creationLock()
+
+} // namespace
 
 std::string instanceName() {
     const char* env = std::getenv("QV_INSTANCE");
@@ -30,6 +43,20 @@ bool validObjectName(std::string_view name) {
     // The object appears as a file under /dev/shm: its name (without the leading '/') must fit NAME_MAX.
     // Semaphores add a short prefix of their own, hence the margin.
     return instance.size() + 1 + name.size() + 8 <= NAME_MAX;
+}
+
+void closeObjectCreation() {
+    const std::unique_lock lock(creationLock());
+    creationClosed = true;
+}
+
+CreationPermit::CreationPermit() : granted_(false) {
+    creationLock().lock_shared();
+    granted_ = !creationClosed;
+}
+
+CreationPermit::~CreationPermit() {
+    creationLock().unlock_shared();
 }
 
 } // namespace qv::rt

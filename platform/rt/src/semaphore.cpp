@@ -523,6 +523,8 @@ std::optional<Semaphore> Semaphore::create(std::string_view name, int initial, i
     if (!validObjectName(name) || maximum < 1 || initial < 0 || initial > maximum) return std::nullopt;
     const std::string object = semaphoreObject(name);
     self(); // the namespace look-up happens here, not in a real-time cycle's first wait
+    const CreationPermit permit;
+    if (!permit) return std::nullopt;
     // Create and open race with other processes doing the same (and with remove): a few rounds settle it.
     for (int attempt = 0; attempt < 5; ++attempt) {
         bool exists = false;

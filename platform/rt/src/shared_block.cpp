@@ -15,6 +15,8 @@ namespace qv::rt {
 
 std::optional<SharedBlock> SharedBlock::create(std::string_view name, std::size_t size) {
     if (!validObjectName(name) || size == 0) return std::nullopt;
+    const CreationPermit permit;
+    if (!permit) return std::nullopt;
     const std::string object = objectName(name);
     const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT, 0660);
     if (fd < 0) return std::nullopt;

@@ -22,8 +22,9 @@ namespace {
 class SharedBlockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* n : {"share", "from_child", "again", "gone", "sep", "watched"})
+        for (const char* n : {"share", "from_child", "again", "gone", "sep", "watched", "closed_after"})
             SharedBlock::remove(n);
+        qv::rt::Semaphore::remove("closed_after");
     }
     void TearDown() override { SetUp(); }
 };
@@ -95,6 +96,33 @@ TEST_F(SharedBlockTest, CreateWithASmallerSizeKeepsThePeersMappingWhole) {
     ASSERT_TRUE(opened);
     for (std::size_t i = 0; i + 1 < opened->size(); ++i)
         ASSERT_EQ(opened->as<unsigned char>()[i], 0) << i;
+}
+
+// A process that stops on a signal closes the making of objects before it removes its names: no create of
+// any thread makes an object after that, while the objects that are there still open.
+TEST_F(SharedBlockTest, AfterTheMakingIsClosedNoObjectIsMadeAndTheOldOnesStillOpen) {
+    auto before = SharedBlock::create("share", 64);
+    ASSERT_TRUE(before);
+    // The close is for good, so it is done in a child of its own.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        qv::rt::closeObjectCreation();
+        int failures = 0;
+        if (SharedBlock::create("closed_after", 64)) failures |= 1;
+        if (SharedBlock::create("share", 64)) failures |= 2; // an existing block is not made anew either
+        if (qv::rt::Semaphore::create("closed_after", 0, 1)) failures |= 4;
+        if (!SharedBlock::open("share")) failures |= 8;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1 block made, 2 existing block made, 4 semaphore made, 8 open refused";
+    EXPECT_FALSE(SharedBlock::open("closed_after"));
+    EXPECT_FALSE(qv::rt::Semaphore::open("closed_after"));
+    EXPECT_TRUE(SharedBlock::create("closed_after", 64)) << "the parent's making goes on";
 }
 
 TEST_F(SharedBlockTest, MissingBlockAndBadArgumentsFailCleanly) {

@@ -1,7 +1,6 @@
 #include "NCR_RunObjects.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,8 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "qv/rt/instance.h"
 
 namespace {
 
@@ -70,12 +71,10 @@ void NCR_vRemoveObjectsOnSignal(const std::string& base) {
         int sig = 0;
         if (sigwait(&set, &sig) != 0) return;
         const pid_t self = getpid();
-        // The run's other threads go on until the process ends and may open an object meanwhile (a
-        // semaphore of the next block's handshake): the names are removed again until a pass finds none.
-        constexpr int kPasses = 20;
-        for (int pass = 0; pass < kPasses && nRemove(base, [self](pid_t pid) { return pid == self; }) > 0;
-             ++pass)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The run's other threads go on until the process ends and may make an object meanwhile (a
+        // semaphore of the next block's handshake): the making is closed first, so one pass removes all.
+        qv::rt::closeObjectCreation();
+        nRemove(base, [self](pid_t pid) { return pid == self; });
         // The run ends as the signal would have ended it: the caller sees the signal, not an exit code.
         std::signal(sig, SIG_DFL);
         sigset_t one;

@@ -20,4 +20,22 @@ std::string objectName(std::string_view name);
 // object name fits the host's limit.
 bool validObjectName(std::string_view name);
 
+// Ends the making of named objects in this process, for good: every later create (of a shared block or a
+// semaphore) fails, opening existing objects goes on. It returns once no create of another thread is under
+// way, so the names a process removes next, as it stops on a signal, are the last it makes.
+void closeObjectCreation();
+
+// Held by a create while it makes its object; false once the making is closed.
+class CreationPermit {
+public:
+    CreationPermit();
+    ~CreationPermit();
+    CreationPermit(const CreationPermit&) = delete;
+    CreationPermit& operator=(const CreationPermit&) = delete;
+    explicit operator bool() const { return granted_; }
+
+private:
+    bool granted_;
+};
+
 } // namespace qv::rt
