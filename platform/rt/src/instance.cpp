@@ -1,5 +1,7 @@
 #include "qv/rt/instance.h"
 
+#include "creation_permit.h"
+
 #include <climits>
 #include <cstdlib>
 #include <mutex>

@@ -22,6 +22,8 @@
 
 #include "qv/rt/instance.h"
 
+#include "creation_permit.h"
+
 #if defined(__SANITIZE_THREAD__)
 #define QV_RT_TSAN 1
 #elif defined(__has_feature)

@@ -11,6 +11,8 @@
 
 #include "qv/rt/instance.h"
 
+#include "creation_permit.h"
+
 namespace qv::rt {
 
 std::optional<SharedBlock> SharedBlock::create(std::string_view name, std::size_t size) {

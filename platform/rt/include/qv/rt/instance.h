@@ -25,17 +25,4 @@ bool validObjectName(std::string_view name);
 // way, so the names a process removes next, as it stops on a signal, are the last it makes.
 void closeObjectCreation();
 
-// Held by a create while it makes its object; false once the making is closed.
-class CreationPermit {
-public:
-    CreationPermit();
-    ~CreationPermit();
-    CreationPermit(const CreationPermit&) = delete;
-    CreationPermit& operator=(const CreationPermit&) = delete;
-    explicit operator bool() const { return granted_; }
-
-private:
-    bool granted_;
-};
-
 } // namespace qv::rt
