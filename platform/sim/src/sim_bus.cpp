@@ -1,5 +1,6 @@
 #include "qv/sim/sim_bus.h"
 
+#include "qv/rt/periodic_timer.h"
 #include "qv/rt/thread.h"
 
 #include <algorithm>
@@ -7,14 +8,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -27,25 +27,17 @@
 
 namespace qv::sim {
 
-// An attached board interrupt: its routine and the thread that raises it every tick period.
+// An attached board interrupt: its routine and the periodic timer that raises it every tick period (none
+// for the probe, which the port-I/O boards' tick raises).
 struct SimBus::Attached {
     int irq = -1;
     std::function<void()> routine;
-    std::thread thread;
-    std::mutex m;
-    std::condition_variable cv;
-    bool stop = false;
+    std::optional<qv::rt::PeriodicTimer> timer;
 
+    // Called from the timer's own routine (a routine that releases its interrupt), the timer only stops:
+    // its thread ends when the routine returns.
     void end() {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            stop = true;
-        }
-        cv.notify_all();
-        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
-            thread.join();
-        else if (thread.joinable())
-            thread.detach();
+        if (timer) timer->cancel();
     }
 };
 
@@ -383,24 +375,25 @@ bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int priorit
     auto a = std::make_unique<Attached>();
     a->irq = irq;
     a->routine = std::move(routine);
-    Attached* raw = a.get();
-    const auto period = std::chrono::microseconds(tickPeriodUs_);
+    // The board's interrupt runs at the priority it is attached with, on the real-time processor, above
+    // every thread of the control as an interrupt does. A tick the host woke late comes once: the
+    // periods that passed meanwhile are missed, never raised in a burst. A burst would advance the boards'
+    // axes period after period on the drive commands of one cycle, since the position loop below the
+    // interrupt's priority runs only once the burst has ended, and an axis would run past its end point.
+    const int level = priority >= 0 && priority <= qv::rt::kMaxPriority ? priority : qv::rt::kMaxPriority;
+    // The timer counts in the real-time clock's units of 100 ns.
+    const std::int64_t period =
+        static_cast<std::int64_t>(tickPeriodUs_) * static_cast<std::int64_t>(kClockUnitsPerUs);
+    auto timer = qv::rt::PeriodicTimer::start(
+        [this, irq, named = false]() mutable {
+            if (!named) pthread_setname_np(pthread_self(), "sim-irq");
+            named = true;
+            tick(irq);
+        },
+        level, period, period);
+    if (!timer) return false;
+    a->timer = std::move(timer);
     attached_.push_back(std::move(a));
-    raw->thread = std::thread([this, raw, period, priority] {
-        // The board's interrupt runs at the priority it is attached with, on the real-time processor,
-        // above every thread of the control as an interrupt does.
-        pthread_setname_np(pthread_self(), "sim-irq");
-        qv::rt::setCurrentThreadPriority(
-            priority >= 0 && priority <= qv::rt::kMaxPriority ? priority : qv::rt::kMaxPriority);
-        auto next = std::chrono::steady_clock::now() + period;
-        std::unique_lock<std::mutex> wait(raw->m);
-        while (!raw->cv.wait_until(wait, next, [raw] { return raw->stop; })) {
-            wait.unlock();
-            tick(raw->irq);
-            wait.lock();
-            next += period;
-        }
-    });
     return true;
 }
 

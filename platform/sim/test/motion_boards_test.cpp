@@ -468,6 +468,37 @@ TEST_F(MotionBoardsTest, BoardInterruptIsTheTick) {
     EXPECT_EQ(lite.window(WindowBoard::kIo)[26], static_cast<std::uint8_t>(before + 1));
 }
 
+// A late interrupt comes once: the periods that passed while the host held it off are missed, not raised
+// back to back, so the boards never advance further than the control's cycles behind the routine follow.
+TEST_F(MotionBoardsTest, ALateInterruptIsNotMadeUpInABurst) {
+    using Clock = std::chrono::steady_clock;
+    std::string error;
+    auto bus = qv::sim::loadSimBus(write("hw.txt", kAllBoards), &error);
+    ASSERT_NE(bus, nullptr) << error;
+    constexpr auto kPeriod = std::chrono::milliseconds(1);
+    constexpr int kLatePeriods = 30; // the first routine holds the interrupt this long
+    bus->setTickPeriodUs(static_cast<int>(std::chrono::microseconds(kPeriod).count()));
+    std::atomic<int> calls{0};
+    std::atomic<Clock::rep> firstEnded{0};
+    ASSERT_TRUE(bus->attachInterrupt(
+        10,
+        [&] {
+            if (calls.fetch_add(1) != 0) return;
+            std::this_thread::sleep_for(kLatePeriods * kPeriod);
+            firstEnded = Clock::now().time_since_epoch().count();
+        },
+        127));
+    for (int i = 0; i < 5000 && firstEnded == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(10 * kPeriod);
+    const int seen = calls.load();
+    const auto since = Clock::now() - Clock::time_point(Clock::duration(firstEnded.load()));
+    bus->releaseInterrupt(10);
+    ASSERT_NE(firstEnded.load(), 0) << "the interrupt never came";
+    // After the late one, the period grid holds at most one expiry per period gone by, and one more.
+    EXPECT_LE(seen, 1 + since / kPeriod + 1) << "ticks made up in a burst";
+}
+
 // The hand-wheel counters in the form the interpolator reads them: 24 bits, four counts a pulse, low byte
 // first; on the analog board behind the axis counters of the I/O window (always current), on the port-I/O
 // system board at base + 12 + 4 x wheel, as latched by a write to base + 24.

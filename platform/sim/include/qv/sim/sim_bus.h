@@ -6,8 +6,10 @@
 // window boards (device i is the i-th window board), then the SERCOS card, then the PCI analog input
 // cards. The bus also carries the analog input cards' ports and a simulated real-time clock.
 //
-// A board's interrupt is its tick: attached, it fires every tick period from a thread of the bus, each time
-// after the board has advanced one period. tick() does the same at once, for tests that count cycles.
+// A board's interrupt is its tick: attached, it fires every tick period from a periodic timer of the bus,
+// each time after the board has advanced one period; periods the host let pass (a late wake-up) are
+// missed, not made up, so the boards advance only as often as the control's cycles can follow. tick()
+// does the same at once, for tests that count cycles.
 #pragma once
 
 #include <atomic>
