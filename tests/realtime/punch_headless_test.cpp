@@ -75,6 +75,7 @@ PunchRun traced(const char* program) {
             ++t.ramRowsMoving;
         ramBefore = ram;
     });
+    EXPECT_TRUE(qvtrace::keepTrace(std::string("punch_") + program, t.rows, {kX, kY}));
     return t;
 }
 
