@@ -220,10 +220,15 @@ TEST(ScopeTuneEndToEnd, TheTuningClientsCircleLeavesAndReturnsToTheStart) {
     std::this_thread::sleep_for(std::chrono::seconds(8));
     ASSERT_TRUE(run.running()) << run.text;
     store(ring->nCommand, Tu::kCmdCircle);
-    int nBefore = 0, nLast = 0;
+    constexpr int kTurnRecords = 786;
+    int nBefore = 0, nAfter = 0;
     bool bDone = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!bDone && run.running() && std::chrono::steady_clock::now() < until) {
+    // Read on after the flag until a record after the turn has come: the interpolator sets the flag in
+    // the period that writes the first such record, and a read of the write index between the two sees
+    // the flag without it.
+    while ((!bDone || nBefore + nAfter <= kTurnRecords) && run.running() &&
+           std::chrono::steady_clock::now() < until) {
         // The write index first, then the done flag: while the flag is still clear, every record up to
         // that index belongs to the turn.
         const std::int32_t w = load(ring->nWriteIdx);
@@ -231,15 +236,15 @@ TEST(ScopeTuneEndToEnd, TheTuningClientsCircleLeavesAndReturnsToTheStart) {
         const int n = (w - load(ring->nReadIdx) + Tu::kRecords) % Tu::kRecords;
         store(ring->nReadIdx, w);
         if (bDone)
-            nLast = n;
+            nAfter += n;
         else
             nBefore += n;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     store(ring->nCommand, Tu::kCmdArm);
     EXPECT_TRUE(bDone) << "the turn ended";
-    EXPECT_LE(nBefore, 786);
-    EXPECT_GE(nBefore + nLast, 787) << "786 records of the turn, then the ones after it";
+    EXPECT_LE(nBefore, kTurnRecords);
+    EXPECT_GT(nBefore + nAfter, kTurnRecords) << "786 records of the turn, then the ones after it";
     EXPECT_EQ(run.wait(), 0) << run.text;
     std::vector<int> xs, ys, final;
     run.positions(&xs, &ys, &final);
