@@ -100,7 +100,8 @@ PeriodicTimer& PeriodicTimer::operator=(PeriodicTimer&& other) noexcept {
 }
 
 std::optional<PeriodicTimer> PeriodicTimer::start(std::function<void()> routine, int priority,
-                                                  std::int64_t firstExpiry100ns, std::int64_t interval100ns) {
+                                                  std::int64_t firstExpiry100ns, std::int64_t interval100ns,
+                                                  std::string_view name) {
     if (!routine || firstExpiry100ns < 0 || interval100ns < 0 || priority < 0 || priority > kMaxPriority)
         return std::nullopt;
     PeriodicTimer timer;
@@ -109,7 +110,7 @@ std::optional<PeriodicTimer> PeriodicTimer::start(std::function<void()> routine,
     s->routine = std::move(routine);
     s->firstExpiry100ns = firstExpiry100ns;
     s->interval100ns = interval100ns;
-    auto thread = Thread::start([s] { run(*s); }, priority, "qv-timer");
+    auto thread = Thread::start([s] { run(*s); }, priority, name);
     if (!thread) return std::nullopt;
     s->thread = std::move(*thread);
     return timer;

@@ -384,13 +384,7 @@ bool SimBus::attachInterrupt(int irq, std::function<void()> routine, int priorit
     // The timer counts in the real-time clock's units of 100 ns.
     const std::int64_t period =
         static_cast<std::int64_t>(tickPeriodUs_) * static_cast<std::int64_t>(kClockUnitsPerUs);
-    auto timer = qv::rt::PeriodicTimer::start(
-        [this, irq, named = false]() mutable {
-            if (!named) pthread_setname_np(pthread_self(), "sim-irq");
-            named = true;
-            tick(irq);
-        },
-        level, period, period);
+    auto timer = qv::rt::PeriodicTimer::start([this, irq] { tick(irq); }, level, period, period, "sim-irq");
     if (!timer) return false;
     a->timer = std::move(timer);
     attached_.push_back(std::move(a));

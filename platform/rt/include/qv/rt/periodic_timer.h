@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace qv::rt {
 
@@ -24,10 +25,12 @@ public:
     PeriodicTimer& operator=(const PeriodicTimer&) = delete;
 
     // Calls routine first firstExpiry100ns after now (0: at once), then every interval100ns; an interval of
-    // 0 calls it once. The thread runs at priority (0..127, see thread.h). std::nullopt for a negative time,
-    // a priority outside 0..127 or when no thread can be started.
+    // 0 calls it once. The thread runs at priority (0..127, see thread.h) under name (up to 15 characters,
+    // as the host shows threads). std::nullopt for a negative time, a priority outside 0..127 or when no
+    // thread can be started.
     static std::optional<PeriodicTimer> start(std::function<void()> routine, int priority,
-                                              std::int64_t firstExpiry100ns, std::int64_t interval100ns);
+                                              std::int64_t firstExpiry100ns, std::int64_t interval100ns,
+                                              std::string_view name = "qv-timer");
     // Stops and joins; also done by the destructor. Called from the timer's own routine it only stops the
     // timer: the routine returns and the thread ends (the timer may even be destroyed from there).
     void cancel();
